@@ -1,0 +1,16 @@
+add_library(varnock_warnings INTERFACE)
+target_compile_options(varnock_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(VARNOCK_WERROR)
+  target_compile_options(varnock_warnings INTERFACE -Werror)
+endif()
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# varnock_add_test(name SOURCES a.cpp b.cpp [LIBS lib...])
+function(varnock_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE varnock_core varnock_warnings GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
