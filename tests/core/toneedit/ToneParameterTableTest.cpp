@@ -203,7 +203,7 @@ TEST(WaveformCaption, WaveNameForPcmElseWaveform) {
 // The factory tones must fit the table: a wrong offset or range shows here.
 std::vector<ToneRecord> FactoryTones() {
     const std::filesystem::path file =
-        "/work/shared/testdata/real/roland-d10-d20-d5-factory/D5__ORIG.MID";
+        std::filesystem::path(VARNOCK_TESTDATA_DIR) / "roland-d10-d20-d5-factory/D5__ORIG.MID";
     std::vector<ToneRecord> tones;
     std::ifstream in(file, std::ios::binary);
     if (!in)
@@ -225,7 +225,7 @@ std::vector<ToneRecord> FactoryTones() {
 TEST(ToneParameterTable, FactoryTonesStayInsideEveryRange) {
     const std::vector<ToneRecord> tones = FactoryTones();
     if (tones.empty())
-        GTEST_SKIP() << "real test data not found under /work/shared/testdata/real";
+        GTEST_SKIP() << "real test data not found under " VARNOCK_TESTDATA_DIR;
     ASSERT_EQ(tones.size(), 64u);
     int pcmPartials = 0;
     for (const ToneRecord& tone : tones) {
