@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+namespace varnock {
+
+// The millisecond tick count and the breather of every poll loop.
+class Clock {
+  public:
+    virtual ~Clock() = default;
+    // Wraps at 2^32; compare with TickReached.
+    virtual std::uint32_t Milliseconds() = 0;
+    // Called between two polls of a waiting loop: gives the core away briefly.
+    virtual void Pause() = 0;
+};
+
+// True once now has reached deadline, also across the 32-bit wrap.
+constexpr bool TickReached(std::uint32_t now, std::uint32_t deadline) {
+    return static_cast<std::int32_t>(now - deadline) >= 0;
+}
+
+// std::chrono::steady_clock; Pause sleeps a fraction of a millisecond so a
+// waiting request costs almost no processor time.
+class SteadyClock : public Clock {
+  public:
+    std::uint32_t Milliseconds() override;
+    void Pause() override;
+};
+
+} // namespace varnock

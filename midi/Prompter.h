@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace varnock {
+
+enum class PromptIcon { None, Exclamation, Information, Question, Stop };
+enum class PromptButtons { Ok, OkCancel, RetryCancel, AbortRetryIgnore, YesNo, YesNoCancel };
+// Numbered as the classic message box numbers its answers.
+enum class PromptButton { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+// One message box. owner is the GUI's window the box belongs to (a QWidget*
+// on the GUI side), or null for a box without owner.
+struct Prompt {
+    std::string text;
+    std::string caption;
+    PromptIcon icon = PromptIcon::None;
+    PromptButtons buttons = PromptButtons::Ok;
+    PromptButton defaultButton = PromptButton::Ok;
+    void* owner = nullptr;
+};
+
+// Shows a box to the user and returns the button chosen.
+class Prompter {
+  public:
+    virtual ~Prompter() = default;
+    virtual PromptButton Show(const Prompt& prompt) = 0;
+};
+
+} // namespace varnock
