@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+namespace varnock {
+
+struct MidiLink;
+
+// The [MIDI] section of QUILLAN.INI. Every value is a decimal text, and every
+// write is one key written through to the file on its own, so a run that
+// stops half-way leaves the keys written so far.
+class MidiSettings {
+  public:
+    static constexpr const char* kFileName = "QUILLAN.INI";
+    static constexpr const char* kSysExChannel = "SysExChannel";
+    static constexpr const char* kMidiIn = "MidiIn";
+    static constexpr const char* kMidiOut = "MidiOut";
+    // The devices' names next to their indices: indices move when a USB
+    // interface is plugged in, names do not.
+    static constexpr const char* kMidiInName = "MidiInName";
+    static constexpr const char* kMidiOutName = "MidiOutName";
+
+    explicit MidiSettings(const QString& filePath);
+
+    // $VARNOCK_CONFIG_DIR, else the user's configuration directory, + QUILLAN.INI.
+    static QString DefaultFilePath();
+    static QString ConfigDir();
+    // "Part1" .. "Part8"; part is 1-based.
+    static QString PartKey(int part);
+
+    QString FilePath() const { return settings.fileName(); }
+
+    // A SysExChannel of 0, or none, means the program has not been set up.
+    bool IsSetUp() const;
+    // Reads device id, part channels and device indices; a hand-edited value
+    // outside its range reads as the key's default.
+    void Load(MidiLink& link) const;
+    // SysExChannel and Part1 to Part8 from link.
+    void WriteDefaults(const MidiLink& link);
+    // So that the next start runs Setup again.
+    void WriteNotSetUp();
+    void WriteValue(const QString& key, int value);
+    void WriteText(const QString& key, const QString& text);
+    QString ReadText(const QString& key) const;
+
+  private:
+    int ReadInt(const QString& key, int fallback) const;
+
+    mutable QSettings settings;
+};
+
+// The index to open for a stored device: the stored index while it still
+// names storedName (or no name was stored), else the index that now carries
+// storedName, else the stored index.
+int ResolveDevice(int storedIndex, const QString& storedName, const QStringList& names);
+
+} // namespace varnock

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace varnock {
+
+class HelpWindow;
+
+// The program-wide state of one run, owned by the application and handed by
+// reference to the windows and dialogs that read or change it.
+struct ProgramState {
+    // The help topic in force; 0 means none.
+    std::uint32_t helpContext = 0;
+    // The one saved copy a dialog keeps while it replaces helpContext; the
+    // savings do not nest.
+    std::uint32_t savedHelpContext = 0;
+    std::string helpFilePath;
+    // While false the computer-keyboard piano plays nothing.
+    bool keyboardEnabled = true;
+    bool savedKeyboardEnabled = true;
+    HelpWindow* help = nullptr;
+};
+
+} // namespace varnock

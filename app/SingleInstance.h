@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+
+namespace varnock {
+
+// Held for the whole run; a second start finds the lock taken and ends. A
+// lock left by a crashed run is stale (its process is gone) and is taken over.
+class SingleInstance {
+  public:
+    // lockDir defaults to the user's runtime directory.
+    explicit SingleInstance(const QString& lockDir = QString());
+
+    bool IsFirst() const { return first; }
+
+  private:
+    QLockFile lock;
+    bool first;
+};
+
+} // namespace varnock
