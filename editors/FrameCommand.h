@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QEvent>
+
+class QWidget;
+
+namespace varnock {
+
+// A command posted to the main frame by a control of the current editor, as
+// a menu item would give it. Posting, not calling: the command may replace
+// the editor that holds the control.
+class FrameCommandEvent : public QEvent {
+  public:
+    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(11024);
+
+    explicit FrameCommandEvent(int command) : QEvent(kType), command(command) {}
+
+    const int command;
+};
+
+// Posts command to the frame: the parent of the editor that holds control.
+void PostFrameCommand(QWidget* control, int command);
+// The frame of the editor that holds control, or nullptr.
+QWidget* FrameOf(QWidget* control);
+
+} // namespace varnock

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLabel>
+
+namespace varnock {
+
+// A partial's title in the tone editor: a click makes that partial current.
+class SingleSelect : public QLabel {
+    Q_OBJECT
+
+  public:
+    SingleSelect(QWidget* parent, int id, const QString& text, int partial);
+
+    int PartialIndex() const { return partial; }
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    int partial;
+};
+
+} // namespace varnock
