@@ -1,0 +1,73 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "midi/MidiLink.h"
+#include "synth/SynthMemory.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeMidiSystem.h"
+#include "tests/support/ScriptedInstrument.h"
+#include "tests/support/ScriptedPrompter.h"
+
+namespace varnock::testing {
+
+// A link on the fake MIDI system with a scripted instrument behind it.
+class LinkFixture : public ::testing::Test {
+  protected:
+    LinkFixture() {
+        link.system = &midi;
+        link.prompter = &prompter;
+        link.clock = &clock;
+    }
+
+    // The long messages sent since the last call.
+    std::vector<Bytes> TakeSent() {
+        std::vector<Bytes> sent = midi.longSent();
+        midi.ClearSent();
+        return sent;
+    }
+
+    FakeClock clock{1000};
+    FakeMidiSystem midi{clock};
+    ScriptedInstrument instrument{midi, clock};
+    ScriptedPrompter prompter;
+    MidiPorts ports;
+    MidiLink link;
+    SynthMemory memory;
+};
+
+// The same with both ports open.
+class OpenLinkFixture : public LinkFixture {
+  protected:
+    void SetUp() override { ASSERT_EQ(OpenMidiPorts(link, ports), 0); }
+};
+
+// F0 41 dev 16 12 addr data sum F7, built by hand so tests do not lean on
+// the encoder they check.
+inline Bytes DataSet(std::uint8_t device, SynthAddress address, const Bytes& data) {
+    Bytes m{0xF0,
+            0x41,
+            device,
+            0x16,
+            0x12,
+            static_cast<std::uint8_t>(address >> 16),
+            static_cast<std::uint8_t>(address >> 8),
+            static_cast<std::uint8_t>(address)};
+    unsigned sum = m[5] + m[6] + m[7];
+    for (std::uint8_t b : data) {
+        m.push_back(b);
+        sum += b;
+    }
+    m.push_back(static_cast<std::uint8_t>((128 - sum % 128) % 128));
+    m.push_back(0xF7);
+    return m;
+}
+
+inline Bytes Pattern(std::size_t n, unsigned seed) {
+    Bytes bytes(n);
+    for (std::size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<std::uint8_t>((i * 7 + seed * 13 + 1) & 0x7F);
+    return bytes;
+}
+
+} // namespace varnock::testing

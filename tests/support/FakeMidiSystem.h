@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "midi/MidiInputDriver.h"
+#include "midi/MidiSystem.h"
+#include "tests/support/FakeClock.h"
+
+namespace varnock::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One input and one output device pair in memory, for unit tests: scripted
+// failures, every sent message recorded, input delivered now or at a tick of
+// the fake clock through the same driver code the real systems use.
+class FakeMidiSystem : public MidiSystem {
+  public:
+    explicit FakeMidiSystem(FakeClock& clock);
+
+    // Error codes returned by successive calls, then success.
+    std::deque<int> inputOpenErrors;
+    std::deque<int> outputOpenErrors;
+    std::deque<int> sendErrors;
+    // ReleaseLong answers kStillPlaying this often per message; -1: for ever.
+    int stillPlayingReleases = 0;
+
+    std::vector<std::string> inputNames{"Fake In"};
+    std::vector<std::string> outputNames{"Fake Out"};
+
+    // The instrument's ear: sees each long message the driver accepted.
+    std::function<void(const Bytes&)> onLongSent;
+
+    void Deliver(const Bytes& bytes);
+    void DeliverAt(std::uint32_t tick, Bytes bytes);
+
+    const std::vector<Bytes>& longSent() const { return longSent_; }
+    const std::vector<std::uint32_t>& shortSent() const { return shortSent_; }
+    void ClearSent();
+    int inputOpens() const { return inputOpens_; }
+    int outputOpens() const { return outputOpens_; }
+    int inputCloses() const { return inputCloses_; }
+    int outputCloses() const { return outputCloses_; }
+    bool inputOpen() const { return input_ != nullptr; }
+    bool outputOpen() const { return outputOpen_; }
+
+    int InputCount() override;
+    int OutputCount() override;
+    int InputName(int device, std::string& name) override;
+    int OutputName(int device, std::string& name) override;
+    int OpenInput(MidiHandle& handle, int device, MidiCallback callback,
+                  std::uintptr_t instance) override;
+    int CloseInput(MidiHandle handle) override;
+    int AddInputBuffer(MidiHandle handle, MidiHeader* header) override;
+    int StartInput(MidiHandle handle) override;
+    int StopInput(MidiHandle handle) override;
+    int ResetInput(MidiHandle handle) override;
+    int OpenOutput(MidiHandle& handle, int device, MidiCallback callback,
+                   std::uintptr_t instance) override;
+    int CloseOutput(MidiHandle handle) override;
+    int ResetOutput(MidiHandle handle) override;
+    int SendLong(MidiHandle handle, MidiHeader* header) override;
+    int ReleaseLong(MidiHandle handle, MidiHeader* header) override;
+    int SendShort(MidiHandle handle, std::uint32_t message) override;
+    std::string ErrorText(int code) override;
+
+  private:
+    static constexpr MidiHandle kInputHandle = 1;
+    static constexpr MidiHandle kOutputHandle = 2;
+
+    static int Next(std::deque<int>& errors);
+    void DeliverDue(std::uint32_t now);
+
+    std::unique_ptr<MidiInputDriver> input_;
+    bool outputOpen_ = false;
+    std::map<const MidiHeader*, int> playing_;
+    std::multimap<std::uint32_t, Bytes> scheduled_;
+    std::vector<Bytes> longSent_;
+    std::vector<std::uint32_t> shortSent_;
+    int inputOpens_ = 0;
+    int outputOpens_ = 0;
+    int inputCloses_ = 0;
+    int outputCloses_ = 0;
+};
+
+} // namespace varnock::testing

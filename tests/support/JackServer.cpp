@@ -1,0 +1,85 @@
+#include "tests/support/JackServer.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace varnock::testing {
+
+namespace {
+
+constexpr const char* kReadyTimeoutSeconds = "10";
+
+pid_t Spawn(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int WaitExit(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string UniqueName() {
+    static std::atomic<int> counter{0};
+    return "varnock-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+// jackd that does not stop on SIGTERM within a few seconds is killed.
+void Stop(pid_t pid) {
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 50; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return;
+        usleep(100000);
+    }
+    kill(pid, SIGKILL);
+    WaitExit(pid);
+}
+
+} // namespace
+
+bool JackServer::Installed() {
+    const pid_t pid = Spawn({"jackd", "--version"});
+    return pid > 0 && WaitExit(pid) == 0;
+}
+
+JackServer::JackServer(int periodFrames) : name_(UniqueName()) {
+    setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
+    pid_ = Spawn({"jackd", "-n", name_, "-r", "-d", "dummy", "-p", std::to_string(periodFrames)});
+    if (pid_ <= 0)
+        return;
+    const pid_t waiter = Spawn({"jack_wait", "-s", name_, "-w", "-t", kReadyTimeoutSeconds});
+    running_ = waiter > 0 && WaitExit(waiter) == 0;
+}
+
+JackServer::~JackServer() {
+    if (pid_ <= 0)
+        return;
+    Stop(pid_);
+    unsetenv("JACK_DEFAULT_SERVER");
+}
+
+} // namespace varnock::testing

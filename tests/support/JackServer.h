@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace varnock::testing {
+
+// A private JACK server on the dummy backend for one test: its own server
+// name (so parallel tests and a user's own JACK are left alone), exported as
+// JACK_DEFAULT_SERVER for every JACK client of this process, autostart off.
+// Stopped by its pid.
+class JackServer {
+  public:
+    static bool Installed();
+
+    explicit JackServer(int periodFrames = 256);
+    ~JackServer();
+    JackServer(const JackServer&) = delete;
+    JackServer& operator=(const JackServer&) = delete;
+
+    // False when jackd would not start or did not answer within seconds.
+    bool running() const { return running_; }
+    const std::string& name() const { return name_; }
+
+  private:
+    std::string name_;
+    pid_t pid_ = -1;
+    bool running_ = false;
+};
+
+} // namespace varnock::testing
