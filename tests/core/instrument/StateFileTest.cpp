@@ -1,0 +1,146 @@
+#include "instrument/StateFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "instrument/ExclusiveFrame.h"
+#include "instrument/VirtualD10.h"
+#include "midi/SysExMessage.h"
+
+namespace varnock {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Dt1(SynthAddress address, const Bytes& data, std::uint8_t device = 0x10) {
+    MidiLink link;
+    link.deviceId = device;
+    Bytes out(data.size() + SysExMessage::kDataOverhead);
+    EncodeMessage(link, out.data(), data.data(), static_cast<int>(data.size()), SysExMessage::kDT1,
+                  address);
+    return out;
+}
+
+Bytes Area(const VirtualD10& synth, InstrumentArea area) {
+    const auto bytes = synth.Memory().Bytes(area);
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+class StateFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("vd10-state-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string PathOf(const char* name) const { return (dir_ / name).string(); }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(StateFileTest, EveryWritableAreaSurvivesARestart) {
+    VirtualD10 before;
+    before.Receive(Dt1(0x100000, {70, 2, 3}));
+    before.Receive(Dt1(0x030040, {1, 9, 30}));
+    before.Receive(Dt1(0x03041F, Bytes(6, 'Z')));
+    before.Receive(Dt1(ToneTempAddress(7, 200), Bytes(46, 0x21)));
+    before.Receive(Dt1(0x050402, {3, 4}));
+    before.Receive(Dt1(0x07255A, Bytes(38, 0x30)));
+    before.Receive(Dt1(0x087F00, Bytes(128, 0x7F)));
+    const std::string path = PathOf("state.syx");
+    ASSERT_TRUE(SaveStateFile(before, path));
+
+    VirtualD10Options options;
+    options.mode = SynthMode::Performance; // loading bypasses the mode
+    VirtualD10 after(options);
+    ASSERT_EQ(LoadStateFile(after, path), kStateRead);
+    for (const AreaLayout& layout : kInstrumentAreas) {
+        SCOPED_TRACE(static_cast<int>(layout.area));
+        EXPECT_EQ(Area(after, layout.area), Area(before, layout.area));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+TEST_F(StateFileTest, IsALibraryFileOfDataSets) {
+    VirtualD10Options options;
+    options.deviceId = 0x13;
+    const VirtualD10 synth(options);
+    const Bytes state = EncodeState(synth);
+    // system 1, timbre temporary 1, patch temporary 1, tone temporary 8,
+    // timbre memory 4, patch memory 19, tone memory 64
+    int messages = 0;
+    std::size_t data = 0;
+    for (std::size_t i = 0; i < state.size(); ++messages) {
+        const std::size_t end = std::find(state.begin() + i, state.end(), 0xF7) - state.begin();
+        ASSERT_LT(end, state.size());
+        const auto frame = ExclusiveFrame::Parse(std::span(state).subspan(i, end + 1 - i));
+        ASSERT_TRUE(frame) << "message " << messages;
+        EXPECT_EQ(frame->deviceId, 0x13);
+        EXPECT_EQ(frame->command, 0x12);
+        EXPECT_LE(frame->body.size(), 256u);
+        data += frame->body.size();
+        i = end + 1;
+    }
+    EXPECT_EQ(messages, 98);
+    EXPECT_EQ(data, 50u + 144 + 38 + 1968 + 1024 + 4864 + 16384);
+    EXPECT_EQ(Bytes(state.begin(), state.begin() + 8),
+              (Bytes{0xF0, 0x41, 0x13, 0x16, 0x12, 0x10, 0x00, 0x00}));
+}
+
+TEST_F(StateFileTest, DecodingTakesWhatFitsAndSaysWhatItFound) {
+    Bytes otherModel = Dt1(0x100000, {9});
+    otherModel[3] = 0x14;
+    const Bytes good = Dt1(0x100000, {71}, 0x11);
+    Bytes truncated = Dt1(0x100001, {5, 5});
+    truncated.resize(8);
+    const Bytes preset = Dt1(0x0A0000, Bytes(10, 'X'));
+
+    struct Case {
+        const char* what;
+        Bytes file;
+        int status;
+        std::uint8_t masterTune;
+    };
+    auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes out;
+        for (const Bytes& p : parts)
+            out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    const std::vector<Case> cases = {
+        {"foreign messages skipped", join({otherModel, good}), kStateRead, 71},
+        {"cut-short message skipped", join({truncated, good}), kStateRead, 71},
+        {"ends inside a message", join({good, truncated}), kStateReadError, 71},
+        {"no data set of ours", otherModel, kStateNotThisFormat, 64},
+        {"read-only tones only", preset, kStateNotThisFormat, 64},
+        {"empty", {}, kStateNotThisFormat, 64},
+        {"text", {'h', 'e', 'l', 'l', 'o'}, kStateNotThisFormat, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualD10 synth;
+        const Bytes presetA = Area(synth, InstrumentArea::PresetA);
+        EXPECT_EQ(DecodeState(synth, c.file), c.status);
+        EXPECT_EQ(synth.Memory().Bytes(InstrumentArea::System)[0], c.masterTune);
+        EXPECT_EQ(Area(synth, InstrumentArea::PresetA), presetA);
+    }
+}
+
+TEST_F(StateFileTest, FileErrorsAreReported) {
+    VirtualD10 synth;
+    EXPECT_EQ(LoadStateFile(synth, PathOf("missing.syx")), kStateReadError);
+    EXPECT_FALSE(SaveStateFile(synth, PathOf("no-such-folder/state.syx")));
+    const std::string path = PathOf("kept.syx");
+    { std::ofstream(path) << "old"; }
+    std::filesystem::create_directory(path + ".tmp"); // the temporary cannot be written
+    EXPECT_FALSE(SaveStateFile(synth, path));
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+}
+
+} // namespace
+} // namespace varnock
