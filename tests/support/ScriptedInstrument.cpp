@@ -55,12 +55,12 @@ Bytes ScriptedInstrument::Read(SynthAddress address, int size) const {
 
 void ScriptedInstrument::Heard(const Bytes& m) {
     using namespace SysExMessage;
-    if (m.size() < static_cast<std::size_t>(kRequestLength) || m[0] != kStart ||
+    if (m.size() < static_cast<std::size_t>(kDataOverhead) || m[0] != kStart ||
         m[kManufacturerOffset] != kRolandId || m[kDeviceOffset] != deviceId_ ||
         m[kModelOffset] != ModelId)
         return;
     const SynthAddress address = MessageAddress(m);
-    if (m[kCommandOffset] == kRQ1) {
+    if (m[kCommandOffset] == kRQ1 && m.size() >= static_cast<std::size_t>(kRequestLength)) {
         requests_.emplace_back(address, RequestSize(m));
         AnswerRequest(address, RequestSize(m));
     } else if (m[kCommandOffset] == kDT1) {
