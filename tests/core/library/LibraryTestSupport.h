@@ -8,6 +8,7 @@
 #include "library/DisplayList.h"
 #include "library/FileStatus.h"
 #include "library/LibraryList.h"
+#include "library/LibraryProgress.h"
 #include "library/LibraryState.h"
 #include "midi/Prompter.h"
 #include "synth/SynthAddress.h"
@@ -40,6 +41,12 @@ class RecordingPrompter : public Prompter {
     }
     std::vector<Prompt> prompts;
     PromptButton answer = PromptButton::Ok;
+};
+
+// Every progress report, in order.
+struct ProgressRecorder : LibraryProgress {
+    void Progress(int done, int total) override { seen.emplace_back(done, total); }
+    std::vector<std::pair<int, int>> seen;
 };
 
 // One library with its display and state, as the file dialogs hold them.

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+namespace varnock {
+
+class LibraryList;
+class LibraryProgress;
+struct MidiLink;
+struct SynthMemory;
+
+// The pause after each data set that paces the stream for the instrument.
+constexpr std::uint32_t kLoadPauseMs = 25;
+// The largest data set sent in one message; longer entries go out in pieces
+// at the following addresses, since one message holds no more.
+constexpr int kLoadPieceSize = 256;
+
+// Makes the current editor redraw once the image was read again.
+class EditorRefresher {
+  public:
+    virtual ~EditorRefresher() = default;
+    virtual void RefreshEditor() = 0;
+};
+
+// The areas to read back after a load: loading part timbres or the patch
+// temporary area also changes the tone temporary areas.
+unsigned ReloadFlags(std::uint16_t loadedKinds);
+
+// Sends every entry of library in order, each followed by the 25 ms pause.
+// Then, when memory is given, reads the loaded areas back into it and asks
+// refresher (if any) to redraw. An empty library sends, reads and refreshes
+// nothing. Returns the read's result (0, or 3 when the user aborted it).
+int LoadLibrary(MidiLink& link, const LibraryList& library, std::uint16_t loadedKinds,
+                SynthMemory* memory, EditorRefresher* refresher,
+                LibraryProgress* progress = nullptr);
+
+} // namespace varnock

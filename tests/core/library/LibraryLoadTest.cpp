@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "LibraryTestSupport.h"
+#include "library/ClassifyDataSet.h"
+#include "library/LibraryLoad.h"
+#include "tests/support/ScriptedInstrument.h"
+
+namespace varnock::test {
+namespace {
+
+using Requests = std::vector<std::pair<SynthAddress, int>>;
+
+struct CountingRefresher : EditorRefresher {
+    void RefreshEditor() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+TEST(ReloadFlags, PartTimbresAndPatchBringTheToneTemps) {
+    const std::pair<std::uint16_t, unsigned> cases[] = {
+        {0x01, 0x01}, {0x08, 0x08}, {0x40, 0x50},   {0x20, 0x30},
+        {0x06, 0x06}, {0xFF, 0xFF}, {0xFFFF, 0xFF},
+    };
+    for (auto [kinds, flags] : cases)
+        EXPECT_EQ(ReloadFlags(kinds), flags) << kinds;
+}
+
+class LoadEngineTest : public ScriptedLinkTest {
+  protected:
+    // The library a file with these data sets gives.
+    void Add(SynthAddress address, const Bytes& data) {
+        kinds |= static_cast<std::uint16_t>(ClassifyDataSet(
+            loaded.state, nullptr, address, static_cast<std::uint32_t>(data.size()), data.data()));
+    }
+    // Every data set the instrument took and the time it came.
+    void RecordSends() {
+        auto ear = midi.onLongSent;
+        midi.onLongSent = [this, ear](const testing::Bytes& message) {
+            if (message[4] == 0x12)
+                sendTimes.push_back(clock.Milliseconds());
+            ear(message);
+        };
+    }
+
+    LoadedLibrary loaded;
+    std::uint16_t kinds = 0;
+    CountingRefresher refresher;
+    std::vector<std::uint32_t> sendTimes;
+};
+
+TEST_F(LoadEngineTest, SendsEachEntry25MillisecondsApart) {
+    RecordSends();
+    Add(0x080000, Ramp(246));
+    Add(0x080200, Ramp(246, 1));
+    Add(0x100000, Ramp(50));
+    EXPECT_EQ(LoadLibrary(link, loaded.library, kinds, &memory, &refresher), 0);
+    ASSERT_EQ(instrument.dataSets().size(), 3u);
+    EXPECT_EQ(instrument.dataSets()[0], (std::pair<SynthAddress, Bytes>{0x080000, Ramp(246)}));
+    EXPECT_EQ(instrument.dataSets()[2], (std::pair<SynthAddress, Bytes>{0x100000, Ramp(50)}));
+    ASSERT_EQ(sendTimes.size(), 3u);
+    for (std::size_t i = 1; i < sendTimes.size(); ++i)
+        EXPECT_GE(sendTimes[i] - sendTimes[i - 1], 25u);
+    EXPECT_EQ(refresher.refreshes, 1);
+}
+
+TEST_F(LoadEngineTest, ToneMemoryReReadsOnlyTheToneNames) {
+    Add(0x080000, Ramp(246));
+    EXPECT_EQ(LoadLibrary(link, loaded.library, kinds, &memory, &refresher), 0);
+    const Requests& requests = instrument.requests();
+    ASSERT_EQ(requests.size(), 1u + 64u) << "the patch probe, then the 64 names";
+    EXPECT_EQ(requests[0], (std::pair<SynthAddress, int>{0x030400, 2}));
+    EXPECT_EQ(requests[1], (std::pair<SynthAddress, int>{0x080000, 10}));
+    EXPECT_EQ(requests[64], (std::pair<SynthAddress, int>{0x087E00, 10}));
+}
+
+TEST_F(LoadEngineTest, PatchTempReReadsThePatchAndEveryToneTemp) {
+    Add(0x030400, Ramp(38));
+    EXPECT_EQ(LoadLibrary(link, loaded.library, kinds, &memory, &refresher), 0);
+    Requests expected{{0x030400, 2}, {0x030400, 38}};
+    for (int n = 0; n < 8; ++n)
+        expected.emplace_back(ToneTempAddress(n, 0), 246);
+    EXPECT_EQ(instrument.requests(), expected);
+    EXPECT_EQ(refresher.refreshes, 1);
+}
+
+TEST_F(LoadEngineTest, AnEmptyLibraryDoesNothing) {
+    EXPECT_EQ(LoadLibrary(link, loaded.library, 0xFF, &memory, &refresher), 0);
+    EXPECT_TRUE(midi.longSent().empty());
+    EXPECT_EQ(refresher.refreshes, 0);
+}
+
+TEST_F(LoadEngineTest, WithoutAnImageItOnlySends) {
+    Add(0x030000, Ramp(16));
+    EXPECT_EQ(LoadLibrary(link, loaded.library, kinds, nullptr, &refresher), 0);
+    EXPECT_EQ(instrument.dataSets().size(), 1u);
+    EXPECT_TRUE(instrument.requests().empty());
+    EXPECT_EQ(refresher.refreshes, 0);
+}
+
+TEST_F(LoadEngineTest, ALongEntryGoesOutInPieces) {
+    RecordSends();
+    Add(0x060000, Ramp(300));
+    LoadLibrary(link, loaded.library, kinds, nullptr, nullptr);
+    ASSERT_EQ(instrument.dataSets().size(), 2u);
+    EXPECT_EQ(instrument.dataSets()[0].first, 0x060000u);
+    EXPECT_EQ(instrument.dataSets()[0].second, Ramp(256));
+    EXPECT_EQ(instrument.dataSets()[1].first, 0x060200u);
+    EXPECT_EQ(instrument.dataSets()[1].second, Ramp(44, 0));
+    EXPECT_GE(sendTimes[1] - sendTimes[0], 25u);
+}
+
+TEST_F(LoadEngineTest, ReportsProgress) {
+    ProgressRecorder progress;
+    Add(0x100000, Ramp(50));
+    Add(0x100000, Ramp(50));
+    LoadLibrary(link, loaded.library, kinds, nullptr, nullptr, &progress);
+    EXPECT_EQ(progress.seen, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
+}
+
+} // namespace
+} // namespace varnock::test
