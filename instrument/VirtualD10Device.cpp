@@ -59,6 +59,7 @@ void VirtualD10Device::Take(const Pending& pending) {
         inputFree_ = received;
         std::this_thread::sleep_until(received);
     }
+    taken_.fetch_add(1, std::memory_order_relaxed);
     if (log_)
         log_(true, pending.bytes);
     const std::vector<VirtualD10::Message> replies =

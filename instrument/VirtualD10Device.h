@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -51,6 +52,9 @@ class VirtualD10Device {
         return f(instrument_);
     }
 
+    // Messages taken so far, for the front panel's activity light.
+    std::uint32_t MessagesTaken() const { return taken_.load(std::memory_order_relaxed); }
+
   private:
     using TimePoint = std::chrono::steady_clock::time_point;
     struct Pending {
@@ -75,6 +79,7 @@ class VirtualD10Device {
     std::deque<Pending> queue_;
     bool busy_ = false;
     bool stopping_ = false;
+    std::atomic<std::uint32_t> taken_{0};
     std::thread thread_; // last: starts once everything above exists
 };
 
