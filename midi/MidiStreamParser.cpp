@@ -13,8 +13,9 @@ bool IsStatus(std::uint8_t b) {
     return (b & 0x80) != 0;
 }
 
-// Bytes of a message, status included, by its status byte; 0 for undefined.
-int MessageLength(std::uint8_t status) {
+} // namespace
+
+int ShortMessageLength(std::uint8_t status) {
     if (status < kFirstSystemCommon) {
         const std::uint8_t kind = status & 0xF0;
         return (kind == 0xC0 || kind == 0xD0) ? 2 : 3;
@@ -31,8 +32,6 @@ int MessageLength(std::uint8_t status) {
         return 0;
     }
 }
-
-} // namespace
 
 void MidiStreamParser::Feed(const std::uint8_t* bytes, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i)
@@ -100,7 +99,7 @@ void MidiStreamParser::DataByte(std::uint8_t b) {
 }
 
 void MidiStreamParser::BeginShort(std::uint8_t status) {
-    shortExpected_ = MessageLength(status);
+    shortExpected_ = ShortMessageLength(status);
     if (shortExpected_ == 0)
         return;
     short_[0] = status;

@@ -8,6 +8,10 @@
 
 namespace varnock {
 
+// Bytes of a channel or system message, status included, by its status
+// byte; 0 for undefined ones and for exclusive and realtime status.
+int ShortMessageLength(std::uint8_t status);
+
 // What a MidiStreamParser finds in the bytes.
 class MidiStreamSink {
   public:

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <RtMidi.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "midi/Clock.h"
+#include "midi/MidiLink.h"
+#include "midi/RequestData.h"
+#include "midi/rtmidi/RtMidiSystem.h"
+#include "tests/support/JackServer.h"
+#include "tests/support/ScriptedPrompter.h"
+
+namespace varnock::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr const char* kPeerClient = "varnock-peer";
+constexpr SynthAddress kUnanswered = 0x7F0000;
+
+Bytes Pattern(int n) {
+    Bytes b(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        b[i] = static_cast<std::uint8_t>((i * 5 + 3) & 0x7F);
+    return b;
+}
+
+Bytes DataSet(SynthAddress address, const Bytes& data) {
+    Bytes m{0xF0,
+            0x41,
+            0x10,
+            0x16,
+            0x12,
+            static_cast<std::uint8_t>(address >> 16),
+            static_cast<std::uint8_t>(address >> 8),
+            static_cast<std::uint8_t>(address)};
+    unsigned sum = m[5] + m[6] + m[7];
+    for (std::uint8_t b : data) {
+        m.push_back(b);
+        sum += b;
+    }
+    m.push_back(static_cast<std::uint8_t>((128 - sum % 128) % 128));
+    m.push_back(0xF7);
+    return m;
+}
+
+// A tiny instrument on its own JACK client: answers each RQ1 with a DT1 of
+// a fixed pattern (except for kUnanswered) and echoes everything else.
+class JackPeer {
+  public:
+    JackPeer() : in_(RtMidi::UNIX_JACK, kPeerClient), out_(RtMidi::UNIX_JACK, kPeerClient) {
+        in_.ignoreTypes(false, true, true);
+        in_.setCallback(&JackPeer::Heard, this);
+        in_.openVirtualPort("in");
+        out_.openVirtualPort("out");
+        worker_ = std::thread([this] { Run(); });
+    }
+    ~JackPeer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        worker_.join();
+        in_.closePort();
+    }
+    void Send(const Bytes& bytes) {
+        std::lock_guard lock(sendMutex_);
+        out_.sendMessage(bytes.data(), bytes.size());
+    }
+
+  private:
+    static void Heard(double, std::vector<unsigned char>* message, void* self) {
+        auto* peer = static_cast<JackPeer*>(self);
+        {
+            std::lock_guard lock(peer->mutex_);
+            peer->heard_.emplace_back(message->begin(), message->end());
+        }
+        peer->wake_.notify_one();
+    }
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !heard_.empty(); });
+            if (stop_)
+                return;
+            const Bytes m = std::move(heard_.front());
+            heard_.pop_front();
+            lock.unlock();
+            Answer(m);
+            lock.lock();
+        }
+    }
+    void Answer(const Bytes& m) {
+        if (m.size() == 13 && m[0] == 0xF0 && m[4] == 0x11) {
+            const SynthAddress address = m[5] << 16 | m[6] << 8 | m[7];
+            if (address != kUnanswered)
+                Send(DataSet(address, Pattern(m[8] << 14 | m[9] << 7 | m[10])));
+            return;
+        }
+        Send(m);
+    }
+
+    RtMidiIn in_;
+    RtMidiOut out_;
+    std::mutex mutex_;
+    std::mutex sendMutex_;
+    std::condition_variable wake_;
+    std::deque<Bytes> heard_;
+    bool stop_ = false;
+    std::thread worker_;
+};
+
+int FindDevice(MidiSystem& system, bool input, const std::string& port) {
+    const int count = input ? system.InputCount() : system.OutputCount();
+    for (int i = 0; i < count; ++i) {
+        std::string name;
+        input ? system.InputName(i, name) : system.OutputName(i, name);
+        // JACK renames the peer's second client ("varnock-peer-01").
+        if (name.starts_with(kPeerClient) && name.ends_with(":" + port))
+            return i;
+    }
+    return -1;
+}
+
+class RtMidiJack : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!JackServer::Installed())
+            GTEST_SKIP() << "jackd is not installed";
+        jack_ = std::make_unique<JackServer>(256);
+        ASSERT_TRUE(jack_->running()) << "jackd -d dummy did not start";
+        peer_ = std::make_unique<JackPeer>();
+        system_ = std::make_unique<RtMidiSystem>(clock_);
+        system_->SetPacing(false);
+        link_.system = system_.get();
+        link_.prompter = &prompter_;
+        link_.clock = &clock_;
+        const int in = FindDevice(*system_, true, "out");
+        const int out = FindDevice(*system_, false, "in");
+        ASSERT_GE(in, 0);
+        ASSERT_GE(out, 0);
+        link_.inDevice = static_cast<std::uint16_t>(in);
+        link_.outDevice = static_cast<std::uint16_t>(out);
+        ASSERT_EQ(OpenMidiPorts(link_, ports_), 0);
+    }
+    void TearDown() override {
+        if (system_) {
+            CloseInput(*system_, ports_.in);
+            CloseOutput(*system_, ports_.out);
+        }
+        system_.reset();
+        peer_.reset();
+        jack_.reset();
+    }
+    template <typename Done> bool WaitFor(Done done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done();
+    }
+
+    SteadyClock clock_;
+    ScriptedPrompter prompter_;
+    std::unique_ptr<JackServer> jack_;
+    std::unique_ptr<JackPeer> peer_;
+    std::unique_ptr<RtMidiSystem> system_;
+    MidiPorts ports_;
+    MidiLink link_;
+};
+
+TEST_F(RtMidiJack, RequestsAreAnsweredThroughTheRealDriver) {
+    Bytes system(50);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RequestData(link_, 0x100000, 50, system.data(), TimeoutBox::None, false),
+              RequestStatus::Done);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(system, Pattern(50));
+    EXPECT_LT(took, std::chrono::milliseconds(400)) << "answered in the first try";
+    std::printf("JACK round trip at 256 frames: %.1f ms\n",
+                std::chrono::duration<double, std::milli>(took).count());
+
+    Bytes tone(256);
+    ASSERT_EQ(RequestData(link_, 0x040176, 246, tone.data(), TimeoutBox::None, true),
+              RequestStatus::Done);
+    EXPECT_EQ(tone, DataSet(0x040176, Pattern(246))) << "a whole 256-byte message in one piece";
+    EXPECT_TRUE(prompter_.prompts().empty());
+}
+
+TEST_F(RtMidiJack, ShortMessagesArriveAndSysexSurvivesWhatTheWireCarries) {
+    ASSERT_EQ(SendShort(link_, 0x403C90), 0);
+    ASSERT_TRUE(WaitFor([&] { return ports_.in.shortArrived.load() != 0; }));
+    EXPECT_EQ(ports_.in.shortMessage.load(), 0x403C90u);
+
+    // A realtime byte inside, an unfinished message before, a long one after.
+    Bytes noisy = DataSet(kUnanswered, Pattern(20));
+    noisy.insert(noisy.begin() + 9, 0xFE);
+    Bytes broken{0xF0, 0x41, 0x10, 0x16, 0x12, 0x7F, 0x00, 0x00, 0x01};
+    broken.insert(broken.end(), noisy.begin(), noisy.end());
+    peer_->Send(broken);
+    Bytes answer(20);
+    ASSERT_EQ(RequestData(link_, kUnanswered, 20, answer.data(), TimeoutBox::None, false),
+              RequestStatus::Done);
+    EXPECT_EQ(answer, Pattern(20));
+
+    peer_->Send(DataSet(0x040000, Pattern(290)));
+    ASSERT_TRUE(WaitFor([&] { return ports_.in.longArrived.load() != 0; }));
+    EXPECT_EQ(ports_.in.bufferHeader.load()->bytesRecorded, kInputBufferSize);
+    RecycleInput(link_, ports_.in.bufferHeader.load());
+    Bytes after(50);
+    EXPECT_EQ(RequestData(link_, 0x100000, 50, after.data(), TimeoutBox::None, false),
+              RequestStatus::Done)
+        << "the port is still usable";
+}
+
+TEST_F(RtMidiJack, PacedSendsTakeTheirWireTime) {
+    system_->SetPacing(true);
+    const Bytes tone = Pattern(246);
+    const auto start = std::chrono::steady_clock::now();
+    SendData(link_, 0x040000, tone.data(), 246);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(81));
+    EXPECT_LT(took, std::chrono::milliseconds(1000));
+}
+
+TEST(RtMidiSystemAlone, NoServerNoSequencerNoNoise) {
+    setenv("JACK_DEFAULT_SERVER", "varnock-nobody-here", 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
+    SteadyClock clock;
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    RtMidiSystem system(clock);
+    MidiInPort port;
+    const int code = OpenInput(system, port, 0);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    unsetenv("JACK_DEFAULT_SERVER");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(out, "");
+    if (!std::filesystem::exists("/dev/snd/seq")) {
+        EXPECT_EQ(system.InputCount(), 0);
+        EXPECT_EQ(system.OutputCount(), 0);
+        EXPECT_EQ(code, MidiError::kBadDeviceId);
+        std::string name = "x";
+        EXPECT_EQ(system.InputName(0, name), MidiError::kBadDeviceId);
+        EXPECT_EQ(name, "");
+    }
+}
+
+} // namespace
+} // namespace varnock::testing
