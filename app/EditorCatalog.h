@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/EditorFactory.h"
+
+namespace varnock {
+
+struct Session;
+
+// The program's own editors.
+class EditorCatalog : public EditorFactory {
+  public:
+    explicit EditorCatalog(Session& session) : session(session) {}
+
+    bool Has(EditorKind kind) const override;
+    EditorWindow* Make(EditorKind kind, int n, QWidget* frame) override;
+
+  private:
+    [[maybe_unused]] Session& session;
+};
+
+} // namespace varnock

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace varnock {
+
+class Clock;
+class MidiSystem;
+
+// The whole run after the single-instance check: help path, settings,
+// the built-in instrument ahead of the real devices, the application.
+// VARNOCK_WIRE_TIMING=0 turns the cable pacing of sends off (measurements).
+int RunProgram(MidiSystem& hardware, Clock& clock);
+bool WireTimingWanted();
+
+} // namespace varnock

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace varnock {
+
+// Registers the logo and cursor images built into the GUI library; a static
+// library's resources are not registered on their own.
+void LoadResources();
+
+} // namespace varnock

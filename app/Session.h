@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include "app/MidiSettings.h"
+#include "app/ProgramState.h"
+#include "midi/MidiLink.h"
+#include "midi/MidiPorts.h"
+#include "synth/SynthMemory.h"
+
+namespace varnock {
+
+// What one run works on: the memory image, the link and its port records,
+// the settings file and the program-wide state. Owned by whoever runs the
+// program and handed by reference to the frame, editors and dialogs.
+struct Session {
+    explicit Session(const QString& settingsPath) : settings(settingsPath) {}
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    ProgramState state;
+    SynthMemory memory;
+    MidiPorts ports;
+    MidiLink link;
+    MidiSettings settings;
+};
+
+} // namespace varnock
