@@ -6,9 +6,16 @@
 namespace varnock {
 
 namespace {
-// Short enough that an answer is seen within a fraction of a millisecond,
-// long enough that an unanswered request leaves the core idle.
-constexpr auto kPollPause = std::chrono::microseconds(200);
+
+constexpr std::int64_t kYieldPhaseUs = 300;
+constexpr auto kSleep = std::chrono::milliseconds(1);
+
+std::int64_t NowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 std::uint32_t SteadyClock::Milliseconds() {
@@ -17,8 +24,15 @@ std::uint32_t SteadyClock::Milliseconds() {
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+void SteadyClock::BeginWait() {
+    waitStartUs_ = NowUs();
+}
+
 void SteadyClock::Pause() {
-    std::this_thread::sleep_for(kPollPause);
+    if (NowUs() - waitStartUs_ < kYieldPhaseUs)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(kSleep);
 }
 
 } // namespace varnock

@@ -10,6 +10,8 @@ class Clock {
     virtual ~Clock() = default;
     // Wraps at 2^32; compare with TickReached.
     virtual std::uint32_t Milliseconds() = 0;
+    // Marks the start of a waiting loop; the pauses after it may be shorter.
+    virtual void BeginWait() {}
     // Called between two polls of a waiting loop: gives the core away briefly.
     virtual void Pause() = 0;
 };
@@ -19,12 +21,17 @@ constexpr bool TickReached(std::uint32_t now, std::uint32_t deadline) {
     return static_cast<std::int32_t>(now - deadline) >= 0;
 }
 
-// std::chrono::steady_clock; Pause sleeps a fraction of a millisecond so a
-// waiting request costs almost no processor time.
+// std::chrono::steady_clock. Pause only yields during the first moments of
+// a wait, when an answer from a near device comes, and sleeps a millisecond
+// at a time after that, so a long wait leaves the core idle.
 class SteadyClock : public Clock {
   public:
     std::uint32_t Milliseconds() override;
+    void BeginWait() override;
     void Pause() override;
+
+  private:
+    std::int64_t waitStartUs_ = 0;
 };
 
 } // namespace varnock

@@ -171,6 +171,7 @@ int SendLong(const MidiLink& link, std::unique_ptr<OutputMessage> message) {
 
     Clock& clock = *link.clock;
     const std::uint32_t deadline = clock.Milliseconds() + kSendWaitLimitMs;
+    clock.BeginWait();
     int code = system.ReleaseLong(port.handle, &message->header);
     while (code == MidiError::kStillPlaying && !TickReached(clock.Milliseconds(), deadline)) {
         clock.Pause();

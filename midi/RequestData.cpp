@@ -36,6 +36,7 @@ bool Try(const MidiLink& link, SynthAddress address, int size, std::uint8_t* des
     Clock& clock = *link.clock;
     MidiInPort& port = *link.inPort;
     const std::uint32_t deadline = clock.Milliseconds() + kRequestTryMs;
+    clock.BeginWait();
     while (!TickReached(clock.Milliseconds(), deadline)) {
         if (!port.longArrived.load(std::memory_order_acquire)) {
             clock.Pause();

@@ -1,0 +1,107 @@
+// Requests and the bulk read against the built-in virtual D-10 with wire
+// timing and pacing off, and the processor time an unanswered request burns.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "instrument/VirtualMidiSystem.h"
+#include "midi/Clock.h"
+#include "midi/MemoryTransfer.h"
+#include "midi/MidiLink.h"
+#include "midi/Prompter.h"
+#include "midi/RequestData.h"
+#include "synth/SynthMemory.h"
+
+namespace varnock {
+namespace {
+
+constexpr SynthAddress kNoSuchArea = 0x7F0000;
+
+// A bench must never stop for a box; count any that shows.
+class CountingPrompter : public Prompter {
+  public:
+    PromptButton Show(const Prompt&) override {
+        ++shown;
+        return PromptButton::Cancel;
+    }
+    int shown = 0;
+};
+
+VirtualMidiOptions Untimed() {
+    VirtualMidiOptions options;
+    options.timing.enabled = false;
+    return options;
+}
+
+struct Rig {
+    Rig() : midi(Untimed(), clock) {
+        link.system = &midi;
+        link.prompter = &prompter;
+        link.clock = &clock;
+        OpenMidiPorts(link, ports);
+    }
+    ~Rig() {
+        CloseInput(midi, ports.in);
+        CloseOutput(midi, ports.out);
+    }
+    SteadyClock clock;
+    VirtualMidiSystem midi;
+    CountingPrompter prompter;
+    MidiPorts ports;
+    MidiLink link;
+    SynthMemory memory;
+};
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+void BM_RequestRoundTrip(benchmark::State& state) {
+    Rig rig;
+    std::uint8_t system[kSystemAreaSize];
+    for (auto _ : state) {
+        const RequestStatus status = RequestData(rig.link, kSystemAreaStart, kSystemAreaSize,
+                                                 system, TimeoutBox::None, false);
+        if (status != RequestStatus::Done)
+            state.SkipWithError("request not answered");
+        benchmark::DoNotOptimize(system);
+    }
+}
+BENCHMARK(BM_RequestRoundTrip)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadSynthMemoryAll(benchmark::State& state) {
+    Rig rig;
+    std::uint32_t messages = 0;
+    for (auto _ : state) {
+        const std::uint32_t before = rig.midi.Device().MessagesTaken();
+        if (ReadSynthMemory(rig.link, rig.memory, kReadAll, kAllTones) != kTransferDone)
+            state.SkipWithError("read aborted");
+        messages = rig.midi.Device().MessagesTaken() - before;
+    }
+    state.counters["requests"] = messages;
+    state.counters["boxes"] = rig.prompter.shown;
+}
+BENCHMARK(BM_ReadSynthMemoryAll)->Unit(benchmark::kMillisecond);
+
+// Two tries of 400 ms each; the share of one core the polling thread used.
+void BM_UnansweredRequestCpu(benchmark::State& state) {
+    Rig rig;
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        std::uint8_t byte = 0;
+        const double cpuStart = ThreadCpuSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
+        RequestData(rig.link, kNoSuchArea, 1, &byte, TimeoutBox::None, false);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        cpu += ThreadCpuSeconds() - cpuStart;
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["core_percent"] = 100.0 * cpu / wall;
+}
+BENCHMARK(BM_UnansweredRequestCpu)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+} // namespace varnock
