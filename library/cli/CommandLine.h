@@ -1,0 +1,38 @@
+#pragma once
+
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnock::cli {
+
+// Where a command writes: results to out, messages and progress to err.
+struct Console {
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// A subcommand's arguments: the positional ones in order, each option with
+// its value, and whether help was asked for.
+struct CommandLine {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string, std::less<>> options;
+    bool help = false;
+
+    const std::string* Option(std::string_view name) const;
+};
+
+// Parses args; every option takes a value and must be one of valueOptions.
+// The error text, or nothing.
+std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args,
+                                            const std::vector<std::string_view>& valueOptions,
+                                            CommandLine& out);
+
+// A whole non-negative number in [low, high], or nothing.
+std::optional<int> ParseNumber(const std::string& text, int low, int high);
+
+} // namespace varnock::cli
