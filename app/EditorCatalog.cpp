@@ -1,17 +1,29 @@
 #include "app/EditorCatalog.h"
 
 #include "app/Session.h"
-#include "editors/EditorWindow.h"
+#include "editors/PatchWindow.h"
+#include "editors/SystemWindow.h"
+#include "editors/TimbreWindow.h"
 
 namespace varnock {
 
-// The System, Patch, Timbre and Tone edit windows are not part of the
-// program yet; each kind is offered here once its window exists.
-bool EditorCatalog::Has(EditorKind) const {
-    return false;
+// The Tone edit window is not part of the program yet.
+bool EditorCatalog::Has(EditorKind kind) const {
+    return kind == EditorKind::System || kind == EditorKind::Patch || kind == EditorKind::Timbre;
 }
 
-EditorWindow* EditorCatalog::Make(EditorKind, int, QWidget*) {
+EditorWindow* EditorCatalog::Make(EditorKind kind, int n, QWidget* frame) {
+    switch (kind) {
+    case EditorKind::System:
+        return new SystemWindow(frame, session.memory, session.link, session.state);
+    case EditorKind::Patch:
+        return new PatchWindow(frame, session.memory, session.link, session.state);
+    case EditorKind::Timbre:
+        return new TimbreWindow(frame, session.memory, session.link, session.state, n);
+    case EditorKind::ToneEdit:
+    case EditorKind::None:
+        break;
+    }
     return nullptr;
 }
 

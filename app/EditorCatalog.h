@@ -15,7 +15,7 @@ class EditorCatalog : public EditorFactory {
     EditorWindow* Make(EditorKind kind, int n, QWidget* frame) override;
 
   private:
-    [[maybe_unused]] Session& session;
+    Session& session;
 };
 
 } // namespace varnock

@@ -15,6 +15,7 @@
 #include "app/SetupDialog.h"
 #include "editors/DialogUnits.h"
 #include "editors/EditorWindow.h"
+#include "editors/FrameCommand.h"
 #include "midi/MemoryTransfer.h"
 
 namespace varnock {
@@ -197,6 +198,14 @@ void MainFrame::SetToneMenu(SynthMode mode) {
 
 QAction* MainFrame::FindCommand(int id) const {
     return varnock::FindCommand(menuBar(), id);
+}
+
+// Commands posted by the editors' controls (tone buttons and their pop-ups).
+bool MainFrame::event(QEvent* event) {
+    if (event->type() != FrameCommandEvent::kType)
+        return QMainWindow::event(event);
+    Command(static_cast<FrameCommandEvent*>(event)->command);
+    return true;
 }
 
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -41,6 +41,7 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     QAction* FindCommand(int id) const;
 
   protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

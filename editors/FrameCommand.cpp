@@ -3,16 +3,10 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-#include "editors/EditorWindow.h"
-
 namespace varnock {
 
 QWidget* FrameOf(QWidget* control) {
-    for (QWidget* w = control; w; w = w->parentWidget()) {
-        if (dynamic_cast<EditorWindow*>(w))
-            return w->parentWidget();
-    }
-    return nullptr;
+    return control ? control->window() : nullptr;
 }
 
 void PostFrameCommand(QWidget* control, int command) {

@@ -18,9 +18,8 @@ class FrameCommandEvent : public QEvent {
     const int command;
 };
 
-// Posts command to the frame: the parent of the editor that holds control.
+// Posts command to the frame: the top-level window that holds the control's editor.
 void PostFrameCommand(QWidget* control, int command);
-// The frame of the editor that holds control, or nullptr.
 QWidget* FrameOf(QWidget* control);
 
 } // namespace varnock

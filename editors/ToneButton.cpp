@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "app/CommandIds.h"
 #include "editors/FrameCommand.h"
 #include "midi/MemoryTransfer.h"
 #include "synth/SynthMemory.h"
@@ -40,22 +41,22 @@ std::unique_ptr<QMenu> ToneButton::MakePopupMenu() {
     const bool multiTimbral =
         EnsureSynthMode(link, memory, SynthMode::MultiTimbral, nullptr, false) == kTransferDone;
     auto menu = std::make_unique<QMenu>(FrameOf(this));
-    AddItem(*menu, kSelectToneItem, kSelectToneCommand + index);
-    AddItem(*menu, kEditToneItem, kEditToneCommand + index);
+    AddItem(*menu, kSelectToneItem, CommandId::kSelectTone + index);
+    AddItem(*menu, kEditToneItem, CommandId::kToneEdit + index);
     if (multiTimbral) {
-        AddItem(*menu, kSelectTimbreItem, kSelectTimbreCommand + index);
-        AddItem(*menu, kEditTimbreItem, kEditTimbreCommand + index);
+        AddItem(*menu, kSelectTimbreItem, CommandId::kSelectTimbre + index);
+        AddItem(*menu, kEditTimbreItem, CommandId::kTimbre + index);
     }
     menu->addSeparator();
-    AddItem(*menu, kSaveToneItem, kSaveToneCommand + index);
+    AddItem(*menu, kSaveToneItem, CommandId::kSaveTone + index);
     if (multiTimbral)
-        AddItem(*menu, kSaveTimbreItem, kSaveTimbreCommand + index);
+        AddItem(*menu, kSaveTimbreItem, CommandId::kSaveTimbre + index);
     return menu;
 }
 
 void ToneButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        PostFrameCommand(this, kSelectToneCommand + index);
+        PostFrameCommand(this, CommandId::kSelectTone + index);
     } else if (event->button() == Qt::RightButton) {
         const std::unique_ptr<QMenu> menu = MakePopupMenu();
         if (QAction* chosen = menu->exec(mapToGlobal(event->position().toPoint())))

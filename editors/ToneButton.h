@@ -19,13 +19,6 @@ class ToneButton : public QLabel {
     Q_OBJECT
 
   public:
-    static constexpr int kSelectToneCommand = 6100;
-    static constexpr int kEditToneCommand = 4000;
-    static constexpr int kSelectTimbreCommand = 6200;
-    static constexpr int kEditTimbreCommand = 3000;
-    static constexpr int kSaveToneCommand = 10000;
-    static constexpr int kSaveTimbreCommand = 10100;
-
     ToneButton(QWidget* parent, int id, MidiLink& link, SynthMemory& memory, int index,
                const char* initialText = "");
 

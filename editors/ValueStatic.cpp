@@ -66,4 +66,19 @@ std::string KindStatic::Format(std::uint8_t b) const {
     return FormatValue(kind, b, offset);
 }
 
+ValueStatic* MakeValueStatic(QWidget* parent, ValueText kind, int id, int offset,
+                             const char* initialText) {
+    switch (kind) {
+    case ValueText::Number:
+        return new NumberStatic(parent, id, offset, initialText);
+    case ValueText::Note:
+        return new NoteStatic(parent, id, offset, initialText);
+    case ValueText::OffOn:
+        return new OffOnStatic(parent, id, initialText);
+    case ValueText::AssignMode:
+        return new AssignModeStatic(parent, id, initialText);
+    }
+    return nullptr;
+}
+
 } // namespace varnock

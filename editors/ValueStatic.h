@@ -123,4 +123,10 @@ class KindStatic : public NumberStatic {
     DisplayKind kind = DisplayKind::Number;
 };
 
+// The displays the System, Patch and Timbre windows build from their tables.
+enum class ValueText { Number, Note, OffOn, AssignMode };
+// offset is used by Number and Note only.
+ValueStatic* MakeValueStatic(QWidget* parent, ValueText kind, int id, int offset,
+                             const char* initialText);
+
 } // namespace varnock

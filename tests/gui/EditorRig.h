@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/ProgramState.h"
+#include "instrument/VirtualD10.h"
+#include "midi/MidiLink.h"
+#include "synth/SynthMemory.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeMidiSystem.h"
+#include "tests/support/ScriptedPrompter.h"
+
+namespace varnock::testing {
+
+// One DT1 as it left the MIDI system, checked and taken apart by hand so
+// that the tests do not lean on the encoder.
+struct DataSetSent {
+    SynthAddress address = 0;
+    Bytes data;
+    bool wellFormed = false;
+};
+DataSetSent ParseDataSet(const Bytes& message);
+
+// A virtual D-10 behind the program's real link code: what the program sends
+// reaches the instrument model, its answers come back through the input
+// driver, and every message that left the MIDI system is recorded. The
+// memory image is read from the instrument as at start-up, so the editors
+// show factory values.
+class EditorRig {
+  public:
+    explicit EditorRig(SynthMode mode = SynthMode::MultiTimbral);
+    EditorRig(const EditorRig&) = delete;
+    EditorRig& operator=(const EditorRig&) = delete;
+
+    // The long messages sent since the last call.
+    std::vector<Bytes> TakeSent();
+    // The same, each parsed as a DT1.
+    std::vector<DataSetSent> TakeDataSets();
+    // The instrument's own byte at address.
+    std::uint8_t InstrumentByte(SynthAddress address);
+
+    FakeClock clock{1000};
+    FakeMidiSystem midi{clock};
+    VirtualD10 d10;
+    ScriptedPrompter prompter;
+    MidiPorts ports;
+    MidiLink link;
+    SynthMemory memory;
+    ProgramState state;
+    QWidget frame; // stands for the main frame: the editors' parent
+};
+
+} // namespace varnock::testing
