@@ -1,0 +1,98 @@
+// Arbitrary bytes from the cable, in arbitrary pieces and at arbitrary
+// times, through the input driver and the port record into RequestData.
+// Nothing may overrun, and afterwards a proper answer must still get through.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "midi/MidiLink.h"
+#include "midi/Prompter.h"
+#include "midi/RequestData.h"
+#include "midi/SysExMessage.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeMidiSystem.h"
+
+namespace {
+
+using namespace varnock;
+using varnock::testing::Bytes;
+
+class CancelAll : public Prompter {
+  public:
+    PromptButton Show(const Prompt&) override { return PromptButton::Cancel; }
+};
+
+constexpr SynthAddress kAsked = 0x040176;
+
+Bytes Answer(int size) {
+    MidiLink link;
+    Bytes data(static_cast<std::size_t>(size), 0x11);
+    Bytes m(kOutputBufferSize);
+    m.resize(static_cast<std::size_t>(
+        EncodeMessage(link, m.data(), data.data(), size, SysExMessage::kDT1, kAsked)));
+    return m;
+}
+
+void CheckPort(const MidiInPort& port) {
+    const MidiHeader* header = port.bufferHeader.load();
+    if (!port.open || !port.buffer || (header != nullptr && header != &port.buffer->header))
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2)
+        return 0;
+    varnock::testing::FakeClock clock;
+    varnock::testing::FakeMidiSystem midi(clock);
+    CancelAll prompter;
+    MidiPorts ports;
+    MidiLink link;
+    link.system = &midi;
+    link.prompter = &prompter;
+    link.clock = &clock;
+    if (OpenMidiPorts(link, ports) != 0)
+        __builtin_trap();
+
+    const int requestSize = 1 + data[0] % 255;
+    const bool raw = data[1] & 1;
+    // Pieces of up to 127 bytes; a set top bit delays a piece by its length in ms.
+    std::vector<Bytes> now;
+    std::size_t at = 2;
+    std::uint32_t tick = clock.Milliseconds();
+    while (at < size) {
+        const std::uint8_t head = data[at++];
+        const std::size_t n = std::min<std::size_t>(head & 0x7F, size - at);
+        Bytes piece(data + at, data + at + n);
+        at += n;
+        if (head & 0x80)
+            midi.DeliverAt(tick += n, std::move(piece));
+        else
+            now.push_back(std::move(piece));
+    }
+    std::size_t next = 0;
+    midi.onLongSent = [&](const Bytes&) {
+        if (next < now.size())
+            midi.Deliver(now[next++]);
+    };
+
+    std::vector<std::uint8_t> destination(static_cast<std::size_t>(requestSize) + (raw ? 10 : 0));
+    for (int i = 0; i < 3; ++i) {
+        RequestData(link, kAsked, requestSize, destination.data(), TimeoutBox::None, raw);
+        CheckPort(ports.in);
+    }
+
+    // Whatever came before, a proper answer ends the next request.
+    const Bytes answer = Answer(requestSize > 246 ? 246 : requestSize);
+    midi.onLongSent = [&](const Bytes&) { midi.Deliver(answer); };
+    std::vector<std::uint8_t> tone(256);
+    const int asked = static_cast<int>(answer.size()) - 10;
+    if (RequestData(link, kAsked, asked, tone.data(), TimeoutBox::None, false) !=
+        RequestStatus::Done)
+        __builtin_trap();
+    CheckPort(ports.in);
+    CloseInput(midi, ports.in);
+    CloseOutput(midi, ports.out);
+    return 0;
+}
