@@ -453,7 +453,7 @@ void BoundControlsTest::toneButtonMenuFollowsTheMode() {
     QCOMPARE(MenuItems(*menu), items);
     QCOMPARE(menu->parent(), &frame);
     // Asked anew on every right click: after the instrument switched, the menu follows.
-    rig.d10.SetMode(multiTimbral ? SynthMode::Performance : SynthMode::MultiTimbral);
+    rig.SwitchInstrument(multiTimbral ? SynthMode::Performance : SynthMode::MultiTimbral);
     QCOMPARE(button->MakePopupMenu()->actions().size(), multiTimbral ? 4 : 7);
 }
 

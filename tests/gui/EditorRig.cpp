@@ -19,23 +19,30 @@ DataSetSent ParseDataSet(const Bytes& m) {
     return set;
 }
 
-EditorRig::EditorRig(SynthMode mode) : d10(VirtualD10Options{kDefaultDeviceId, mode, true}) {
+namespace {
+
+VirtualMidiOptions Untimed(SynthMode mode) {
+    VirtualMidiOptions options;
+    options.instrument.mode = mode;
+    options.timing.enabled = false;
+    return options;
+}
+
+} // namespace
+
+EditorRig::EditorRig(SynthMode mode) : instrument(Untimed(mode), clock) {
     link.system = &midi;
     link.prompter = &prompter;
     link.clock = &clock;
-    midi.onLongSent = [this](const Bytes& message) {
-        for (const auto& reply : d10.Receive(message))
-            midi.Deliver(reply);
-    };
     if (OpenMidiPorts(link, ports) != 0 ||
         ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone)
         throw std::runtime_error("the virtual D-10 did not come up");
-    midi.ClearSent();
+    midi.longSent.clear();
 }
 
 std::vector<Bytes> EditorRig::TakeSent() {
-    std::vector<Bytes> sent = midi.longSent();
-    midi.ClearSent();
+    std::vector<Bytes> sent;
+    sent.swap(midi.longSent);
     return sent;
 }
 
@@ -47,10 +54,17 @@ std::vector<DataSetSent> EditorRig::TakeDataSets() {
 }
 
 std::uint8_t EditorRig::InstrumentByte(SynthAddress address) {
-    const auto where = d10.Memory().Locate(address);
-    if (!where)
-        throw std::out_of_range("address outside the instrument");
-    return d10.Memory().Bytes(where->area)[where->offset];
+    instrument.Device().WaitIdle();
+    return instrument.Device().With([address](VirtualD10& d10) {
+        const auto where = d10.Memory().Locate(address);
+        if (!where)
+            throw std::out_of_range("address outside the instrument");
+        return d10.Memory().Bytes(where->area)[where->offset];
+    });
+}
+
+void EditorRig::SwitchInstrument(SynthMode mode) {
+    instrument.Device().With([mode](VirtualD10& d10) { d10.SetMode(mode); });
 }
 
 } // namespace varnock::testing

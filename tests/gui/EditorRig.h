@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/ProgramState.h"
-#include "instrument/VirtualD10.h"
+#include "instrument/VirtualMidiSystem.h"
+#include "midi/Clock.h"
 #include "midi/MidiLink.h"
 #include "synth/SynthMemory.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/FakeMidiSystem.h"
+#include "tests/gui/RecordingMidiSystem.h"
 #include "tests/support/ScriptedPrompter.h"
 
 namespace varnock::testing {
@@ -24,11 +24,10 @@ struct DataSetSent {
 };
 DataSetSent ParseDataSet(const Bytes& message);
 
-// A virtual D-10 behind the program's real link code: what the program sends
-// reaches the instrument model, its answers come back through the input
-// driver, and every message that left the MIDI system is recorded. The
-// memory image is read from the instrument as at start-up, so the editors
-// show factory values.
+// The built-in virtual D-10 (wire timing off) behind the program's real link
+// code, with every message that left the MIDI system recorded. The memory
+// image is read from the instrument as at start-up, so the editors show
+// factory values.
 class EditorRig {
   public:
     explicit EditorRig(SynthMode mode = SynthMode::MultiTimbral);
@@ -39,12 +38,14 @@ class EditorRig {
     std::vector<Bytes> TakeSent();
     // The same, each parsed as a DT1.
     std::vector<DataSetSent> TakeDataSets();
-    // The instrument's own byte at address.
+    // The instrument's own byte at address, once it has taken everything sent.
     std::uint8_t InstrumentByte(SynthAddress address);
+    // The front panel's mode switch.
+    void SwitchInstrument(SynthMode mode);
 
-    FakeClock clock{1000};
-    FakeMidiSystem midi{clock};
-    VirtualD10 d10;
+    SteadyClock clock;
+    VirtualMidiSystem instrument;
+    RecordingMidiSystem midi{instrument};
     ScriptedPrompter prompter;
     MidiPorts ports;
     MidiLink link;

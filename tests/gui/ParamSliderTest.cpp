@@ -27,7 +27,8 @@ void Watch(EditorRig& rig, const std::uint8_t& byte, const QLabel& display, Send
     rig.midi.onLongSent = [forward, &byte, &display, &seen](const Bytes& message) {
         seen.byteAtSend.push_back(byte);
         seen.textAtSend.push_back(display.text());
-        forward(message);
+        if (forward)
+            forward(message);
     };
 }
 
