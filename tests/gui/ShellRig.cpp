@@ -52,6 +52,7 @@ ShellRig::ShellRig(const Options& options) {
     VirtualMidiOptions midi;
     midi.instrument.mode = options.mode;
     midi.instrument.deviceId = options.deviceId;
+    midi.instrument.patchAreaPresent = options.patchAreaPresent;
     midi.timing.enabled = false;
     instrument = std::make_unique<VirtualMidiSystem>(midi, clock);
     session = std::make_unique<Session>(iniPath);

@@ -54,7 +54,8 @@ class ShellRig {
     struct Options {
         SynthMode mode = SynthMode::MultiTimbral;
         std::uint8_t deviceId = kDefaultDeviceId; // the instrument's
-        QByteArray ini = kSetUpIni;               // empty: no settings file
+        bool patchAreaPresent = true;
+        QByteArray ini = kSetUpIni; // empty: no settings file
         bool scriptedBoxes = true;
         bool probeEditors = false;
     };

@@ -1,0 +1,65 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr const char* kSetUpIni = "[MIDI]\nMidiIn=0\nMidiOut=0\nSysExChannel=16\n";
+
+} // namespace
+
+// The real program, twice, with settings and lock of its own.
+class SecondInstanceTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir config;
+    QTemporaryDir runtime;
+
+    QProcess* Launch() {
+        auto* process = new QProcess(this);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("VARNOCK_CONFIG_DIR", config.path());
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("VARNOCK_WIRE_TIMING", "0");
+        process->setProcessEnvironment(env);
+        process->start(QStringLiteral(VARNOCK_PROGRAM), {});
+        return process;
+    }
+
+  private slots:
+    void secondStartEndsAtOnceWithZero() {
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+        QFile ini(QDir(config.path()).filePath("QUILLAN.INI"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(kSetUpIni);
+        ini.close();
+
+        QProcess* first = Launch();
+        QVERIFY(first->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(runtime.path()).filePath("varnock.lock")),
+                                 10000);
+        QTest::qWait(300);
+        QCOMPARE(first->state(), QProcess::Running);
+
+        QElapsedTimer clock;
+        clock.start();
+        QProcess* second = Launch();
+        QVERIFY(second->waitForFinished(10000));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY(clock.elapsed() < 3000);
+        QCOMPARE(first->state(), QProcess::Running);
+
+        first->terminate();
+        if (!first->waitForFinished(5000))
+            first->kill();
+    }
+};
+
+QTEST_MAIN(SecondInstanceTest)
+#include "SecondInstanceTest.moc"
