@@ -152,10 +152,10 @@ void TimbreWindow::BuildDecoration() {
         bar->setPalette(shade);
         bar->setGeometry(du.Rect(8, RowY(q) - 2, 409, kRowHeight + 4));
     }
-    AddLabel(this, du, "TONE", 34, 20, 48, 16, Qt::AlignCenter);
+    AddLabel(this, du, "TONE", 34, 20, 48, 16, Qt::AlignHCenter | Qt::AlignBottom);
     for (int c = 0; c < kSharedSliders; ++c) {
         QLabel* heading = AddLabel(this, du, kHeadings[c], ColumnCentre(c) - kHeadingWidth / 2, 20,
-                                   kHeadingWidth, 16, Qt::AlignCenter);
+                                   kHeadingWidth, 16, Qt::AlignHCenter | Qt::AlignBottom);
         heading->setWordWrap(true);
     }
 }
