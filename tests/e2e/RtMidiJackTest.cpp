@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 #include "midi/Clock.h"
 #include "midi/MidiLink.h"
@@ -21,7 +22,10 @@ namespace varnock::testing {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-constexpr const char* kPeerClient = "varnock-peer";
+// JACK names client sockets after the client alone, across servers: names
+// must differ between test processes running at the same time.
+const std::string kPeerClient = "varnock-peer-" + std::to_string(getpid());
+const std::string kOwnClient = "varnock-test-" + std::to_string(getpid());
 constexpr SynthAddress kUnanswered = 0x7F0000;
 
 Bytes Pattern(int n) {
@@ -122,11 +126,27 @@ int FindDevice(MidiSystem& system, bool input, const std::string& port) {
     for (int i = 0; i < count; ++i) {
         std::string name;
         input ? system.InputName(i, name) : system.OutputName(i, name);
-        // JACK renames the peer's second client ("varnock-peer-01").
+        // JACK renames the peer's second client ("varnock-peer-123-01").
         if (name.starts_with(kPeerClient) && name.ends_with(":" + port))
             return i;
     }
     return -1;
+}
+
+std::string Listing(MidiSystem& system) {
+    std::string text = "inputs:";
+    for (int i = 0; i < system.InputCount(); ++i) {
+        std::string name;
+        system.InputName(i, name);
+        text += " " + name;
+    }
+    text += " outputs:";
+    for (int i = 0; i < system.OutputCount(); ++i) {
+        std::string name;
+        system.OutputName(i, name);
+        text += " " + name;
+    }
+    return text;
 }
 
 class RtMidiJack : public ::testing::Test {
@@ -137,15 +157,15 @@ class RtMidiJack : public ::testing::Test {
         jack_ = std::make_unique<JackServer>(256);
         ASSERT_TRUE(jack_->running()) << "jackd -d dummy did not start";
         peer_ = std::make_unique<JackPeer>();
-        system_ = std::make_unique<RtMidiSystem>(clock_);
+        system_ = std::make_unique<RtMidiSystem>(clock_, kOwnClient);
         system_->SetPacing(false);
         link_.system = system_.get();
         link_.prompter = &prompter_;
         link_.clock = &clock_;
         const int in = FindDevice(*system_, true, "out");
         const int out = FindDevice(*system_, false, "in");
-        ASSERT_GE(in, 0);
-        ASSERT_GE(out, 0);
+        ASSERT_GE(in, 0) << Listing(*system_);
+        ASSERT_GE(out, 0) << Listing(*system_);
         link_.inDevice = static_cast<std::uint16_t>(in);
         link_.outDevice = static_cast<std::uint16_t>(out);
         ASSERT_EQ(OpenMidiPorts(link_, ports_), 0);

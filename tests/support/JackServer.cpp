@@ -71,7 +71,10 @@ JackServer::JackServer(int periodFrames) : name_(UniqueName()) {
     pid_ = Spawn({"jackd", "-n", name_, "-r", "-d", "dummy", "-p", std::to_string(periodFrames)});
     if (pid_ <= 0)
         return;
-    const pid_t waiter = Spawn({"jack_wait", "-s", name_, "-w", "-t", kReadyTimeoutSeconds});
+    // Client names must be unique across servers too: JACK names the client
+    // sockets after them alone.
+    const pid_t waiter =
+        Spawn({"jack_wait", "-s", name_, "-n", name_ + "-wait", "-w", "-t", kReadyTimeoutSeconds});
     running_ = waiter > 0 && WaitExit(waiter) == 0;
 }
 
