@@ -63,6 +63,24 @@ inline Bytes DataSet(std::uint8_t device, SynthAddress address, const Bytes& dat
     return m;
 }
 
+inline Bytes RequestFor(std::uint8_t device, SynthAddress address, int size) {
+    Bytes m{0xF0,
+            0x41,
+            device,
+            0x16,
+            0x11,
+            static_cast<std::uint8_t>(address >> 16),
+            static_cast<std::uint8_t>(address >> 8),
+            static_cast<std::uint8_t>(address),
+            0x00,
+            static_cast<std::uint8_t>(size >> 7),
+            static_cast<std::uint8_t>(size & 0x7F)};
+    const unsigned sum = m[5] + m[6] + m[7] + m[9] + m[10];
+    m.push_back(static_cast<std::uint8_t>((128 - sum % 128) % 128));
+    m.push_back(0xF7);
+    return m;
+}
+
 inline Bytes Pattern(std::size_t n, unsigned seed) {
     Bytes bytes(n);
     for (std::size_t i = 0; i < n; ++i)

@@ -64,8 +64,14 @@ TEST_F(ReadSynthMemoryTest, ToneMaskAndFlagsChooseTheToneRequests) {
         {0xA0, 0xFF, Join({{kProbe, {0x030400, 38}}, Tones({0, 1})})},
         {0x50, 0xFF, Join({{{0x030000, 128}, kProbe}, Tones({0, 1, 2, 3, 4, 5, 6, 7})})},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        midi.ClearSent();
         EXPECT_EQ(Read(c.flags, c.mask), c.expected) << std::hex << c.flags << " " << c.mask;
+        std::vector<Bytes> wire;
+        for (const auto& [address, size] : c.expected)
+            wire.push_back(RequestFor(0x10, address, size));
+        EXPECT_EQ(TakeSent(), wire) << std::hex << c.flags << " " << c.mask;
+    }
 }
 
 TEST_F(ReadSynthMemoryTest, ReadsEverythingInOrder) {

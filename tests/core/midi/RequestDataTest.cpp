@@ -185,6 +185,36 @@ TEST_F(RequestDataTest, OversizedAndUnsolicitedInputNeverOverruns) {
     EXPECT_EQ(Bytes(big.begin() + 248, big.end()), Bytes(15, 0xEE));
 }
 
+TEST_F(RequestDataTest, WhateverTheCableCarriesTheNextRequestStillGetsItsAnswer) {
+    Bytes noF7 = DataSet(0x10, kSystem, Pattern(50, 3));
+    noF7.pop_back();
+    Bytes flood;
+    for (int i = 0; i < 20000; ++i)
+        flood.insert(flood.end(), {0x90, 0x3C, static_cast<std::uint8_t>(i & 0x7F)});
+    Bytes garbage(5000);
+    for (std::size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<std::uint8_t>(i * 97 + 13);
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"garbage", garbage},
+        {"exclusive without F7", noF7},
+        {"64 KiB exclusive", DataSet(0x10, 0x040000, Bytes(65536, 0x55))},
+        {"a flood of notes", flood},
+        {"an answer nobody asked for", DataSet(0x10, 0x030000, {1})},
+    };
+    instrument.Fill(kSystem, Pattern(50, 8));
+    for (const auto& c : cases) {
+        midi.Deliver(c.bytes);
+        Bytes destination(50);
+        EXPECT_EQ(RequestData(link, kSystem, 50, destination.data(), TimeoutBox::None, false),
+                  RequestStatus::Done)
+            << c.what;
+        EXPECT_EQ(destination, Pattern(50, 8)) << c.what;
+    }
+}
+
 TEST_F(RequestDataTest, SendByteAndSendDataSendOneDataSet) {
     EXPECT_EQ(SendByte(link, 0x030000, 0x02), 0);
     const Bytes tone = Pattern(246, 8);
