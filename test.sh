@@ -12,3 +12,9 @@ cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 cmake -S . -B "$build_dir" "${cmake_args[@]}"
 cmake --build "$build_dir" -j "$(nproc)"
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600
+
+# Fuzz stage: every fuzz_* target with the sanitizers, a minute each in CI,
+# a short run otherwise (VARNOCK_FUZZ_SECONDS overrides both).
+fuzz_seconds=10
+[ -n "${CI:-}" ] && fuzz_seconds=60
+tools/run-fuzz.sh "${VARNOCK_FUZZ_SECONDS:-$fuzz_seconds}"
