@@ -85,7 +85,10 @@ int FakeMidiSystem::CloseInput(MidiHandle handle) {
 int FakeMidiSystem::AddInputBuffer(MidiHandle handle, MidiHeader* header) {
     if (handle != kInputHandle || !input_)
         return MidiError::kInvalidHandle;
-    return input_->AddBuffer(header);
+    const int code = input_->AddBuffer(header);
+    if (code == MidiError::kNoError && onBufferAdded)
+        onBufferAdded();
+    return code;
 }
 
 int FakeMidiSystem::StartInput(MidiHandle handle) {

@@ -35,6 +35,9 @@ class FakeMidiSystem : public MidiSystem {
 
     // The instrument's ear: sees each long message the driver accepted.
     std::function<void(const Bytes&)> onLongSent;
+    // Runs each time the input buffer is given back, as a driver with input
+    // waiting fills it at once.
+    std::function<void()> onBufferAdded;
 
     void Deliver(const Bytes& bytes);
     void DeliverAt(std::uint32_t tick, Bytes bytes);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "midi/RequestData.h"
 #include "midi/SysExMessage.h"
 #include "tests/core/midi/LinkFixture.h"
@@ -150,6 +152,33 @@ TEST_F(RequestDataTest, MessagesThatDoNotMatchAreRecycledAndTheWaitGoesOn) {
     EXPECT_EQ(destination, Pattern(50, 4));
     EXPECT_EQ(clock.Milliseconds() - start, 100u);
     EXPECT_EQ(TakeSent().size(), 1u);
+}
+
+TEST_F(RequestDataTest, AnAnswerFillingTheBufferTheMomentItIsBackIsKept) {
+    instrument.Default().silent = true;
+    midi.Deliver(DataSet(0x10, 0x030000, {1})); // waiting in the buffer
+    bool answered = false;
+    midi.onBufferAdded = [&] {
+        if (!std::exchange(answered, true))
+            midi.Deliver(DataSet(0x10, kSystem, Pattern(50, 6)));
+    };
+    Bytes destination(50);
+    EXPECT_EQ(RequestData(link, kSystem, 50, destination.data(), TimeoutBox::None, false),
+              RequestStatus::Done);
+    EXPECT_EQ(destination, Pattern(50, 6));
+    EXPECT_EQ(TakeSent().size(), 1u);
+}
+
+TEST_F(RequestDataTest, TimeOutsSurviveTheWrapOfTheTickCount) {
+    clock.Advance(0xFFFFFF00u - clock.Milliseconds());
+    instrument.SwitchOff();
+    Bytes destination(50);
+    EXPECT_EQ(RequestData(link, kSystem, 50, destination.data(), TimeoutBox::None, false),
+              RequestStatus::Cancelled);
+    EXPECT_EQ(clock.Milliseconds(), 0xFFFFFF00u + 800u);
+    EXPECT_FALSE(TickReached(0xFFFFFFF0u, 0x10u));
+    EXPECT_TRUE(TickReached(0x10u, 0xFFFFFFF0u));
+    EXPECT_TRUE(TickReached(5u, 5u));
 }
 
 TEST_F(RequestDataTest, AnswersFromAnotherDeviceNeverEndTheWait) {
