@@ -2,10 +2,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
 
 #include "app/EditorApp.h"
 #include "app/HelpFilePath.h"
 #include "app/HelpWindow.h"
+#include "app/MainFrame.h"
 #include "app/Resources.h"
 #include "app/Session.h"
 #include "instrument/CombinedMidiSystem.h"
@@ -16,6 +21,27 @@ namespace varnock {
 namespace {
 
 constexpr const char* kStateFileName = "virtual-d10.syx";
+
+// VARNOCK_STARTUP_PROBE=1: when the main window has painted for the first
+// time, prints the steady clock in nanoseconds and ends the run, so a script
+// can time start-up from outside.
+class StartupProbe : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!done && event->type() == QEvent::Paint && dynamic_cast<MainFrame*>(watched)) {
+            done = true;
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf("shown %lld\n",
+                        static_cast<long long>(std::chrono::nanoseconds(now).count()));
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+
+  private:
+    bool done = false;
+};
 
 } // namespace
 
@@ -36,12 +62,17 @@ int RunProgram(MidiSystem& hardware, Clock& clock) {
 
     VirtualMidiOptions options;
     options.timing.enabled = WireTimingWanted();
+    if (qEnvironmentVariable("VARNOCK_VIRTUAL_MODE") == "performance")
+        options.instrument.mode = SynthMode::Performance;
     QDir().mkpath(MidiSettings::ConfigDir());
     options.statePath =
         QDir(MidiSettings::ConfigDir()).absoluteFilePath(kStateFileName).toStdString();
     VirtualMidiSystem builtIn(options, clock);
     CombinedMidiSystem system(builtIn, hardware);
 
+    StartupProbe probe;
+    if (qEnvironmentVariable("VARNOCK_STARTUP_PROBE") == "1")
+        qApp->installEventFilter(&probe);
     EditorApp app(session, {.system = system, .clock = &clock, .builtIn = &builtIn.Device()});
     return app.Run();
 }

@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""Time from process start to the main window painted, on the virtual D-10 with
+wire timing off. Runs the program N times (offscreen unless DISPLAY is given
+with --x11) and reports the median and the spread.
+
+Usage: bench/startup_time.py [build dir] [runs]"""
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SET_UP = "[MIDI]\nSysExChannel=16\nMidiIn=0\nMidiOut=0\n"
+
+
+def one_run(program, x11):
+    with tempfile.TemporaryDirectory() as config, tempfile.TemporaryDirectory() as runtime:
+        os.chmod(runtime, 0o700)
+        with open(os.path.join(config, "QUILLAN.INI"), "w") as ini:
+            ini.write(SET_UP)
+        env = dict(os.environ, VARNOCK_CONFIG_DIR=config, XDG_RUNTIME_DIR=runtime,
+                   VARNOCK_WIRE_TIMING="0", VARNOCK_STARTUP_PROBE="1")
+        if not x11:
+            env["QT_QPA_PLATFORM"] = "offscreen"
+        started = time.monotonic_ns()
+        done = subprocess.run([program], env=env, capture_output=True, text=True, timeout=60)
+        for line in done.stdout.splitlines():
+            if line.startswith("shown "):
+                return (int(line.split()[1]) - started) / 1e6
+        raise RuntimeError(f"no 'shown' line; exit {done.returncode}: {done.stderr[-400:]}")
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    x11 = "--x11" in sys.argv
+    build = args[0] if args else "build"
+    runs = int(args[1]) if len(args) > 1 else 15
+    program = os.path.join(build, "app", "varnock")
+    one_run(program, x11)  # warm the file cache
+    times = sorted(one_run(program, x11) for _ in range(runs))
+    platform = "xcb" if x11 else "offscreen"
+    print(f"start-up to main window painted ({platform}, {runs} runs): "
+          f"median {statistics.median(times):.1f} ms, min {times[0]:.1f} ms, "
+          f"max {times[-1]:.1f} ms; target 400 ms")
+
+
+if __name__ == "__main__":
+    main()
