@@ -15,6 +15,9 @@ class StartupDialog : public QDialog {
 
     explicit StartupDialog(std::function<void(StartupDialog&)> steps);
 
+    // Escape and the window's close button: the box goes when its steps are done.
+    void reject() override {}
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -70,6 +70,19 @@ class StartupTest : public QObject {
             QCOMPARE(rig.session->memory.systemArea[k], rig.InstrumentByte(kSystemAreaStart + k));
     }
 
+    void startupBoxCannotBeClosedBeforeItsStepsAreDone() {
+        bool stepsRan = false;
+        StartupDialog box([&](StartupDialog& self) {
+            stepsRan = true;
+            QVERIFY(self.isVisible());
+        });
+        QCOMPARE(box.windowTitle(), QString("Varnock for Linux"));
+        QTimer::singleShot(0, &box, [&box] { QTest::keyClick(&box, Qt::Key_Escape); });
+        box.exec();
+        QVERIFY(stepsRan);
+        QCOMPARE(box.result(), int(QDialog::Accepted));
+    }
+
     void setupCancelledOnFirstStartEndsTheProgram() {
         ShellRig rig({.ini = {}});
         WhenShown<SetupDialog>([](SetupDialog* setup) {
