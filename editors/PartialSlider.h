@@ -13,8 +13,6 @@ class PartialSlider : public ParamSlider {
     PartialSlider(QWidget* parent, int id, MidiLink& link, SynthAddress address, std::uint8_t* byte,
                   const Range& range, ValueStatic* display, int partial);
 
-    int PartialIndex() const { return partial; }
-
   protected:
     void Scrolled() override;
 

@@ -11,8 +11,6 @@ class SingleSelect : public QLabel {
   public:
     SingleSelect(QWidget* parent, int id, const QString& text, int partial);
 
-    int PartialIndex() const { return partial; }
-
   protected:
     void mousePressEvent(QMouseEvent* event) override;
 

@@ -20,7 +20,6 @@ class ValueStatic : public QLabel {
     void Refresh();
     // Points the text at another byte and shows it.
     virtual void SetByte(const std::uint8_t* newByte);
-    const std::uint8_t* Byte() const { return byte; }
 
   protected:
     virtual std::string Format(std::uint8_t b) const = 0;
