@@ -1,0 +1,248 @@
+// varnock-vd10 as a separate process on a private JACK server, read by the
+// program's real RtMidiSystem exactly as hardware would be.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "instrument/StateFile.h"
+#include "instrument/VirtualD10.h"
+#include "midi/Clock.h"
+#include "midi/MemoryTransfer.h"
+#include "midi/MidiLink.h"
+#include "midi/Snapshot.h"
+#include "midi/rtmidi/RtMidiSystem.h"
+#include "tests/core/instrument/SynthImage.h"
+#include "tests/support/JackServer.h"
+#include "tests/support/ScriptedPrompter.h"
+
+extern char** environ;
+
+namespace varnock::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// JACK names client sockets after the client alone, so names differ per process.
+const std::string kPortName = "vd10-e2e-" + std::to_string(getpid());
+const std::string kOwnClient = "varnock-e2e-" + std::to_string(getpid());
+constexpr int kReadyTimeoutMs = 10000;
+constexpr int kStopTimeoutMs = 5000;
+
+// In CI a missing or dead JACK is a failure of the set-up; on a developer's
+// machine the test steps aside.
+#define SKIP_OR_FAIL(why)                                                                          \
+    do {                                                                                           \
+        if (std::getenv("CI") && *std::getenv("CI"))                                               \
+            FAIL() << why;                                                                         \
+        GTEST_SKIP() << why;                                                                       \
+    } while (0)
+
+// One run of varnock-vd10: started with a pipe on its standard output, ready
+// once it printed "ready", stopped by its pid.
+class Vd10Process {
+  public:
+    Vd10Process(std::vector<std::string> args, const fs::path& errorLog) {
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        args.insert(args.begin(), VARNOCK_VD10);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        stdout_ = out[0];
+    }
+    ~Vd10Process() {
+        Stop();
+        if (stdout_ >= 0)
+            close(stdout_);
+    }
+
+    bool WaitReady() {
+        std::string seen;
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyTimeoutMs);
+        while (pid_ > 0 && seen.find("ready\n") == std::string::npos &&
+               std::chrono::steady_clock::now() < until) {
+            pollfd fd{stdout_, POLLIN, 0};
+            if (poll(&fd, 1, 100) <= 0)
+                continue;
+            char buffer[256];
+            const ssize_t n = read(stdout_, buffer, sizeof buffer);
+            if (n <= 0)
+                return false; // it ended
+            seen.append(buffer, static_cast<std::size_t>(n));
+        }
+        return seen.find("ready\n") != std::string::npos;
+    }
+
+    // SIGTERM, then SIGKILL if it does not end in time. The exit status, or
+    // -1 when it had to be killed or never ran.
+    int Stop() {
+        if (pid_ <= 0)
+            return -1;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        for (int waited = 0; waited < kStopTimeoutMs; waited += 10) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int stdout_ = -1;
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int FindDevice(MidiSystem& system, bool input) {
+    const int count = input ? system.InputCount() : system.OutputCount();
+    for (int i = 0; i < count; ++i) {
+        std::string name;
+        input ? system.InputName(i, name) : system.OutputName(i, name);
+        if (name.starts_with(kPortName)) // JACK renames the second client "...-01"
+            return i;
+    }
+    return -1;
+}
+
+class VirtualD10OverJack : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / kPortName;
+        fs::create_directories(dir_);
+        if (!JackServer::Installed())
+            SKIP_OR_FAIL("jackd is not installed; tools/install-deps.sh installs jackd2");
+        jack_ = std::make_unique<JackServer>(256);
+        if (!jack_->running())
+            SKIP_OR_FAIL("jackd -d dummy did not start within seconds");
+        statePath_ = (dir_ / "vd10-state.syx").string();
+    }
+    void TearDown() override {
+        if (system_) {
+            CloseInput(*system_, ports_.in);
+            CloseOutput(*system_, ports_.out);
+        }
+        system_.reset();
+        vd10_.reset();
+        jack_.reset();
+        fs::remove_all(dir_);
+    }
+
+    void StartVd10(std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--api",   "jack",     "--port-name", kPortName,
+                                         "--state", statePath_, "--no-timing"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        vd10_ = std::make_unique<Vd10Process>(args, dir_ / "vd10.err");
+        ASSERT_TRUE(vd10_->WaitReady())
+            << "varnock-vd10 did not get ready: " << ReadAll(dir_ / "vd10.err");
+    }
+
+    void OpenLink() {
+        system_ = std::make_unique<RtMidiSystem>(clock_, kOwnClient);
+        system_->SetPacing(false);
+        link_.system = system_.get();
+        link_.prompter = &prompter_;
+        link_.clock = &clock_;
+        const int in = FindDevice(*system_, true);
+        const int out = FindDevice(*system_, false);
+        ASSERT_GE(in, 0);
+        ASSERT_GE(out, 0);
+        link_.inDevice = static_cast<std::uint16_t>(in);
+        link_.outDevice = static_cast<std::uint16_t>(out);
+        ASSERT_EQ(OpenMidiPorts(link_, ports_), 0);
+    }
+
+    // Stops varnock-vd10 and reads back the memory it saved on the way out.
+    void StopAndLoadState(VirtualD10& saved) {
+        ASSERT_EQ(vd10_->Stop(), 0) << ReadAll(dir_ / "vd10.err");
+        ASSERT_EQ(LoadStateFile(saved, statePath_), kStateRead);
+    }
+
+    fs::path dir_;
+    std::string statePath_;
+    std::unique_ptr<JackServer> jack_;
+    std::unique_ptr<Vd10Process> vd10_;
+    SteadyClock clock_;
+    ScriptedPrompter prompter_;
+    std::unique_ptr<RtMidiSystem> system_;
+    MidiPorts ports_;
+    MidiLink link_;
+    SynthMemory memory_;
+};
+
+TEST_F(VirtualD10OverJack, FullReadMatchesTheSavedState) {
+    ASSERT_NO_FATAL_FAILURE(StartVd10({"--mode", "performance"}));
+    ASSERT_NO_FATAL_FAILURE(OpenLink());
+    ASSERT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
+    EXPECT_TRUE(prompter_.prompts().empty()) << "every request answered in time";
+    EXPECT_TRUE(link_.patchAreaPresent);
+
+    VirtualD10Options options;
+    options.mode = SynthMode::Performance;
+    VirtualD10 saved(options);
+    ASSERT_NO_FATAL_FAILURE(StopAndLoadState(saved));
+    ExpectImageOf(saved, memory_);
+}
+
+TEST_F(VirtualD10OverJack, ExchangeRoundTripReachesTheInstrument) {
+    ASSERT_NO_FATAL_FAILURE(StartVd10({}));
+    ASSERT_NO_FATAL_FAILURE(OpenLink());
+    ASSERT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
+    const SynthMemory original = memory_;
+
+    MultiSnapshot snapshot(link_, memory_);
+    memory_.systemArea[0] = 10;
+    memory_.partTimbres[2].bytes[2] = 30;
+    memory_.toneTemps[5][0] = 'E';
+    const SynthMemory edited = memory_;
+    snapshot.Exchange(); // the instrument gets the original back
+    snapshot.Exchange(); // and then the edit
+    EXPECT_EQ(memory_.systemArea, edited.systemArea);
+
+    SynthMemory reread;
+    ASSERT_EQ(ReadSynthMemory(link_, reread, kReadAll, kAllTones), kTransferDone);
+    EXPECT_EQ(reread.systemArea, edited.systemArea);
+    EXPECT_EQ(reread.partTimbres[2].bytes, edited.partTimbres[2].bytes);
+    EXPECT_EQ(reread.toneTemps, edited.toneTemps);
+    EXPECT_NE(reread.systemArea, original.systemArea);
+
+    VirtualD10 saved;
+    ASSERT_NO_FATAL_FAILURE(StopAndLoadState(saved));
+    ExpectImageOf(saved, reread);
+}
+
+} // namespace
+} // namespace varnock::testing
