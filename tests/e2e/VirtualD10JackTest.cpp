@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
+#include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -48,8 +49,9 @@ constexpr int kStopTimeoutMs = 5000;
         GTEST_SKIP() << why;                                                                       \
     } while (0)
 
-// One run of varnock-vd10: started with a pipe on its standard output, ready
-// once it printed "ready", stopped by its pid.
+// One run of varnock-vd10: started with a pipe on its standard output that
+// a thread drains (its verbose log can outgrow the pipe), ready once it
+// printed "ready", stopped by its pid.
 class Vd10Process {
   public:
     Vd10Process(std::vector<std::string> args, const fs::path& errorLog) {
@@ -71,30 +73,23 @@ class Vd10Process {
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
-        stdout_ = out[0];
+        reader_ = std::thread([this, fd = out[0]] { Drain(fd); });
     }
     ~Vd10Process() {
         Stop();
-        if (stdout_ >= 0)
-            close(stdout_);
+        if (reader_.joinable())
+            reader_.join(); // the pipe closes when the process is gone
     }
 
     bool WaitReady() {
-        std::string seen;
-        const auto until =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyTimeoutMs);
-        while (pid_ > 0 && seen.find("ready\n") == std::string::npos &&
-               std::chrono::steady_clock::now() < until) {
-            pollfd fd{stdout_, POLLIN, 0};
-            if (poll(&fd, 1, 100) <= 0)
-                continue;
-            char buffer[256];
-            const ssize_t n = read(stdout_, buffer, sizeof buffer);
-            if (n <= 0)
-                return false; // it ended
-            seen.append(buffer, static_cast<std::size_t>(n));
-        }
-        return seen.find("ready\n") != std::string::npos;
+        std::unique_lock lock(mutex_);
+        return grew_.wait_for(lock, std::chrono::milliseconds(kReadyTimeoutMs), [this] {
+            return ended_ || output_.find("ready\n") != std::string::npos;
+        }) && !ended_;
+    }
+    std::string Output() {
+        std::lock_guard lock(mutex_);
+        return output_;
     }
 
     // SIGTERM, then SIGKILL if it does not end in time. The exit status, or
@@ -118,8 +113,26 @@ class Vd10Process {
     }
 
   private:
+    void Drain(int fd) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+            std::lock_guard lock(mutex_);
+            output_.append(buffer, static_cast<std::size_t>(n));
+            grew_.notify_all();
+        }
+        close(fd);
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+        grew_.notify_all();
+    }
+
     pid_t pid_ = -1;
-    int stdout_ = -1;
+    std::mutex mutex_;
+    std::condition_variable grew_;
+    std::string output_;
+    bool ended_ = false;
+    std::thread reader_;
 };
 
 std::string ReadAll(const fs::path& path) {
@@ -204,7 +217,7 @@ class VirtualD10OverJack : public ::testing::Test {
 };
 
 TEST_F(VirtualD10OverJack, FullReadMatchesTheSavedState) {
-    ASSERT_NO_FATAL_FAILURE(StartVd10({"--mode", "performance"}));
+    ASSERT_NO_FATAL_FAILURE(StartVd10({"--mode", "performance", "--verbose"}));
     ASSERT_NO_FATAL_FAILURE(OpenLink());
     ASSERT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
     EXPECT_TRUE(prompter_.prompts().empty()) << "every request answered in time";
@@ -215,6 +228,10 @@ TEST_F(VirtualD10OverJack, FullReadMatchesTheSavedState) {
     VirtualD10 saved(options);
     ASSERT_NO_FATAL_FAILURE(StopAndLoadState(saved));
     ExpectImageOf(saved, memory_);
+
+    const std::string log = vd10_->Output();
+    EXPECT_NE(log.find("< F0 41 10 16 11 10 00 00 00 00 32 3E F7\n"), std::string::npos);
+    EXPECT_NE(log.find("> F0 41 10 16 12 10 00 00 "), std::string::npos);
 }
 
 TEST_F(VirtualD10OverJack, ExchangeRoundTripReachesTheInstrument) {
