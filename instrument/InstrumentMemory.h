@@ -72,8 +72,6 @@ constexpr int kSystemPartialReserve = 4;  // parts 1-8, then the rhythm part
 constexpr int kSystemReceiveChannel = 13; // parts 1-8, then the rhythm part
 constexpr int kSystemVolume = 33;         // parts 1-8, then the rhythm part
 constexpr int kSystemPanpot = 42;         // parts 1-8
-constexpr int kRhythmPart = 8;
-constexpr std::uint8_t kChannelOff = 16;
 
 // Patch record fields beyond the tone references and the name.
 constexpr int kPatchKeyMode = 0;

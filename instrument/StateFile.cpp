@@ -33,7 +33,7 @@ std::vector<std::uint8_t> EncodeState(const VirtualD10& instrument) {
     return out;
 }
 
-int DecodeState(VirtualD10& instrument, std::span<const std::uint8_t> bytes) {
+FileStatus DecodeState(VirtualD10& instrument, std::span<const std::uint8_t> bytes) {
     const auto isStatus = [](std::uint8_t b) { return (b & 0x80) != 0; };
     bool found = false;
     auto at = std::find(bytes.begin(), bytes.end(), SysExMessage::kStart);
@@ -41,7 +41,7 @@ int DecodeState(VirtualD10& instrument, std::span<const std::uint8_t> bytes) {
         // A message ends at the next status byte; one that is not 0xF7 cut it short.
         const auto end = std::find_if(at + 1, bytes.end(), isStatus);
         if (end == bytes.end())
-            return kStateReadError;
+            return FileStatus::ReadError;
         if (*end != SysExMessage::kEnd) {
             at = std::find(end, bytes.end(), SysExMessage::kStart);
             continue;
@@ -52,7 +52,7 @@ int DecodeState(VirtualD10& instrument, std::span<const std::uint8_t> bytes) {
             found = true;
         at = std::find(end + 1, bytes.end(), SysExMessage::kStart);
     }
-    return found ? kStateRead : kStateNotThisFormat;
+    return found ? FileStatus::Read : FileStatus::NotThisFormat;
 }
 
 bool SaveStateFile(const VirtualD10& instrument, const std::string& path) {
@@ -74,14 +74,14 @@ bool SaveStateFile(const VirtualD10& instrument, const std::string& path) {
     return false;
 }
 
-int LoadStateFile(VirtualD10& instrument, const std::string& path) {
+FileStatus LoadStateFile(VirtualD10& instrument, const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file)
-        return kStateReadError;
+        return FileStatus::ReadError;
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                           std::istreambuf_iterator<char>());
     if (file.bad())
-        return kStateReadError;
+        return FileStatus::ReadError;
     return DecodeState(instrument, bytes);
 }
 

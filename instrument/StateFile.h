@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "library/FileStatus.h"
+
 namespace varnock {
 
 class VirtualD10;
@@ -15,16 +17,16 @@ class VirtualD10;
 // data set for a writable area, whatever its device identifier, straight
 // into memory, bypassing the mode and the tone loading; other exclusive
 // messages are skipped.
-constexpr int kStateRead = 0;
-constexpr int kStateNotThisFormat = 1; // no D-10 data set in it
-constexpr int kStateReadError = 2;     // did not open, or ends inside a message
+// Loading answers as the library readers do: NotThisFormat when the file
+// holds no D-10 data set, ReadError when it did not open or ends inside a
+// message (what came before it is kept).
 
 std::vector<std::uint8_t> EncodeState(const VirtualD10& instrument);
-int DecodeState(VirtualD10& instrument, std::span<const std::uint8_t> bytes);
+FileStatus DecodeState(VirtualD10& instrument, std::span<const std::uint8_t> bytes);
 
 // The file appears whole or not at all: written beside the target, then
 // renamed over it. false when anything on the way failed.
 bool SaveStateFile(const VirtualD10& instrument, const std::string& path);
-int LoadStateFile(VirtualD10& instrument, const std::string& path);
+FileStatus LoadStateFile(VirtualD10& instrument, const std::string& path);
 
 } // namespace varnock

@@ -36,11 +36,12 @@ sigset_t StopSignals() {
 bool LoadState(VirtualD10Device& device, const std::string& path) {
     if (path.empty() || !std::filesystem::exists(path))
         return true;
-    const int status = device.With([&](VirtualD10& d10) { return LoadStateFile(d10, path); });
-    if (status == kStateRead)
+    const FileStatus status =
+        device.With([&](VirtualD10& d10) { return LoadStateFile(d10, path); });
+    if (status == FileStatus::Read)
         return true;
     std::fprintf(stderr, "varnock-vd10: %s holds no D-10 memory%s\n", path.c_str(),
-                 status == kStateReadError ? " (read error)" : "");
+                 status == FileStatus::ReadError ? " (read error)" : "");
     return false;
 }
 

@@ -201,7 +201,7 @@ class VirtualD10OverJack : public ::testing::Test {
     // Stops varnock-vd10 and reads back the memory it saved on the way out.
     void StopAndLoadState(VirtualD10& saved) {
         ASSERT_EQ(vd10_->Stop(), 0) << ReadAll(dir_ / "vd10.err");
-        ASSERT_EQ(LoadStateFile(saved, statePath_), kStateRead);
+        ASSERT_EQ(LoadStateFile(saved, statePath_), FileStatus::Read);
     }
 
     fs::path dir_;

@@ -162,8 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     VirtualD10 loaded = Prototype(data[0]);
-    const int status = DecodeState(loaded, bytes);
-    Check(status == kStateRead || status == kStateNotThisFormat || status == kStateReadError);
+    DecodeState(loaded, bytes);
 
     const InstrumentMemory& factory = Prototype(data[0]).Memory();
     for (const AreaLayout& layout : kInstrumentAreas) {

@@ -57,7 +57,7 @@ TEST_F(StateFileTest, EveryWritableAreaSurvivesARestart) {
     VirtualD10Options options;
     options.mode = SynthMode::Performance; // loading bypasses the mode
     VirtualD10 after(options);
-    ASSERT_EQ(LoadStateFile(after, path), kStateRead);
+    ASSERT_EQ(LoadStateFile(after, path), FileStatus::Read);
     for (const AreaLayout& layout : kInstrumentAreas) {
         SCOPED_TRACE(static_cast<int>(layout.area));
         EXPECT_EQ(Area(after, layout.area), Area(before, layout.area));
@@ -102,7 +102,7 @@ TEST_F(StateFileTest, DecodingTakesWhatFitsAndSaysWhatItFound) {
     struct Case {
         const char* what;
         Bytes file;
-        int status;
+        FileStatus status;
         std::uint8_t masterTune;
     };
     auto join = [](std::initializer_list<Bytes> parts) {
@@ -112,13 +112,13 @@ TEST_F(StateFileTest, DecodingTakesWhatFitsAndSaysWhatItFound) {
         return out;
     };
     const std::vector<Case> cases = {
-        {"foreign messages skipped", join({otherModel, good}), kStateRead, 71},
-        {"cut-short message skipped", join({truncated, good}), kStateRead, 71},
-        {"ends inside a message", join({good, truncated}), kStateReadError, 71},
-        {"no data set of ours", otherModel, kStateNotThisFormat, 64},
-        {"read-only tones only", preset, kStateNotThisFormat, 64},
-        {"empty", {}, kStateNotThisFormat, 64},
-        {"text", {'h', 'e', 'l', 'l', 'o'}, kStateNotThisFormat, 64},
+        {"foreign messages skipped", join({otherModel, good}), FileStatus::Read, 71},
+        {"cut-short message skipped", join({truncated, good}), FileStatus::Read, 71},
+        {"ends inside a message", join({good, truncated}), FileStatus::ReadError, 71},
+        {"no data set of ours", otherModel, FileStatus::NotThisFormat, 64},
+        {"read-only tones only", preset, FileStatus::NotThisFormat, 64},
+        {"empty", {}, FileStatus::NotThisFormat, 64},
+        {"text", {'h', 'e', 'l', 'l', 'o'}, FileStatus::NotThisFormat, 64},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,7 +132,7 @@ TEST_F(StateFileTest, DecodingTakesWhatFitsAndSaysWhatItFound) {
 
 TEST_F(StateFileTest, FileErrorsAreReported) {
     VirtualD10 synth;
-    EXPECT_EQ(LoadStateFile(synth, PathOf("missing.syx")), kStateReadError);
+    EXPECT_EQ(LoadStateFile(synth, PathOf("missing.syx")), FileStatus::ReadError);
     EXPECT_FALSE(SaveStateFile(synth, PathOf("no-such-folder/state.syx")));
     const std::string path = PathOf("kept.syx");
     { std::ofstream(path) << "old"; }
