@@ -52,12 +52,18 @@ void VirtualD10Device::Run() {
     }
 }
 
+bool VirtualD10Device::SleepUntil(TimePoint when) {
+    std::unique_lock lock(queueMutex_);
+    return !queueChanged_.wait_until(lock, when, [this] { return stopping_; });
+}
+
 void VirtualD10Device::Take(const Pending& pending) {
     TimePoint received = pending.arrived;
     if (timing_.enabled) {
         received = std::max(received, inputFree_) + WireTime(pending.bytes.size());
         inputFree_ = received;
-        std::this_thread::sleep_until(received);
+        if (!SleepUntil(received))
+            return;
     }
     taken_.fetch_add(1, std::memory_order_relaxed);
     if (log_)
@@ -68,7 +74,8 @@ void VirtualD10Device::Take(const Pending& pending) {
         if (timing_.enabled) {
             const TimePoint start = std::max(received + timing_.replyLatency, outputFree_);
             outputFree_ = start + WireTime(reply.size());
-            std::this_thread::sleep_until(outputFree_);
+            if (!SleepUntil(outputFree_))
+                return;
         }
         sink_(reply);
         if (log_)

@@ -64,6 +64,8 @@ class VirtualD10Device {
 
     void Run();
     void Take(const Pending& pending);
+    // false when the device is going away meanwhile.
+    bool SleepUntil(TimePoint when);
     static std::chrono::microseconds WireTime(std::size_t bytes);
 
     VirtualD10 instrument_;

@@ -214,5 +214,18 @@ TEST(VirtualD10Device, WireTimingNeverAnswersEarlierThanTheCable) {
     EXPECT_GE(at - start, (13 + 60) * kMidiByteTime + std::chrono::milliseconds(2));
 }
 
+TEST(VirtualD10Device, GoingAwayDoesNotWaitForTheCable) {
+    std::atomic<bool> answered{false};
+    const auto start = std::chrono::steady_clock::now();
+    {
+        const WireTiming slow{true, std::chrono::seconds(30)};
+        VirtualD10Device device({}, slow, [&](std::span<const std::uint8_t>) { answered = true; });
+        device.Post({0xF0, 0x41, 0x10, 0x16, 0x11, 0x10, 0x00, 0x00, 0x00, 0x00, 0x32, 0x3E, 0xF7});
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_FALSE(answered);
+}
+
 } // namespace
 } // namespace varnock
