@@ -43,7 +43,7 @@ constexpr SynthAddress kWriteRequestPatch = 0x400300;
 constexpr int kWriteRequestSize = 2;
 
 // Patch record layout fixed by the memory map.
-constexpr int kPatchToneRefs = 2; // upper group, upper number, lower group, lower number
+constexpr int kPatchToneRefs = 2; // lower group, lower number, upper group, upper number
 constexpr int kPatchName = 21;
 constexpr int kPatchNameLength = 16;
 
