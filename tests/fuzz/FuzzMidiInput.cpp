@@ -83,7 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckPort(ports.in);
     }
 
-    // Whatever came before, a proper answer ends the next request.
+    // Junk still arriving may hold the one buffer when the answer comes, and
+    // then the answer is lost by design. Once the cable is quiet, one request
+    // consumes what is left, and after that a proper answer must get through.
+    if (clock.Milliseconds() <= tick)
+        clock.Advance(tick - clock.Milliseconds() + 1);
+    midi.onLongSent = nullptr;
+    RequestData(link, kAsked, requestSize, destination.data(), TimeoutBox::None, raw);
+    CheckPort(ports.in);
+
     const Bytes answer = Answer(requestSize > 246 ? 246 : requestSize);
     midi.onLongSent = [&](const Bytes&) { midi.Deliver(answer); };
     std::vector<std::uint8_t> tone(256);
