@@ -4,6 +4,8 @@
 
 #include "app/MidiSettings.h"
 #include "app/ProgramState.h"
+#include "library/LibraryState.h"
+#include "library/SaveChoices.h"
 #include "midi/MidiLink.h"
 #include "midi/MidiPorts.h"
 #include "synth/SynthMemory.h"
@@ -23,6 +25,8 @@ struct Session {
     MidiPorts ports;
     MidiLink link;
     MidiSettings settings;
+    LibraryState library;
+    SaveChoices save;
 };
 
 } // namespace varnock
