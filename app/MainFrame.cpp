@@ -13,9 +13,14 @@
 #include "app/HelpWindow.h"
 #include "app/Session.h"
 #include "app/SetupDialog.h"
+#include "dialogs/SavePatchDialog.h"
+#include "dialogs/SaveTimbreDialog.h"
+#include "dialogs/SaveToneDialog.h"
 #include "editors/DialogUnits.h"
 #include "editors/EditorWindow.h"
 #include "editors/FrameCommand.h"
+#include "editors/PatchWindow.h"
+#include "editors/TimbreWindow.h"
 #include "midi/MemoryTransfer.h"
 
 namespace varnock {
@@ -70,10 +75,10 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
     {CommandId::kRefresh, CommandId::kRefresh, &MainFrame::Refresh},
     {CommandId::kSelectTone, CommandId::kSelectTone + 7, &MainFrame::NotAvailable},
     {CommandId::kSelectTimbre, CommandId::kSelectTimbre + 7, &MainFrame::NotAvailable},
-    {CommandId::kSaveTone, CommandId::kSaveTone + 7, &MainFrame::NotAvailable},
-    {CommandId::kSaveTimbre, CommandId::kSaveTimbre + 7, &MainFrame::NotAvailable},
-    {CommandId::kStorePatch, CommandId::kStorePatch, &MainFrame::EditorOwnCommand},
-    {CommandId::kStoreTimbre, CommandId::kStoreTimbre, &MainFrame::EditorOwnCommand},
+    {CommandId::kSaveTone, CommandId::kSaveTone + 7, &MainFrame::SaveTone},
+    {CommandId::kSaveTimbre, CommandId::kSaveTimbre + 7, &MainFrame::SaveTimbre},
+    {CommandId::kStorePatch, CommandId::kStorePatch, &MainFrame::StorePatch},
+    {CommandId::kStoreTimbre, CommandId::kStoreTimbre, &MainFrame::StoreTimbre},
     {CommandId::kCopyPartial, CommandId::kCopyPartial + 3, &MainFrame::EditorOwnCommand},
     {CommandId::kPastePartial, CommandId::kPastePartial + 3, &MainFrame::EditorOwnCommand},
     {CommandId::kMutate, CommandId::kMutate, &MainFrame::EditorOwnCommand},
@@ -298,6 +303,37 @@ void MainFrame::ToggleKeyboard(int) {
     session.state.keyboardEnabled = keyboardShown;
     keyboard->setVisible(keyboardShown);
     FindCommand(CommandId::kKeyboard)->setChecked(keyboardShown);
+}
+
+void MainFrame::SaveTone(int id) {
+    SaveToneDialog dialog(this, session.state, session.memory, session.link,
+                          id - CommandId::kSaveTone);
+    dialog.exec();
+}
+
+void MainFrame::SaveTimbre(int id) {
+    SaveTimbreDialog dialog(this, session.state, session.memory, session.link,
+                            id - CommandId::kSaveTimbre);
+    dialog.exec();
+}
+
+// The editors' store commands: the dialog takes the name as typed, or the
+// part whose radio is ticked.
+void MainFrame::StorePatch(int) {
+    auto* patch = qobject_cast<PatchWindow*>(editor.data());
+    if (!patch)
+        return;
+    SavePatchDialog dialog(this, session.state, session.memory, session.link, patch->TypedName());
+    dialog.exec();
+}
+
+void MainFrame::StoreTimbre(int) {
+    auto* timbre = qobject_cast<TimbreWindow*>(editor.data());
+    if (!timbre || timbre->CheckedPart() < 0)
+        return;
+    SaveTimbreDialog dialog(this, session.state, session.memory, session.link,
+                            timbre->CheckedPart());
+    dialog.exec();
 }
 
 void MainFrame::Setup(int) {
