@@ -4,12 +4,12 @@
 #include "editors/PatchWindow.h"
 #include "editors/SystemWindow.h"
 #include "editors/TimbreWindow.h"
+#include "toneedit/ToneEditWindow.h"
 
 namespace varnock {
 
-// The Tone edit window is not part of the program yet.
 bool EditorCatalog::Has(EditorKind kind) const {
-    return kind == EditorKind::System || kind == EditorKind::Patch || kind == EditorKind::Timbre;
+    return kind != EditorKind::None;
 }
 
 EditorWindow* EditorCatalog::Make(EditorKind kind, int n, QWidget* frame) {
@@ -21,6 +21,8 @@ EditorWindow* EditorCatalog::Make(EditorKind kind, int n, QWidget* frame) {
     case EditorKind::Timbre:
         return new TimbreWindow(frame, session.memory, session.link, session.state, n);
     case EditorKind::ToneEdit:
+        return new ToneEditWindow(frame, session.memory, session.link, session.state,
+                                  partialClipboard, n);
     case EditorKind::None:
         break;
     }

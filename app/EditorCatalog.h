@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/EditorFactory.h"
+#include "toneedit/PartialClipboard.h"
 
 namespace varnock {
 
@@ -16,6 +17,8 @@ class EditorCatalog : public EditorFactory {
 
   private:
     Session& session;
+    // Shared by every tone edit window of the run.
+    PartialClipboard partialClipboard;
 };
 
 } // namespace varnock
