@@ -9,6 +9,7 @@
 #include "app/SetupDialog.h"
 #include "app/StartupDialog.h"
 #include "app/VirtualFrontPanel.h"
+#include "keyboard/KeyboardHook.h"
 #include "midi/MemoryTransfer.h"
 #include "midi/MidiSystem.h"
 
@@ -108,12 +109,14 @@ void EditorApp::ShowPanelIfOpen() {
 
 MainFrame* EditorApp::CreateMainWindow() {
     frame = std::make_unique<MainFrame>(session, editors);
+    keyboardHook = std::make_unique<KeyboardHook>(session.state, *frame);
     boxes.SetFallbackOwner(frame.get());
     frame->SetUp();
     return frame.get();
 }
 
 void EditorApp::Shutdown() {
+    keyboardHook.reset();
     frame.reset();
     panel.reset();
     MidiLink& link = session.link;

@@ -12,6 +12,7 @@ class QWidget;
 namespace varnock {
 
 struct Session;
+class KeyboardHook;
 class MainFrame;
 class MidiSystem;
 class StartupDialog;
@@ -63,6 +64,7 @@ class EditorApp {
     VirtualD10Device* builtIn;
     std::unique_ptr<VirtualFrontPanel> panel;
     std::unique_ptr<MainFrame> frame;
+    std::unique_ptr<KeyboardHook> keyboardHook;
     bool quitRequested = false;
 };
 

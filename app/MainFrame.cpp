@@ -21,6 +21,7 @@
 #include "editors/FrameCommand.h"
 #include "editors/PatchWindow.h"
 #include "editors/TimbreWindow.h"
+#include "keyboard/KeyboardWindow.h"
 #include "midi/MemoryTransfer.h"
 
 namespace varnock {
@@ -105,8 +106,7 @@ MainFrame::~MainFrame() = default;
 
 void MainFrame::SetUp() {
     const DialogUnits du(this);
-    // The keyboard window takes this strip once it is part of the program.
-    keyboard = new QWidget(client);
+    keyboard = new KeyboardWindow(client, session.link);
     keyboardHeight = du.Y(kKeyboardHeight);
 
     MidiLink& link = session.link;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QScrollBar>
+
+#include <functional>
+
+namespace varnock {
+
+// A horizontal scroll bar that reports each notification as one scroll code
+// (line, page, thumb tracked and let go, ends, end of scroll) and shows the
+// value its owner answers with. Every notification is reported, also where
+// the value does not change.
+class KeyboardScrollBar : public QScrollBar {
+  public:
+    // Gets the code and the thumb's position; returns the value to show.
+    using Scroll = std::function<int(int code, int thumbPosition)>;
+
+    KeyboardScrollBar(QWidget* parent, int id, int maximum, int value, Scroll scroll);
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void Action(int action);
+    void Report(int code);
+
+    const Scroll scroll;
+};
+
+} // namespace varnock

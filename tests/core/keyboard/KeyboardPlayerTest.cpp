@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "keyboard/KeyboardPlayer.h"
+#include "midi/MidiLink.h"
+#include "tests/support/FakeMidiSystem.h"
+
+namespace varnock::testing {
+namespace {
+
+using Shorts = std::vector<std::uint32_t>;
+
+constexpr std::uint32_t Msg(std::uint32_t status, std::uint32_t data1, std::uint32_t data2) {
+    return status | data1 << 8 | data2 << 16;
+}
+
+class KeyboardPlayerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(OpenOutput(midi, ports.out, 0), 0);
+        link.system = &midi;
+        link.outPort = &ports.out;
+    }
+    // What was sent since the last call.
+    Shorts Sent() {
+        Shorts sent(midi.shortSent().begin() + static_cast<std::ptrdiff_t>(seen),
+                    midi.shortSent().end());
+        seen = midi.shortSent().size();
+        return sent;
+    }
+
+    FakeClock clock;
+    FakeMidiSystem midi{clock};
+    MidiPorts ports;
+    MidiLink link;
+    KeyboardPlayer player{link};
+    std::size_t seen = 0;
+};
+
+TEST_F(KeyboardPlayerTest, LeftmostKeyOnChannelOneAlone) {
+    player.SetUp();
+    EXPECT_EQ(Sent(), (Shorts{Msg(0xB0, 1, 0), Msg(0xE0, 0, 0x40)}));
+    player.KeyPressed(0);
+    EXPECT_EQ(Sent(), Shorts{0x642490});
+    player.KeyReleased(0);
+    EXPECT_EQ(Sent(), Shorts{0x002480});
+    player.KeyPressed(60);
+    EXPECT_EQ(Sent(), Shorts{Msg(0x90, 96, 100)});
+}
+
+TEST_F(KeyboardPlayerTest, TwoSlotsPlayAThenB) {
+    player.SelectChannel(kChannelSlotA, 1);
+    player.SelectChannel(kChannelSlotB, 9);
+    player.SetUp();
+    EXPECT_EQ(Sent(),
+              (Shorts{Msg(0xB1, 1, 0), Msg(0xB9, 1, 0), Msg(0xE1, 0, 0x40), Msg(0xE9, 0, 0x40)}));
+    player.KeyPressed(24);
+    EXPECT_EQ(Sent(), (Shorts{Msg(0x91, 60, 100), Msg(0x99, 60, 100)}));
+    player.KeyReleased(24);
+    EXPECT_EQ(Sent(), (Shorts{Msg(0x81, 60, 0), Msg(0x89, 60, 0)}));
+}
+
+TEST_F(KeyboardPlayerTest, BothSlotsOffSendNothing) {
+    player.SelectChannel(kChannelSlotA, kChannelOff);
+    player.SetUp();
+    player.KeyPressed(10);
+    player.KeyReleased(10);
+    player.Scroll(KeyboardBar::Modulation, ScrollCode::kBottom, 0);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(KeyboardPlayerTest, NoOutputPortStaysSilent) {
+    link.outPort = nullptr;
+    player.SetUp();
+    player.KeyPressed(0);
+    player.ResetKeyboard();
+    EXPECT_TRUE(Sent().empty());
+}
+
+struct ScrollCase {
+    const char* name;
+    KeyboardBar bar;
+    int start; // reached by dragging the thumb there first
+    int code;
+    int thumb;
+    int value;
+};
+
+class ScrollRuleTest : public KeyboardPlayerTest,
+                       public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(ScrollRuleTest, MovesStoresAndSends) {
+    const ScrollCase& c = GetParam();
+    player.Scroll(c.bar, ScrollCode::kThumbTrack, c.start);
+    Sent();
+    EXPECT_EQ(player.Scroll(c.bar, c.code, c.thumb), c.value);
+    EXPECT_EQ(player.Value(c.bar), c.value);
+    switch (c.bar) {
+    case KeyboardBar::Modulation:
+        EXPECT_EQ(Sent(), Shorts{Msg(0xB0, 1, static_cast<std::uint32_t>(c.value))});
+        break;
+    case KeyboardBar::PitchBend:
+        EXPECT_EQ(Sent(), Shorts{Msg(0xE0, static_cast<std::uint32_t>(c.value % 128),
+                                     static_cast<std::uint32_t>(c.value / 128))});
+        break;
+    case KeyboardBar::Velocity:
+        EXPECT_TRUE(Sent().empty());
+        break;
+    }
+}
+
+using enum KeyboardBar;
+INSTANTIATE_TEST_SUITE_P(
+    Bars, ScrollRuleTest,
+    ::testing::Values(
+        ScrollCase{"ModLineDown", Modulation, 0, ScrollCode::kLineDown, 0, 5},
+        ScrollCase{"ModLineUpAtZero", Modulation, 0, ScrollCode::kLineUp, 0, 0},
+        ScrollCase{"ModPageDownToTop", Modulation, 125, ScrollCode::kPageDown, 0, 127},
+        ScrollCase{"ModLetGoStays", Modulation, 60, ScrollCode::kThumbPosition, 60, 60},
+        ScrollCase{"ModEndScrollResends", Modulation, 60, ScrollCode::kEndScroll, 0, 60},
+        ScrollCase{"ModTop", Modulation, 60, ScrollCode::kTop, 0, 0},
+        ScrollCase{"ModBottom", Modulation, 60, ScrollCode::kBottom, 0, 127},
+        ScrollCase{"PitchDragLeftEnd", PitchBend, 8192, ScrollCode::kThumbTrack, 0, 0},
+        ScrollCase{"PitchLetGoCentres", PitchBend, 0, ScrollCode::kThumbPosition, 0, 8192},
+        ScrollCase{"PitchLineDown", PitchBend, 8192, ScrollCode::kLineDown, 0, 8448},
+        ScrollCase{"PitchPageUpAtBottom", PitchBend, 100, ScrollCode::kPageUp, 0, 0},
+        ScrollCase{"PitchBottom", PitchBend, 8192, ScrollCode::kBottom, 0, 16383},
+        ScrollCase{"VolPageDownFrom125", Velocity, 125, ScrollCode::kPageDown, 0, 127},
+        ScrollCase{"VolDragTo3", Velocity, 100, ScrollCode::kThumbTrack, 3, 20},
+        ScrollCase{"VolLineUpAt22", Velocity, 22, ScrollCode::kLineUp, 0, 20},
+        ScrollCase{"VolTop", Velocity, 100, ScrollCode::kTop, 0, 20},
+        ScrollCase{"VolLetGoStays", Velocity, 90, ScrollCode::kThumbPosition, 90, 90}),
+    [](const ::testing::TestParamInfo<ScrollCase>& info) { return info.param.name; });
+
+TEST_F(KeyboardPlayerTest, NoteOnsUseTheVelocityBar) {
+    player.Scroll(KeyboardBar::Velocity, ScrollCode::kThumbTrack, 64);
+    player.KeyPressed(5);
+    EXPECT_EQ(Sent(), Shorts{Msg(0x90, 41, 64)});
+}
+
+TEST_F(KeyboardPlayerTest, ResetSilencesAllChannelsThenReleasesEveryKey) {
+    player.SelectChannel(kChannelSlotB, 3);
+    player.Scroll(KeyboardBar::Modulation, ScrollCode::kBottom, 0);
+    player.Scroll(KeyboardBar::PitchBend, ScrollCode::kTop, 0);
+    Sent();
+    player.ResetKeyboard();
+    Shorts expected;
+    for (std::uint32_t channel = 0; channel < 16; ++channel) {
+        expected.push_back(Msg(0xB0 | channel, 0x7B, 0));
+        expected.push_back(Msg(0xB0 | channel, 0x79, 0));
+    }
+    for (std::uint32_t note = 36; note <= 96; ++note) {
+        expected.push_back(Msg(0x80, note, 0));
+        expected.push_back(Msg(0x83, note, 0));
+    }
+    EXPECT_EQ(Sent(), expected);
+    EXPECT_EQ(player.Value(KeyboardBar::Modulation), 0);
+    EXPECT_EQ(player.Value(KeyboardBar::PitchBend), 8192);
+}
+
+TEST_F(KeyboardPlayerTest, SelectorsStopAtTheirEnds) {
+    player.SelectorPrevious(kChannelSlotA);
+    EXPECT_EQ(player.Channel(kChannelSlotA), 0);
+    player.SelectorNext(kChannelSlotA);
+    EXPECT_EQ(player.Channel(kChannelSlotA), 1);
+    player.SelectorNext(kChannelSlotB);
+    EXPECT_EQ(player.Channel(kChannelSlotB), kChannelOff);
+    player.SelectorPrevious(kChannelSlotB);
+    EXPECT_EQ(player.Channel(kChannelSlotB), 15);
+    player.KeyPressed(0);
+    EXPECT_EQ(Sent(), (Shorts{Msg(0x91, 36, 100), Msg(0x9F, 36, 100)}));
+}
+
+TEST_F(KeyboardPlayerTest, OctaveOffsetMovesWhichKeyTheHookReaches) {
+    for (int i = 0; i < 3; ++i)
+        player.LowerOctave();
+    EXPECT_EQ(player.OctaveOffset(), -24);
+    EXPECT_EQ(player.HookKey(24), 0); // Q plays note 36
+    EXPECT_EQ(player.HookKey(23), -1);
+    for (int i = 0; i < 5; ++i)
+        player.RaiseOctave();
+    EXPECT_EQ(player.OctaveOffset(), 24);
+    EXPECT_EQ(player.HookKey(24 + 12), 60); // I plays note 96
+    EXPECT_EQ(player.HookKey(24 + 13), -1); // 9 and up reach no key
+}
+
+} // namespace
+} // namespace varnock::testing
