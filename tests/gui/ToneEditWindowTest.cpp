@@ -8,15 +8,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
 #include <map>
 
+#include "app/MainFrame.h"
 #include "editors/ParamSlider.h"
 #include "synth/PcmWaveNames.h"
 #include "tests/gui/EditorRig.h"
+#include "tests/gui/ShellRig.h"
 #include "toneedit/EnvControl.h"
 #include "toneedit/PartialClipboard.h"
 #include "toneedit/StructureControl.h"
@@ -104,6 +107,7 @@ class ToneEditWindowTest : public QObject {
     void onlyTheGraphOfTheMovedParameterRepaints();
     void graphsDrawTheirPartialsBytes();
     void smallControlsFlipTheirBitsAndSend();
+    void structurePicturesFillTheirControl();
     void theStructureDialogStoresTheClickedStructure();
     void aNewStructureRecaptionsOnlyItsPairsButtons();
     void pcmWaveDialogSendsEachChoiceAndCancelRestoresAll();
@@ -112,6 +116,7 @@ class ToneEditWindowTest : public QObject {
     void aCopiedPartialIsPastedIntoAnotherTone();
     void mutationSendsTheToneAndEveryControlShowsIt();
     void theEditMenuSitsBehindHelpWhileTheWindowExists();
+    void theFramesEditCommandsReachTheOpenToneWindow();
 };
 
 void ToneEditWindowTest::setUpSelectsTheFirstParameterForAllFourSliders() {
@@ -325,6 +330,34 @@ void ToneEditWindowTest::smallControlsFlipTheirBitsAndSend() {
         QCOMPARE(sent[0].data, (Bytes{c.after}));
         if (!c.caption.isEmpty())
             QCOMPARE(Text(window, c.id), c.caption);
+    }
+}
+
+void ToneEditWindowTest::structurePicturesFillTheirControl() {
+    QCOMPARE(StructurePictureName(0), QString("S01"));
+    QCOMPARE(StructurePictureName(12), QString("S13"));
+    QSet<QByteArray> distinct;
+    for (int s = 0; s < 13; ++s) {
+        const QImage picture = StructurePicture(s);
+        QCOMPARE(picture.size(), QSize(64, 32));
+        QCOMPARE(picture.pixelColor(63, 31), QColor(192, 192, 192));
+        distinct.insert(
+            QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()));
+    }
+    QCOMPARE(distinct.size(), 13);
+
+    QWidget parent;
+    StructureControl control(&parent, 301, 0, 12);
+    for (QSize size : {QSize(64, 32), QSize(130, 90)}) {
+        control.resize(size);
+        const QImage shown = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage expected =
+            StructurePicture(12).scaled(size).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), size);
+        QCOMPARE(shown.pixelColor(0, 0), expected.pixelColor(0, 0));
+        QCOMPARE(shown.pixelColor(size.width() - 1, size.height() - 1), QColor(192, 192, 192));
+        if (size == QSize(64, 32))
+            QCOMPARE(shown, StructurePicture(12));
     }
 }
 
@@ -576,6 +609,54 @@ void ToneEditWindowTest::theEditMenuSitsBehindHelpWhileTheWindowExists() {
     bar = main.menuBar()->actions();
     QCOMPARE(bar.size(), 7);
     QCOMPARE(bar[6]->text(), QString("&Help"));
+}
+
+void ToneEditWindowTest::theFramesEditCommandsReachTheOpenToneWindow() {
+    ShellRig rig;
+    QVERIFY(rig.StartUp());
+    MainFrame& frame = rig.Frame();
+    const qsizetype barItems = frame.menuBar()->actions().size();
+    SynthMemory& memory = rig.session->memory;
+    for (int j = 0; j < kPartialRecordSize; ++j)
+        Partial(memory.toneTemps[2], 1)[j] = static_cast<std::uint8_t>(100 - j);
+    const ToneRecord source = memory.toneTemps[2];
+
+    frame.Command(4002);
+    auto* window = dynamic_cast<ToneEditWindow*>(frame.Editor());
+    QVERIFY(window);
+    QCOMPARE(window->Area(), 2);
+    QCOMPARE(frame.windowTitle(), QString("Varnock - Part 3"));
+    QCOMPARE(frame.menuBar()->actions().size(), barItems + 1);
+    QCOMPARE(frame.menuBar()->actions().value(7)->text(), QString("&Edit"));
+    frame.Command(8101);
+
+    // Another part's tone: its own window, still one "&Edit" menu.
+    frame.Command(4000);
+    QTest::qWait(0);
+    window = dynamic_cast<ToneEditWindow*>(frame.Editor());
+    QVERIFY(window);
+    QCOMPARE(window->Area(), 0);
+    const ToneRecord opened = memory.toneTemps[0];
+    QCOMPARE(frame.menuBar()->actions().size(), barItems + 1);
+    QMenu* edit = frame.menuBar()->actions().value(7)->menu();
+    QVERIFY(edit);
+    QAction* pasteTo4 = edit->actions().value(1)->menu()->actions().value(3);
+    QCOMPARE(pasteTo4->data().toInt(), 8203);
+    frame.Command(8203);
+    QVERIFY(std::ranges::equal(Partial(memory.toneTemps[0], 3), Partial(source, 1)));
+    QCOMPARE(rig.InstrumentByte(PartialAddress(0, 3, 0)), std::uint8_t(100));
+    QCOMPARE(rig.InstrumentByte(PartialAddress(0, 3, 57)), std::uint8_t(43));
+
+    // Compare exchanges the tone with the one the window started from.
+    frame.Command(1005); // &Compare
+    QCOMPARE(memory.toneTemps[0], opened);
+    QCOMPARE(rig.InstrumentByte(PartialAddress(0, 3, 57)), Partial(opened, 3)[57]);
+
+    frame.Command(2000);
+    QTest::qWait(0); // the frame deletes the old editor once its command has returned
+    QVERIFY(!dynamic_cast<ToneEditWindow*>(frame.Editor()));
+    QCOMPARE(frame.menuBar()->actions().size(), barItems);
+    QVERIFY(rig.prompter.prompts().empty());
 }
 
 QTEST_MAIN(ToneEditWindowTest)
