@@ -13,14 +13,11 @@
 #include "app/HelpWindow.h"
 #include "app/Session.h"
 #include "app/SetupDialog.h"
-#include "dialogs/SavePatchDialog.h"
 #include "dialogs/SaveTimbreDialog.h"
 #include "dialogs/SaveToneDialog.h"
 #include "editors/DialogUnits.h"
 #include "editors/EditorWindow.h"
 #include "editors/FrameCommand.h"
-#include "editors/PatchWindow.h"
-#include "editors/TimbreWindow.h"
 #include "keyboard/KeyboardWindow.h"
 #include "midi/MemoryTransfer.h"
 
@@ -78,8 +75,8 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
     {CommandId::kSelectTimbre, CommandId::kSelectTimbre + 7, &MainFrame::NotAvailable},
     {CommandId::kSaveTone, CommandId::kSaveTone + 7, &MainFrame::SaveTone},
     {CommandId::kSaveTimbre, CommandId::kSaveTimbre + 7, &MainFrame::SaveTimbre},
-    {CommandId::kStorePatch, CommandId::kStorePatch, &MainFrame::StorePatch},
-    {CommandId::kStoreTimbre, CommandId::kStoreTimbre, &MainFrame::StoreTimbre},
+    {CommandId::kStorePatch, CommandId::kStorePatch, &MainFrame::EditorOwnCommand},
+    {CommandId::kStoreTimbre, CommandId::kStoreTimbre, &MainFrame::EditorOwnCommand},
     {CommandId::kCopyPartial, CommandId::kCopyPartial + 3, &MainFrame::EditorOwnCommand},
     {CommandId::kPastePartial, CommandId::kPastePartial + 3, &MainFrame::EditorOwnCommand},
     {CommandId::kMutate, CommandId::kMutate, &MainFrame::EditorOwnCommand},
@@ -314,25 +311,6 @@ void MainFrame::SaveTone(int id) {
 void MainFrame::SaveTimbre(int id) {
     SaveTimbreDialog dialog(this, session.state, session.memory, session.link,
                             id - CommandId::kSaveTimbre);
-    dialog.exec();
-}
-
-// The editors' store commands: the dialog takes the name as typed, or the
-// part whose radio is ticked.
-void MainFrame::StorePatch(int) {
-    auto* patch = qobject_cast<PatchWindow*>(editor.data());
-    if (!patch)
-        return;
-    SavePatchDialog dialog(this, session.state, session.memory, session.link, patch->TypedName());
-    dialog.exec();
-}
-
-void MainFrame::StoreTimbre(int) {
-    auto* timbre = qobject_cast<TimbreWindow*>(editor.data());
-    if (!timbre || timbre->CheckedPart() < 0)
-        return;
-    SaveTimbreDialog dialog(this, session.state, session.memory, session.link,
-                            timbre->CheckedPart());
     dialog.exec();
 }
 

@@ -66,8 +66,6 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     void ToggleKeyboard(int id);
     void SaveTone(int id);
     void SaveTimbre(int id);
-    void StorePatch(int id);
-    void StoreTimbre(int id);
     void Setup(int id);
     void Help(int id);
     void HelpIndex(int id);

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "dialogs/SavePatchDialog.h"
 #include "editors/DialogUnits.h"
 #include "editors/EditorLayout.h"
 #include "editors/ModeCombo.h"
@@ -90,7 +91,7 @@ ParamSlider* AddSliderRow(QWidget* window, MidiLink& link, SynthMemory& memory,
 } // namespace
 
 PatchWindow::PatchWindow(QWidget* frame, SynthMemory& memory, MidiLink& link, ProgramState& state)
-    : EditorWindow(frame, state, kHelpContext), memory(memory) {
+    : EditorWindow(frame, state, kHelpContext), memory(memory), link(link), state(state) {
     setObjectName(QStringLiteral("W_PATCH"));
     BuildDecoration();
     BuildCommon(link, state);
@@ -159,6 +160,14 @@ void PatchWindow::BuildDecoration() {
 
 QString PatchWindow::TypedName() const {
     return name->text();
+}
+
+bool PatchWindow::EditorCommand(int command) {
+    if (command != kStoreCommand)
+        return false;
+    SavePatchDialog dialog(this, state, memory, link, TypedName());
+    dialog.exec();
+    return true;
 }
 
 void PatchWindow::RefreshAll() {

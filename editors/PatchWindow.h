@@ -33,6 +33,8 @@ class PatchWindow : public EditorWindow {
     void RefreshAll() override;
     // The patch name as typed, without the filling spaces: the store dialog's caption.
     QString TypedName() const;
+    // The store command runs Save Patch for the name as typed.
+    bool EditorCommand(int command) override;
 
   private:
     struct Side {
@@ -45,6 +47,8 @@ class PatchWindow : public EditorWindow {
     void BuildDecoration();
 
     SynthMemory& memory;
+    MidiLink& link;
+    ProgramState& state;
     NameEdit* name = nullptr;
     ParamSlider* splitPoint = nullptr;
     ParamSlider* balance = nullptr;

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "dialogs/SaveTimbreDialog.h"
 #include "editors/DialogUnits.h"
 #include "editors/EditorLayout.h"
 #include "editors/ParamSlider.h"
@@ -80,7 +81,8 @@ SynthAddress ReserveAddress(int part) {
 
 TimbreWindow::TimbreWindow(QWidget* frame, SynthMemory& memory, MidiLink& link, ProgramState& state,
                            int part)
-    : EditorWindow(frame, state, kHelpContext), memory(memory), currentPart(part) {
+    : EditorWindow(frame, state, kHelpContext), memory(memory), link(link), state(state),
+      currentPart(part) {
     setObjectName(QStringLiteral("W_TIMBRE"));
     BuildDecoration();
     radios = new QButtonGroup(this);
@@ -191,6 +193,16 @@ int TimbreWindow::CheckedPart() const {
             return q;
     }
     return -1;
+}
+
+bool TimbreWindow::EditorCommand(int command) {
+    if (command != kStoreCommand)
+        return false;
+    if (const int part = CheckedPart(); part >= 0) {
+        SaveTimbreDialog dialog(this, state, memory, link, part);
+        dialog.exec();
+    }
+    return true;
 }
 
 void TimbreWindow::RefreshAll() {

@@ -40,6 +40,8 @@ class TimbreWindow : public EditorWindow {
     int CurrentPart() const { return currentPart; }
     // The first ticked radio's part, which the store command saves; -1 for none.
     int CheckedPart() const;
+    // The store command runs Save Timbre for that part.
+    bool EditorCommand(int command) override;
 
   private:
     struct Row {
@@ -55,6 +57,8 @@ class TimbreWindow : public EditorWindow {
     void Bind(int part);
 
     SynthMemory& memory;
+    MidiLink& link;
+    ProgramState& state;
     int currentPart;
     QButtonGroup* radios = nullptr;
     std::array<Row, 8> rows{};
