@@ -96,15 +96,17 @@ constexpr int kLabelWidth = 30;
 constexpr int kGridValueWidth = 20;
 constexpr int kTextHeight = 8;
 
-// A partial's own block: three rows of pitch and LFO parameters.
+// A partial's own block: three rows of pitch and LFO parameters, each label
+// as wide as its text needs.
 struct LowerPlace {
     int row;
-    int column;
-    int columns;
+    int x; // from the block's left edge
+    int labelWidth;
+    int valueWidth;
 };
 constexpr LowerPlace kLowerPlaces[kLowerCount] = {
-    {256, 0, 3}, {256, 1, 3}, {256, 2, 3}, {268, 0, 2}, {268, 1, 2}, {280, 0, 2}, {280, 1, 2}};
-constexpr int kBlockInnerWidth = 88;
+    {256, 2, 18, 12},  {256, 34, 16, 12}, {256, 64, 8, 16}, {268, 2, 26, 14},
+    {268, 46, 28, 14}, {280, 2, 32, 10},  {280, 46, 26, 16}};
 
 struct Place {
     int x;
@@ -243,15 +245,12 @@ void ToneEditWindow::BuildPartialBlock(int p) {
     for (int k = 0; k < kLowerCount; ++k) {
         const int id = kPartialIdStride * p + k;
         const LowerPlace& at = kLowerPlaces[k];
-        const int cell = kBlockInnerWidth / at.columns;
-        const int labelX = x + 2 + cell * at.column;
-        const int labelWidth = cell * 3 / 5;
         auto* label = new ParamNameStatic(this, kLowerLabel + id, kLowerLabels[k]);
-        du.Place(label, labelX, at.row, labelWidth, kTextHeight);
+        du.Place(label, x + at.x, at.row, at.labelWidth, kTextHeight);
         const ToneParameter& entry = ToneParameterTable()[kUpperParameterCount + k];
         KindStatic* value = new KindStatic(this, kLowerValue + id, kLowerInitial[k]);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        du.Place(value, labelX + labelWidth, at.row, cell - labelWidth - 1, kTextHeight);
+        du.Place(value, x + at.x + at.labelWidth, at.row, at.valueWidth, kTextHeight);
         value->SetFormat(entry.kind, &partial[entry.offset], ValueOffset(entry));
         value->Refresh();
         c.lowerValues[k] = value;
