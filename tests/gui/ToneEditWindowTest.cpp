@@ -374,6 +374,7 @@ void ToneEditWindowTest::theStructureDialogStoresTheClickedStructure() {
         caption = dialog.windowTitle();
         QCOMPARE(dialog.findChildren<StructureControl*>().size(), 13);
         QCOMPARE(lower->Structure(), 0); // unchanged until chosen
+        QCOMPARE(dialog.pos(), lower->mapToGlobal(lower->rect().bottomLeft()));
         Click(dialog, 103);
     });
     Click(window, 302);
@@ -533,8 +534,10 @@ void ToneEditWindowTest::aCopiedPartialIsPastedIntoAnotherTone() {
     QVERIFY(std::ranges::equal(Partial(target, 3), Partial(copied, 1)));
     const auto sent = rig.TakeDataSets();
     QVERIFY(!sent.empty());
+    QCOMPARE(sent.size(), 2u);
     QCOMPARE(sent[0].address, ToneTempAddress(kArea, 0));
     QCOMPARE(sent[0].data, Bytes(target.begin(), target.end()));
+    QCOMPARE(sent[1].data, Bytes(target.begin(), target.begin() + 10));
     const ToneParameter& level0 = ToneParameterTable()[4];
     QCOMPARE(Text(window, 1401 + 4),
              QString::fromStdString(FormatParameter(level0, Partial(target, 3)[level0.offset])));
@@ -552,8 +555,12 @@ void ToneEditWindowTest::mutationSendsTheToneAndEveryControlShowsIt() {
     QCOMPARE(window.findChild<QLineEdit*>("201")->text(), QString("mutation"));
     const auto sent = rig.TakeDataSets();
     QVERIFY(!sent.empty());
+    // The whole tone, then the name edit's one block of the refresh; nothing else.
+    QCOMPARE(sent.size(), 2u);
     QCOMPARE(sent[0].address, ToneTempAddress(kArea, 0));
     QCOMPARE(sent[0].data, Bytes(tone.begin(), tone.end()));
+    QCOMPARE(sent[1].address, ToneTempAddress(kArea, 0));
+    QCOMPARE(sent[1].data, (Bytes{'m', 'u', 't', 'a', 't', 'i', 'o', 'n', ' ', ' '}));
     QCOMPARE(window.findChild<StructureControl*>("301")->Structure(), int(tone[10]));
     QCOMPARE(window.findChild<StructureControl*>("302")->Structure(), int(tone[11]));
     for (int p = 0; p < 4; ++p) {
