@@ -49,11 +49,10 @@ void SaveToneDialog::Fill() {
 
 void SaveToneDialog::ShowReferences() {
     references->clear();
-    const int slot = SelectedSlot(slotList);
-    if (slot < 0)
-        return;
-    for (const std::string& line : ToneReferenceLines(memory, slot, link.patchAreaPresent))
-        references->addItem(QString::fromLatin1(line));
+    if (const int slot = SelectedSlot(slotList); slot >= 0) {
+        for (const std::string& line : ToneReferenceLines(memory, slot, link.patchAreaPresent))
+            references->addItem(QString::fromLatin1(line));
+    }
     ok->setEnabled(true);
 }
 

@@ -54,8 +54,7 @@ void StoreDialog::BuildControls(const QRect& listPlace, int buttonsX, int button
     slotList->setObjectName(QString::number(kSlotListId));
     du.Place(slotList, listPlace.x(), listPlace.y(), listPlace.width(), listPlace.height());
     ok = MakeStoreButtons(this, MakeHelpButton(), buttonsX, buttonsY);
-    connect(slotList, &QListWidget::itemSelectionChanged, this,
-            [this] { ok->setEnabled(SelectedSlot(slotList) >= 0); });
+    connect(slotList, &QListWidget::itemSelectionChanged, this, [this] { ok->setEnabled(true); });
     connect(ok, &QPushButton::clicked, this, [this] {
         Store();
         accept();

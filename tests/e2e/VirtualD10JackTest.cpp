@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -16,11 +17,13 @@
 #include <thread>
 #include <unistd.h>
 
+#include "dialogs/StoreToSynth.h"
 #include "instrument/StateFile.h"
 #include "instrument/VirtualD10.h"
 #include "midi/Clock.h"
 #include "midi/MemoryTransfer.h"
 #include "midi/MidiLink.h"
+#include "midi/RequestData.h"
 #include "midi/Snapshot.h"
 #include "midi/rtmidi/RtMidiSystem.h"
 #include "tests/core/instrument/SynthImage.h"
@@ -259,6 +262,40 @@ TEST_F(VirtualD10OverJack, ExchangeRoundTripReachesTheInstrument) {
     VirtualD10 saved;
     ASSERT_NO_FATAL_FAILURE(StopAndLoadState(saved));
     ExpectImageOf(saved, reread);
+}
+
+TEST_F(VirtualD10OverJack, StoresWriteTheTemporaryAreasIntoTheSlotsTheImageSays) {
+    ASSERT_NO_FATAL_FAILURE(StartVd10({}));
+    ASSERT_NO_FATAL_FAILURE(OpenLink());
+    ASSERT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
+    // Temporary areas unlike anything in the slots, edited as the editors do.
+    std::memcpy(memory_.patchTemp.data() + kPatchName, "Over JACK Store ", kPatchNameLength);
+    SendData(link_, kPatchTempStart + kPatchName, memory_.patchTemp.data() + kPatchName,
+             kPatchNameLength);
+    memory_.partTimbres[5].bytes[kTimbreToneGroup] = kGroupR;
+    memory_.partTimbres[5].bytes[kTimbreToneNumber] = 33;
+    SendData(link_, TimbreTempAddress(5), memory_.partTimbres[5].bytes.data(), 2);
+    std::memcpy(memory_.toneTemps[2].data(), "JACK Tone ", kToneNameLength);
+    SendData(link_, ToneTempAddress(2, 0), memory_.toneTemps[2].data(), kToneNameLength);
+
+    EXPECT_EQ(StorePatch(link_, memory_, 64), kStoreDone);
+    EXPECT_EQ(StoreTimbre(link_, memory_, 5, 9), kStoreDone);
+    EXPECT_EQ(StoreTone(link_, memory_, 2, 16), kStoreDone);
+
+    SynthMemory reread;
+    ASSERT_EQ(ReadSynthMemory(link_, reread, kReadAll, kAllTones), kTransferDone);
+    EXPECT_STREQ(reread.patchSummaries[64].name.data(), "Over JACK Store ");
+    EXPECT_EQ(reread.timbreMemory[9].toneGroup, kGroupR);
+    EXPECT_EQ(reread.timbreMemory[9].toneNumber, 33);
+    EXPECT_STREQ(reread.toneNames[kInternalToneNameFirst + 16].data(), "JACK Tone ");
+    // The summaries updated by hand are what the instrument now holds.
+    EXPECT_EQ(
+        std::memcmp(&reread.patchSummaries, &memory_.patchSummaries, sizeof reread.patchSummaries),
+        0);
+    EXPECT_EQ(std::memcmp(&reread.timbreMemory, &memory_.timbreMemory, sizeof reread.timbreMemory),
+              0);
+    EXPECT_EQ(reread.toneNames, memory_.toneNames);
+    EXPECT_TRUE(prompter_.prompts().empty());
 }
 
 } // namespace
