@@ -18,6 +18,8 @@
 #include "editors/DialogUnits.h"
 #include "editors/EditorWindow.h"
 #include "editors/FrameCommand.h"
+#include "library/OpenLibraryDialog.h"
+#include "library/SaveLibraryDialog.h"
 #include "keyboard/KeyboardWindow.h"
 #include "midi/MemoryTransfer.h"
 
@@ -63,7 +65,8 @@ struct MainFrame::CommandRange {
 };
 
 const MainFrame::CommandRange MainFrame::kCommands[] = {
-    {CommandId::kOpenLibrary, CommandId::kSaveLibrary, &MainFrame::NotAvailable},
+    {CommandId::kOpenLibrary, CommandId::kOpenLibrary, &MainFrame::OpenLibrary},
+    {CommandId::kSaveLibrary, CommandId::kSaveLibrary, &MainFrame::SaveLibrary},
     {CommandId::kExit, CommandId::kExit, &MainFrame::Exit},
     {CommandId::kSystem, CommandId::kSystem, &MainFrame::ShowSystem},
     {CommandId::kPatch, CommandId::kPatch, &MainFrame::ShowPatch},
@@ -312,6 +315,14 @@ void MainFrame::SaveTimbre(int id) {
     SaveTimbreDialog dialog(this, session.state, session.memory, session.link,
                             id - CommandId::kSaveTimbre);
     dialog.exec();
+}
+
+void MainFrame::OpenLibrary(int) {
+    OpenLibraryDialog::OpenLibrary(this, session, editor);
+}
+
+void MainFrame::SaveLibrary(int) {
+    SaveLibraryDialog::SaveLibrary(this, session);
 }
 
 void MainFrame::Setup(int) {

@@ -66,6 +66,8 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     void ToggleKeyboard(int id);
     void SaveTone(int id);
     void SaveTimbre(int id);
+    void OpenLibrary(int id);
+    void SaveLibrary(int id);
     void Setup(int id);
     void Help(int id);
     void HelpIndex(int id);

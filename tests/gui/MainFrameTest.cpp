@@ -299,7 +299,7 @@ class MainFrameTest : public QObject {
         rig.instrument->Device().WaitIdle();
         const std::uint32_t heard = rig.instrument->Device().MessagesTaken();
         const QWidgetList before = QApplication::topLevelWidgets();
-        for (int id : {1001, 1002, 6100, 6107, 6200})
+        for (int id : {6100, 6107, 6200})
             frame.Command(id);
         rig.instrument->Device().WaitIdle();
         QCOMPARE(rig.instrument->Device().MessagesTaken(), heard);
