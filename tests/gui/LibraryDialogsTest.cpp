@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -256,12 +257,19 @@ class LibraryDialogsTest : public QObject {
         const int refreshesBefore = editor->refreshes;
 
         bool listed = false;
+        std::vector<int> shownProgress;
         WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
             listed = ClickInFileList(dialog->FileDialog(), syx);
+            auto* bar = dialog->findChild<QProgressBar*>();
+            QObject::connect(bar, &QProgressBar::valueChanged, [&shownProgress, bar](int value) {
+                if (bar->isVisible() && bar->maximum() == 2)
+                    shownProgress.push_back(value);
+            });
             AcceptButton(dialog->FileDialog())->click();
         });
         rig.Frame().Command(CommandId::kOpenLibrary);
         QVERIFY(listed);
+        QCOMPARE(shownProgress, (std::vector<int>{0, 1, 2}));
 
         QCOMPARE(rig.InstrumentByte(0x080000), std::uint8_t{'L'});
         QCOMPARE(rig.InstrumentByte(kPatchTempStart + 5), std::uint8_t{2});
