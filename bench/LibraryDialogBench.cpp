@@ -1,0 +1,89 @@
+// What the Open Library dialog adds to reading a library: the same file of
+// 192 data sets (all tone and patch memory) read by the core reader into a
+// string list, and selected in the dialog, which lists it in its list box.
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <vector>
+
+#include "app/Session.h"
+#include "library/LibraryFileDialog.h"
+#include "library/LibraryList.h"
+#include "library/OpenLibraryDialog.h"
+#include "library/ReadLibraryFile.h"
+#include "midi/SysExMessage.h"
+#include "synth/MemoryMap.h"
+
+using namespace varnock;
+
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "LibraryDialogBench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+void AppendDataSet(std::vector<std::uint8_t>& file, SynthAddress address, int length) {
+    const MidiLink link;
+    const std::vector<std::uint8_t> data(static_cast<std::size_t>(length), 0x20);
+    std::uint8_t message[kInputBufferSize];
+    const int size = EncodeMessage(link, message, data.data(), length, SysExMessage::kDT1, address);
+    file.insert(file.end(), message, message + size);
+}
+
+// Written once per run into a temporary folder.
+const std::string& LibraryPath() {
+    static QTemporaryDir dir;
+    static const std::string path = [] {
+        std::vector<std::uint8_t> file;
+        for (int tone = 0; tone < 64; ++tone)
+            AppendDataSet(file, ToneMemoryAddress(tone), kToneRecordSize);
+        for (int slot = 0; slot < 128; ++slot)
+            AppendDataSet(file, PatchMemoryAddress(slot), kPatchRecordSize);
+        const std::string name = dir.filePath("full.syx").toStdString();
+        std::ofstream(name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()),
+                   static_cast<std::streamsize>(file.size()));
+        return name;
+    }();
+    return path;
+}
+
+void BM_CoreReaderLines(benchmark::State& state) {
+    const std::string& path = LibraryPath();
+    for (auto _ : state) {
+        LibraryList library;
+        LibraryState libraryState{&library, 0, nullptr};
+        StringDisplayList display;
+        ReadLibraryFile(libraryState, &display, path);
+        benchmark::DoNotOptimize(display.lines.data());
+    }
+}
+BENCHMARK(BM_CoreReaderLines)->Unit(benchmark::kMillisecond);
+
+void BM_DialogSelectionListed(benchmark::State& state) {
+    App();
+    Session session(QString::fromStdString(LibraryPath() + ".ini"));
+    OpenLibraryDialog dialog(nullptr, session, nullptr);
+    dialog.show();
+    const QString path = QString::fromStdString(LibraryPath());
+    for (auto _ : state) {
+        // As the file list does on each selection.
+        emit dialog.FileDialog()->currentChanged(path);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(dialog.Contents()->count());
+    }
+    state.counters["lines"] = dialog.Contents()->count();
+}
+BENCHMARK(BM_DialogSelectionListed)->Unit(benchmark::kMillisecond);
+
+} // namespace
