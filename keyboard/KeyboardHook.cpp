@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWindow>
 
 #include "app/HelpWindow.h"
 #include "app/MainFrame.h"
@@ -65,8 +66,9 @@ bool IsTabStop(const QWidget* widget) {
 }
 
 // The next (previous) tab stop of the focused control's dialog, wrapping.
-void MoveFocus(bool backward) {
-    QWidget* control = QApplication::focusWidget();
+// The focused control is the one of the window the key came to.
+void MoveFocus(QWindow* window, bool backward) {
+    auto* control = qobject_cast<QWidget*>(window->focusObject());
     if (!control)
         return;
     // A line edit inside a spin or combo box stands for its box.
@@ -107,13 +109,13 @@ bool KeyboardHook::eventFilter(QObject* watched, QEvent* event) {
     // shares the repeat's consume decision.
     if (keyEvent.isAutoRepeat() && event->type() == QEvent::KeyRelease)
         return decision.consumed;
-    Perform(decision);
+    Perform(decision, static_cast<QWindow*>(watched));
     return decision.consumed;
 }
 
-void KeyboardHook::Perform(const HookDecision& decision) {
+void KeyboardHook::Perform(const HookDecision& decision, QWindow* window) {
     if (decision.action == HookAction::MoveFocus) {
-        MoveFocus(decision.backward);
+        MoveFocus(window, decision.backward);
         return;
     }
     if (decision.action == HookAction::OpenHelp) {

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QWindow;
+
 namespace varnock {
 
 class MainFrame;
@@ -23,7 +25,7 @@ class KeyboardHook : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Perform(const HookDecision& decision);
+    void Perform(const HookDecision& decision, QWindow* window);
 
     ProgramState& state;
     MainFrame& frame;

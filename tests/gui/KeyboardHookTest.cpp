@@ -1,14 +1,19 @@
 #include <QComboBox>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QWindow>
 
 #include "app/AboutDialog.h"
+#include "app/CommandIds.h"
 #include "app/HelpWindow.h"
 #include "app/MainFrame.h"
 #include "editors/NameEdit.h"
 #include "keyboard/KeyboardWindow.h"
 #include "keyboard/PianoKey.h"
+#include "library/LibraryFileDialog.h"
+#include "library/OpenLibraryDialog.h"
 #include "tests/gui/ShellRig.h"
 #include "tests/support/FakeMidiSystem.h"
 
@@ -233,6 +238,31 @@ class KeyboardHookTest : public QObject {
         QVERIFY(run.rig.session->state.keyboardEnabled);
         Press(&run.Frame(), Qt::Key_Q, kCodeQ);
         QCOMPARE(run.Sent(), Shorts{0x643C90});
+    }
+
+    void fileNamesTypeIntoTheOpenLibraryDialog() {
+        Running run;
+        QVERIFY(run.started && run.Activate());
+        run.Sent();
+        bool typed = false;
+        bool tabbed = false;
+        WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
+            auto* fileName = dialog->FileDialog()->findChild<QLineEdit*>("fileNameEdit");
+            if (fileName) {
+                fileName->setFocus();
+                fileName->clear();
+                SendKey(dialog, QEvent::KeyPress, Qt::Key_Q, kCodeQ, {}, false, "q");
+                typed = fileName->text() == "q";
+                Press(dialog, Qt::Key_Tab);
+                QWidget* focus = dialog->focusWidget();
+                tabbed = focus && focus != fileName && dialog->isAncestorOf(focus);
+            }
+            dialog->reject();
+        });
+        run.Frame().Command(CommandId::kOpenLibrary);
+        QVERIFY(typed);
+        QVERIFY(tabbed);
+        QCOMPARE(run.Sent(), Shorts{});
     }
 
     void f1OpensTheTopicInForce() {
