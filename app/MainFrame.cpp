@@ -13,6 +13,8 @@
 #include "app/HelpWindow.h"
 #include "app/Session.h"
 #include "app/SetupDialog.h"
+#include "dialogs/SelectTimbreDialog.h"
+#include "dialogs/SelectToneDialog.h"
 #include "dialogs/SaveTimbreDialog.h"
 #include "dialogs/SaveToneDialog.h"
 #include "editors/DialogUnits.h"
@@ -74,8 +76,8 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
     {CommandId::kToneEdit, CommandId::kToneEdit + 7, &MainFrame::ShowToneEdit},
     {CommandId::kCompare, CommandId::kCompare, &MainFrame::Compare},
     {CommandId::kRefresh, CommandId::kRefresh, &MainFrame::Refresh},
-    {CommandId::kSelectTone, CommandId::kSelectTone + 7, &MainFrame::NotAvailable},
-    {CommandId::kSelectTimbre, CommandId::kSelectTimbre + 7, &MainFrame::NotAvailable},
+    {CommandId::kSelectTone, CommandId::kSelectTone + 7, &MainFrame::SelectTone},
+    {CommandId::kSelectTimbre, CommandId::kSelectTimbre + 7, &MainFrame::SelectTimbre},
     {CommandId::kSaveTone, CommandId::kSaveTone + 7, &MainFrame::SaveTone},
     {CommandId::kSaveTimbre, CommandId::kSaveTimbre + 7, &MainFrame::SaveTimbre},
     {CommandId::kStorePatch, CommandId::kStorePatch, &MainFrame::EditorOwnCommand},
@@ -323,6 +325,28 @@ void MainFrame::OpenLibrary(int) {
 
 void MainFrame::SaveLibrary(int) {
     SaveLibraryDialog::SaveLibrary(this, session);
+}
+
+void MainFrame::SelectTone(int id) {
+    const int n = id - CommandId::kSelectTone;
+    QWidget* parent = editor ? static_cast<QWidget*>(editor) : this;
+    if (EnsureSynthMode(session.link, session.memory, SynthMode::MultiTimbral, nullptr, false) ==
+        kTransferDone) {
+        SelectToneDialog dialog(parent, session.state, session.link, session.memory,
+                                session.library, session.toneLibrary, n);
+        dialog.exec();
+    } else if (n < 2) {
+        SelectPatchToneDialog dialog(parent, session.state, session.link, session.memory,
+                                     session.library, session.toneLibrary, n);
+        dialog.exec();
+    }
+}
+
+void MainFrame::SelectTimbre(int id) {
+    QWidget* parent = editor ? static_cast<QWidget*>(editor) : this;
+    SelectTimbreDialog dialog(parent, session.state, session.link, session.memory,
+                              id - CommandId::kSelectTimbre);
+    dialog.exec();
 }
 
 void MainFrame::Setup(int) {

@@ -68,6 +68,8 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     void SaveTimbre(int id);
     void OpenLibrary(int id);
     void SaveLibrary(int id);
+    void SelectTone(int id);
+    void SelectTimbre(int id);
     void Setup(int id);
     void Help(int id);
     void HelpIndex(int id);

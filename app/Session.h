@@ -4,6 +4,7 @@
 
 #include "app/MidiSettings.h"
 #include "app/ProgramState.h"
+#include "library/LibraryList.h"
 #include "library/LibraryState.h"
 #include "library/SaveChoices.h"
 #include "midi/MidiLink.h"
@@ -26,6 +27,8 @@ struct Session {
     MidiLink link;
     MidiSettings settings;
     LibraryState library;
+    // Holds the tones a selection dialog read while no other library was in use.
+    LibraryList toneLibrary;
     SaveChoices save;
 };
 

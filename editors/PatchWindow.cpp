@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "dialogs/SavePatchDialog.h"
+#include "dialogs/SelectPatchDialog.h"
 #include "editors/DialogUnits.h"
 #include "editors/EditorLayout.h"
 #include "editors/ModeCombo.h"
@@ -109,6 +110,10 @@ void PatchWindow::BuildCommon(MidiLink& link, ProgramState& state) {
     auto* change = new QPushButton(QString::fromLatin1(kChangeCaption), this);
     change->setObjectName(QString::number(kChangeButton));
     du.Place(change, 120, 12, 64, 14);
+    connect(change, &QPushButton::clicked, this, [this, &link, &state] {
+        SelectPatchDialog dialog(this, state, link, memory);
+        dialog.exec();
+    });
     splitPoint = AddSliderRow(this, link, memory, kSplitRow, 0, 201, 301, "sp", {90, 180, 128});
     balance = AddSliderRow(this, link, memory, kBalanceRow, 0, 202, 302, "ba", {90, 180, 106});
     volume = AddSliderRow(this, link, memory, kVolumeRow, 0, 203, 303, "vo", {90, 180, 46});

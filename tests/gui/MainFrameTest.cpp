@@ -292,22 +292,6 @@ class MainFrameTest : public QObject {
         QVERIFY(rig.prompter.prompts().empty());
     }
 
-    void commandsOfWindowsNotYetBuiltDoNothingVisible() {
-        ShellRig rig;
-        QVERIFY(rig.StartUp());
-        MainFrame& frame = rig.Frame();
-        rig.instrument->Device().WaitIdle();
-        const std::uint32_t heard = rig.instrument->Device().MessagesTaken();
-        const QWidgetList before = QApplication::topLevelWidgets();
-        for (int id : {6100, 6107, 6200})
-            frame.Command(id);
-        rig.instrument->Device().WaitIdle();
-        QCOMPARE(rig.instrument->Device().MessagesTaken(), heard);
-        QCOMPARE(QApplication::topLevelWidgets(), before);
-        QCOMPARE(frame.windowTitle(), QString("Varnock - System"));
-        QVERIFY(rig.prompter.prompts().empty());
-    }
-
     void editorsOwnCommandsGoToTheEditor() {
         ShellRig rig({.mode = SynthMode::Performance, .probeEditors = true});
         QVERIFY(rig.StartUp());

@@ -17,6 +17,8 @@ class RecordingMidiSystem : public MidiSystem {
     // Runs for each long message before the system behind sees it.
     std::function<void(const Bytes&)> onLongSent;
     std::vector<Bytes> longSent;
+    // Every channel message, packed status | data1 << 8 | data2 << 16.
+    std::vector<std::uint32_t> shortSent;
 
     int InputCount() override { return inner.InputCount(); }
     int OutputCount() override { return inner.OutputCount(); }
@@ -52,6 +54,7 @@ class RecordingMidiSystem : public MidiSystem {
         return inner.ReleaseLong(handle, header);
     }
     int SendShort(MidiHandle handle, std::uint32_t message) override {
+        shortSent.push_back(message);
         return inner.SendShort(handle, message);
     }
     std::string ErrorText(int code) override { return inner.ErrorText(code); }

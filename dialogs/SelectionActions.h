@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+namespace varnock {
+
+struct MidiLink;
+struct SynthMemory;
+
+// What choosing a line of a selection dialog does to the instrument and to
+// the image. part is 0-7, side 0 (upper) or 1 (lower), tone 0-255.
+
+// A program change on the part's channel; the instrument loads the slot itself.
+void SendProgramChange(const MidiLink& link, int part, int program);
+// Program change for timbre memory slot, and the part's tone reference set to it.
+void ChooseTimbreSlot(const MidiLink& link, SynthMemory& memory, int part, int slot);
+// The first 7 bytes of part from's timbre become part's, and are sent.
+void CopyPartTimbre(const MidiLink& link, SynthMemory& memory, int part, int from);
+// The patch's tone reference of side set and sent, and the tone fetched.
+void AssignPatchTone(MidiLink& link, SynthMemory& memory, int side, int tone);
+// The part's tone reference set and sent, and the tone fetched.
+void AssignPartTone(MidiLink& link, SynthMemory& memory, int part, int tone);
+// A whole tone record copied into tone temporary area n and sent.
+void CopyToneTemp(const MidiLink& link, SynthMemory& memory, int n, const std::uint8_t* tone);
+// Tone temporary area n read from the instrument; on Cancel of the time-out
+// box it stays as it was.
+void FetchToneTemp(const MidiLink& link, SynthMemory& memory, int n);
+
+} // namespace varnock
