@@ -127,6 +127,23 @@ class KeyboardHookTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // Without the recording device in between: the strip's notes reach the built-in instrument.
+    void theStripPlaysTheBuiltInInstrument() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        auto* keyboard = dynamic_cast<KeyboardWindow*>(rig.Frame().Keyboard());
+        QVERIFY(keyboard);
+        QVERIFY(keyboard->isVisible());
+        QCOMPARE(keyboard->height(),
+                 rig.Frame().centralWidget()->height() - rig.Frame().Editor()->height());
+        VirtualD10Device& device = rig.instrument->Device();
+        device.WaitIdle();
+        const std::uint32_t taken = device.MessagesTaken();
+        QTest::mouseClick(keyboard->findChild<PianoKey*>("101"), Qt::LeftButton);
+        device.WaitIdle();
+        QCOMPARE(device.MessagesTaken(), taken + 2);
+    }
+
     void holdingQPlaysOneNote() {
         Running run;
         QVERIFY(run.started && run.Activate());

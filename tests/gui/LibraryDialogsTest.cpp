@@ -148,6 +148,15 @@ void TypeFileName(LibraryFileDialog* files, const QString& name) {
     files->findChild<QLineEdit*>("fileNameEdit")->setText(name);
 }
 
+// Every value the dialog's progress bar shows while it is visible.
+void RecordProgress(QWidget* dialog, std::vector<int>& shown) {
+    auto* bar = dialog->findChild<QProgressBar*>();
+    QObject::connect(bar, &QProgressBar::valueChanged, [&shown, bar](int value) {
+        if (bar->isVisible())
+            shown.push_back(value);
+    });
+}
+
 ShellRig::Options ProbeOptions() {
     ShellRig::Options options;
     options.probeEditors = true;
@@ -260,11 +269,7 @@ class LibraryDialogsTest : public QObject {
         std::vector<int> shownProgress;
         WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
             listed = ClickInFileList(dialog->FileDialog(), syx);
-            auto* bar = dialog->findChild<QProgressBar*>();
-            QObject::connect(bar, &QProgressBar::valueChanged, [&shownProgress, bar](int value) {
-                if (bar->isVisible() && bar->maximum() == 2)
-                    shownProgress.push_back(value);
-            });
+            RecordProgress(dialog, shownProgress);
             AcceptButton(dialog->FileDialog())->click();
         });
         rig.Frame().Command(CommandId::kOpenLibrary);
@@ -310,6 +315,24 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(editor->refreshes, 0);
         QVERIFY(rig.session->library.currentLibrary == nullptr);
         QVERIFY(rig.prompter.prompts().empty());
+    }
+
+    // A name typed and confirmed without a click in the list is read then,
+    // so the confirmed file is the one that goes out.
+    void aTypedFileNameIsReadOnConfirm() {
+        ShellRig rig(ProbeOptions());
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString syx = dir.filePath("typed.syx");
+        WriteFile(syx, {DataSet(0x080000, ToneRecordNamed("TYPED     "))});
+        WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
+            dialog->FileDialog()->setDirectory(dir.path());
+            TypeFileName(dialog->FileDialog(), "typed.syx");
+            AcceptButton(dialog->FileDialog())->click();
+        });
+        rig.Frame().Command(CommandId::kOpenLibrary);
+        QCOMPARE(rig.InstrumentByte(0x080000), std::uint8_t{'T'});
+        QCOMPARE(ToneName(rig.session->memory.toneNames, 2, 0), std::string_view("TYPED     "));
     }
 
     // The real files list in the dialog as the classifier builds them.
@@ -388,8 +411,10 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(rig.StartUp());
         QTemporaryDir dir;
         const QString syx = dir.filePath("system.syx");
-        SaveThroughDialog(rig, syx, 0, {"SYSTEM", "TIMBRE TEMP 3"}, "kept");
+        std::vector<int> progress;
+        SaveThroughDialog(rig, syx, 0, {"SYSTEM", "TIMBRE TEMP 3"}, "kept", &progress);
         QVERIFY(rig.prompter.prompts().empty());
+        QCOMPARE(progress, (std::vector<int>{0, 1, 2}));
         const QByteArray bytes = FileBytes(syx);
         QCOMPARE(bytes.size(), 26 + 60);
         const CoreRead read = ReadWithCore(syx);
@@ -443,7 +468,7 @@ class LibraryDialogsTest : public QObject {
   private:
     // Runs the Save Library command through the frame: type, areas, comment, "&Save".
     void SaveThroughDialog(ShellRig& rig, const QString& path, int type, const QStringList& areas,
-                           const QString& comment) {
+                           const QString& comment, std::vector<int>* progress = nullptr) {
         bool acted = false;
         WhenShown<SaveLibraryDialog>([&](SaveLibraryDialog* dialog) {
             LibraryFileDialog* files = dialog->FileDialog();
@@ -454,6 +479,8 @@ class LibraryDialogsTest : public QObject {
                 for (QListWidgetItem* item : dialog->SaveData()->findItems(area, Qt::MatchExactly))
                     item->setSelected(true);
             dialog->Comment()->setText(comment);
+            if (progress)
+                RecordProgress(dialog, *progress);
             acted = true;
             AcceptButton(files)->click();
         });
