@@ -31,6 +31,7 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, Session& session, QObject*
     setWindowTitle(kCaption);
     session.library.currentLibrary = &library;
     session.library.loadedKinds = 0;
+    session.library.prompter = session.link.prompter;
     session.state.keyboardEnabled = false;
 
     files->setFileMode(QFileDialog::ExistingFile);
