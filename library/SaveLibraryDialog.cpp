@@ -1,6 +1,7 @@
 #include "library/SaveLibraryDialog.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +19,8 @@ namespace varnock {
 namespace {
 
 const QStringList kFileTypes{"Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)"};
+// Offered as the file name for each type until the user types one.
+const QStringList kDefaultNames{"untitled.syx", "untitled.mid"};
 
 } // namespace
 
@@ -34,7 +37,10 @@ SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, Session& session)
     files->setFileMode(QFileDialog::AnyFile);
     files->setOption(QFileDialog::ReadOnly, false);
     files->setNameFilters(kFileTypes);
-    files->selectNameFilter(kFileTypes.value(static_cast<int>(session.save.saveFileType)));
+    const int type = static_cast<int>(session.save.saveFileType);
+    files->selectNameFilter(kFileTypes.value(type));
+    files->selectFile(kDefaultNames.value(type));
+    connect(files, &QFileDialog::filterSelected, this, &SaveLibraryDialog::OfferDefaultName);
     files->setLabelText(QFileDialog::FileName, kFileNameText);
     files->setLabelText(QFileDialog::FileType, kFileTypeText);
     files->setLabelText(QFileDialog::LookIn, kDirectoriesText);
@@ -80,6 +86,12 @@ void SaveLibraryDialog::LayOut() {
     du.Place(comment, 48, 194, 252, 12);
     setFixedSize(du.Size(422, 212));
     files->setFocus();
+}
+
+void SaveLibraryDialog::OfferDefaultName(const QString& filter) {
+    const QString typed = QFileInfo(files->ChosenPath()).fileName();
+    if (typed.isEmpty() || kDefaultNames.contains(typed))
+        files->selectFile(kDefaultNames.value(kFileTypes.indexOf(filter)));
 }
 
 std::uint32_t SaveLibraryDialog::MarkedLines() const {

@@ -51,6 +51,8 @@ class SaveLibraryDialog : public HelpDialog, private LibraryProgress {
     bool TakeChoices();
     void Save();
     std::uint32_t MarkedLines() const;
+    // The type's default name replaces the other type's, never a typed one.
+    void OfferDefaultName(const QString& filter);
 
     void Progress(int done, int total) override;
 

@@ -393,6 +393,20 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(!QFile::exists(dir.filePath("nothing.syx")));
     }
 
+    void theDefaultFileNameFollowsTheType() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        SaveLibraryDialog dialog(&rig.Frame(), *rig.session);
+        dialog.show();
+        auto* name = dialog.FileDialog()->findChild<QLineEdit*>("fileNameEdit");
+        QCOMPARE(name->text(), QString("untitled.syx"));
+        ChooseFileType(dialog.FileDialog(), 1);
+        QCOMPARE(name->text(), QString("untitled.mid"));
+        TypeFileName(dialog.FileDialog(), "mine.syx");
+        ChooseFileType(dialog.FileDialog(), 0);
+        QCOMPARE(name->text(), QString("mine.syx"));
+    }
+
     void withoutThePatchAreaTheListStopsAt23Lines() {
         ShellRig::Options options;
         options.patchAreaPresent = false;
