@@ -57,8 +57,13 @@ SelectDialog::SelectDialog(QWidget* parent, ProgramState& state, MidiLink& link,
     connect(ok, &QPushButton::clicked, this, &SelectDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &SelectDialog::reject);
     connect(sortedBox, &QCheckBox::clicked, this, &SelectDialog::FillList);
-    connect(list, &QListWidget::currentRowChanged, this,
-            [this](int row) { LineChosen(row, false); });
+    // Selection, not the current row: the view makes a line current on focus
+    // alone, and that must not send anything.
+    connect(list, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = list->selectedItems();
+        if (!chosen.isEmpty())
+            LineChosen(list->row(chosen.first()), false);
+    });
     connect(list, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { LineChosen(list->row(item), true); });
 }

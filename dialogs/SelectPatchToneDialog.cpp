@@ -132,19 +132,21 @@ void SelectPatchToneDialog::LoadToneLibrary() {
     files.setFileMode(QFileDialog::ExistingFile);
     files.setNameFilters(kFileTypes);
     files.selectNameFilter(kFileTypes.first());
-    if (files.exec() == QDialog::Accepted && !files.selectedFiles().isEmpty()) {
-        const QString path = files.selectedFiles().first();
-        FileStatus status = FileStatus::ReadError;
-        {
-            const BusyCursorScope wait(link.busyCursor, CursorShape::Wait);
-            status = tones.Load(QFile::encodeName(path).toStdString());
-        }
-        if (status == FileStatus::Read && tones.ListedCount() > 0)
-            AddLibraryLines();
-        else
-            ReportNoTones(status, path);
-    }
+    if (files.exec() == QDialog::Accepted && !files.selectedFiles().isEmpty())
+        ReadToneFile(files.selectedFiles().first());
     state.keyboardEnabled = keyboardEnabled;
+}
+
+void SelectPatchToneDialog::ReadToneFile(const QString& path) {
+    FileStatus status = FileStatus::ReadError;
+    {
+        const BusyCursorScope wait(link.busyCursor, CursorShape::Wait);
+        status = tones.Load(QFile::encodeName(path).toStdString());
+    }
+    if (status == FileStatus::Read && tones.ListedCount() > 0)
+        AddLibraryLines();
+    else
+        ReportNoTones(status, path);
 }
 
 void SelectPatchToneDialog::ReportNoTones(FileStatus status, const QString& path) {

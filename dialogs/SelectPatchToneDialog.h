@@ -32,6 +32,9 @@ class SelectPatchToneDialog : public PartSelectDialog {
 
     // Asks for a library file and lists its tones (the "&Library" button).
     void LoadToneLibrary();
+    // Reads the chosen file into the emptied library and lists its tones, or
+    // tells the user why there are none.
+    void ReadToneFile(const QString& path);
 
   protected:
     struct Layout {
