@@ -2,12 +2,11 @@
 
 #include <RtMidi.h>
 
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
+#include <iterator>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
-#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "midi/MidiLink.h"
 #include "midi/RequestData.h"
 #include "midi/rtmidi/RtMidiSystem.h"
+#include "tests/support/JackPeer.h"
 #include "tests/support/JackServer.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -54,72 +54,17 @@ Bytes DataSet(SynthAddress address, const Bytes& data) {
     return m;
 }
 
-// A tiny instrument on its own JACK client: answers each RQ1 with a DT1 of
-// a fixed pattern (except for kUnanswered) and echoes everything else.
-class JackPeer {
-  public:
-    JackPeer() : in_(RtMidi::UNIX_JACK, kPeerClient), out_(RtMidi::UNIX_JACK, kPeerClient) {
-        in_.ignoreTypes(false, true, true);
-        in_.setCallback(&JackPeer::Heard, this);
-        in_.openVirtualPort("in");
-        out_.openVirtualPort("out");
-        worker_ = std::thread([this] { Run(); });
+// A tiny instrument: answers each RQ1 with a DT1 of a fixed pattern (except
+// for kUnanswered) and echoes everything else.
+void Answer(const Bytes& m, JackPeer& peer) {
+    if (m.size() == 13 && m[0] == 0xF0 && m[4] == 0x11) {
+        const SynthAddress address = m[5] << 16 | m[6] << 8 | m[7];
+        if (address != kUnanswered)
+            peer.Send(DataSet(address, Pattern(m[8] << 14 | m[9] << 7 | m[10])));
+        return;
     }
-    ~JackPeer() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        worker_.join();
-        in_.closePort();
-    }
-    void Send(const Bytes& bytes) {
-        std::lock_guard lock(sendMutex_);
-        out_.sendMessage(bytes.data(), bytes.size());
-    }
-
-  private:
-    static void Heard(double, std::vector<unsigned char>* message, void* self) {
-        auto* peer = static_cast<JackPeer*>(self);
-        {
-            std::lock_guard lock(peer->mutex_);
-            peer->heard_.emplace_back(message->begin(), message->end());
-        }
-        peer->wake_.notify_one();
-    }
-    void Run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stop_ || !heard_.empty(); });
-            if (stop_)
-                return;
-            const Bytes m = std::move(heard_.front());
-            heard_.pop_front();
-            lock.unlock();
-            Answer(m);
-            lock.lock();
-        }
-    }
-    void Answer(const Bytes& m) {
-        if (m.size() == 13 && m[0] == 0xF0 && m[4] == 0x11) {
-            const SynthAddress address = m[5] << 16 | m[6] << 8 | m[7];
-            if (address != kUnanswered)
-                Send(DataSet(address, Pattern(m[8] << 14 | m[9] << 7 | m[10])));
-            return;
-        }
-        Send(m);
-    }
-
-    RtMidiIn in_;
-    RtMidiOut out_;
-    std::mutex mutex_;
-    std::mutex sendMutex_;
-    std::condition_variable wake_;
-    std::deque<Bytes> heard_;
-    bool stop_ = false;
-    std::thread worker_;
-};
+    peer.Send(m);
+}
 
 int FindDevice(MidiSystem& system, bool input, const std::string& port) {
     const int count = input ? system.InputCount() : system.OutputCount();
@@ -156,7 +101,7 @@ class RtMidiJack : public ::testing::Test {
             GTEST_SKIP() << "jackd is not installed";
         jack_ = std::make_unique<JackServer>(256);
         ASSERT_TRUE(jack_->running()) << "jackd -d dummy did not start";
-        peer_ = std::make_unique<JackPeer>();
+        peer_ = std::make_unique<JackPeer>(kPeerClient, &Answer);
         system_ = std::make_unique<RtMidiSystem>(clock_, kOwnClient);
         system_->SetPacing(false);
         link_.system = system_.get();
@@ -222,7 +167,7 @@ TEST_F(RtMidiJack, ShortMessagesArriveAndSysexSurvivesWhatTheWireCarries) {
     Bytes noisy = DataSet(kUnanswered, Pattern(20));
     noisy.insert(noisy.begin() + 9, 0xFE);
     Bytes broken{0xF0, 0x41, 0x10, 0x16, 0x12, 0x7F, 0x00, 0x00, 0x01};
-    broken.insert(broken.end(), noisy.begin(), noisy.end());
+    std::copy(noisy.begin(), noisy.end(), std::back_inserter(broken));
     peer_->Send(broken);
     Bytes answer(20);
     ASSERT_EQ(RequestData(link_, kUnanswered, 20, answer.data(), TimeoutBox::None, false),

@@ -1,15 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <RtMidi.h>
-
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
 
 #include "LibraryTestSupport.h"
@@ -17,6 +11,7 @@
 #include "library/cli/Commands.h"
 #include "midi/Clock.h"
 #include "midi/rtmidi/RtMidiSystem.h"
+#include "tests/support/JackPeer.h"
 #include "tests/support/JackServer.h"
 
 namespace varnock::test {
@@ -27,68 +22,24 @@ namespace fs = std::filesystem;
 const std::string kPeerClient = "varnock-d10-" + std::to_string(getpid());
 const std::string kOwnClient = "varnock-lib-" + std::to_string(getpid());
 
-// The virtual D-10 behind its own JACK client, answering from a worker thread.
+// The virtual D-10 behind its own JACK client.
 class JackD10 {
   public:
-    JackD10() : in_(RtMidi::UNIX_JACK, kPeerClient), out_(RtMidi::UNIX_JACK, kPeerClient) {
-        in_.ignoreTypes(false, true, true);
-        in_.setCallback(&JackD10::Heard, this);
-        in_.openVirtualPort("in");
-        out_.openVirtualPort("out");
-        worker_ = std::thread([this] { Run(); });
-    }
-    ~JackD10() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        worker_.join();
-        in_.closePort();
-    }
+    JackD10()
+        : peer_(kPeerClient, [this](const Bytes& m, testing::JackPeer& peer) {
+              for (const VirtualD10::Message& reply : d10_.Receive(m))
+                  peer.Send(reply);
+          }) {}
     // The instrument's memory once every message heard so far was taken.
     Bytes System() {
-        std::unique_lock lock(mutex_);
-        idle_.wait_for(lock, std::chrono::seconds(2), [this] { return heard_.empty() && !busy_; });
+        peer_.WaitIdle(std::chrono::seconds(2));
         auto bytes = d10_.Memory().Bytes(InstrumentArea::System);
         return Bytes(bytes.begin(), bytes.end());
     }
 
   private:
-    static void Heard(double, std::vector<unsigned char>* message, void* self) {
-        auto* peer = static_cast<JackD10*>(self);
-        {
-            std::lock_guard lock(peer->mutex_);
-            peer->heard_.emplace_back(message->begin(), message->end());
-        }
-        peer->wake_.notify_one();
-    }
-    void Run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stop_ || !heard_.empty(); });
-            if (stop_)
-                return;
-            const Bytes m = std::move(heard_.front());
-            heard_.pop_front();
-            busy_ = true;
-            for (const VirtualD10::Message& reply : d10_.Receive(m))
-                out_.sendMessage(reply.data(), reply.size());
-            busy_ = false;
-            idle_.notify_all();
-        }
-    }
-
     VirtualD10 d10_;
-    RtMidiIn in_;
-    RtMidiOut out_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::deque<Bytes> heard_;
-    bool busy_ = false;
-    bool stop_ = false;
-    std::thread worker_;
+    testing::JackPeer peer_;
 };
 
 std::string FindDevice(MidiSystem& system, bool input, const std::string& port) {
