@@ -24,6 +24,7 @@
 #include "library/SaveLibraryDialog.h"
 #include "keyboard/KeyboardWindow.h"
 #include "midi/MemoryTransfer.h"
+#include "toneedit/ToneEditWindow.h"
 
 namespace varnock {
 
@@ -327,8 +328,19 @@ void MainFrame::SaveLibrary(int) {
     SaveLibraryDialog::SaveLibrary(this, session);
 }
 
+namespace {
+
+// A selection asked for while the Tone edit window is shown is for its tone.
+int SelectionPart(EditorWindow* editor, int n) {
+    if (auto* toneEdit = qobject_cast<ToneEditWindow*>(editor))
+        return toneEdit->Area();
+    return n;
+}
+
+} // namespace
+
 void MainFrame::SelectTone(int id) {
-    const int n = id - CommandId::kSelectTone;
+    const int n = SelectionPart(editor, id - CommandId::kSelectTone);
     QWidget* parent = editor ? static_cast<QWidget*>(editor) : this;
     if (EnsureSynthMode(session.link, session.memory, SynthMode::MultiTimbral, nullptr, false) ==
         kTransferDone) {
@@ -345,7 +357,7 @@ void MainFrame::SelectTone(int id) {
 void MainFrame::SelectTimbre(int id) {
     QWidget* parent = editor ? static_cast<QWidget*>(editor) : this;
     SelectTimbreDialog dialog(parent, session.state, session.link, session.memory,
-                              id - CommandId::kSelectTimbre);
+                              SelectionPart(editor, id - CommandId::kSelectTimbre));
     dialog.exec();
 }
 

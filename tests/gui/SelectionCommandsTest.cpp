@@ -49,6 +49,17 @@ class SelectionCommandsTest : public QObject {
         QCOMPARE(rig.session->state.helpContext, editorTopic);
     }
 
+    void fromTheToneEditWindowTheSelectionsAreForItsTone() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        rig.Frame().Command(4005);
+        QTest::qWait(0);
+        const Opened tone = Run(rig.Frame(), 6100);
+        QCOMPARE(tone.kind, QString("D_SELTONE"));
+        QCOMPARE(tone.part, 5);
+        QCOMPARE(Run(rig.Frame(), 6201).part, 5);
+    }
+
     void performanceToneCommandsOpenThePatchsToneDialog() {
         ShellRig rig({.mode = SynthMode::Performance});
         QVERIFY(rig.StartUp());
