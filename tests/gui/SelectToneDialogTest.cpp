@@ -15,7 +15,9 @@
 
 #include "dialogs/SelectToneDialog.h"
 #include "library/LibraryList.h"
+#include "library/LibrarySave.h"
 #include "library/LibraryState.h"
+#include "library/SaveData.h"
 #include "midi/MidiLink.h"
 #include "midi/SysExMessage.h"
 #include "tests/gui/SelectionRig.h"
@@ -110,6 +112,7 @@ class SelectToneDialogTest : public QObject {
     void libraryTonesAreListedAfterThePartLinesAndCanBeChosen();
     void libraryFilesWithoutTonesGiveTheBox();
     void aNewDialogShowsNoLibraryTones();
+    void filesSavedFromTheInstrumentListTheirTones();
 };
 
 void SelectToneDialogTest::patchToneDialogListsTonesThenSidesAndAssignsBySide() {
@@ -323,6 +326,36 @@ void SelectToneDialogTest::aNewDialogShowsNoLibraryTones() {
     QCOMPARE(storage.size(), std::size_t{1}); // the library outlives the dialog
     ToneCase<SelectToneDialog> c(rig, library, storage, 0);
     QCOMPARE(Lines(c.list).size(), 264);
+}
+
+void SelectToneDialogTest::filesSavedFromTheInstrumentListTheirTones() {
+    EditorRig rig;
+    QTemporaryDir dir;
+    const struct {
+        const char* file;
+        int item;
+        LibraryFileType type;
+        int tones;
+    } cases[] = {
+        {"low.syx", kSaveToneMemoryLow, LibraryFileType::Exclusive, 32},
+        {"low.mid", kSaveToneMemoryLow, LibraryFileType::Midi, 32},
+        {"system.syx", kSaveSystem, LibraryFileType::Exclusive, 0},
+    };
+    LibraryState library;
+    LibraryList storage;
+    ToneCase<SelectToneDialog> c(rig, library, storage, 0);
+    for (const auto& k : cases) {
+        const QString path = dir.filePath(k.file);
+        QCOMPARE(SaveLibraryFile(rig.link, path.toStdString(), k.type, "", 1u << k.item).error,
+                 kSaveDone);
+        if (k.tones == 0)
+            rig.prompter.Answer(PromptButton::Ok);
+        PressLibrary(c, path);
+        QCOMPARE(Lines(c.list).size(), 264 + k.tones);
+        if (k.tones == 0)
+            QCOMPARE(rig.prompter.prompts().back().text,
+                     "No tone data found in \"" + path.toStdString() + "\"");
+    }
 }
 
 QTEST_MAIN(SelectToneDialogTest)
