@@ -2,8 +2,8 @@
 
 #include <QPushButton>
 
-#include "dialogs/SavePatchDialog.h"
 #include "dialogs/SelectPatchDialog.h"
+#include "dialogs/SavePatchDialog.h"
 #include "editors/DialogUnits.h"
 #include "editors/EditorLayout.h"
 #include "editors/ModeCombo.h"
