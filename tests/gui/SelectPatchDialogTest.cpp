@@ -118,6 +118,14 @@ void SelectPatchDialogTest::choosingSendsAProgramChangeOnPartOnesChannel() {
     QVERIFY(rig.memory.patchTemp == before);         // the image waits for OK
     QVERIFY(rig.TakeSent().empty());
     QCOMPARE(c.dialog.TouchedParts(), std::uint16_t{1});
+
+    // Sorting again rebuilds the list only: the choice stays in the instrument.
+    c.sorted->click();
+    QCOMPARE(c.list->count(), 128);
+    QVERIFY(c.list->selectedItems().isEmpty());
+    QCOMPARE(rig.midi.shortSent.size(), std::size_t{1});
+    QVERIFY(rig.TakeSent().empty());
+    QCOMPARE(PatchTempName(rig), SlotName(rig, 70));
 }
 
 void SelectPatchDialogTest::okReadsThePatchBackAndTheEditorRedrawsAfterwards() {
