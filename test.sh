@@ -11,10 +11,17 @@ cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
 cmake -S . -B "$build_dir" "${cmake_args[@]}"
 cmake --build "$build_dir" -j "$(nproc)"
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600 2>&1 |
+  tee "$build_dir/ctest.log"
 
 # Fuzz stage: every fuzz_* target with the sanitizers, a minute each in CI,
 # a short run otherwise (VARNOCK_FUZZ_SECONDS overrides both).
 fuzz_seconds=10
 [ -n "${CI:-}" ] && fuzz_seconds=60
 tools/run-fuzz.sh "${VARNOCK_FUZZ_SECONDS:-$fuzz_seconds}"
+
+# The suite's count again, so that it closes the output after the fuzz logs.
+summary=$(grep -E '^[0-9]+% tests passed' "$build_dir/ctest.log" | tail -n 1)
+total=${summary##*out of }
+failed=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$summary")
+echo "ctest: $((total - failed)) passed, $failed failed"
