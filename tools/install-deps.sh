@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   librtmidi-dev jackd2
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  python3 python3-mido midicsv xvfb xauth
+  fonts-dejavu-core python3 python3-mido midicsv xvfb xauth
 )
 
 missing=()
