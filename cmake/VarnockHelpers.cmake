@@ -11,16 +11,15 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # varnock_add_test(name SOURCES a.cpp b.cpp [LIBS lib...] [JACK])
-# JACK: the tests start JACK servers of their own. Several dummy servers side by
-# side starve each other's clients (late answers, crashes inside libjack), so
-# these run one at a time.
+# JACK: the tests start JACK servers of their own. They run alone and carry the
+# label "jack", so that test.sh can run them apart from the rest.
 function(varnock_add_test name)
   cmake_parse_arguments(ARG "JACK" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE varnock_core varnock_warnings GTest::gtest GTest::gtest_main GTest::gmock ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE VARNOCK_TESTDATA_DIR="${VARNOCK_TESTDATA_DIR}")
   if(ARG_JACK)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES RESOURCE_LOCK jackd)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES RUN_SERIAL TRUE LABELS jack)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()
