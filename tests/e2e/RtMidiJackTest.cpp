@@ -14,6 +14,7 @@
 #include "midi/MidiLink.h"
 #include "midi/RequestData.h"
 #include "midi/rtmidi/RtMidiSystem.h"
+#include "tests/support/DataSets.h"
 #include "tests/support/JackPeer.h"
 #include "tests/support/JackServer.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -35,32 +36,13 @@ Bytes Pattern(int n) {
     return b;
 }
 
-Bytes DataSet(SynthAddress address, const Bytes& data) {
-    Bytes m{0xF0,
-            0x41,
-            0x10,
-            0x16,
-            0x12,
-            static_cast<std::uint8_t>(address >> 16),
-            static_cast<std::uint8_t>(address >> 8),
-            static_cast<std::uint8_t>(address)};
-    unsigned sum = m[5] + m[6] + m[7];
-    for (std::uint8_t b : data) {
-        m.push_back(b);
-        sum += b;
-    }
-    m.push_back(static_cast<std::uint8_t>((128 - sum % 128) % 128));
-    m.push_back(0xF7);
-    return m;
-}
-
 // A tiny instrument: answers each RQ1 with a DT1 of a fixed pattern (except
 // for kUnanswered) and echoes everything else.
 void Answer(const Bytes& m, JackPeer& peer) {
     if (m.size() == 13 && m[0] == 0xF0 && m[4] == 0x11) {
         const SynthAddress address = m[5] << 16 | m[6] << 8 | m[7];
         if (address != kUnanswered)
-            peer.Send(DataSet(address, Pattern(m[8] << 14 | m[9] << 7 | m[10])));
+            peer.Send(HandDataSet(address, Pattern(m[8] << 14 | m[9] << 7 | m[10])));
         return;
     }
     peer.Send(m);
@@ -154,7 +136,7 @@ TEST_F(RtMidiJack, RequestsAreAnsweredThroughTheRealDriver) {
     Bytes tone(256);
     ASSERT_EQ(RequestData(link_, 0x040176, 246, tone.data(), TimeoutBox::None, true),
               RequestStatus::Done);
-    EXPECT_EQ(tone, DataSet(0x040176, Pattern(246))) << "a whole 256-byte message in one piece";
+    EXPECT_EQ(tone, HandDataSet(0x040176, Pattern(246))) << "a whole 256-byte message in one piece";
     EXPECT_TRUE(prompter_.prompts().empty());
 }
 
@@ -164,7 +146,7 @@ TEST_F(RtMidiJack, ShortMessagesArriveAndSysexSurvivesWhatTheWireCarries) {
     EXPECT_EQ(ports_.in.shortMessage.load(), 0x403C90u);
 
     // A realtime byte inside, an unfinished message before, a long one after.
-    Bytes noisy = DataSet(kUnanswered, Pattern(20));
+    Bytes noisy = HandDataSet(kUnanswered, Pattern(20));
     noisy.insert(noisy.begin() + 9, 0xFE);
     Bytes broken{0xF0, 0x41, 0x10, 0x16, 0x12, 0x7F, 0x00, 0x00, 0x01};
     std::copy(noisy.begin(), noisy.end(), std::back_inserter(broken));
@@ -174,7 +156,7 @@ TEST_F(RtMidiJack, ShortMessagesArriveAndSysexSurvivesWhatTheWireCarries) {
               RequestStatus::Done);
     EXPECT_EQ(answer, Pattern(20));
 
-    peer_->Send(DataSet(0x040000, Pattern(290)));
+    peer_->Send(HandDataSet(0x040000, Pattern(290)));
     ASSERT_TRUE(WaitFor([&] { return ports_.in.longArrived.load() != 0; }));
     EXPECT_EQ(ports_.in.bufferHeader.load()->bytesRecorded, kInputBufferSize);
     RecycleInput(link_, ports_.in.bufferHeader.load());

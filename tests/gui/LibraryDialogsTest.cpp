@@ -10,7 +10,6 @@
 #include <QTest>
 
 #include <filesystem>
-#include <numeric>
 
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
@@ -21,6 +20,7 @@
 #include "library/SaveLibraryDialog.h"
 #include "synth/MemoryMap.h"
 #include "tests/gui/ShellRig.h"
+#include "tests/support/DataSets.h"
 
 using namespace varnock;
 using namespace varnock::testing;
@@ -28,24 +28,6 @@ using namespace varnock::testing;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// A DT1 for device 16, built by hand so the tests do not lean on the encoder.
-Bytes DataSet(SynthAddress address, const Bytes& data) {
-    Bytes m{0xF0,
-            0x41,
-            0x10,
-            0x16,
-            0x12,
-            static_cast<std::uint8_t>(address >> 16),
-            static_cast<std::uint8_t>(address >> 8 & 0x7F),
-            static_cast<std::uint8_t>(address & 0x7F)};
-    for (std::uint8_t byte : data)
-        m.push_back(byte);
-    const unsigned sum = std::accumulate(m.begin() + 5, m.end(), 0u);
-    m.push_back(static_cast<std::uint8_t>((128 - sum % 128) % 128));
-    m.push_back(0xF7);
-    return m;
-}
 
 Bytes ToneRecordNamed(const char* name) {
     Bytes tone(246, 0);
@@ -182,8 +164,8 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(rig.StartUp());
         QTemporaryDir dir;
         const QString syx = dir.filePath("two.syx");
-        WriteFile(syx, {DataSet(0x100000, Bytes(kSystemAreaSize, 1)),
-                        DataSet(0x080000, ToneRecordNamed("LIBTEST   "))});
+        WriteFile(syx, {HandDataSet(0x100000, Bytes(kSystemAreaSize, 1)),
+                        HandDataSet(0x080000, ToneRecordNamed("LIBTEST   "))});
         const QString text = dir.filePath("notes.syx");
         {
             QFile file(text);
@@ -259,8 +241,8 @@ class LibraryDialogsTest : public QObject {
         rig.session->state.keyboardEnabled = true;
         QTemporaryDir dir;
         const QString syx = dir.filePath("tone.syx");
-        WriteFile(syx, {DataSet(0x080000, ToneRecordNamed("LIBTEST   ")),
-                        DataSet(kPatchTempStart, Bytes(kPatchRecordSize, 2))});
+        WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("LIBTEST   ")),
+                        HandDataSet(kPatchTempStart, Bytes(kPatchRecordSize, 2))});
         ProbeEditor* editor = Probe(rig.Frame());
         QVERIFY(editor);
         const int refreshesBefore = editor->refreshes;
@@ -293,7 +275,7 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(rig.StartUp());
         QTemporaryDir dir;
         const QString syx = dir.filePath("tone.syx");
-        WriteFile(syx, {DataSet(0x080000, ToneRecordNamed("CANCELLED "))});
+        WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("CANCELLED "))});
         const QString empty = dir.filePath("empty.syx");
         WriteFile(empty, {});
         ProbeEditor* editor = Probe(rig.Frame());
@@ -324,7 +306,7 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(rig.StartUp());
         QTemporaryDir dir;
         const QString syx = dir.filePath("typed.syx");
-        WriteFile(syx, {DataSet(0x080000, ToneRecordNamed("TYPED     "))});
+        WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("TYPED     "))});
         WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
             dialog->FileDialog()->setDirectory(dir.path());
             TypeFileName(dialog->FileDialog(), "typed.syx");

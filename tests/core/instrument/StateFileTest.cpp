@@ -7,21 +7,14 @@
 
 #include "instrument/ExclusiveFrame.h"
 #include "instrument/VirtualD10.h"
-#include "midi/SysExMessage.h"
+#include "tests/support/DataSets.h"
 
 namespace varnock {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Dt1(SynthAddress address, const Bytes& data, std::uint8_t device = 0x10) {
-    MidiLink link;
-    link.deviceId = device;
-    Bytes out(data.size() + SysExMessage::kDataOverhead);
-    EncodeMessage(link, out.data(), data.data(), static_cast<int>(data.size()), SysExMessage::kDT1,
-                  address);
-    return out;
-}
+using testing::EncodedDataSet;
 
 Bytes Area(const VirtualD10& synth, InstrumentArea area) {
     const auto bytes = synth.Memory().Bytes(area);
@@ -44,13 +37,13 @@ class StateFileTest : public ::testing::Test {
 
 TEST_F(StateFileTest, EveryWritableAreaSurvivesARestart) {
     VirtualD10 before;
-    before.Receive(Dt1(0x100000, {70, 2, 3}));
-    before.Receive(Dt1(0x030040, {1, 9, 30}));
-    before.Receive(Dt1(0x03041F, Bytes(6, 'Z')));
-    before.Receive(Dt1(ToneTempAddress(7, 200), Bytes(46, 0x21)));
-    before.Receive(Dt1(0x050402, {3, 4}));
-    before.Receive(Dt1(0x07255A, Bytes(38, 0x30)));
-    before.Receive(Dt1(0x087F00, Bytes(128, 0x7F)));
+    before.Receive(EncodedDataSet(0x100000, {70, 2, 3}));
+    before.Receive(EncodedDataSet(0x030040, {1, 9, 30}));
+    before.Receive(EncodedDataSet(0x03041F, Bytes(6, 'Z')));
+    before.Receive(EncodedDataSet(ToneTempAddress(7, 200), Bytes(46, 0x21)));
+    before.Receive(EncodedDataSet(0x050402, {3, 4}));
+    before.Receive(EncodedDataSet(0x07255A, Bytes(38, 0x30)));
+    before.Receive(EncodedDataSet(0x087F00, Bytes(128, 0x7F)));
     const std::string path = PathOf("state.syx");
     ASSERT_TRUE(SaveStateFile(before, path));
 
@@ -92,12 +85,12 @@ TEST_F(StateFileTest, IsALibraryFileOfDataSets) {
 }
 
 TEST_F(StateFileTest, DecodingTakesWhatFitsAndSaysWhatItFound) {
-    Bytes otherModel = Dt1(0x100000, {9});
+    Bytes otherModel = EncodedDataSet(0x100000, {9});
     otherModel[3] = 0x14;
-    const Bytes good = Dt1(0x100000, {71}, 0x11);
-    Bytes truncated = Dt1(0x100001, {5, 5});
+    const Bytes good = EncodedDataSet(0x100000, {71}, 0x11);
+    Bytes truncated = EncodedDataSet(0x100001, {5, 5});
     truncated.resize(8);
-    const Bytes preset = Dt1(0x0A0000, Bytes(10, 'X'));
+    const Bytes preset = EncodedDataSet(0x0A0000, Bytes(10, 'X'));
 
     struct Case {
         const char* what;

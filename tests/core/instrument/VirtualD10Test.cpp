@@ -6,21 +6,14 @@
 #include <numeric>
 #include <vector>
 
-#include "midi/SysExMessage.h"
+#include "tests/support/DataSets.h"
 
 namespace varnock {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Dt1(SynthAddress address, const Bytes& data, std::uint8_t device = 0x10) {
-    MidiLink link;
-    link.deviceId = device;
-    Bytes out(data.size() + SysExMessage::kDataOverhead);
-    EncodeMessage(link, out.data(), data.data(), static_cast<int>(data.size()), SysExMessage::kDT1,
-                  address);
-    return out;
-}
+using testing::EncodedDataSet;
 
 // Roland's checksum, computed here on its own terms.
 std::uint8_t Checksum(const Bytes& addressAndData) {
@@ -193,20 +186,20 @@ TEST(VirtualD10Request, AnswersItsOwnDeviceIdentifier) {
 
 TEST(VirtualD10DataSet, WritesIntoMemoryAndIgnoresForeignOnes) {
     VirtualD10 synth;
-    synth.Receive(Dt1(0x100021, {55, 66}));
+    synth.Receive(EncodedDataSet(0x100021, {55, 66}));
     EXPECT_EQ(Read(synth, 0x100021, 2), (Bytes{55, 66}));
 
-    Bytes badChecksum = Dt1(0x100021, {1, 2});
+    Bytes badChecksum = EncodedDataSet(0x100021, {1, 2});
     badChecksum[10] ^= 0x01;
     synth.Receive(badChecksum);
-    synth.Receive(Dt1(0x100021, {3, 4}, 0x11));
+    synth.Receive(EncodedDataSet(0x100021, {3, 4}, 0x11));
     EXPECT_EQ(Read(synth, 0x100021, 2), (Bytes{55, 66}));
 }
 
 TEST(VirtualD10DataSet, ClipsAtTheEndOfItsArea) {
     VirtualD10 synth;
     const Bytes toneTemps = Stored(synth, 0x040000, 8 * 246);
-    synth.Receive(Dt1(0x030420, Bytes(10, 0x55)));
+    synth.Receive(EncodedDataSet(0x030420, Bytes(10, 0x55)));
     EXPECT_EQ(Stored(synth, 0x030420, 6), Bytes(6, 0x55));
     EXPECT_EQ(Stored(synth, 0x040000, 8 * 246), toneTemps);
 }
@@ -214,11 +207,11 @@ TEST(VirtualD10DataSet, ClipsAtTheEndOfItsArea) {
 TEST(VirtualD10DataSet, LeavesPresetTonesAndHolesAlone) {
     VirtualD10 synth;
     const Bytes preset = ToneBytes(synth, kGroupB, 5);
-    synth.Receive(Dt1(0x0B0A00, Bytes(20, 0x11)));
+    synth.Receive(EncodedDataSet(0x0B0A00, Bytes(20, 0x11)));
     EXPECT_EQ(ToneBytes(synth, kGroupB, 5), preset);
     EXPECT_EQ(Read(synth, 0x0B0A00, 10), Bytes(preset.begin(), preset.begin() + 10));
 
-    synth.Receive(Dt1(0x030200, {1, 2, 3}));
+    synth.Receive(EncodedDataSet(0x030200, {1, 2, 3}));
     EXPECT_TRUE(synth.Receive(Rq1(0x030200, 3)).empty());
 }
 
@@ -232,7 +225,7 @@ TEST(VirtualD10Mode, TimbreTemporaryAreaTakesWritesOnlyInMultiTimbralMode) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         VirtualD10 synth = InMode(c.mode);
         const std::uint8_t initial = Read(synth, 0x030000, 1).at(0);
-        synth.Receive(Dt1(0x030000, {static_cast<std::uint8_t>(3 - initial)}));
+        synth.Receive(EncodedDataSet(0x030000, {static_cast<std::uint8_t>(3 - initial)}));
         const std::uint8_t after = Read(synth, 0x030000, 1).at(0);
         EXPECT_EQ(after != initial, c.changes);
     }
@@ -261,7 +254,7 @@ TEST(VirtualD10ProgramChange, PerformanceModeLoadsPatchAndItsTwoTones) {
 
 TEST(VirtualD10ProgramChange, MultiTimbralModeLoadsTimbreIntoEveryPartOnTheChannel) {
     VirtualD10 synth = InMode(SynthMode::MultiTimbral);
-    synth.Receive(Dt1(0x100000 + 13 + 5, {2})); // part 6 joins part 3 on channel 3
+    synth.Receive(EncodedDataSet(0x100000 + 13 + 5, {2})); // part 6 joins part 3 on channel 3
     const Bytes timbre = Stored(synth, TimbreMemoryAddress(64), 8);
     const Bytes part1 = Stored(synth, 0x030000, 16);
     synth.Receive(Bytes{0xC2, 64});
@@ -311,7 +304,7 @@ TEST(VirtualD10ToneReference, WritingItLoadsTheTone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         VirtualD10 synth = InMode(c.mode);
-        synth.Receive(Dt1(c.address, c.reference));
+        synth.Receive(EncodedDataSet(c.address, c.reference));
         const Bytes ref = Stored(synth, c.address - (c.reference.size() == 1 ? 1 : 0), 2);
         EXPECT_EQ(Read(synth, ToneTempAddress(c.toneTemp, 0), 246),
                   ToneBytes(synth, ref[0], ref[1]));
@@ -321,29 +314,29 @@ TEST(VirtualD10ToneReference, WritingItLoadsTheTone) {
 TEST(VirtualD10ToneReference, OtherBytesAndRefusedWritesLoadNothing) {
     VirtualD10 multi = InMode(SynthMode::MultiTimbral);
     const Bytes tone = ToneTempBytes(multi, 0);
-    multi.Receive(Dt1(0x030002, {30})); // key shift of part 1
+    multi.Receive(EncodedDataSet(0x030002, {30})); // key shift of part 1
     EXPECT_EQ(ToneTempBytes(multi, 0), tone);
 
     VirtualD10 performance = InMode(SynthMode::Performance);
     const Bytes tones = Stored(performance, 0x040000, 8 * 246);
-    performance.Receive(Dt1(0x030010, {1, 9}));  // part 2, refused in this mode
-    performance.Receive(Dt1(0x030404, {3, 64})); // no tone 64 in a group
+    performance.Receive(EncodedDataSet(0x030010, {1, 9}));  // part 2, refused in this mode
+    performance.Receive(EncodedDataSet(0x030404, {3, 64})); // no tone 64 in a group
     EXPECT_EQ(Stored(performance, 0x040000, 8 * 246), tones);
 }
 
 TEST(VirtualD10WriteRequest, StoresTheTemporaryAreaIntoTheSlot) {
     VirtualD10 synth = InMode(SynthMode::MultiTimbral);
-    synth.Receive(Dt1(ToneTempAddress(2, 0), Bytes(10, 'T')));
-    synth.Receive(Dt1(0x400004, {16, 0}));
+    synth.Receive(EncodedDataSet(ToneTempAddress(2, 0), Bytes(10, 'T')));
+    synth.Receive(EncodedDataSet(0x400004, {16, 0}));
     EXPECT_EQ(Read(synth, ToneMemoryAddress(16), 246), ToneTempBytes(synth, 2));
     EXPECT_EQ(Read(synth, 0x082000, 10), Bytes(10, 'T'));
 
-    synth.Receive(Dt1(0x030050, {3, 33, 20}));
-    synth.Receive(Dt1(0x40010A, {64, 0}));
+    synth.Receive(EncodedDataSet(0x030050, {3, 33, 20}));
+    synth.Receive(EncodedDataSet(0x40010A, {64, 0}));
     EXPECT_EQ(Read(synth, 0x050400, 8), Stored(synth, 0x030050, 8));
 
-    synth.Receive(Dt1(0x030415, Bytes(16, 'P')));
-    synth.Receive(Dt1(0x400300, {127, 0}));
+    synth.Receive(EncodedDataSet(0x030415, Bytes(16, 'P')));
+    synth.Receive(EncodedDataSet(0x400300, {127, 0}));
     EXPECT_EQ(Read(synth, 0x07255A, 38), Stored(synth, 0x030400, 38));
 }
 
@@ -352,10 +345,10 @@ TEST(VirtualD10WriteRequest, OutOfRangeSlotsAndAddressesStoreNothing) {
     const Bytes toneMemory = Stored(synth, 0x080000, 64 * 256);
     const Bytes timbres = Stored(synth, 0x050000, 1024);
     const Bytes patches = Stored(synth, 0x070000, 128 * 38);
-    synth.Receive(Dt1(0x400000, {64, 0})); // tone memory has 64 slots
-    synth.Receive(Dt1(0x400010, {1, 0}));  // no tone temporary area 9
-    synth.Receive(Dt1(0x400101, {1, 0}));  // between two parts
-    synth.Receive(Dt1(0x400302, {1, 0}));  // beside the patch request
+    synth.Receive(EncodedDataSet(0x400000, {64, 0})); // tone memory has 64 slots
+    synth.Receive(EncodedDataSet(0x400010, {1, 0}));  // no tone temporary area 9
+    synth.Receive(EncodedDataSet(0x400101, {1, 0}));  // between two parts
+    synth.Receive(EncodedDataSet(0x400302, {1, 0}));  // beside the patch request
     EXPECT_EQ(Stored(synth, 0x080000, 64 * 256), toneMemory);
     EXPECT_EQ(Stored(synth, 0x050000, 1024), timbres);
     EXPECT_EQ(Stored(synth, 0x070000, 128 * 38), patches);
@@ -370,8 +363,8 @@ TEST(VirtualD10WithoutPatchArea, NeitherAnswersNorTakesPatches) {
     EXPECT_TRUE(synth.Receive(Rq1(0x030400, 2)).empty());
     EXPECT_TRUE(synth.Receive(Rq1(0x070000, 152)).empty());
     const Bytes tones = Stored(synth, 0x040000, 8 * 246);
-    synth.Receive(Dt1(0x030404, {1, 1}));
-    synth.Receive(Dt1(0x400300, {0, 0}));
+    synth.Receive(EncodedDataSet(0x030404, {1, 1}));
+    synth.Receive(EncodedDataSet(0x400300, {0, 0}));
     synth.Receive(Bytes{0xC0, 3});
     EXPECT_TRUE(synth.Receive(Rq1(0x030400, 2)).empty());
     EXPECT_EQ(Stored(synth, 0x040000, 8 * 246), tones);

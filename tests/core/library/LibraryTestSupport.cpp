@@ -6,18 +6,12 @@
 #include "library/ExclusiveFileReader.h"
 #include "library/MemoryByteSource.h"
 #include "library/MidiFileReader.h"
-#include "midi/MidiLink.h"
-#include "midi/SysExMessage.h"
+#include "tests/support/DataSets.h"
 
 namespace varnock::test {
 
 Bytes DataSet(SynthAddress address, const Bytes& data, std::uint8_t device) {
-    MidiLink link;
-    link.deviceId = device;
-    Bytes out(data.size() + SysExMessage::kDataOverhead);
-    EncodeMessage(link, out.data(), data.data(), static_cast<int>(data.size()), SysExMessage::kDT1,
-                  address);
-    return out;
+    return testing::EncodedDataSet(address, data, device);
 }
 
 Bytes Ramp(std::size_t count, std::uint8_t start) {

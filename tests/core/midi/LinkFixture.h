@@ -5,6 +5,7 @@
 #include "midi/MidiLink.h"
 #include "synth/SynthMemory.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/DataSets.h"
 #include "tests/support/FakeMidiSystem.h"
 #include "tests/support/ScriptedInstrument.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -42,25 +43,8 @@ class OpenLinkFixture : public LinkFixture {
     void SetUp() override { ASSERT_EQ(OpenMidiPorts(link, ports), 0); }
 };
 
-// F0 41 dev 16 12 addr data sum F7, built by hand so tests do not lean on
-// the encoder they check.
 inline Bytes DataSet(std::uint8_t device, SynthAddress address, const Bytes& data) {
-    Bytes m{0xF0,
-            0x41,
-            device,
-            0x16,
-            0x12,
-            static_cast<std::uint8_t>(address >> 16),
-            static_cast<std::uint8_t>(address >> 8),
-            static_cast<std::uint8_t>(address)};
-    unsigned sum = m[5] + m[6] + m[7];
-    for (std::uint8_t b : data) {
-        m.push_back(b);
-        sum += b;
-    }
-    m.push_back(static_cast<std::uint8_t>((128 - sum % 128) % 128));
-    m.push_back(0xF7);
-    return m;
+    return HandDataSet(address, data, device);
 }
 
 inline Bytes RequestFor(std::uint8_t device, SynthAddress address, int size) {
