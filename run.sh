@@ -9,4 +9,4 @@ tools/install-deps.sh
 build_dir=${VARNOCK_BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build_dir" --target varnock -j "$(nproc)"
-exec "$build_dir/app/varnock" "$@"
+exec "$build_dir/programs/varnock/varnock" "$@"

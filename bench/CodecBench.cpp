@@ -5,9 +5,9 @@
 #include <array>
 #include <cstring>
 
-#include "midi/MidiLink.h"
-#include "midi/SysExMessage.h"
-#include "synth/MemoryMap.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/SysExMessage.h"
+#include "core/synth/MemoryMap.h"
 
 namespace varnock {
 namespace {

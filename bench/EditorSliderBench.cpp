@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/ProgramState.h"
-#include "editors/ParamSlider.h"
-#include "editors/TimbreWindow.h"
-#include "instrument/VirtualMidiSystem.h"
-#include "midi/Clock.h"
-#include "midi/MemoryTransfer.h"
-#include "synth/SynthMemory.h"
+#include "gui/kit/ProgramState.h"
+#include "gui/kit/ParamSlider.h"
+#include "gui/editors/TimbreWindow.h"
+#include "core/instrument/VirtualMidiSystem.h"
+#include "core/midi/Clock.h"
+#include "core/midi/MemoryTransfer.h"
+#include "core/synth/SynthMemory.h"
 
 using namespace varnock;
 

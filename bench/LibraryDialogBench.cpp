@@ -11,13 +11,13 @@
 #include <fstream>
 #include <vector>
 
-#include "app/Session.h"
-#include "library/LibraryFileDialog.h"
-#include "library/LibraryList.h"
-#include "library/OpenLibraryDialog.h"
-#include "library/ReadLibraryFile.h"
-#include "midi/SysExMessage.h"
-#include "synth/MemoryMap.h"
+#include "gui/app/Session.h"
+#include "gui/library/LibraryFileDialog.h"
+#include "core/library/LibraryList.h"
+#include "gui/library/OpenLibraryDialog.h"
+#include "core/library/ReadLibraryFile.h"
+#include "core/midi/SysExMessage.h"
+#include "core/synth/MemoryMap.h"
 
 using namespace varnock;
 

@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "library/AtomicFileSink.h"
-#include "library/DisplayList.h"
-#include "library/ExclusiveFileReader.h"
-#include "library/FileByteSource.h"
-#include "library/LibraryList.h"
-#include "library/LibraryState.h"
-#include "library/LibraryWriter.h"
-#include "library/MidiFileReader.h"
-#include "midi/MidiLink.h"
-#include "midi/SysExMessage.h"
-#include "synth/MemoryMap.h"
+#include "core/library/AtomicFileSink.h"
+#include "core/library/DisplayList.h"
+#include "core/library/ExclusiveFileReader.h"
+#include "core/library/FileByteSource.h"
+#include "core/library/LibraryList.h"
+#include "core/library/LibraryState.h"
+#include "core/library/LibraryWriter.h"
+#include "core/library/MidiFileReader.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/SysExMessage.h"
+#include "core/synth/MemoryMap.h"
 
 namespace varnock {
 namespace {

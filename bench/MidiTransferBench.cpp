@@ -5,13 +5,13 @@
 #include <chrono>
 #include <ctime>
 
-#include "instrument/VirtualMidiSystem.h"
-#include "midi/Clock.h"
-#include "midi/MemoryTransfer.h"
-#include "midi/MidiLink.h"
-#include "midi/Prompter.h"
-#include "midi/RequestData.h"
-#include "synth/SynthMemory.h"
+#include "core/instrument/VirtualMidiSystem.h"
+#include "core/midi/Clock.h"
+#include "core/midi/MemoryTransfer.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/Prompter.h"
+#include "core/midi/RequestData.h"
+#include "core/synth/SynthMemory.h"
 
 namespace varnock {
 namespace {

@@ -8,14 +8,14 @@
 
 #include <stdexcept>
 
-#include "app/ProgramState.h"
-#include "instrument/VirtualMidiSystem.h"
-#include "midi/Clock.h"
-#include "midi/MemoryTransfer.h"
-#include "synth/SynthMemory.h"
-#include "toneedit/PartialClipboard.h"
-#include "toneedit/ToneEditWindow.h"
-#include "toneedit/ToneParameterTable.h"
+#include "gui/kit/ProgramState.h"
+#include "core/instrument/VirtualMidiSystem.h"
+#include "core/midi/Clock.h"
+#include "core/midi/MemoryTransfer.h"
+#include "core/synth/SynthMemory.h"
+#include "core/tone/PartialClipboard.h"
+#include "gui/toneedit/ToneEditWindow.h"
+#include "core/tone/ToneParameterTable.h"
 
 using namespace varnock;
 

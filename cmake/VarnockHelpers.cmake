@@ -4,6 +4,13 @@ if(VARNOCK_WERROR)
   target_compile_options(varnock_warnings INTERFACE -Werror)
 endif()
 
+if(VARNOCK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VARNOCK_FUZZ needs clang: configure with CXX=clang++ (tools/run-fuzz.sh does)")
+  endif()
+  set(VARNOCK_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+endif()
+
 # Real library files from outside the project live beside the checkout; tests skip without them.
 set(VARNOCK_TESTDATA_DIR "${PROJECT_SOURCE_DIR}/../shared/testdata/real" CACHE PATH "Real test data")
 

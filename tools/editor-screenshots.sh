@@ -9,7 +9,7 @@ build_dir=${VARNOCK_BUILD_DIR:-build}
 out=$(realpath -m "${1:-$build_dir/screenshots}")
 mkdir -p "$out"
 cmake --build "$build_dir" --target EditorScreenshots >/dev/null
-shots="$build_dir/tests/gui/EditorScreenshots"
+shots="$build_dir/tests/gui/editors/EditorScreenshots"
 for scale in 1 2; do
   QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale \
     xvfb-run -a -s "-screen 0 1920x1200x24" "$shots" "$out" "-${scale}00"

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 build=${1:-build}
 out=${2:-$build/screenshots}
-program=$build/app/varnock
+program=$build/programs/varnock/varnock
 [ -x "$program" ] || { echo "build $program first (cmake --build $build --target varnock)" >&2; exit 1; }
 for tool in Xvfb xwininfo import; do
   command -v "$tool" >/dev/null || { echo "needs $tool (xvfb, x11-utils, imagemagick)" >&2; exit 1; }

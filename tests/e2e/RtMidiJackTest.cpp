@@ -10,10 +10,10 @@
 #include <thread>
 #include <unistd.h>
 
-#include "midi/Clock.h"
-#include "midi/MidiLink.h"
-#include "midi/RequestData.h"
-#include "midi/rtmidi/RtMidiSystem.h"
+#include "core/midi/Clock.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/RequestData.h"
+#include "drivers/rtmidi/RtMidiSystem.h"
 #include "tests/support/DataSets.h"
 #include "tests/support/JackPeer.h"
 #include "tests/support/JackServer.h"

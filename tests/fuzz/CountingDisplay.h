@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "library/DisplayList.h"
+#include "core/library/DisplayList.h"
 
 namespace varnock::fuzz {
 

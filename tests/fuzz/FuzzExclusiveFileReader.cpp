@@ -2,10 +2,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "library/ExclusiveFileReader.h"
-#include "library/LibraryList.h"
-#include "library/LibraryState.h"
-#include "library/MemoryByteSource.h"
+#include "core/library/ExclusiveFileReader.h"
+#include "core/library/LibraryList.h"
+#include "core/library/LibraryState.h"
+#include "core/library/MemoryByteSource.h"
 #include "tests/fuzz/CountingDisplay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,10 +9,10 @@
 #include <span>
 #include <vector>
 
-#include "instrument/ExclusiveFrame.h"
-#include "instrument/StateFile.h"
-#include "instrument/VirtualD10.h"
-#include "midi/SysExMessage.h"
+#include "core/instrument/ExclusiveFrame.h"
+#include "core/instrument/StateFile.h"
+#include "core/instrument/VirtualD10.h"
+#include "core/midi/SysExMessage.h"
 
 namespace varnock {
 namespace {

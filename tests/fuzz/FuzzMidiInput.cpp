@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "midi/MidiLink.h"
-#include "midi/Prompter.h"
-#include "midi/RequestData.h"
-#include "midi/SysExMessage.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/Prompter.h"
+#include "core/midi/RequestData.h"
+#include "core/midi/SysExMessage.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeMidiSystem.h"
 

@@ -1,7 +1,7 @@
 #include "tests/support/DataSets.h"
 
-#include "midi/MidiLink.h"
-#include "midi/SysExMessage.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/SysExMessage.h"
 
 namespace varnock::testing {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "synth/SynthAddress.h"
+#include "core/synth/SynthAddress.h"
 
 namespace varnock::testing {
 

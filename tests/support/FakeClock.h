@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "midi/Clock.h"
+#include "core/midi/Clock.h"
 
 namespace varnock::testing {
 

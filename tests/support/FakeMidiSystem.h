@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "midi/MidiInputDriver.h"
-#include "midi/MidiSystem.h"
+#include "core/midi/MidiInputDriver.h"
+#include "core/midi/MidiSystem.h"
 #include "tests/support/FakeClock.h"
 
 namespace varnock::testing {

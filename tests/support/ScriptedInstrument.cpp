@@ -1,8 +1,8 @@
 #include "tests/support/ScriptedInstrument.h"
 
-#include "midi/MidiLink.h"
-#include "midi/SysExMessage.h"
-#include "synth/MemoryMap.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/SysExMessage.h"
+#include "core/synth/MemoryMap.h"
 
 namespace varnock::testing {
 

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "midi/ToneMenuHost.h"
-#include "synth/SynthAddress.h"
+#include "core/midi/ToneMenuHost.h"
+#include "core/synth/SynthAddress.h"
 #include "tests/support/FakeMidiSystem.h"
 
 namespace varnock::testing {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "midi/Prompter.h"
+#include "core/midi/Prompter.h"
 
 namespace varnock::testing {
 

@@ -1,10 +1,10 @@
-#include "instrument/CombinedMidiSystem.h"
+#include "core/instrument/CombinedMidiSystem.h"
 
 #include <gtest/gtest.h>
 
-#include "instrument/VirtualMidiSystem.h"
-#include "midi/MemoryTransfer.h"
-#include "midi/MidiLink.h"
+#include "core/instrument/VirtualMidiSystem.h"
+#include "core/midi/MemoryTransfer.h"
+#include "core/midi/MidiLink.h"
 #include "tests/core/instrument/SynthImage.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeMidiSystem.h"

@@ -1,4 +1,4 @@
-#include "instrument/FactoryContents.h"
+#include "core/instrument/FactoryContents.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "instrument/StateFile.h"
-#include "instrument/VirtualD10.h"
-#include "synth/ToneNames.h"
-#include "toneedit/ToneParameterTable.h"
+#include "core/instrument/StateFile.h"
+#include "core/instrument/VirtualD10.h"
+#include "core/synth/ToneNames.h"
+#include "core/tone/ToneParameterTable.h"
 
 namespace varnock {
 namespace {

@@ -1,12 +1,12 @@
-#include "instrument/StateFile.h"
+#include "core/instrument/StateFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "instrument/ExclusiveFrame.h"
-#include "instrument/VirtualD10.h"
+#include "core/instrument/ExclusiveFrame.h"
+#include "core/instrument/VirtualD10.h"
 #include "tests/support/DataSets.h"
 
 namespace varnock {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "instrument/VirtualD10.h"
-#include "synth/SynthMemory.h"
+#include "core/instrument/VirtualD10.h"
+#include "core/synth/SynthMemory.h"
 
 namespace varnock::testing {
 

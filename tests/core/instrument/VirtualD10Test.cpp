@@ -1,4 +1,4 @@
-#include "instrument/VirtualD10.h"
+#include "core/instrument/VirtualD10.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "instrument/VirtualMidiSystem.h"
+#include "core/instrument/VirtualMidiSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <thread>
 #include <unistd.h>
 
-#include "midi/Clock.h"
-#include "midi/MemoryTransfer.h"
-#include "midi/MidiLink.h"
-#include "midi/RequestData.h"
-#include "midi/Snapshot.h"
+#include "core/midi/Clock.h"
+#include "core/midi/MemoryTransfer.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/RequestData.h"
+#include "core/midi/Snapshot.h"
 #include "tests/core/instrument/SynthImage.h"
 #include "tests/support/ScriptedPrompter.h"
 

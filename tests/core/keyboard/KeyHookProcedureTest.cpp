@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "keyboard/KeyHookProcedure.h"
-#include "keyboard/KeyboardPlayer.h"
-#include "keyboard/PianoKeyMap.h"
+#include "core/keyboard/KeyHookProcedure.h"
+#include "core/keyboard/KeyboardPlayer.h"
+#include "core/keyboard/PianoKeyMap.h"
 
 namespace varnock {
 namespace {

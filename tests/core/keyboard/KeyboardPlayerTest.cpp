@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "keyboard/KeyboardPlayer.h"
-#include "midi/MidiLink.h"
+#include "core/keyboard/KeyboardPlayer.h"
+#include "core/midi/MidiLink.h"
 #include "tests/support/FakeMidiSystem.h"
 
 namespace varnock::testing {

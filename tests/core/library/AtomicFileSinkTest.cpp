@@ -6,8 +6,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "LibraryTestSupport.h"
-#include "library/AtomicFileSink.h"
+#include "tests/support/LibraryTestSupport.h"
+#include "core/library/AtomicFileSink.h"
 
 namespace varnock::test {
 namespace {

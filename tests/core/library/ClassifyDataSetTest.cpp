@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "LibraryTestSupport.h"
-#include "library/ClassifyDataSet.h"
+#include "tests/support/LibraryTestSupport.h"
+#include "core/library/ClassifyDataSet.h"
 
 namespace varnock::test {
 namespace {

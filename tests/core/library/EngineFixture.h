@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "instrument/VirtualD10.h"
-#include "midi/MidiLink.h"
-#include "synth/SynthMemory.h"
+#include "core/instrument/VirtualD10.h"
+#include "core/midi/MidiLink.h"
+#include "core/synth/SynthMemory.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeMidiSystem.h"
 #include "tests/support/ScriptedInstrument.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
-#include "LibraryTestSupport.h"
-#include "library/ClassifyDataSet.h"
-#include "library/LibraryLoad.h"
+#include "tests/core/library/EngineFixture.h"
+#include "tests/support/LibraryTestSupport.h"
+#include "core/library/ClassifyDataSet.h"
+#include "core/library/LibraryLoad.h"
 #include "tests/support/ScriptedInstrument.h"
 
 namespace varnock::test {

@@ -5,13 +5,13 @@
 #include <fstream>
 #include <sys/resource.h>
 
-#include "EngineFixture.h"
-#include "LibraryTestSupport.h"
-#include "library/LibrarySave.h"
-#include "library/MemoryByteSink.h"
-#include "library/MidiFileWriter.h"
-#include "library/SaveData.h"
-#include "midi/SysExMessage.h"
+#include "tests/core/library/EngineFixture.h"
+#include "tests/support/LibraryTestSupport.h"
+#include "core/library/LibrarySave.h"
+#include "core/library/MemoryByteSink.h"
+#include "core/library/MidiFileWriter.h"
+#include "core/library/SaveData.h"
+#include "core/midi/SysExMessage.h"
 
 namespace varnock::test {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "LibraryTestSupport.h"
-#include "library/ExclusiveFileWriter.h"
-#include "library/MemoryByteSink.h"
-#include "library/MidiFileWriter.h"
+#include "tests/support/LibraryTestSupport.h"
+#include "core/library/ExclusiveFileWriter.h"
+#include "core/library/MemoryByteSink.h"
+#include "core/library/MidiFileWriter.h"
 
 namespace varnock::test {
 namespace {

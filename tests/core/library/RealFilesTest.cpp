@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "LibraryTestSupport.h"
-#include "library/ExclusiveFileReader.h"
-#include "library/FileByteSource.h"
-#include "library/MidiFileReader.h"
+#include "tests/support/LibraryTestSupport.h"
+#include "core/library/ExclusiveFileReader.h"
+#include "core/library/FileByteSource.h"
+#include "core/library/MidiFileReader.h"
 
 namespace varnock::test {
 namespace {

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "EngineFixture.h"
-#include "LibraryTestSupport.h"
-#include "library/ClassifyDataSet.h"
-#include "library/LibraryLoad.h"
-#include "library/LibrarySave.h"
-#include "library/MemoryByteSink.h"
-#include "library/MidiFileWriter.h"
-#include "library/SaveData.h"
+#include "tests/core/library/EngineFixture.h"
+#include "tests/support/LibraryTestSupport.h"
+#include "core/library/ClassifyDataSet.h"
+#include "core/library/LibraryLoad.h"
+#include "core/library/LibrarySave.h"
+#include "core/library/MemoryByteSink.h"
+#include "core/library/MidiFileWriter.h"
+#include "core/library/SaveData.h"
 
 namespace varnock::test {
 namespace {

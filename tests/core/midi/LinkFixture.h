@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "midi/MidiLink.h"
-#include "synth/SynthMemory.h"
+#include "core/midi/MidiLink.h"
+#include "core/synth/SynthMemory.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/DataSets.h"
 #include "tests/support/FakeMidiSystem.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "midi/BusyCursor.h"
-#include "midi/MemoryTransfer.h"
+#include "core/midi/BusyCursor.h"
+#include "core/midi/MemoryTransfer.h"
 #include "tests/core/midi/LinkFixture.h"
 
 namespace varnock::testing {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "callbacks/PortHub.h"
-#include "midi/MidiSystem.h"
-#include "midi/WirePacer.h"
+#include "core/porthub/PortHub.h"
+#include "core/midi/MidiSystem.h"
+#include "core/midi/WirePacer.h"
 #include "tests/core/midi/LinkFixture.h"
 
 namespace varnock::testing {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "midi/MidiStreamParser.h"
+#include "core/midi/MidiStreamParser.h"
 
 namespace varnock {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "midi/RequestData.h"
-#include "midi/SysExMessage.h"
+#include "core/midi/RequestData.h"
+#include "core/midi/SysExMessage.h"
 #include "tests/core/midi/LinkFixture.h"
 
 namespace varnock::testing {

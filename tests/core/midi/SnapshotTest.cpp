@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "midi/Snapshot.h"
+#include "core/midi/Snapshot.h"
 #include "tests/core/midi/LinkFixture.h"
 
 namespace varnock::testing {

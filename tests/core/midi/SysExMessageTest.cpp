@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "midi/MidiLink.h"
-#include "midi/SysExMessage.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/SysExMessage.h"
 
 namespace varnock {
 namespace {

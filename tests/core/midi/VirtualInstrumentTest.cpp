@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "instrument/VirtualMidiSystem.h"
-#include "midi/Clock.h"
-#include "midi/MemoryTransfer.h"
-#include "midi/MidiLink.h"
-#include "midi/RequestData.h"
-#include "midi/Snapshot.h"
-#include "synth/SynthMemory.h"
+#include "core/instrument/VirtualMidiSystem.h"
+#include "core/midi/Clock.h"
+#include "core/midi/MemoryTransfer.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/RequestData.h"
+#include "core/midi/Snapshot.h"
+#include "core/synth/SynthMemory.h"
 #include "tests/support/ScriptedPrompter.h"
 
 namespace varnock::testing {

@@ -4,10 +4,10 @@
 #include <set>
 #include <string>
 
-#include "synth/PcmWaveNames.h"
-#include "synth/SynthMemory.h"
-#include "synth/ToneNames.h"
-#include "synth/WordLists.h"
+#include "core/synth/PcmWaveNames.h"
+#include "core/synth/SynthMemory.h"
+#include "core/synth/ToneNames.h"
+#include "core/synth/WordLists.h"
 
 namespace varnock {
 namespace {

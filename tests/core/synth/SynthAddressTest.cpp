@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "synth/MemoryMap.h"
-#include "synth/SynthMemory.h"
+#include "core/synth/MemoryMap.h"
+#include "core/synth/SynthMemory.h"
 
 namespace varnock {
 namespace {

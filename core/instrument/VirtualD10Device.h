@@ -1,0 +1,88 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "core/instrument/VirtualD10.h"
+
+namespace varnock {
+
+// A MIDI cable's pace: 10 bits a byte at 31,250 baud.
+constexpr std::chrono::microseconds kMidiByteTime{320};
+
+struct WireTiming {
+    bool enabled = false;
+    // From the last byte of a message in to the first byte of its answer out.
+    std::chrono::microseconds replyLatency{0};
+};
+
+// The virtual D-10 on the end of a cable: messages posted from any thread
+// are taken in order by the instrument's own thread, and its answers leave
+// through the sink on that thread, as a hardware device's would. With wire
+// timing a message counts as received once all its bytes could have come
+// in, and each answer is handed on once all its bytes could have gone out,
+// input and output lines each one byte at a time.
+class VirtualD10Device {
+  public:
+    using Sink = std::function<void(std::span<const std::uint8_t> message)>;
+    // incoming true for what the instrument received, false for what it sent.
+    using Log = std::function<void(bool incoming, std::span<const std::uint8_t> message)>;
+
+    VirtualD10Device(const VirtualD10Options& options, WireTiming timing, Sink sink, Log log = {});
+    ~VirtualD10Device();
+    VirtualD10Device(const VirtualD10Device&) = delete;
+    VirtualD10Device& operator=(const VirtualD10Device&) = delete;
+
+    void Post(std::vector<std::uint8_t> message);
+    // Returns once every message posted so far has been answered.
+    void WaitIdle();
+
+    // Runs f on the instrument while no message is being taken (front panel,
+    // state file).
+    template <typename F> decltype(auto) With(F&& f) {
+        std::lock_guard lock(instrumentMutex_);
+        return f(instrument_);
+    }
+
+    // Messages taken so far, for the front panel's activity light.
+    std::uint32_t MessagesTaken() const { return taken_.load(std::memory_order_relaxed); }
+
+  private:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    struct Pending {
+        std::vector<std::uint8_t> bytes;
+        TimePoint arrived;
+    };
+
+    void Run();
+    void Take(const Pending& pending);
+    // false when the device is going away meanwhile.
+    bool SleepUntil(TimePoint when);
+    static std::chrono::microseconds WireTime(std::size_t bytes);
+
+    VirtualD10 instrument_;
+    std::mutex instrumentMutex_;
+    const WireTiming timing_;
+    const Sink sink_;
+    const Log log_;
+    TimePoint inputFree_{};
+    TimePoint outputFree_{};
+
+    std::mutex queueMutex_;
+    std::condition_variable queueChanged_;
+    std::deque<Pending> queue_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::atomic<std::uint32_t> taken_{0};
+    std::thread thread_; // last: starts once everything above exists
+};
+
+} // namespace varnock

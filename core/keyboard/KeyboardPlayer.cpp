@@ -1,0 +1,173 @@
+#include "core/keyboard/KeyboardPlayer.h"
+
+#include <algorithm>
+
+#include "core/midi/MidiLink.h"
+
+namespace varnock {
+
+namespace {
+
+constexpr std::uint8_t kNoteOff = 0x80;
+constexpr std::uint8_t kNoteOn = 0x90;
+constexpr std::uint8_t kControlChange = 0xB0;
+constexpr std::uint8_t kPitchBendChange = 0xE0;
+constexpr int kModulationWheel = 1;
+constexpr int kResetAllControllers = 0x79;
+constexpr int kAllNotesOff = 0x7B;
+constexpr int kChannelCount = 16;
+constexpr int kOctave = 12;
+
+// How each bar moves: its lowest kept value, its top, and one line or page.
+struct BarRule {
+    int lowest;
+    int highest;
+    int step;
+};
+
+BarRule RuleOf(KeyboardBar bar) {
+    switch (bar) {
+    case KeyboardBar::Modulation:
+        return {0, kMaxModulation, 5};
+    case KeyboardBar::PitchBend:
+        return {0, kMaxPitchBend, 256};
+    case KeyboardBar::Velocity:
+        break;
+    }
+    return {kMinVelocity, kMaxVelocity, 5};
+}
+
+int Scrolled(KeyboardBar bar, int value, int code, int thumbPosition) {
+    const BarRule rule = RuleOf(bar);
+    switch (code) {
+    case ScrollCode::kLineUp:
+    case ScrollCode::kPageUp:
+        return std::max(value - rule.step, rule.lowest);
+    case ScrollCode::kLineDown:
+    case ScrollCode::kPageDown:
+        return std::min(value + rule.step, rule.highest);
+    case ScrollCode::kThumbPosition:
+        // The pitch wheel springs back when let go.
+        return bar == KeyboardBar::PitchBend ? kPitchBendCentre : value;
+    case ScrollCode::kThumbTrack:
+        return std::clamp(thumbPosition, rule.lowest, rule.highest);
+    case ScrollCode::kTop:
+        return rule.lowest;
+    case ScrollCode::kBottom:
+        return rule.highest;
+    default:
+        return value;
+    }
+}
+
+bool ValidKey(int key) {
+    return key >= 0 && key < kPianoKeyCount;
+}
+
+} // namespace
+
+KeyboardPlayer::KeyboardPlayer(const MidiLink& link) : link(link) {}
+
+void KeyboardPlayer::SetUp() {
+    modulation = 0;
+    SendOnActive(kControlChange, kModulationWheel, modulation);
+    pitchBend = kPitchBendCentre;
+    SendOnActive(kPitchBendChange, pitchBend % 128, pitchBend / 128);
+}
+
+void KeyboardPlayer::KeyPressed(int key) {
+    if (ValidKey(key))
+        SendOnActive(kNoteOn, kLowestPianoNote + key, velocity);
+}
+
+void KeyboardPlayer::KeyReleased(int key) {
+    if (ValidKey(key))
+        SendOnActive(kNoteOff, kLowestPianoNote + key, 0);
+}
+
+int KeyboardPlayer::Scroll(KeyboardBar bar, int code, int thumbPosition) {
+    switch (bar) {
+    case KeyboardBar::Modulation:
+        modulation = Scrolled(bar, modulation, code, thumbPosition);
+        SendOnActive(kControlChange, kModulationWheel, modulation);
+        break;
+    case KeyboardBar::PitchBend:
+        pitchBend = Scrolled(bar, pitchBend, code, thumbPosition);
+        SendOnActive(kPitchBendChange, pitchBend % 128, pitchBend / 128);
+        break;
+    case KeyboardBar::Velocity:
+        velocity = Scrolled(bar, velocity, code, thumbPosition);
+        break;
+    }
+    return Value(bar);
+}
+
+void KeyboardPlayer::ResetKeyboard() {
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        SendTo(channel, kControlChange, kAllNotesOff, 0);
+        SendTo(channel, kControlChange, kResetAllControllers, 0);
+    }
+    modulation = 0;
+    pitchBend = kPitchBendCentre;
+    for (int key = 0; key < kPianoKeyCount; ++key)
+        KeyReleased(key);
+}
+
+void KeyboardPlayer::SelectChannel(int slot, int index) {
+    channels[static_cast<std::size_t>(slot)] =
+        static_cast<std::uint8_t>(std::clamp(index, 0, int{kChannelOff}));
+}
+
+void KeyboardPlayer::SelectorPrevious(int slot) {
+    if (Channel(slot) > 0)
+        SelectChannel(slot, Channel(slot) - 1);
+}
+
+void KeyboardPlayer::SelectorNext(int slot) {
+    if (Channel(slot) < kChannelOff)
+        SelectChannel(slot, Channel(slot) + 1);
+}
+
+int KeyboardPlayer::HookKey(int index) const {
+    const int key = index + octaveOffset;
+    return ValidKey(key) ? key : -1;
+}
+
+void KeyboardPlayer::LowerOctave() {
+    if (octaveOffset > kMinOctaveOffset)
+        octaveOffset -= kOctave;
+}
+
+void KeyboardPlayer::RaiseOctave() {
+    if (octaveOffset < kMaxOctaveOffset)
+        octaveOffset += kOctave;
+}
+
+int KeyboardPlayer::Value(KeyboardBar bar) const {
+    switch (bar) {
+    case KeyboardBar::Modulation:
+        return modulation;
+    case KeyboardBar::PitchBend:
+        return pitchBend;
+    case KeyboardBar::Velocity:
+        break;
+    }
+    return velocity;
+}
+
+void KeyboardPlayer::SendOnActive(std::uint8_t status, int data1, int data2) const {
+    for (std::uint8_t channel : channels)
+        if (channel < kChannelOff)
+            SendTo(channel, status, data1, data2);
+}
+
+// The result is not looked at: a keyboard without an output just stays silent.
+void KeyboardPlayer::SendTo(int channel, std::uint8_t status, int data1, int data2) const {
+    if (!link.system || !link.outPort)
+        return;
+    SendShort(link, static_cast<std::uint32_t>(status | channel) |
+                        static_cast<std::uint32_t>(data1) << 8 |
+                        static_cast<std::uint32_t>(data2) << 16);
+}
+
+} // namespace varnock

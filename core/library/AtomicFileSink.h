@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/library/ByteSink.h"
+
+namespace varnock {
+
+// Writes a file so that it appears whole or not at all: the bytes go to a
+// temporary file in the target's folder, which replaces the target only on
+// Commit, after every write, the flush and fsync succeeded. Until then an
+// existing target keeps its old contents; the temporary file is removed
+// when the sink is destroyed uncommitted.
+class AtomicFileSink : public ByteSink {
+  public:
+    explicit AtomicFileSink(std::string target);
+    ~AtomicFileSink() override;
+    AtomicFileSink(const AtomicFileSink&) = delete;
+    AtomicFileSink& operator=(const AtomicFileSink&) = delete;
+
+    // Creates the temporary file; false when that is not possible.
+    bool Open();
+    bool Write(const std::uint8_t* data, std::size_t size) override;
+    bool WriteAt(std::uint64_t position, const std::uint8_t* data, std::size_t size) override;
+    std::uint64_t Position() const override { return position_; }
+
+    // Makes the written bytes the target's contents; false, with the target
+    // untouched, when anything on the way failed.
+    bool Commit();
+    // Removes the temporary file.
+    void Discard();
+
+    // The errno of the first failure, 0 when none.
+    int error() const { return error_; }
+    const std::string& temporaryPath() const { return temp_; }
+
+  private:
+    bool Flush();
+    bool Fail();
+
+    static constexpr std::size_t kBufferSize = 64 * 1024;
+
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+    std::uint64_t position_ = 0;
+    int error_ = 0;
+    std::vector<std::uint8_t> buffer_;
+};
+
+} // namespace varnock

@@ -1,0 +1,33 @@
+#include "core/library/ReadLibraryFile.h"
+
+#include "core/library/ExclusiveFileReader.h"
+#include "core/library/FileByteSource.h"
+#include "core/library/MidiFileReader.h"
+
+namespace varnock {
+
+FileStatus ReadLibraryFile(LibraryState& state, DisplayList* display, const std::string& path) {
+    FileByteSource file(path);
+    if (!file.isOpen()) {
+        return FileStatus::ReadError;
+    }
+    FileStatus status = ReadExclusiveFile(state, display, file);
+    if (status != FileStatus::Read) {
+        status = ReadMidiFile(state, display, file);
+    }
+    return status;
+}
+
+const char* FileStatusText(FileStatus status) {
+    switch (status) {
+    case FileStatus::ReadError:
+        return kReadErrorText;
+    case FileStatus::NotThisFormat:
+        return kUnknownFormatText;
+    case FileStatus::Read:
+        break;
+    }
+    return "";
+}
+
+} // namespace varnock

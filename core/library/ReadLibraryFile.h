@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "core/library/FileStatus.h"
+
+namespace varnock {
+
+class DisplayList;
+struct LibraryState;
+
+// What a caller tells the user when a library file could not be read.
+constexpr const char* kReadErrorText = "Read error";
+constexpr const char* kUnknownFormatText = "Unknown format";
+constexpr const char* kLibraryNotOpenedCaption = "Library Not Opened";
+
+// Reads a library file as the Open Library dialog does: as an exclusive-message
+// file first, and as a Standard MIDI File when it is not one. ReadError when
+// the file does not open. The library is not emptied first.
+FileStatus ReadLibraryFile(LibraryState& state, DisplayList* display, const std::string& path);
+
+// kReadErrorText for ReadError, kUnknownFormatText for NotThisFormat, "" for Read.
+const char* FileStatusText(FileStatus status);
+
+} // namespace varnock

@@ -1,0 +1,58 @@
+#include "core/library/WriteLibrary.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "core/library/ByteSink.h"
+#include "core/library/LibraryList.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/SysExMessage.h"
+
+namespace varnock {
+namespace {
+
+bool FitsAMessage(const LibraryEntry& entry) {
+    return std::all_of(entry.data.get(), entry.data.get() + entry.length,
+                       [](std::uint8_t b) { return b < 0x80; });
+}
+
+} // namespace
+
+WriteLibraryResult WriteLibrary(const LibraryList& library, std::uint8_t deviceId,
+                                LibraryFileType type, std::string_view comment, ByteSink& sink) {
+    WriteLibraryResult result;
+    auto writer = MakeLibraryWriter(type, sink);
+    MidiLink link;
+    link.deviceId = deviceId;
+    std::vector<std::uint8_t> message;
+    result.ok = writer->Begin(comment);
+    for (auto entry = library.begin(); result.ok && entry != library.end(); ++entry) {
+        if (!FitsAMessage(*entry)) {
+            result.skipped.push_back(entry->address);
+            continue;
+        }
+        message.resize(entry->length + static_cast<std::size_t>(SysExMessage::kDataOverhead));
+        const int length = EncodeMessage(link, message.data(), entry->data.get(), entry->length,
+                                         SysExMessage::kDT1, entry->address);
+        result.ok = writer->WriteBlock(message.data(), length) == kBlockWritten;
+        result.written += result.ok;
+    }
+    result.ok = result.ok && writer->Finish();
+    return result;
+}
+
+std::optional<LibraryFileType> FileTypeForPath(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".syx") {
+        return LibraryFileType::Exclusive;
+    }
+    if (extension == ".mid") {
+        return LibraryFileType::Midi;
+    }
+    return std::nullopt;
+}
+
+} // namespace varnock

@@ -1,0 +1,38 @@
+#include "core/midi/Clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace varnock {
+
+namespace {
+
+constexpr std::int64_t kYieldPhaseUs = 300;
+constexpr auto kSleep = std::chrono::milliseconds(1);
+
+std::int64_t NowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+std::uint32_t SteadyClock::Milliseconds() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+void SteadyClock::BeginWait() {
+    waitStartUs_ = NowUs();
+}
+
+void SteadyClock::Pause() {
+    if (NowUs() - waitStartUs_ < kYieldPhaseUs)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(kSleep);
+}
+
+} // namespace varnock

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/midi/ToneMenuHost.h"
+
+namespace varnock {
+
+struct MidiLink;
+struct SynthMemory;
+
+// Areas ReadSynthMemory reads, listed in the order it reads them.
+enum ReadFlags : unsigned {
+    ReadSystem = 0x08,
+    ReadTimbreTemp = 0x40,
+    ReadTimbreMemory = 0x02,
+    ReadPatchTemp = 0x20,
+    ReadPatchMemory = 0x04,
+    ReadToneNames = 0x01,
+    ReadAllToneTemps = 0x10,
+    ReadTwoToneTemps = 0x80,
+};
+constexpr unsigned kReadAll = 0xFF;
+constexpr unsigned kAllTones = 0xFF;
+constexpr unsigned kReadPerformance = ReadPatchTemp | ReadTwoToneTemps;   // 0xA0
+constexpr unsigned kReadMultiTimbral = ReadTimbreTemp | ReadAllToneTemps; // 0x50
+
+constexpr int kTransferDone = 0;
+constexpr int kTransferCancelled = 2;
+constexpr int kTransferAborted = 3;
+
+constexpr const char* kWrongModeCaption = "WRONG SYNTHESIZER MODE";
+constexpr const char* kWrongModeText = "Set Synth to %s Mode";
+constexpr const char* kPerformanceName = "Performance";
+constexpr const char* kMultiTimbralName = "Multi-Timbral";
+
+// Fills the chosen areas of memory from the instrument; bit n of toneMask
+// chooses tone temporary area n + 1. kTransferDone, or kTransferAborted when
+// the user aborted a time-out. Shows the logo cursor while it runs.
+int ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags, unsigned toneMask);
+
+// kTransferDone when the instrument is in mode (perhaps after the user
+// switched it), kTransferCancelled when the user declined to switch,
+// kTransferAborted when a read was aborted or, not interactive, when the
+// instrument is in the other mode. When interactive and window is given,
+// the window's Tone menu is set for mode.
+int EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, ToneMenuHost* window,
+                    bool interactive);
+
+} // namespace varnock

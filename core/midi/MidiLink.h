@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "core/porthub/MidiPorts.h"
+
+namespace varnock {
+
+class MidiSystem;
+class Prompter;
+class Clock;
+class BusyCursor;
+
+constexpr std::uint8_t kDefaultDeviceId = 0x10;
+constexpr std::uint8_t kMinDeviceId = 0x10;
+constexpr std::uint8_t kMaxDeviceId = 0x1F;
+
+// The one link to the instrument: the two open ports, the exclusive device
+// identifier and the MIDI channel of each of the eight parts, plus the
+// services every request and send goes through. The application owns the
+// services and the port records; the link only points at them.
+struct MidiLink {
+    MidiInPort* inPort = nullptr;
+    MidiOutPort* outPort = nullptr;
+    std::uint8_t deviceId = kDefaultDeviceId;
+    std::uint16_t inDevice = 0;
+    std::uint16_t outDevice = 0;
+    std::array<std::uint8_t, 8> partChannels{0, 1, 2, 3, 4, 5, 6, 7};
+
+    MidiSystem* system = nullptr;
+    Prompter* prompter = nullptr;
+    Clock* clock = nullptr;
+    BusyCursor* busyCursor = nullptr; // may stay null
+    // Cleared for the rest of the run when the instrument does not answer
+    // for the patch temporary area.
+    bool patchAreaPresent = true;
+};
+
+constexpr const char* kProgramCaption = "Varnock";
+constexpr const char* kCannotOpenInText = "Cannot open MIDI In device '%s' (%d)";
+constexpr const char* kCannotOpenOutText = "Cannot open MIDI Out device '%s' (%d)";
+constexpr const char* kSendErrorText = "Sysex Send Error (%d)";
+constexpr std::uint32_t kSendWaitLimitMs = 1000;
+
+// Opens link.inDevice and then link.outDevice, asking Retry/Cancel on each
+// failure; points link.inPort and link.outPort at ports in every case.
+// 0 when both are open, non-zero otherwise. owner is the boxes' owner window.
+int OpenMidiPorts(MidiLink& link, MidiPorts& ports, void* owner = nullptr);
+
+// 0 or the MidiSystem's error code. Opening an open port closes it first.
+int OpenInput(MidiSystem& system, MidiInPort& port, int device);
+int CloseInput(MidiSystem& system, MidiInPort& port);
+int OpenOutput(MidiSystem& system, MidiOutPort& port, int device);
+int CloseOutput(MidiSystem& system, MidiOutPort& port);
+
+// Gives the input buffer back to the driver and clears both arrival flags.
+int RecycleInput(const MidiLink& link, MidiHeader* header);
+
+std::unique_ptr<OutputMessage> AllocateOutputMessage();
+// Sends message->header.bufferLength bytes and waits until the driver has
+// played them (at most kSendWaitLimitMs); Retry/Cancel box on a send error.
+// 0, or the last error code (kStillPlaying: the driver still holds it).
+int SendLong(const MidiLink& link, std::unique_ptr<OutputMessage> message);
+// A channel message on the output port, packed status | data1 << 8 | data2 << 16.
+int SendShort(const MidiLink& link, std::uint32_t message);
+
+} // namespace varnock

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/synth/SynthAddress.h"
+
+namespace varnock {
+
+struct MidiLink;
+
+// Roland's exclusive format: F0 41 dev model cmd hi mid lo <size|data> sum F7.
+namespace SysExMessage {
+constexpr std::uint8_t kStart = 0xF0;
+constexpr std::uint8_t kEnd = 0xF7;
+constexpr std::uint8_t kRolandId = 0x41;
+constexpr std::uint8_t kRQ1 = 0x11;
+constexpr std::uint8_t kDT1 = 0x12;
+
+constexpr int kManufacturerOffset = 1;
+constexpr int kDeviceOffset = 2;
+constexpr int kModelOffset = 3;
+constexpr int kCommandOffset = 4;
+constexpr int kAddressOffset = 5;
+constexpr int kBodyOffset = 8; // RQ1 size or DT1 data
+constexpr int kRequestLength = 13;
+constexpr int kDataOverhead = 10; // a DT1 of n bytes is n + 10 long
+constexpr int kOutBufferSize = 280;
+} // namespace SysExMessage
+
+constexpr std::uint8_t ModelId = 0x16;
+
+// Writes a DT1 carrying length bytes of data, or an RQ1 asking for length
+// bytes (data unread), into out; returns the message length. The address is
+// normalised once; out must hold length + 10 bytes (13 for RQ1).
+int EncodeMessage(const MidiLink& link, std::uint8_t* out, const std::uint8_t* data, int length,
+                  std::uint8_t command, SynthAddress address);
+
+// 0x12 when message is a DT1 from this instrument for exactly address; the
+// command byte when it is from this instrument but not a DT1; 0 otherwise.
+// length bounds the bytes read: a message too short to decide yields 0.
+std::uint8_t MatchReply(const MidiLink& link, const std::uint8_t* message, std::size_t length,
+                        SynthAddress address);
+
+} // namespace varnock

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
+#include "core/midi/Clock.h"
+#include "core/porthub/MidiPorts.h"
+
+namespace varnock {
+
+constexpr std::uint32_t kMidiBaud = 31250;
+constexpr std::uint32_t kBitsPerMidiByte = 10;
+
+// Milliseconds a message of bytes takes on a MIDI cable, rounded up.
+constexpr std::uint32_t WireTimeMs(std::size_t bytes) {
+    const std::uint64_t bits = static_cast<std::uint64_t>(bytes) * kBitsPerMidiByte * 1000;
+    return static_cast<std::uint32_t>((bits + kMidiBaud - 1) / kMidiBaud);
+}
+
+// Makes a MidiSystem's output behave like a cable: a message counts as
+// playing until its wire time has passed after the one before it. Drivers
+// that hand bytes over faster than a cable would use it for ReleaseLong.
+class WirePacer {
+  public:
+    explicit WirePacer(Clock& clock) : clock_(clock) {}
+
+    // Off: every message is played the moment it is sent (tests, benchmarks).
+    void SetEnabled(bool enabled);
+    void Sent(const MidiHeader* header, std::size_t bytes);
+    // MidiError::kStillPlaying while header is on the wire, else 0.
+    int Release(const MidiHeader* header);
+    void Forget();
+
+  private:
+    Clock& clock_;
+    bool enabled_ = true;
+    std::uint32_t wireFreeAt_ = 0;
+    std::map<const MidiHeader*, std::uint32_t> playingUntil_;
+};
+
+} // namespace varnock

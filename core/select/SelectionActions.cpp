@@ -1,0 +1,70 @@
+#include "core/select/SelectionActions.h"
+
+#include <cstring>
+
+#include "core/instrument/InstrumentMemory.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/RequestData.h"
+#include "core/synth/SynthMemory.h"
+
+namespace varnock {
+
+namespace {
+
+constexpr std::uint32_t kProgramChange = 0xC0;
+constexpr int kToneRefSize = 2;
+constexpr int kSideToneRef[2] = {kPatchUpperTone, kPatchLowerTone};
+
+void SetToneRef(std::uint8_t* ref, int tone) {
+    ref[0] = static_cast<std::uint8_t>(tone / kTonesPerGroup);
+    ref[1] = static_cast<std::uint8_t>(tone % kTonesPerGroup);
+}
+
+} // namespace
+
+void SendProgramChange(const MidiLink& link, int part, int program) {
+    const std::uint32_t channel = link.partChannels[static_cast<std::size_t>(part)] & 0x0F;
+    SendShort(link, (kProgramChange | channel) | static_cast<std::uint32_t>(program & 0x7F) << 8);
+}
+
+void ChooseTimbreSlot(const MidiLink& link, SynthMemory& memory, int part, int slot) {
+    SendProgramChange(link, part, slot);
+    SetToneRef(memory.partTimbres[static_cast<std::size_t>(part)].bytes.data(), slot);
+}
+
+void CopyPartTimbre(const MidiLink& link, SynthMemory& memory, int part, int from) {
+    PartTimbre& timbre = memory.partTimbres[static_cast<std::size_t>(part)];
+    timbre = memory.partTimbres[static_cast<std::size_t>(from)];
+    SendData(link, TimbreTempAddress(part), timbre.bytes.data(), kPartTimbreSize);
+}
+
+void AssignPatchTone(MidiLink& link, SynthMemory& memory, int side, int tone) {
+    const int offset = kSideToneRef[side];
+    std::uint8_t* ref = memory.patchTemp.data() + offset;
+    SetToneRef(ref, tone);
+    SendData(link, OffsetAddress(kPatchTempStart, static_cast<std::uint32_t>(offset)), ref,
+             kToneRefSize);
+    FetchToneTemp(link, memory, side);
+}
+
+void AssignPartTone(MidiLink& link, SynthMemory& memory, int part, int tone) {
+    PartTimbre& timbre = memory.partTimbres[static_cast<std::size_t>(part)];
+    SetToneRef(timbre.bytes.data(), tone);
+    SendData(link, TimbreTempAddress(part), timbre.bytes.data(), kToneRefSize);
+    FetchToneTemp(link, memory, part);
+}
+
+void CopyToneTemp(const MidiLink& link, SynthMemory& memory, int n, const std::uint8_t* tone) {
+    ToneRecord& record = memory.toneTemps[static_cast<std::size_t>(n)];
+    if (tone != record.data())
+        std::memcpy(record.data(), tone, record.size());
+    SendData(link, ToneTempAddress(n, 0), record.data(), kToneRecordSize);
+}
+
+void FetchToneTemp(const MidiLink& link, SynthMemory& memory, int n) {
+    RequestData(link, ToneTempAddress(n, 0), kToneRecordSize,
+                memory.toneTemps[static_cast<std::size_t>(n)].data(), TimeoutBox::RetryCancel,
+                false);
+}
+
+} // namespace varnock

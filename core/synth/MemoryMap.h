@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/synth/SynthAddress.h"
+
+namespace varnock {
+
+// The areas of the instrument the program reads and writes.
+constexpr SynthAddress kSystemAreaStart = 0x100000;
+constexpr int kSystemAreaSize = 50;
+
+constexpr SynthAddress kTimbreTempStart = 0x030000;
+constexpr int kTimbreTempRecordSize = 16;
+constexpr int kPartCount = 8;
+constexpr int kPartTimbreSize = 7; // bytes of a timbre temporary record the program keeps
+
+constexpr SynthAddress kPatchTempStart = 0x030400;
+constexpr int kPatchRecordSize = 38;
+
+constexpr SynthAddress kToneTempStart = 0x040000;
+constexpr int kToneRecordSize = 246;
+constexpr int kToneTempCount = 8;
+constexpr SynthAddress kToneStridePacked = 0x0176; // 246 bytes before the carry step
+
+constexpr SynthAddress kTimbreMemoryStart = 0x050000;
+constexpr SynthAddress kTimbreMemoryBankB = 0x050400;
+constexpr int kTimbreMemoryRecordSize = 8;
+
+constexpr SynthAddress kPatchMemoryStart = 0x070000;
+constexpr SynthAddress kPatchMemoryBankB = 0x071300;
+
+constexpr int kMemorySlotCount = 128; // patch and timbre memory, banks A and B
+constexpr int kBankSlotCount = 64;
+
+constexpr SynthAddress kToneMemoryStart = 0x080000;
+constexpr SynthAddress kToneMemoryBankB = 0x084000;
+constexpr int kToneMemorySlotSize = 256;
+constexpr SynthAddress kToneMemoryStridePacked = 0x0200;
+constexpr int kToneMemoryCount = 64;
+
+constexpr SynthAddress kWriteRequestTone = 0x400000;   // + 2n for tone temporary area n
+constexpr SynthAddress kWriteRequestTimbre = 0x400100; // + 2p for part p
+constexpr SynthAddress kWriteRequestPatch = 0x400300;
+constexpr int kWriteRequestSize = 2;
+
+// Patch record layout fixed by the memory map.
+constexpr int kPatchToneRefs = 2; // lower group, lower number, upper group, upper number
+constexpr int kPatchName = 21;
+constexpr int kPatchNameLength = 16;
+
+// Timbre records (memory and temporary) start with the tone reference.
+constexpr int kTimbreToneGroup = 0;
+constexpr int kTimbreToneNumber = 1;
+
+enum ToneGroup : int { kGroupA = 0, kGroupB = 1, kGroupI = 2, kGroupR = 3 };
+constexpr int kTonesPerGroup = 64;
+
+SynthAddress TimbreTempAddress(int part);
+SynthAddress PatchMemoryAddress(int slot);
+SynthAddress TimbreMemoryAddress(int slot);
+SynthAddress ToneMemoryAddress(int tone);
+SynthAddress ToneWriteRequestAddress(int n);
+SynthAddress TimbreWriteRequestAddress(int part);
+
+} // namespace varnock

@@ -1,0 +1,32 @@
+#include "gui/app/EditorCatalog.h"
+
+#include "gui/app/Session.h"
+#include "gui/editors/PatchWindow.h"
+#include "gui/editors/SystemWindow.h"
+#include "gui/editors/TimbreWindow.h"
+#include "gui/toneedit/ToneEditWindow.h"
+
+namespace varnock {
+
+bool EditorCatalog::Has(EditorKind kind) const {
+    return kind != EditorKind::None;
+}
+
+EditorWindow* EditorCatalog::Make(EditorKind kind, int n, QWidget* frame) {
+    switch (kind) {
+    case EditorKind::System:
+        return new SystemWindow(frame, session.memory, session.link, session.state);
+    case EditorKind::Patch:
+        return new PatchWindow(frame, session.memory, session.link, session.state);
+    case EditorKind::Timbre:
+        return new TimbreWindow(frame, session.memory, session.link, session.state, n);
+    case EditorKind::ToneEdit:
+        return new ToneEditWindow(frame, session.memory, session.link, session.state,
+                                  partialClipboard, n);
+    case EditorKind::None:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace varnock

@@ -1,0 +1,382 @@
+#include "gui/app/MainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "gui/app/AboutDialog.h"
+#include "gui/kit/CommandIds.h"
+#include "gui/app/FrameMenus.h"
+#include "gui/kit/HelpWindow.h"
+#include "gui/app/Session.h"
+#include "gui/app/SetupDialog.h"
+#include "gui/dialogs/SelectTimbreDialog.h"
+#include "gui/dialogs/SelectToneDialog.h"
+#include "gui/dialogs/SaveTimbreDialog.h"
+#include "gui/dialogs/SaveToneDialog.h"
+#include "gui/kit/DialogUnits.h"
+#include "gui/kit/EditorWindow.h"
+#include "gui/kit/FrameCommand.h"
+#include "gui/library/OpenLibraryDialog.h"
+#include "gui/library/SaveLibraryDialog.h"
+#include "gui/keyboard/KeyboardWindow.h"
+#include "core/midi/MemoryTransfer.h"
+#include "gui/toneedit/ToneEditWindow.h"
+
+namespace varnock {
+
+namespace {
+
+// Dialog units of the editor windows and of the keyboard strip below them.
+constexpr int kEditorWidth = 425;
+constexpr int kEditorHeight = 290;
+constexpr int kKeyboardHeight = 30;
+
+constexpr int kStoreCommands[] = {CommandId::kSaveTone,     CommandId::kSaveTone + 1,
+                                  CommandId::kSaveTone + 2, CommandId::kSaveTone + 3,
+                                  CommandId::kSaveTone + 4, CommandId::kSaveTone + 5,
+                                  CommandId::kSaveTone + 6, CommandId::kSaveTone + 7,
+                                  CommandId::kStoreTimbre,  CommandId::kStorePatch};
+
+constexpr int kPartDigit = 5; // "Part 3": the 3
+
+// "Part", "Timb", "Patc": which store command heads the File menu; 0 none.
+int StoreCommandFor(const QString& name) {
+    if (name.startsWith(QStringLiteral("Part")) && name.size() > kPartDigit &&
+        name[kPartDigit] >= '1' && name[kPartDigit] <= '8')
+        return CommandId::kSaveTone + name[kPartDigit].digitValue() - 1;
+    if (name.startsWith(QStringLiteral("Timb")))
+        return CommandId::kStoreTimbre;
+    if (name.startsWith(QStringLiteral("Patc")))
+        return CommandId::kStorePatch;
+    return 0;
+}
+
+QString ToneEditName(int tone) {
+    return QStringLiteral("Part %1").arg(tone + 1);
+}
+
+} // namespace
+
+struct MainFrame::CommandRange {
+    int first;
+    int last;
+    void (MainFrame::*action)(int id);
+};
+
+const MainFrame::CommandRange MainFrame::kCommands[] = {
+    {CommandId::kOpenLibrary, CommandId::kOpenLibrary, &MainFrame::OpenLibrary},
+    {CommandId::kSaveLibrary, CommandId::kSaveLibrary, &MainFrame::SaveLibrary},
+    {CommandId::kExit, CommandId::kExit, &MainFrame::Exit},
+    {CommandId::kSystem, CommandId::kSystem, &MainFrame::ShowSystem},
+    {CommandId::kPatch, CommandId::kPatch, &MainFrame::ShowPatch},
+    {CommandId::kTimbre, CommandId::kTimbre + 7, &MainFrame::ShowTimbre},
+    {CommandId::kToneEdit, CommandId::kToneEdit + 7, &MainFrame::ShowToneEdit},
+    {CommandId::kCompare, CommandId::kCompare, &MainFrame::Compare},
+    {CommandId::kRefresh, CommandId::kRefresh, &MainFrame::Refresh},
+    {CommandId::kSelectTone, CommandId::kSelectTone + 7, &MainFrame::SelectTone},
+    {CommandId::kSelectTimbre, CommandId::kSelectTimbre + 7, &MainFrame::SelectTimbre},
+    {CommandId::kSaveTone, CommandId::kSaveTone + 7, &MainFrame::SaveTone},
+    {CommandId::kSaveTimbre, CommandId::kSaveTimbre + 7, &MainFrame::SaveTimbre},
+    {CommandId::kStorePatch, CommandId::kStorePatch, &MainFrame::EditorOwnCommand},
+    {CommandId::kStoreTimbre, CommandId::kStoreTimbre, &MainFrame::EditorOwnCommand},
+    {CommandId::kCopyPartial, CommandId::kCopyPartial + 3, &MainFrame::EditorOwnCommand},
+    {CommandId::kPastePartial, CommandId::kPastePartial + 3, &MainFrame::EditorOwnCommand},
+    {CommandId::kMutate, CommandId::kMutate, &MainFrame::EditorOwnCommand},
+    {CommandId::kKeyboard, CommandId::kKeyboard, &MainFrame::ToggleKeyboard},
+    {CommandId::kSetup, CommandId::kSetup, &MainFrame::Setup},
+    {CommandId::kHelp, CommandId::kHelp, &MainFrame::Help},
+    {CommandId::kHelpIndex, CommandId::kHelpIndex, &MainFrame::HelpIndex},
+    {CommandId::kAbout, CommandId::kAbout, &MainFrame::About},
+};
+
+MainFrame::MainFrame(Session& session, EditorFactory& editors)
+    : session(session), editors(editors), client(new QWidget(this)) {
+    setWindowTitle(kTitle);
+    setCentralWidget(client);
+    client->installEventFilter(this);
+    BuildCommandsMenu(menuBar());
+    connect(menuBar(), &QMenuBar::triggered, this, [this](QAction* action) {
+        if (action->data().isValid())
+            Command(action->data().toInt());
+    });
+}
+
+MainFrame::~MainFrame() = default;
+
+void MainFrame::SetUp() {
+    const DialogUnits du(this);
+    keyboard = new KeyboardWindow(client, session.link);
+    keyboardHeight = du.Y(kKeyboardHeight);
+
+    MidiLink& link = session.link;
+    SynthMemory& memory = session.memory;
+    const bool multiTimbral =
+        EnsureSynthMode(link, memory, SynthMode::MultiTimbral, nullptr, false) == kTransferDone;
+    const QString name = multiTimbral ? QStringLiteral("System") : QStringLiteral("Patch");
+    const EditorKind first = multiTimbral ? EditorKind::System : EditorKind::Patch;
+    SetFrameCaption(name);
+    if (editors.Has(first))
+        editor = editors.Make(first, 0, client);
+    kind = first;
+    EnsureSynthMode(link, memory, multiTimbral ? SynthMode::MultiTimbral : SynthMode::Performance,
+                    this, true);
+    UpdateStoreMenu(name);
+
+    const QSize size = EditorClientSize();
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    move(screen.topLeft());
+    resize(size.width(), size.height() + keyboardHeight + menuBar()->sizeHint().height());
+    LayOutChildren();
+    if (editor) {
+        editor->show();
+        editor->setFocus();
+    }
+    keyboard->show();
+    show();
+}
+
+QSize MainFrame::EditorClientSize() const {
+    if (editor)
+        return editor->size();
+    return DialogUnits(this).Size(kEditorWidth, kEditorHeight);
+}
+
+void MainFrame::Command(int id) {
+    for (const CommandRange& range : kCommands) {
+        if (id >= range.first && id <= range.last) {
+            (this->*range.action)(id);
+            return;
+        }
+    }
+}
+
+void MainFrame::ReplaceEditor(EditorKind newKind, const QString& name, EditorWindow* newEditor) {
+    kind = newKind;
+    if (editor) {
+        // Later, not now: the command may come from one of the editor's own controls.
+        editor->hide();
+        editor->deleteLater();
+    }
+    SetFrameCaption(name);
+    SetCompareMark(false);
+    editor = newEditor;
+    UpdateStoreMenu(name);
+    LayOutChildren();
+    if (editor) {
+        editor->show();
+        editor->setFocus();
+    }
+}
+
+void MainFrame::SetFrameCaption(const QString& name) {
+    setWindowTitle(QStringLiteral("%1 - %2").arg(kTitle, name));
+}
+
+void MainFrame::UpdateStoreMenu(const QString& name) {
+    for (int id : kStoreCommands) {
+        while (QAction* item = FindCommand(id))
+            delete item;
+    }
+    if (const int store = StoreCommandFor(name)) {
+        QMenu* file = MenuOfCommand(menuBar(), CommandId::kOpenLibrary);
+        auto* item = new QAction(kStoreText, file);
+        item->setData(store);
+        file->insertAction(FindCommand(CommandId::kOpenLibrary), item);
+    }
+    menuBar()->update();
+}
+
+void MainFrame::SetToneMenu(SynthMode mode) {
+    constexpr int kTonePosition = 2;
+    if (QAction* old = menuBar()->actions().value(kTonePosition)) {
+        menuBar()->removeAction(old);
+        if (QMenu* menu = old->menu())
+            delete menu;
+        else
+            delete old;
+    }
+    menuBar()->insertMenu(FindCommand(CommandId::kTimbre), MakeToneMenu(mode, this));
+    FindCommand(CommandId::kSelectTimbre)->setEnabled(mode == SynthMode::MultiTimbral);
+    menuBar()->update();
+}
+
+QAction* MainFrame::FindCommand(int id) const {
+    return varnock::FindCommand(menuBar(), id);
+}
+
+// Commands posted by the editors' controls (tone buttons and their pop-ups).
+bool MainFrame::event(QEvent* event) {
+    if (event->type() != FrameCommandEvent::kType)
+        return QMainWindow::event(event);
+    Command(static_cast<FrameCommandEvent*>(event)->command);
+    return true;
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client && event->type() == QEvent::Resize)
+        LayOutChildren();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    QCoreApplication::quit();
+}
+
+void MainFrame::LayOutChildren() {
+    if (!keyboard)
+        return;
+    const int w = client->width();
+    const int h = client->height();
+    keyboard->setGeometry(0, h - keyboardHeight, w, keyboardHeight);
+    if (editor)
+        editor->setGeometry(0, 0, w, h - keyboardHeight);
+}
+
+void MainFrame::SetCompareMark(bool on) {
+    compareMarked = on;
+    FindCommand(CommandId::kCompare)->setChecked(on);
+}
+
+void MainFrame::Exit(int) {
+    close();
+}
+
+void MainFrame::ShowSystem(int) {
+    if (!editors.Has(EditorKind::System) ||
+        EnsureSynthMode(session.link, session.memory, SynthMode::MultiTimbral, this, true) !=
+            kTransferDone)
+        return;
+    ReplaceEditor(EditorKind::System, QStringLiteral("System"),
+                  editors.Make(EditorKind::System, 0, client));
+}
+
+void MainFrame::ShowPatch(int) {
+    if (!session.link.patchAreaPresent || !editors.Has(EditorKind::Patch) ||
+        EnsureSynthMode(session.link, session.memory, SynthMode::Performance, this, true) !=
+            kTransferDone)
+        return;
+    ReplaceEditor(EditorKind::Patch, QStringLiteral("Patch"),
+                  editors.Make(EditorKind::Patch, 0, client));
+}
+
+void MainFrame::ShowTimbre(int id) {
+    if (!editors.Has(EditorKind::Timbre) ||
+        EnsureSynthMode(session.link, session.memory, SynthMode::MultiTimbral, this, true) !=
+            kTransferDone)
+        return;
+    ReplaceEditor(EditorKind::Timbre, QStringLiteral("Timbre"),
+                  editors.Make(EditorKind::Timbre, id - CommandId::kTimbre, client));
+}
+
+void MainFrame::ShowToneEdit(int id) {
+    if (!editors.Has(EditorKind::ToneEdit))
+        return;
+    const int tone = id - CommandId::kToneEdit;
+    ReplaceEditor(EditorKind::ToneEdit, ToneEditName(tone),
+                  editors.Make(EditorKind::ToneEdit, tone, client));
+}
+
+void MainFrame::Compare(int) {
+    if (!editor || !editor->GetSnapshot())
+        return;
+    SetCompareMark(!compareMarked);
+    editor->GetSnapshot()->Exchange();
+    editor->RefreshAll();
+}
+
+void MainFrame::Refresh(int) {
+    SetCompareMark(false);
+    ReadSynthMemory(session.link, session.memory, kReadAll, kAllTones);
+    if (editor)
+        editor->RefreshAll();
+}
+
+void MainFrame::EditorOwnCommand(int id) {
+    if (editor)
+        editor->EditorCommand(id);
+}
+
+void MainFrame::ToggleKeyboard(int) {
+    keyboardShown = !keyboardShown;
+    session.state.keyboardEnabled = keyboardShown;
+    keyboard->setVisible(keyboardShown);
+    FindCommand(CommandId::kKeyboard)->setChecked(keyboardShown);
+}
+
+void MainFrame::SaveTone(int id) {
+    SaveToneDialog dialog(this, session.state, session.memory, session.link,
+                          id - CommandId::kSaveTone);
+    dialog.exec();
+}
+
+void MainFrame::SaveTimbre(int id) {
+    SaveTimbreDialog dialog(this, session.state, session.memory, session.link,
+                            id - CommandId::kSaveTimbre);
+    dialog.exec();
+}
+
+void MainFrame::OpenLibrary(int) {
+    OpenLibraryDialog::OpenLibrary(this, session, editor);
+}
+
+void MainFrame::SaveLibrary(int) {
+    SaveLibraryDialog::SaveLibrary(this, session);
+}
+
+namespace {
+
+// A selection asked for while the Tone edit window is shown is for its tone.
+int SelectionPart(EditorWindow* editor, int n) {
+    if (auto* toneEdit = qobject_cast<ToneEditWindow*>(editor))
+        return toneEdit->Area();
+    return n;
+}
+
+} // namespace
+
+void MainFrame::SelectTone(int id) {
+    const int n = SelectionPart(editor, id - CommandId::kSelectTone);
+    QWidget* parent = editor ? static_cast<QWidget*>(editor) : this;
+    if (EnsureSynthMode(session.link, session.memory, SynthMode::MultiTimbral, nullptr, false) ==
+        kTransferDone) {
+        SelectToneDialog dialog(parent, session.state, session.link, session.memory,
+                                session.library, session.toneLibrary, n);
+        dialog.exec();
+    } else if (n < 2) {
+        SelectPatchToneDialog dialog(parent, session.state, session.link, session.memory,
+                                     session.library, session.toneLibrary, n);
+        dialog.exec();
+    }
+}
+
+void MainFrame::SelectTimbre(int id) {
+    QWidget* parent = editor ? static_cast<QWidget*>(editor) : this;
+    SelectTimbreDialog dialog(parent, session.state, session.link, session.memory,
+                              SelectionPart(editor, id - CommandId::kSelectTimbre));
+    dialog.exec();
+}
+
+void MainFrame::Setup(int) {
+    SetupDialog dialog(this, session.state, session.link, session.settings);
+    dialog.exec();
+}
+
+void MainFrame::Help(int) {
+    OpenHelp(session.state);
+}
+
+void MainFrame::HelpIndex(int) {
+    OpenHelpIndex(session.state);
+}
+
+void MainFrame::About(int) {
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+} // namespace varnock

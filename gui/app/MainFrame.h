@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include "gui/app/EditorFactory.h"
+#include "gui/kit/EditorWindow.h"
+#include "core/midi/ToneMenuHost.h"
+
+class QAction;
+class QMenu;
+
+namespace varnock {
+
+struct Session;
+
+// The program's one top-level window: the "COMMANDS" menu bar, the current
+// editor above the keyboard strip, and the dispatch of every menu command.
+// It wires and dispatches; the dialogs and editors do their own work.
+class MainFrame : public QMainWindow, public ToneMenuHost {
+  public:
+    static constexpr const char* kTitle = "Varnock";
+    static constexpr const char* kStoreText = "S&ave To Synth...";
+
+    MainFrame(Session& session, EditorFactory& editors);
+    ~MainFrame() override;
+
+    // Keyboard strip, mode test, first editor, size and place; then shows.
+    void SetUp();
+    void Command(int id);
+
+    void ReplaceEditor(EditorKind newKind, const QString& name, EditorWindow* newEditor);
+    void SetFrameCaption(const QString& name);
+    void UpdateStoreMenu(const QString& name);
+    void SetToneMenu(SynthMode mode) override;
+
+    EditorKind Kind() const { return kind; }
+    EditorWindow* Editor() const { return editor; }
+    QWidget* Keyboard() const { return keyboard; }
+    QAction* FindCommand(int id) const;
+
+  protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    struct CommandRange;
+    static const CommandRange kCommands[];
+
+    void LayOutChildren();
+    QSize EditorClientSize() const;
+    void ShowEditor(EditorWindow* newEditor);
+    void SetCompareMark(bool on);
+
+    // Each takes the command id; a part-indexed one subtracts its range's first id.
+    void Exit(int id);
+    void ShowSystem(int id);
+    void ShowPatch(int id);
+    void ShowTimbre(int id);
+    void ShowToneEdit(int id);
+    void Compare(int id);
+    void Refresh(int id);
+    void EditorOwnCommand(int id);
+    void ToggleKeyboard(int id);
+    void SaveTone(int id);
+    void SaveTimbre(int id);
+    void OpenLibrary(int id);
+    void SaveLibrary(int id);
+    void SelectTone(int id);
+    void SelectTimbre(int id);
+    void Setup(int id);
+    void Help(int id);
+    void HelpIndex(int id);
+    void About(int id);
+    // Commands of dialogs that are not part of the program yet: nothing happens.
+    void NotAvailable(int /*id*/) {}
+
+    Session& session;
+    EditorFactory& editors;
+    EditorKind kind = EditorKind::None;
+    QPointer<EditorWindow> editor;
+    QWidget* client;
+    QWidget* keyboard = nullptr;
+    int keyboardHeight = 0;
+    bool compareMarked = false;
+    bool keyboardShown = true;
+};
+
+} // namespace varnock

@@ -1,0 +1,102 @@
+#include "gui/app/MessageBoxPrompter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace varnock {
+
+namespace {
+
+QMessageBox::StandardButtons ButtonsOf(PromptButtons buttons) {
+    switch (buttons) {
+    case PromptButtons::Ok:
+        return QMessageBox::Ok;
+    case PromptButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case PromptButtons::RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    case PromptButtons::AbortRetryIgnore:
+        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case PromptButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case PromptButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton StandardOf(PromptButton button) {
+    switch (button) {
+    case PromptButton::Ok:
+        return QMessageBox::Ok;
+    case PromptButton::Cancel:
+        return QMessageBox::Cancel;
+    case PromptButton::Abort:
+        return QMessageBox::Abort;
+    case PromptButton::Retry:
+        return QMessageBox::Retry;
+    case PromptButton::Ignore:
+        return QMessageBox::Ignore;
+    case PromptButton::Yes:
+        return QMessageBox::Yes;
+    case PromptButton::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+PromptButton PromptOf(int standard) {
+    switch (standard) {
+    case QMessageBox::Ok:
+        return PromptButton::Ok;
+    case QMessageBox::Abort:
+        return PromptButton::Abort;
+    case QMessageBox::Retry:
+        return PromptButton::Retry;
+    case QMessageBox::Ignore:
+        return PromptButton::Ignore;
+    case QMessageBox::Yes:
+        return PromptButton::Yes;
+    case QMessageBox::No:
+        return PromptButton::No;
+    default:
+        return PromptButton::Cancel;
+    }
+}
+
+QMessageBox::Icon IconOf(PromptIcon icon) {
+    switch (icon) {
+    case PromptIcon::None:
+        return QMessageBox::NoIcon;
+    case PromptIcon::Exclamation:
+        return QMessageBox::Warning;
+    case PromptIcon::Information:
+        return QMessageBox::Information;
+    case PromptIcon::Question:
+        return QMessageBox::Question;
+    case PromptIcon::Stop:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+QWidget* MessageBoxPrompter::OwnerFor(const Prompt& prompt) const {
+    if (prompt.owner)
+        return static_cast<QWidget*>(prompt.owner);
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return fallbackOwner;
+}
+
+PromptButton MessageBoxPrompter::Show(const Prompt& prompt) {
+    QMessageBox box(IconOf(prompt.icon), QString::fromStdString(prompt.caption),
+                    QString::fromStdString(prompt.text), ButtonsOf(prompt.buttons),
+                    OwnerFor(prompt));
+    box.setDefaultButton(StandardOf(prompt.defaultButton));
+    box.setWindowModality(box.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    return PromptOf(box.exec());
+}
+
+} // namespace varnock

@@ -1,0 +1,80 @@
+#include "gui/app/Program.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+
+#include "gui/app/EditorApp.h"
+#include "gui/app/HelpFilePath.h"
+#include "gui/kit/HelpWindow.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/Resources.h"
+#include "gui/app/Session.h"
+#include "core/instrument/CombinedMidiSystem.h"
+#include "core/instrument/VirtualMidiSystem.h"
+
+namespace varnock {
+
+namespace {
+
+constexpr const char* kStateFileName = "virtual-d10.syx";
+
+// VARNOCK_STARTUP_PROBE=1: when the main window has painted for the first
+// time, prints the steady clock in nanoseconds and ends the run, so a script
+// can time start-up from outside.
+class StartupProbe : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!done && event->type() == QEvent::Paint && dynamic_cast<MainFrame*>(watched)) {
+            done = true;
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf("shown %lld\n",
+                        static_cast<long long>(std::chrono::nanoseconds(now).count()));
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+
+  private:
+    bool done = false;
+};
+
+} // namespace
+
+bool WireTimingWanted() {
+    return qEnvironmentVariable("VARNOCK_WIRE_TIMING") != "0";
+}
+
+int RunProgram(MidiSystem& hardware, Clock& clock) {
+    QApplication::setApplicationName(EditorApp::kName);
+    LoadResources();
+    Session session(MidiSettings::DefaultFilePath());
+    const QStringList arguments = QCoreApplication::arguments();
+    session.state.helpFilePath =
+        BuildHelpFilePath(arguments.value(0), QDir::currentPath()).toStdString();
+    HelpWindow help;
+    help.setAttribute(Qt::WA_QuitOnClose, false);
+    session.state.help = &help;
+
+    VirtualMidiOptions options;
+    options.timing.enabled = WireTimingWanted();
+    if (qEnvironmentVariable("VARNOCK_VIRTUAL_MODE") == "performance")
+        options.instrument.mode = SynthMode::Performance;
+    QDir().mkpath(MidiSettings::ConfigDir());
+    options.statePath =
+        QDir(MidiSettings::ConfigDir()).absoluteFilePath(kStateFileName).toStdString();
+    VirtualMidiSystem builtIn(options, clock);
+    CombinedMidiSystem system(builtIn, hardware);
+
+    StartupProbe probe;
+    if (qEnvironmentVariable("VARNOCK_STARTUP_PROBE") == "1")
+        qApp->installEventFilter(&probe);
+    EditorApp app(session, {.system = system, .clock = &clock, .builtIn = &builtIn.Device()});
+    return app.Run();
+}
+
+} // namespace varnock

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include "gui/app/MidiSettings.h"
+#include "gui/kit/ProgramState.h"
+#include "core/library/LibraryList.h"
+#include "core/library/LibraryState.h"
+#include "core/library/SaveChoices.h"
+#include "core/midi/MidiLink.h"
+#include "core/porthub/MidiPorts.h"
+#include "core/synth/SynthMemory.h"
+
+namespace varnock {
+
+// What one run works on: the memory image, the link and its port records,
+// the settings file and the program-wide state. Owned by whoever runs the
+// program and handed by reference to the frame, editors and dialogs.
+struct Session {
+    explicit Session(const QString& settingsPath) : settings(settingsPath) {}
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    ProgramState state;
+    SynthMemory memory;
+    MidiPorts ports;
+    MidiLink link;
+    MidiSettings settings;
+    LibraryState library;
+    // Holds the tones a selection dialog read while no other library was in use.
+    LibraryList toneLibrary;
+    SaveChoices save;
+};
+
+} // namespace varnock

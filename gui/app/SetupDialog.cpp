@@ -1,0 +1,158 @@
+#include "gui/app/SetupDialog.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <string>
+
+#include "gui/app/MidiSettings.h"
+#include "gui/kit/DialogUnits.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/MidiSystem.h"
+#include "core/synth/MemoryMap.h"
+
+namespace varnock {
+
+namespace {
+
+constexpr int kTextLength = 32;
+constexpr int kChannelCount = 16;
+constexpr int kFirstShownDeviceId = 17;
+constexpr int kComboHeight = 12; // the closed list; its drop-down height is the platform's
+
+// Layout in dialog units.
+constexpr int kWidth = 232;
+constexpr int kHeight = 112;
+constexpr int kTopRowY = 14;
+constexpr int kLabelRowY = 4;
+constexpr int kGroupX = 6;
+constexpr int kGroupY = 34;
+constexpr int kGroupWidth = 220;
+constexpr int kGroupHeight = 50;
+constexpr int kPartColumnX = 14;
+constexpr int kPartColumnStep = 53;
+constexpr int kPartRowY[2] = {48, 66};
+constexpr int kPartListOffset = 10;
+constexpr int kPartListWidth = 32;
+constexpr int kButtonY = 92;
+constexpr int kButtonWidth = 44;
+constexpr int kButtonHeight = 14;
+constexpr int kButtonX[3] = {82, 132, 182};
+
+QComboBox* MakeList(QWidget* parent, int id) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QString::number(id));
+    list->setMinimumContentsLength(1);
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return list;
+}
+
+void AddLabel(QWidget* parent, const DialogUnits& du, const QString& text, int x, int y, int w) {
+    auto* label = new QLabel(text, parent);
+    du.Place(label, x, y, w, 8);
+}
+
+// Entry index when the list has it, else no selection.
+void SelectEntry(QComboBox* list, int index) {
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+QString Truncated(const std::string& name) {
+    return QString::fromStdString(name).left(kTextLength);
+}
+
+} // namespace
+
+SetupDialog::SetupDialog(QWidget* parent, ProgramState& state, MidiLink& link,
+                         MidiSettings& settings)
+    : HelpDialog(parent, state, kHelpNumber), link(link), settings(settings),
+      midiIn(MakeList(this, kMidiInId)), midiOut(MakeList(this, kMidiOutId)),
+      sysExChannel(MakeList(this, kSysExChannelId)) {
+    setWindowTitle(kCaption);
+    Lay();
+    Fill();
+}
+
+void SetupDialog::Lay() {
+    const DialogUnits du(this);
+    AddLabel(this, du, QStringLiteral("MIDI In"), 6, kLabelRowY, 70);
+    AddLabel(this, du, QStringLiteral("MIDI Out"), 88, kLabelRowY, 70);
+    AddLabel(this, du, QStringLiteral("Sys Ex Channel"), 168, kLabelRowY, 58);
+    du.Place(midiIn, 6, kTopRowY, 70, kComboHeight);
+    du.Place(midiOut, 88, kTopRowY, 70, kComboHeight);
+    du.Place(sysExChannel, 168, kTopRowY, 58, kComboHeight);
+
+    auto* group = new QGroupBox(QStringLiteral("Part to Midi Channel Mapping"), this);
+    du.Place(group, kGroupX, kGroupY, kGroupWidth, kGroupHeight);
+    for (int k = 1; k <= kPartCount; ++k) {
+        const int column = (k - 1) % 4;
+        const int x = kPartColumnX + column * kPartColumnStep;
+        const int y = kPartRowY[(k - 1) / 4];
+        parts[k - 1] = MakeList(this, kPartIdBase + k);
+        du.Place(parts[k - 1], x + kPartListOffset, y, kPartListWidth, kComboHeight);
+        auto* label = new QLabel(QString::number(k), this);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setGeometry(du.X(x), parts[k - 1]->y(), du.X(kPartListOffset - 3),
+                           parts[k - 1]->height());
+    }
+
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("1"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName(QStringLiteral("2"));
+    cancel->setAutoDefault(false);
+    QPushButton* help = MakeHelpButton();
+    const std::array<QPushButton*, 3> buttons{ok, cancel, help};
+    for (int i = 0; i < 3; ++i)
+        du.Place(buttons[i], kButtonX[i], kButtonY, kButtonWidth, kButtonHeight);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        Store();
+        accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(du.Size(kWidth, kHeight));
+}
+
+void SetupDialog::Fill() {
+    std::string name;
+    if (link.system) {
+        for (int i = 0; i < link.system->InputCount(); ++i) {
+            link.system->InputName(i, name);
+            midiIn->addItem(Truncated(name));
+        }
+        for (int i = 0; i < link.system->OutputCount(); ++i) {
+            link.system->OutputName(i, name);
+            midiOut->addItem(Truncated(name));
+        }
+    }
+    SelectEntry(midiIn, link.inDevice);
+    SelectEntry(midiOut, link.outDevice);
+    for (int id = kFirstShownDeviceId; id < kFirstShownDeviceId + kChannelCount; ++id)
+        sysExChannel->addItem(QString::number(id));
+    SelectEntry(sysExChannel, link.deviceId - kMinDeviceId);
+    for (int k = 0; k < kPartCount; ++k) {
+        for (int channel = 1; channel <= kChannelCount; ++channel)
+            parts[k]->addItem(QString::number(channel));
+        SelectEntry(parts[k], link.partChannels[k]);
+    }
+}
+
+void SetupDialog::Store() {
+    link.inDevice = static_cast<std::uint16_t>(midiIn->currentIndex());
+    settings.WriteValue(MidiSettings::kMidiIn, midiIn->currentIndex());
+    link.outDevice = static_cast<std::uint16_t>(midiOut->currentIndex());
+    settings.WriteValue(MidiSettings::kMidiOut, midiOut->currentIndex());
+    link.deviceId = static_cast<std::uint8_t>(sysExChannel->currentIndex() + kMinDeviceId);
+    settings.WriteValue(MidiSettings::kSysExChannel, link.deviceId);
+    for (int k = 1; k <= kPartCount; ++k) {
+        link.partChannels[k - 1] = static_cast<std::uint8_t>(parts[k - 1]->currentIndex());
+        settings.WriteValue(MidiSettings::PartKey(k), link.partChannels[k - 1]);
+    }
+    settings.WriteText(MidiSettings::kMidiInName, midiIn->currentText());
+    settings.WriteText(MidiSettings::kMidiOutName, midiOut->currentText());
+}
+
+} // namespace varnock

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+
+#include "gui/kit/HelpDialog.h"
+
+class QComboBox;
+
+namespace varnock {
+
+struct MidiLink;
+struct ProgramState;
+class MidiSettings;
+
+// "D_SETUP": the MIDI devices, the device identifier and the channel of each
+// part. OK puts the choices into the link and writes each into QUILLAN.INI
+// with a write of its own; Cancel leaves both as they were. Device indices
+// only take effect at the next start; identifier and channels at once.
+class SetupDialog : public HelpDialog {
+  public:
+    static constexpr const char* kCaption = "Setup";
+    static constexpr std::uint32_t kHelpNumber = 272;
+    static constexpr int kMidiInId = 101;
+    static constexpr int kMidiOutId = 102;
+    static constexpr int kSysExChannelId = 103;
+    static constexpr int kPartIdBase = 1000; // + part 1..8
+
+    SetupDialog(QWidget* parent, ProgramState& state, MidiLink& link, MidiSettings& settings);
+
+  private:
+    void Lay();
+    void Fill();
+    void Store();
+
+    MidiLink& link;
+    MidiSettings& settings;
+    QComboBox* midiIn;
+    QComboBox* midiOut;
+    QComboBox* sysExChannel;
+    std::array<QComboBox*, 8> parts{};
+};
+
+} // namespace varnock

@@ -1,0 +1,26 @@
+#include "gui/app/SingleInstance.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace varnock {
+
+namespace {
+
+QString LockPath(const QString& lockDir) {
+    QString dir = lockDir;
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return QDir(dir).absoluteFilePath(QStringLiteral("varnock.lock"));
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& lockDir) : lock(LockPath(lockDir)) {
+    lock.setStaleLockTime(0);
+    first = lock.tryLock(0);
+}
+
+} // namespace varnock

@@ -1,0 +1,139 @@
+#include "gui/app/VirtualFrontPanel.h"
+
+#include <QButtonGroup>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "gui/kit/DialogUnits.h"
+#include "core/instrument/VirtualD10Device.h"
+
+namespace varnock {
+
+namespace {
+
+constexpr int kPollMs = 80;
+constexpr int kLcdColumns = 16;
+constexpr int kToneNameLength = 10;
+
+// Dialog units.
+constexpr int kWidth = 236;
+constexpr int kHeight = 58;
+constexpr int kLcdRect[4] = {8, 8, 150, 18};
+constexpr int kLightRect[4] = {168, 12, 8, 8};
+constexpr int kLightLabelRect[4] = {180, 12, 50, 8};
+constexpr int kButtonY = 34;
+constexpr int kButtonHeight = 16;
+constexpr int kPerformanceX = 8;
+constexpr int kMultiX = 80;
+constexpr int kModeButtonWidth = 68;
+constexpr int kPartX = 168;
+constexpr int kPartWidth = 40;
+
+constexpr const char* kLcdStyle = "background:#2b3a1e; color:#b8f26a; border:2px inset #555;"
+                                  "padding:2px 6px;";
+constexpr const char* kLightOff = "background:#3a0d0d; border-radius:%1px;";
+constexpr const char* kLightOn = "background:#ff3b30; border-radius:%1px;";
+
+QString Text(std::span<const std::uint8_t> bytes) {
+    QString text;
+    for (std::uint8_t b : bytes)
+        text += b >= 0x20 && b < 0x7F ? QChar(b) : QChar(' ');
+    return text.trimmed();
+}
+
+void Place(const DialogUnits& du, QWidget* w, const int (&r)[4]) {
+    w->setGeometry(du.Rect(r[0], r[1], r[2], r[3]));
+}
+
+} // namespace
+
+VirtualFrontPanel::VirtualFrontPanel(VirtualD10Device& device)
+    : device(device), lcd(new QLabel(this)), light(new QLabel(this)),
+      performance(new QPushButton(kPerformanceButton, this)),
+      multiTimbral(new QPushButton(kMultiTimbralButton, this)), poll(new QTimer(this)) {
+    setWindowTitle(kCaption);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    const DialogUnits du(this);
+    QFont lcdFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    lcdFont.setBold(true);
+    lcd->setFont(lcdFont);
+    lcd->setStyleSheet(kLcdStyle);
+    Place(du, lcd, kLcdRect);
+    Place(du, light, kLightRect);
+    auto* midi = new QLabel(QStringLiteral("MIDI"), this);
+    Place(du, midi, kLightLabelRect);
+
+    auto* modes = new QButtonGroup(this);
+    for (QPushButton* button : {performance, multiTimbral}) {
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        modes->addButton(button);
+    }
+    performance->setGeometry(du.Rect(kPerformanceX, kButtonY, kModeButtonWidth, kButtonHeight));
+    multiTimbral->setGeometry(du.Rect(kMultiX, kButtonY, kModeButtonWidth, kButtonHeight));
+    auto* part = new QPushButton(kPartButton, this);
+    part->setFocusPolicy(Qt::NoFocus);
+    part->setGeometry(du.Rect(kPartX, kButtonY, kPartWidth, kButtonHeight));
+    connect(performance, &QPushButton::clicked, this, [this] { SetMode(true); });
+    connect(multiTimbral, &QPushButton::clicked, this, [this] { SetMode(false); });
+    connect(part, &QPushButton::clicked, this, &VirtualFrontPanel::NextPart);
+
+    setFixedSize(du.Size(kWidth, kHeight));
+    connect(poll, &QTimer::timeout, this, &VirtualFrontPanel::Update);
+    poll->start(kPollMs);
+    Update();
+}
+
+QString VirtualFrontPanel::LcdText() const {
+    return lcd->text();
+}
+
+void VirtualFrontPanel::Update() {
+    const QString line = LcdLine();
+    if (lcd->text() != line)
+        lcd->setText(line);
+    const bool inPerformance =
+        device.With([](VirtualD10& d) { return d.Mode() == SynthMode::Performance; });
+    performance->setChecked(inPerformance);
+    multiTimbral->setChecked(!inPerformance);
+    const std::uint32_t taken = device.MessagesTaken();
+    lit = taken != lastTaken;
+    lastTaken = taken;
+    const int radius = light->height() / 2;
+    light->setStyleSheet(QString::fromLatin1(lit ? kLightOn : kLightOff).arg(radius));
+}
+
+void VirtualFrontPanel::SetMode(bool toPerformance) {
+    const SynthMode mode = toPerformance ? SynthMode::Performance : SynthMode::MultiTimbral;
+    // Pressing the lit button again changes nothing, as on the instrument.
+    device.With([&](VirtualD10& d) {
+        if (d.Mode() != mode)
+            d.SetMode(mode);
+    });
+    Update();
+}
+
+void VirtualFrontPanel::NextPart() {
+    shownPart = (shownPart + 1) % kPartCount;
+    Update();
+}
+
+QString VirtualFrontPanel::LcdLine() const {
+    return device.With([&](VirtualD10& d) {
+        InstrumentMemory& memory = d.Memory();
+        QString line;
+        if (d.Mode() == SynthMode::Performance) {
+            const auto patch = memory.Bytes(InstrumentArea::PatchTemp);
+            line = QStringLiteral("P ") +
+                   (patch.empty() ? QString() : Text(patch.subspan(kPatchName, kPatchNameLength)));
+        } else {
+            const auto tone = memory.ToneTemp(shownPart).first(kToneNameLength);
+            line = QStringLiteral("%1 ").arg(shownPart + 1) + Text(tone);
+        }
+        return line.left(kLcdColumns + 2);
+    });
+}
+
+} // namespace varnock

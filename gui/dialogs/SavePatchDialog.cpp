@@ -1,0 +1,32 @@
+#include "gui/dialogs/SavePatchDialog.h"
+
+#include <QListWidget>
+
+#include "core/select/StoreLists.h"
+#include "core/select/StoreToSynth.h"
+#include "gui/kit/DialogUnits.h"
+
+namespace varnock {
+
+SavePatchDialog::SavePatchDialog(QWidget* parent, ProgramState& state, SynthMemory& memory,
+                                 const MidiLink& link, const QString& name)
+    : StoreDialog(parent, state, kHelpNumber, memory, link, "Patch") {
+    setObjectName(QStringLiteral("D_SAVEPATCH"));
+    setWindowTitle(kResourceCaption);
+    BuildControls(QRect(10, 10, 144, 166), 10, 182);
+    setFixedSize(DialogUnits(this).Size(164, 202));
+    SetUp(name);
+}
+
+void SavePatchDialog::Fill() {
+    for (int slot = 0; slot < kMemorySlotCount; ++slot)
+        SlotList()->addItem(QString::fromLatin1(PatchStoreLine(Memory(), slot)));
+}
+
+void SavePatchDialog::Store() {
+    const int slot = SelectedSlot(SlotList());
+    if (slot >= 0)
+        StorePatch(Link(), Memory(), slot);
+}
+
+} // namespace varnock

@@ -1,0 +1,73 @@
+#include "gui/dialogs/StoreDialog.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include "gui/kit/DialogUnits.h"
+
+namespace varnock {
+
+namespace {
+
+constexpr const char* kOkText = "&OK";
+constexpr const char* kCancelText = "&Cancel";
+constexpr int kOkId = 1;
+constexpr int kCancelId = 2;
+constexpr int kButtonWidth = 40;
+constexpr int kButtonHeight = 14;
+constexpr int kButtonPitch = 44;
+
+QPushButton* MakeButton(QDialog* dialog, const char* text, int id) {
+    auto* button = new QPushButton(text, dialog);
+    button->setObjectName(QString::number(id));
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+QPushButton* MakeStoreButtons(QDialog* dialog, QPushButton* help, int x, int y) {
+    const DialogUnits du(dialog);
+    QPushButton* ok = MakeButton(dialog, kOkText, kOkId);
+    ok->setEnabled(false);
+    QPushButton* cancel = MakeButton(dialog, kCancelText, kCancelId);
+    cancel->setDefault(true);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    du.Place(ok, x, y, kButtonWidth, kButtonHeight);
+    du.Place(cancel, x + kButtonPitch, y, kButtonWidth, kButtonHeight);
+    du.Place(help, x + 2 * kButtonPitch, y, kButtonWidth, kButtonHeight);
+    return ok;
+}
+
+int SelectedSlot(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+StoreDialog::StoreDialog(QWidget* parent, ProgramState& state, std::uint32_t helpNumber,
+                         SynthMemory& memory, const MidiLink& link, const char* kind)
+    : HelpDialog(parent, state, helpNumber), memory(memory), link(link), kind(kind) {}
+
+void StoreDialog::BuildControls(const QRect& listPlace, int buttonsX, int buttonsY) {
+    const DialogUnits du(this);
+    slotList = new QListWidget(this);
+    slotList->setObjectName(QString::number(kSlotListId));
+    du.Place(slotList, listPlace.x(), listPlace.y(), listPlace.width(), listPlace.height());
+    ok = MakeStoreButtons(this, MakeHelpButton(), buttonsX, buttonsY);
+    connect(slotList, &QListWidget::itemSelectionChanged, this, [this] { ok->setEnabled(true); });
+    connect(ok, &QPushButton::clicked, this, [this] {
+        Store();
+        accept();
+    });
+}
+
+void StoreDialog::SetUp(const QString& shownName) {
+    SetCaption(shownName);
+    Fill();
+}
+
+void StoreDialog::SetCaption(const QString& shownName) {
+    setWindowTitle(QString::asprintf(kCaptionFormat, kind, shownName.toUtf8().constData()));
+}
+
+} // namespace varnock

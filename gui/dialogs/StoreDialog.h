@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+#include "gui/kit/HelpDialog.h"
+
+class QListWidget;
+class QPushButton;
+
+namespace varnock {
+
+struct MidiLink;
+struct SynthMemory;
+
+// The "&OK" (disabled until a slot is chosen), "&Cancel" (the default, so
+// Enter cancels) and "&Help" buttons of the store dialogs, side by side
+// from x, y in dialog units; returns OK for the caller to connect. Cancel
+// closes.
+QPushButton* MakeStoreButtons(QDialog* dialog, QPushButton* help, int x, int y);
+
+// The slot list's selected line, -1 for none.
+int SelectedSlot(const QListWidget* list);
+
+// Base of Save Patch and Save Timbre: a list of the 128 memory slots (101);
+// choosing one enables OK, and OK stores the temporary area into it. The
+// caption names what is stored. A derived dialog builds its own controls and
+// then calls SetUp.
+class StoreDialog : public HelpDialog {
+  public:
+    static constexpr int kSlotListId = 101;
+    static constexpr const char* kCaptionFormat = "Save %s '%s'";
+
+  protected:
+    StoreDialog(QWidget* parent, ProgramState& state, std::uint32_t helpNumber, SynthMemory& memory,
+                const MidiLink& link, const char* kind);
+
+    // The slot list at its place, the buttons at theirs (dialog units).
+    void BuildControls(const QRect& listPlace, int buttonsX, int buttonsY);
+    // Caption, then the list.
+    void SetUp(const QString& shownName);
+    void SetCaption(const QString& shownName);
+
+    virtual void Fill() = 0;
+    virtual void Store() = 0;
+
+    QListWidget* SlotList() const { return slotList; }
+    SynthMemory& Memory() const { return memory; }
+    const MidiLink& Link() const { return link; }
+
+  private:
+    SynthMemory& memory;
+    const MidiLink& link;
+    const char* kind;
+    QListWidget* slotList = nullptr;
+    QPushButton* ok = nullptr;
+};
+
+} // namespace varnock

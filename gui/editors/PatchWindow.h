@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <QString>
+
+#include "gui/kit/EditorWindow.h"
+
+namespace varnock {
+
+struct MidiLink;
+struct SynthMemory;
+class ModeCombo;
+class NameEdit;
+class ParamSlider;
+class ToneButton;
+
+// "W_PATCH": the patch temporary area, edited live in Performance mode: key
+// mode, split point, balance, volume, reverb, and per side (lower, upper) the
+// tone and its key shift, fine tune, bender range, assign mode and reverb
+// switch.
+class PatchWindow : public EditorWindow {
+    Q_OBJECT
+
+  public:
+    static constexpr std::uint32_t kHelpContext = 576;
+    static constexpr int kStoreCommand = 9001;
+    static constexpr int kSideRows = 5;
+
+    PatchWindow(QWidget* frame, SynthMemory& memory, MidiLink& link, ProgramState& state);
+
+    void RefreshAll() override;
+    // The patch name as typed, without the filling spaces: the store dialog's caption.
+    QString TypedName() const;
+    // The store command runs Save Patch for the name as typed.
+    bool EditorCommand(int command) override;
+
+  private:
+    struct Side {
+        ToneButton* tone = nullptr;
+        std::array<ParamSlider*, kSideRows> sliders{};
+    };
+
+    void BuildCommon(MidiLink& link, ProgramState& state);
+    void BuildSide(MidiLink& link, int side);
+    void BuildDecoration();
+
+    SynthMemory& memory;
+    MidiLink& link;
+    ProgramState& state;
+    NameEdit* name = nullptr;
+    ParamSlider* splitPoint = nullptr;
+    ParamSlider* balance = nullptr;
+    ParamSlider* volume = nullptr;
+    ModeCombo* keyMode = nullptr;
+    ModeCombo* reverbMode = nullptr;
+    ParamSlider* reverbTime = nullptr;
+    ParamSlider* reverbLevel = nullptr;
+    std::array<Side, 2> sides{};
+};
+
+} // namespace varnock

@@ -1,0 +1,155 @@
+#include "gui/keyboard/KeyboardHook.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
+#include "gui/kit/HelpWindow.h"
+#include "gui/app/MainFrame.h"
+#include "gui/kit/ProgramState.h"
+#include "gui/kit/EditorWindow.h"
+#include "core/keyboard/KeyHookProcedure.h"
+#include "gui/keyboard/KeyboardWindow.h"
+#include "core/keyboard/PianoKeyMap.h"
+
+namespace varnock {
+
+namespace {
+
+int VirtualKeyOf(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return VirtualKey::kTab;
+    case Qt::Key_Escape:
+        return VirtualKey::kEscape;
+    case Qt::Key_F1:
+        return VirtualKey::kF1;
+    case Qt::Key_F5:
+        return VirtualKey::kF5;
+    case Qt::Key_F6:
+        return VirtualKey::kF6;
+    case Qt::Key_F7:
+        return VirtualKey::kF7;
+    case Qt::Key_F8:
+        return VirtualKey::kF8;
+    default:
+        return VirtualKey::kNone;
+    }
+}
+
+HookKeyEvent HookKeyOf(const QKeyEvent& event) {
+    HookKeyEvent key;
+    key.virtualKey = VirtualKeyOf(event.key());
+    key.scanCode = ScanCodeFromXkb(event.nativeScanCode());
+    key.alt = event.modifiers().testFlag(Qt::AltModifier);
+    key.shift = event.modifiers().testFlag(Qt::ShiftModifier) || event.key() == Qt::Key_Backtab;
+    if (event.isAutoRepeat())
+        key.transition = KeyTransition::Repeat;
+    else if (event.type() == QEvent::KeyRelease)
+        key.transition = KeyTransition::Release;
+    return key;
+}
+
+// Editors and the keyboard strip are dialogs of their own inside the frame.
+QWidget* DialogOf(QWidget* control) {
+    QWidget* dialog = control->parentWidget();
+    while (dialog && !dialog->isWindow() && !dynamic_cast<EditorWindow*>(dialog) &&
+           !dynamic_cast<KeyboardWindow*>(dialog))
+        dialog = dialog->parentWidget();
+    return dialog ? dialog : control;
+}
+
+bool IsTabStop(const QWidget* widget) {
+    return widget->isVisible() && widget->isEnabled() &&
+           (widget->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+// The next (previous) tab stop of the focused control's dialog, wrapping.
+// The focused control is the one of the window the key came to.
+void MoveFocus(QWindow* window, bool backward) {
+    auto* control = qobject_cast<QWidget*>(window->focusObject());
+    if (!control)
+        return;
+    // A line edit inside a spin or combo box stands for its box.
+    while (control->parentWidget() && control->parentWidget()->focusProxy() == control)
+        control = control->parentWidget();
+    QWidget* dialog = DialogOf(control);
+    for (QWidget* next = backward ? control->previousInFocusChain() : control->nextInFocusChain();
+         next != control;
+         next = backward ? next->previousInFocusChain() : next->nextInFocusChain()) {
+        if (dialog->isAncestorOf(next) && !control->isAncestorOf(next) && IsTabStop(next)) {
+            next->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+KeyboardHook::KeyboardHook(ProgramState& state, MainFrame& frame) : state(state), frame(frame) {
+    qApp->installEventFilter(this);
+}
+
+KeyboardHook::~KeyboardHook() {
+    qApp->removeEventFilter(this);
+}
+
+// A key event reaches the window first and is then handed down to its
+// widgets and up their parents; only the window's turn is looked at, so each
+// key is decided once.
+bool KeyboardHook::eventFilter(QObject* watched, QEvent* event) {
+    if (!watched->isWindowType() ||
+        (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return false;
+    const auto& keyEvent = *static_cast<QKeyEvent*>(event);
+    const HookDecision decision =
+        DecideHookKey(HookKeyOf(keyEvent), state.helpContext, state.keyboardEnabled);
+    // Auto-repeat comes as release and press pairs; the release half only
+    // shares the repeat's consume decision.
+    if (keyEvent.isAutoRepeat() && event->type() == QEvent::KeyRelease)
+        return decision.consumed;
+    Perform(decision, static_cast<QWindow*>(watched));
+    return decision.consumed;
+}
+
+void KeyboardHook::Perform(const HookDecision& decision, QWindow* window) {
+    if (decision.action == HookAction::MoveFocus) {
+        MoveFocus(window, decision.backward);
+        return;
+    }
+    if (decision.action == HookAction::OpenHelp) {
+        OpenHelp(state);
+        return;
+    }
+    auto* keyboard = dynamic_cast<KeyboardWindow*>(frame.Keyboard());
+    if (!keyboard)
+        return;
+    switch (decision.action) {
+    case HookAction::PianoKeyDown:
+        keyboard->HookKeyDown(decision.index);
+        break;
+    case HookAction::PianoKeyUp:
+        keyboard->HookKeyUp(decision.index);
+        break;
+    case HookAction::ResetKeyboard:
+        keyboard->ResetKeyboard();
+        break;
+    case HookAction::OctaveDown:
+        keyboard->Player().LowerOctave();
+        break;
+    case HookAction::OctaveUp:
+        keyboard->Player().RaiseOctave();
+        break;
+    case HookAction::SelectorPrevious:
+        keyboard->SelectorPrevious(decision.slot);
+        break;
+    case HookAction::SelectorNext:
+        keyboard->SelectorNext(decision.slot);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace varnock

@@ -1,0 +1,61 @@
+#include "gui/keyboard/KeyboardScrollBar.h"
+
+#include <QMouseEvent>
+
+#include "core/keyboard/KeyboardPlayer.h"
+
+namespace varnock {
+
+namespace {
+
+int CodeOf(int action) {
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        return ScrollCode::kLineUp;
+    case QAbstractSlider::SliderSingleStepAdd:
+        return ScrollCode::kLineDown;
+    case QAbstractSlider::SliderPageStepSub:
+        return ScrollCode::kPageUp;
+    case QAbstractSlider::SliderPageStepAdd:
+        return ScrollCode::kPageDown;
+    case QAbstractSlider::SliderMove:
+        return ScrollCode::kThumbTrack;
+    case QAbstractSlider::SliderToMinimum:
+        return ScrollCode::kTop;
+    case QAbstractSlider::SliderToMaximum:
+        return ScrollCode::kBottom;
+    default:
+        return ScrollCode::kEndScroll;
+    }
+}
+
+} // namespace
+
+KeyboardScrollBar::KeyboardScrollBar(QWidget* parent, int id, int maximum, int value, Scroll scroll)
+    : QScrollBar(Qt::Horizontal, parent), scroll(std::move(scroll)) {
+    setObjectName(QString::number(id));
+    setRange(0, maximum);
+    setValue(value);
+    connect(this, &QAbstractSlider::actionTriggered, this, &KeyboardScrollBar::Action);
+    connect(this, &QAbstractSlider::sliderReleased, this,
+            [this] { Report(ScrollCode::kThumbPosition); });
+}
+
+// While an action is under way Qt takes the slider position as the result.
+void KeyboardScrollBar::Action(int action) {
+    if (action == SliderNoAction)
+        return;
+    setSliderPosition(scroll(CodeOf(action), sliderPosition()));
+}
+
+void KeyboardScrollBar::Report(int code) {
+    setValue(scroll(code, sliderPosition()));
+}
+
+void KeyboardScrollBar::mouseReleaseEvent(QMouseEvent* event) {
+    QScrollBar::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        Report(ScrollCode::kEndScroll);
+}
+
+} // namespace varnock

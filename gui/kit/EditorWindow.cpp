@@ -1,0 +1,31 @@
+#include "gui/kit/EditorWindow.h"
+
+#include <QCoreApplication>
+
+#include "gui/kit/ProgramState.h"
+
+namespace varnock {
+
+void PostEditorRefresh(QObject* editor) {
+    QCoreApplication::postEvent(editor, new QEvent(kEditorRefresh));
+}
+
+EditorWindow::EditorWindow(QWidget* frame, ProgramState& state, std::uint32_t helpNumber)
+    : QWidget(frame) {
+    state.helpContext = helpNumber;
+}
+
+EditorWindow::~EditorWindow() = default;
+
+void EditorWindow::SetSnapshot(std::unique_ptr<Snapshot> made) {
+    snapshot = std::move(made);
+}
+
+bool EditorWindow::event(QEvent* event) {
+    if (event->type() != kEditorRefresh)
+        return QWidget::event(event);
+    RefreshAll();
+    return true;
+}
+
+} // namespace varnock

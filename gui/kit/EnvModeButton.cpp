@@ -1,0 +1,27 @@
+#include "gui/kit/EnvModeButton.h"
+
+#include "core/midi/RequestData.h"
+#include "core/synth/WordLists.h"
+
+namespace varnock {
+
+EnvModeButton::EnvModeButton(QWidget* parent, int id, MidiLink& link, SynthAddress address,
+                             std::uint8_t* byte)
+    : QPushButton(parent), link(link), address(address), byte(byte) {
+    setObjectName(QString::number(id));
+    connect(this, &QPushButton::clicked, this, &EnvModeButton::Clicked);
+    Refresh();
+}
+
+void EnvModeButton::Refresh() {
+    const std::string_view name = Word(WordList::EnvMode, *byte);
+    setText(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+void EnvModeButton::Clicked() {
+    *byte ^= 1;
+    SendByte(link, address, *byte);
+    Refresh();
+}
+
+} // namespace varnock

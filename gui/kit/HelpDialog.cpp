@@ -1,0 +1,29 @@
+#include "gui/kit/HelpDialog.h"
+
+#include <QPushButton>
+
+#include "gui/kit/HelpWindow.h"
+#include "gui/kit/ProgramState.h"
+
+namespace varnock {
+
+HelpDialog::HelpDialog(QWidget* parent, ProgramState& state, std::uint32_t helpNumber)
+    : QDialog(parent), state(state) {
+    state.savedHelpContext = state.helpContext;
+    state.helpContext = helpNumber;
+    setWindowModality(parent ? Qt::WindowModal : Qt::NonModal);
+}
+
+HelpDialog::~HelpDialog() {
+    state.helpContext = state.savedHelpContext;
+}
+
+QPushButton* HelpDialog::MakeHelpButton() {
+    auto* button = new QPushButton(kHelpText, this);
+    button->setObjectName(QString::number(kHelpId));
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this] { OpenHelp(state); });
+    return button;
+}
+
+} // namespace varnock

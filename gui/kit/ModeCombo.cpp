@@ -1,0 +1,42 @@
+#include "gui/kit/ModeCombo.h"
+
+#include "core/midi/RequestData.h"
+
+namespace varnock {
+
+namespace {
+
+QString ToQString(std::string_view word) {
+    return QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size()));
+}
+
+} // namespace
+
+ModeCombo::ModeCombo(QWidget* parent, int id, MidiLink& link, SynthAddress address,
+                     std::uint8_t* byte, WordList words)
+    : QComboBox(parent), link(link), address(address), byte(byte), words(words) {
+    setObjectName(QString::number(id));
+    for (std::string_view word : Words(words))
+        addItem(ToQString(word));
+    connect(this, &QComboBox::activated, this, &ModeCombo::Picked);
+    Refresh();
+}
+
+void ModeCombo::Refresh() {
+    const QString word = ToQString(Word(words, *byte));
+    for (int i = 0; i < count(); ++i) {
+        if (itemText(i).startsWith(word)) {
+            setCurrentIndex(i);
+            return;
+        }
+    }
+    setCurrentIndex(-1);
+}
+
+void ModeCombo::Picked(int index) {
+    *byte = static_cast<std::uint8_t>(index);
+    SendByte(link, address, *byte);
+    Refresh();
+}
+
+} // namespace varnock

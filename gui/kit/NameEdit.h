@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLineEdit>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/synth/SynthAddress.h"
+
+namespace varnock {
+
+struct MidiLink;
+struct ProgramState;
+
+// Edits a fixed-length, space-filled name (16 for a patch, 10 for a tone).
+// Every change of the text, typed or set by Refresh, sends the whole padded
+// name as one DT1 and then stores it. While it has the focus the computer
+// keys do not play notes.
+class NameEdit : public QLineEdit {
+    Q_OBJECT
+
+  public:
+    NameEdit(QWidget* parent, int id, MidiLink& link, ProgramState& state, SynthAddress address,
+             std::uint8_t* name, int length);
+    ~NameEdit() override;
+
+    // Shows the stored name without its trailing spaces; sends it once.
+    void Refresh();
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void TextChanged();
+
+    MidiLink& link;
+    ProgramState& state;
+    SynthAddress address;
+    std::uint8_t* name;
+    int length;
+    std::vector<std::uint8_t> buffer;
+};
+
+} // namespace varnock

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QScrollBar>
+
+#include <cstdint>
+
+#include "core/synth/SynthAddress.h"
+
+namespace varnock {
+
+struct MidiLink;
+class ValueStatic;
+
+// A scroll bar bound to one byte of SynthMemory and that byte's address.
+// The byte holds 0 to maximum - minimum; minimum only offsets the text.
+// Every scroll notification, also one that leaves the position where it was
+// and every step of a thumb drag (and its release once more), stores the
+// byte, sends it as one DT1 and then refreshes the value text. Nothing is
+// coalesced. Taking a position from the byte (Refresh, set-up) sends nothing.
+class ParamSlider : public QScrollBar {
+    Q_OBJECT
+
+  public:
+    struct Range {
+        int minimum;
+        int maximum;
+        int lineStep;
+        int pageStep;
+        bool inverted = false;
+    };
+
+    ParamSlider(QWidget* parent, int id, MidiLink& link, SynthAddress address, std::uint8_t* byte,
+                const Range& range, ValueStatic* display = nullptr,
+                Qt::Orientation orientation = Qt::Horizontal);
+
+    void Refresh();
+    // Display is left alone: its owner re-points it.
+    void Reconfigure(SynthAddress newAddress, std::uint8_t* newByte, const Range& range);
+    // Range, steps and inversion stay.
+    void Rebind(SynthAddress newAddress, std::uint8_t* newByte, ValueStatic* newDisplay);
+    // For non-inverted sliders moved on behalf of another one.
+    void SetStoredValue(std::uint8_t b);
+
+    SynthAddress Address() const { return address; }
+    const std::uint8_t* Byte() const { return byte; }
+    ValueStatic* Display() const { return display; }
+
+  protected:
+    // Runs after each notification has stored, sent and refreshed.
+    virtual void Scrolled() {}
+
+  private:
+    void SetUp();
+    void ShowPosition();
+    void Notified();
+    int Span() const { return range.maximum - range.minimum; }
+
+    MidiLink& link;
+    SynthAddress address;
+    std::uint8_t* byte;
+    Range range;
+    ValueStatic* display;
+};
+
+} // namespace varnock

@@ -1,0 +1,17 @@
+#include "gui/kit/PartialSlider.h"
+
+#include "gui/kit/ToneEditHooks.h"
+
+namespace varnock {
+
+PartialSlider::PartialSlider(QWidget* parent, int id, MidiLink& link, SynthAddress address,
+                             std::uint8_t* byte, const Range& range, ValueStatic* display,
+                             int partial)
+    : ParamSlider(parent, id, link, address, byte, range, display), partial(partial) {}
+
+void PartialSlider::Scrolled() {
+    if (ToneEditHooks* window = FindToneEditHooks(this))
+        window->SliderMoved(partial, *Byte());
+}
+
+} // namespace varnock

@@ -1,0 +1,69 @@
+#include "gui/kit/ToneButton.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "gui/kit/CommandIds.h"
+#include "gui/kit/FrameCommand.h"
+#include "core/midi/MemoryTransfer.h"
+#include "core/synth/SynthMemory.h"
+
+namespace varnock {
+
+namespace {
+
+constexpr const char* kSelectToneItem = "&Select Tone";
+constexpr const char* kEditToneItem = "&Edit Tone";
+constexpr const char* kSelectTimbreItem = "Select &Timbre";
+constexpr const char* kEditTimbreItem = "E&dit Timbre";
+constexpr const char* kSaveToneItem = "S&ave Tone";
+constexpr const char* kSaveTimbreItem = "Sa&ve Timbre";
+
+void AddItem(QMenu& menu, const char* text, int command) {
+    menu.addAction(QString::fromLatin1(text))->setData(command);
+}
+
+} // namespace
+
+ToneButton::ToneButton(QWidget* parent, int id, MidiLink& link, SynthMemory& memory, int index,
+                       const char* initialText)
+    : QLabel(QString::fromLatin1(initialText), parent), link(link), memory(memory), index(index) {
+    setObjectName(QString::number(id));
+    Refresh();
+}
+
+void ToneButton::Refresh() {
+    char name[kToneNameSize + 1];
+    setText(QString::fromLatin1(ToneTempName(memory, index, name)));
+}
+
+std::unique_ptr<QMenu> ToneButton::MakePopupMenu() {
+    const bool multiTimbral =
+        EnsureSynthMode(link, memory, SynthMode::MultiTimbral, nullptr, false) == kTransferDone;
+    auto menu = std::make_unique<QMenu>(FrameOf(this));
+    AddItem(*menu, kSelectToneItem, CommandId::kSelectTone + index);
+    AddItem(*menu, kEditToneItem, CommandId::kToneEdit + index);
+    if (multiTimbral) {
+        AddItem(*menu, kSelectTimbreItem, CommandId::kSelectTimbre + index);
+        AddItem(*menu, kEditTimbreItem, CommandId::kTimbre + index);
+    }
+    menu->addSeparator();
+    AddItem(*menu, kSaveToneItem, CommandId::kSaveTone + index);
+    if (multiTimbral)
+        AddItem(*menu, kSaveTimbreItem, CommandId::kSaveTimbre + index);
+    return menu;
+}
+
+void ToneButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        PostFrameCommand(this, CommandId::kSelectTone + index);
+    } else if (event->button() == Qt::RightButton) {
+        const std::unique_ptr<QMenu> menu = MakePopupMenu();
+        if (QAction* chosen = menu->exec(mapToGlobal(event->position().toPoint())))
+            PostFrameCommand(this, chosen->data().toInt());
+    } else {
+        QLabel::mousePressEvent(event);
+    }
+}
+
+} // namespace varnock

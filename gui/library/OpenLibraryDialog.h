@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+
+#include "gui/kit/HelpDialog.h"
+#include "core/library/DisplayList.h"
+#include "core/library/LibraryList.h"
+#include "core/library/LibraryLoad.h"
+#include "core/library/LibraryProgress.h"
+
+class QLabel;
+class QListWidget;
+class QProgressBar;
+
+namespace varnock {
+
+class LibraryFileDialog;
+struct Session;
+
+// "Open Library": a file dialog beside the list "File Contents:". Every file
+// selected in the file list is read at once into the dialog's library and
+// its data sets are listed; confirming sends what the library then holds,
+// reads the touched areas back and has the editor redraw. The library lives
+// as long as the dialog: it is the session's current library only
+// meanwhile, and the computer-keyboard piano is silent meanwhile.
+class OpenLibraryDialog : public HelpDialog,
+                          private DisplayList,
+                          private LibraryProgress,
+                          private EditorRefresher {
+  public:
+    static constexpr const char* kCaption = "Open Library";
+    static constexpr std::uint32_t kHelpNumber = 1040;
+    static constexpr int kContentsId = 100;
+    static constexpr const char* kContentsText = "File Contents:";
+    static constexpr const char* kFileNameText = "File &Name:";
+    static constexpr const char* kFileTypeText = "List Files of &Type:";
+    static constexpr const char* kDirectoriesText = "&Directories:";
+    static constexpr const char* kOkText = "&OK";
+    static constexpr const char* kCancelText = "&Cancel";
+
+    // editor is the window told to redraw after a load; it may be null.
+    OpenLibraryDialog(QWidget* parent, Session& session, QObject* editor);
+    ~OpenLibraryDialog() override;
+
+    // The whole command: the dialog, and the load when the user confirms.
+    static void OpenLibrary(QWidget* parent, Session& session, QObject* editor);
+
+    LibraryFileDialog* FileDialog() const { return files; }
+    QListWidget* Contents() const { return contents; }
+    const LibraryList& Library() const { return library; }
+
+  private:
+    void LayOut();
+    // A file selected in the file list: its data sets replace the library's.
+    void ShowFile(const QString& path);
+    void Confirm();
+
+    void AddLine(std::string_view line) override;
+    void Progress(int done, int total) override;
+    void RefreshEditor() override;
+
+    Session& session;
+    QPointer<QObject> editor;
+    LibraryList library;
+    QString shownPath;
+    bool savedKeyboardEnabled;
+    LibraryFileDialog* files;
+    QLabel* contentsLabel;
+    QListWidget* contents;
+    QProgressBar* progress;
+};
+
+} // namespace varnock

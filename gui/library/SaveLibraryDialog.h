@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+
+#include "gui/kit/HelpDialog.h"
+#include "core/library/LibraryProgress.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+
+namespace varnock {
+
+class LibraryFileDialog;
+struct Session;
+
+// "Save Library": a file dialog with the list "Save Data:" of the areas to
+// save and the comment of a MIDI file. "&Save" with no area marked keeps the
+// dialog open after "Nothing selected!"; otherwise the comment, the file type
+// and the areas are kept for the next save and the instrument is asked for
+// each area while the dialog shows how far it has come. The memory image is
+// not touched.
+class SaveLibraryDialog : public HelpDialog, private LibraryProgress {
+  public:
+    static constexpr const char* kCaption = "Save Library";
+    static constexpr std::uint32_t kHelpNumber = 1056;
+    static constexpr int kSaveDataId = 100;
+    static constexpr int kCommentId = 101;
+    static constexpr const char* kSaveDataText = "Save Data:";
+    static constexpr const char* kCommentText = "Comments:";
+    static constexpr const char* kFileNameText = "File &Name:";
+    static constexpr const char* kFileTypeText = "Save File As &Type:";
+    static constexpr const char* kDirectoriesText = "&Directories:";
+    static constexpr const char* kSaveText = "&Save";
+    static constexpr const char* kCancelText = "&Cancel";
+
+    SaveLibraryDialog(QWidget* parent, Session& session);
+    ~SaveLibraryDialog() override;
+
+    // The whole command: the dialog, and the save when the user confirms.
+    static void SaveLibrary(QWidget* parent, Session& session);
+
+    LibraryFileDialog* FileDialog() const { return files; }
+    QListWidget* SaveData() const { return saveData; }
+    QLineEdit* Comment() const { return comment; }
+
+  private:
+    void LayOut();
+    // "&Save": takes the choices; false keeps the dialog open.
+    bool TakeChoices();
+    void Save();
+    std::uint32_t MarkedLines() const;
+    // The type's default name replaces the other type's, never a typed one.
+    void OfferDefaultName(const QString& filter);
+
+    void Progress(int done, int total) override;
+
+    Session& session;
+    bool savedKeyboardEnabled;
+    LibraryFileDialog* files;
+    QLabel* saveDataLabel;
+    QListWidget* saveData;
+    QLabel* commentLabel;
+    QLineEdit* comment;
+    QProgressBar* progress;
+};
+
+} // namespace varnock

@@ -1,0 +1,449 @@
+#include "gui/toneedit/ToneEditWindow.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "gui/kit/ActiveStatic.h"
+#include "gui/kit/DialogUnits.h"
+#include "gui/kit/EditorLayout.h"
+#include "gui/kit/EnvModeButton.h"
+#include "gui/kit/MuteCheckbox.h"
+#include "gui/kit/NameEdit.h"
+#include "gui/kit/PartialSlider.h"
+#include "gui/kit/SingleSelect.h"
+#include "gui/kit/ValueStatic.h"
+#include "gui/kit/WaveOrPcmButton.h"
+#include "core/midi/Clock.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/RequestData.h"
+#include "core/synth/SynthMemory.h"
+#include "gui/toneedit/EnvControl.h"
+#include "core/tone/PartialClipboard.h"
+#include "gui/toneedit/SelectPcmWaveDialog.h"
+#include "gui/toneedit/SelectStructureDialog.h"
+#include "gui/toneedit/StructureControl.h"
+#include "core/tone/ToneMutation.h"
+#include "core/tone/ToneParameterTable.h"
+
+namespace varnock {
+
+namespace {
+
+constexpr int kNameEdit = 201;
+constexpr int kStructure = 301;
+constexpr int kEnvModeButtonId = 101;
+constexpr int kUpperLabel = 1201;
+constexpr int kUpperValue = 1401;
+constexpr int kParameterBox = 501;
+constexpr int kRangeBox = 502;
+constexpr int kLinkBox = 601;
+constexpr int kSlider = 701;
+constexpr int kSliderValue = 801;
+constexpr int kPitchGraph = 1501;
+constexpr int kTvaGraph = 1601;
+constexpr int kTvfGraph = 1701;
+constexpr int kTitle = 401;
+constexpr int kMuteBox = 1001;
+constexpr int kWaveButton = 1101;
+constexpr int kLowerLabel = 2101; // + 100 p + index
+constexpr int kLowerValue = 3101;
+constexpr int kPartialIdStride = 100;
+constexpr int kLowerLabelsEnd = 2000; // upper labels lie below
+constexpr int kLowerCount = kToneParameterCount - kUpperParameterCount;
+constexpr int kPartialFrameStride = 100;
+
+constexpr int kCopyFrom = 8100;
+constexpr int kPasteTo = 8200;
+constexpr int kMutateCommand = 8300;
+constexpr int kCommandPartial = 10;
+
+constexpr const char* kTitleText = "Tone ";
+constexpr const char* kEditMenuText = "&Edit";
+constexpr const char* kCopyFromText = "&Copy From";
+constexpr const char* kPasteToText = "&Paste To";
+constexpr const char* kMutateText = "&Mutate";
+constexpr const char* kPartialItems[kPartialCount] = {"Partial 1", "Partial 2", "Partial 3",
+                                                      "Partial 4"};
+constexpr const char* kTitleTexts[kPartialCount] = {"< 1 >", "2", "3", "4"};
+constexpr const char* kSliderValueTexts[kPartialCount] = {"v1", "v2", "v3", "v4"};
+
+constexpr const char* kUpperLabels[kUpperParameterCount] = {
+    "Time 1",  "     2",  "     3",  "     4",  "Level 0",  "     1", "     2",    "End Lvl",
+    "Env Dep", "Env VS",  "Env KF",  "Width",   "Width VS", "Level",  "Velo Sens", "BiasPt1",
+    "BiasLv1", "BiasPt2", "BiasLv2", "Env tKF", "Env tVF",  "Time 1", "     2",    "     3",
+    "     4",  "Level 1", "     2",  "Sus Lvl", "Cutoff",   "Reso",   "Freq KF",   "Bias Pt",
+    "Bias Lv", "Env Dep", "Env VS",  "Env dKF", "Time 1",   "     2", "     3",    "     4",
+    "Level 1", "     2",  "Sus Lvl", "Env tKF"};
+constexpr const char* kLowerLabels[kLowerCount] = {"Pitch",   "Fine",     "KF",    "LFO Rt",
+                                                   "LFO Dep", "Mod Sens", "PitchB"};
+constexpr const char* kLowerInitial[kLowerCount] = {"C#5", "-50", "-1/4", "63", "100", "58", "Off"};
+
+// The upper grid's columns; the pulse column keeps rows of its own.
+struct GridColumn {
+    int x;
+    int first;
+    int last;
+};
+constexpr GridColumn kGridColumns[] = {{68, 0, 7},    {128, 8, 12},  {188, 13, 20},
+                                       {248, 21, 27}, {308, 28, 35}, {368, 36, 43}};
+constexpr int kGridRows[] = {14, 23, 32, 41, 50, 59, 68, 77};
+constexpr int kPulseRows[] = {16, 26, 36, 64, 74};
+constexpr int kPulseColumnX = 128;
+constexpr int kLabelWidth = 30;
+constexpr int kGridValueWidth = 20;
+constexpr int kTextHeight = 8;
+
+// A partial's own block: three rows of pitch and LFO parameters, each label
+// as wide as its text needs.
+struct LowerPlace {
+    int row;
+    int x; // from the block's left edge
+    int labelWidth;
+    int valueWidth;
+};
+constexpr LowerPlace kLowerPlaces[kLowerCount] = {
+    {256, 2, 18, 12},  {256, 34, 16, 12}, {256, 64, 8, 16}, {268, 2, 26, 14},
+    {268, 46, 28, 14}, {280, 2, 32, 10},  {280, 46, 26, 16}};
+
+struct Place {
+    int x;
+    int y;
+};
+constexpr Place kLinkPlaces[kPartialCount] = {{106, 94}, {106, 108}, {264, 93}, {264, 107}};
+constexpr Place kSliderPlaces[kPartialCount] = {{128, 94}, {128, 108}, {284, 93}, {284, 107}};
+constexpr Place kSliderValuePlaces[kPartialCount] = {{222, 94}, {222, 108}, {378, 92}, {378, 106}};
+constexpr Place kTitlePlaces[kPartialCount] = {{10, 233}, {109, 233}, {210, 233}, {309, 233}};
+
+int FrameX(int p) {
+    return 6 + kPartialFrameStride * p;
+}
+
+int GridRowY(const GridColumn& column, int entry) {
+    const int row = entry - column.first;
+    return column.x == kPulseColumnX ? kPulseRows[row] : kGridRows[row];
+}
+
+int ValueOffset(const ToneParameter& entry) {
+    return entry.kind == DisplayKind::Number ? entry.minimum : 0;
+}
+
+ParamSlider::Range SliderRange(const ToneParameter& entry) {
+    return {entry.minimum, entry.maximum, entry.lineStep, entry.pageStep, false};
+}
+
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+ToneEditWindow::ToneEditWindow(QWidget* frame, SynthMemory& memory, MidiLink& link,
+                               ProgramState& state, PartialClipboard& clipboard, int n)
+    : EditorWindow(frame, state, kHelpContext), memory(memory), link(link), state(state),
+      clipboard(clipboard), n(n) {
+    setObjectName(QStringLiteral("W_TONEEDIT"));
+    BuildDecoration();
+    BuildCommon();
+    BuildUpperGrid();
+    for (int p = 0; p < kPartialCount; ++p) {
+        BuildSliderRow(p);
+        BuildPartialBlock(p);
+    }
+    SetEditorSize(this, DialogUnits(this));
+    InsertEditMenu(frame);
+    SetSnapshot(std::make_unique<ToneSnapshot>(link, memory, n));
+
+    setWindowTitle(kTitleText + QString::number(n + 1));
+    partials[0].title->setText(kTitleTexts[0]);
+    SelectParameter(kUpperLabel);
+}
+
+ToneEditWindow::~ToneEditWindow() {
+    delete editMenu;
+}
+
+void ToneEditWindow::BuildCommon() {
+    const DialogUnits du(this);
+    ToneRecord& tone = memory.toneTemps[n];
+    name = new NameEdit(this, kNameEdit, link, state, ToneTempAddress(n, kToneName),
+                        &tone[kToneName], kToneNameSize);
+    du.Place(name, 6, 4, 50, 12);
+    for (int pair = 0; pair < 2; ++pair) {
+        structures[pair] =
+            new StructureControl(this, kStructure + pair, pair, tone[kToneStructure12 + pair]);
+        du.Place(structures[pair], 6, 20 + 28 * pair, 52, 26);
+        connect(structures[pair], &StructureControl::Clicked, this,
+                [this](int clickedPair, int) { OpenStructureDialog(clickedPair); });
+    }
+    envMode = new EnvModeButton(this, kEnvModeButtonId, link, ToneTempAddress(n, kToneEnvMode),
+                                &tone[kToneEnvMode]);
+    du.Place(envMode, 6, 78, 52, 12);
+    parameterName = new QLabel(QStringLiteral("Parameter"), this);
+    parameterName->setObjectName(QString::number(kParameterBox));
+    du.Place(parameterName, 6, 96, 84, 18);
+    rangeText = new QLabel(QStringLiteral("0..96"), this);
+    rangeText->setObjectName(QString::number(kRangeBox));
+    rangeText->setAlignment(Qt::AlignCenter);
+    du.Place(rangeText, 58, 104, 30, 10);
+}
+
+void ToneEditWindow::BuildUpperGrid() {
+    const DialogUnits du(this);
+    for (const GridColumn& column : kGridColumns) {
+        for (int entry = column.first; entry <= column.last; ++entry) {
+            const int y = GridRowY(column, entry);
+            auto* label = new ParamNameStatic(this, kUpperLabel + entry, kUpperLabels[entry]);
+            du.Place(label, column.x, y, kLabelWidth, kTextHeight);
+            upperValues[entry] = new KindStatic(this, kUpperValue + entry);
+            upperValues[entry]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            du.Place(upperValues[entry], column.x + kLabelWidth, y, kGridValueWidth, kTextHeight);
+        }
+    }
+    ShowUpperValues();
+}
+
+void ToneEditWindow::BuildSliderRow(int p) {
+    const DialogUnits du(this);
+    PartialControls& c = partials[p];
+    c.link = new QCheckBox(QString::number(p + 1), this);
+    c.link->setObjectName(QString::number(kLinkBox + p));
+    du.Place(c.link, kLinkPlaces[p].x, kLinkPlaces[p].y, 18, 12);
+    c.sliderValue = new KindStatic(this, kSliderValue + p, kSliderValueTexts[p]);
+    c.sliderValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    du.Place(c.sliderValue, kSliderValuePlaces[p].x, kSliderValuePlaces[p].y, 20, 10);
+    const ToneParameter& first = ToneParameterTable()[0];
+    PartialRecord partial = Partial(memory.toneTemps[n], p);
+    c.sliderValue->SetFormat(first.kind, &partial[first.offset], ValueOffset(first));
+    c.slider = new PartialSlider(this, kSlider + p, link, PartialAddress(n, p, first.offset),
+                                 &partial[first.offset], SliderRange(first), c.sliderValue, p);
+    du.Place(c.slider, kSliderPlaces[p].x, kSliderPlaces[p].y, 92, 10);
+}
+
+void ToneEditWindow::BuildPartialBlock(int p) {
+    const DialogUnits du(this);
+    PartialControls& c = partials[p];
+    ToneRecord& tone = memory.toneTemps[n];
+    ConstPartialRecord partial = Partial(std::as_const(tone), p);
+    const int x = FrameX(p);
+    c.pitchGraph = new PitchEnvControl(this, kPitchGraph + p, partial);
+    du.Place(c.pitchGraph, x, 122, 92, 32);
+    c.tvaGraph = new TvaEnvControl(this, kTvaGraph + p, partial);
+    du.Place(c.tvaGraph, x, 156, 92, 36);
+    c.tvfGraph = new TvfEnvControl(this, kTvfGraph + p, partial);
+    du.Place(c.tvfGraph, x, 194, 92, 36);
+    c.title = new SingleSelect(this, kTitle + p, kTitleTexts[p], p);
+    du.Place(c.title, kTitlePlaces[p].x, kTitlePlaces[p].y, 84, kTextHeight);
+    c.mute = new MuteCheckbox(this, kMuteBox + p, QString(), link,
+                              ToneTempAddress(n, kTonePartialMute), &tone[kTonePartialMute], p);
+    du.Place(c.mute, 8 + kPartialFrameStride * p, 242, 10, 12);
+    c.wave = new WaveOrPcmButton(this, kWaveButton + p, link,
+                                 PartialAddress(n, p, kPartialWaveform), tone, p);
+    du.Place(c.wave, 20 + kPartialFrameStride * p, 242, 76, 12);
+    for (int k = 0; k < kLowerCount; ++k) {
+        const int id = kPartialIdStride * p + k;
+        const LowerPlace& at = kLowerPlaces[k];
+        auto* label = new ParamNameStatic(this, kLowerLabel + id, kLowerLabels[k]);
+        du.Place(label, x + at.x, at.row, at.labelWidth, kTextHeight);
+        const ToneParameter& entry = ToneParameterTable()[kUpperParameterCount + k];
+        KindStatic* value = new KindStatic(this, kLowerValue + id, kLowerInitial[k]);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        du.Place(value, x + at.x + at.labelWidth, at.row, at.valueWidth, kTextHeight);
+        value->SetFormat(entry.kind, &partial[entry.offset], ValueOffset(entry));
+        value->Refresh();
+        c.lowerValues[k] = value;
+    }
+}
+
+void ToneEditWindow::BuildDecoration() {
+    const DialogUnits du(this);
+    AddGroup(this, du, "PITCH ENV", 64, 2, 56, 88);
+    AddGroup(this, du, "", 124, 12, 56, 40);
+    AddGroup(this, du, "PULSE", 124, 52, 56, 38);
+    AddGroup(this, du, "TVA LEVEL", 184, 2, 56, 88);
+    AddGroup(this, du, "TVA ENV", 244, 2, 56, 88);
+    AddGroup(this, du, "TVF FREQ", 304, 2, 56, 88);
+    AddGroup(this, du, "TVF ENV", 364, 2, 56, 88);
+    for (int p = 0; p < kPartialCount; ++p)
+        AddGroup(this, du, " ", FrameX(p), 232, 92, 58);
+    AddLabel(this, du, "Pitch", 400, 132, 24, kTextHeight);
+    AddLabel(this, du, "TVA", 400, 168, 24, kTextHeight);
+    AddLabel(this, du, "TVF", 400, 206, 24, kTextHeight);
+}
+
+// The frame dispatches the menu's items by their command ids.
+void ToneEditWindow::InsertEditMenu(QWidget* frame) {
+    auto* main = qobject_cast<QMainWindow*>(frame ? frame->window() : nullptr);
+    if (!main)
+        return;
+    editMenu = new QMenu(kEditMenuText, this);
+    editMenu->setObjectName(QStringLiteral("EDITPARTIAL"));
+    QMenu* copy = editMenu->addMenu(kCopyFromText);
+    QMenu* paste = editMenu->addMenu(kPasteToText);
+    for (int p = 0; p < kPartialCount; ++p) {
+        copy->addAction(kPartialItems[p])->setData(kCopyFrom + p);
+        paste->addAction(kPartialItems[p])->setData(kPasteTo + p);
+    }
+    editMenu->addAction(kMutateText)->setData(kMutateCommand);
+    QMenuBar* bar = main->menuBar();
+    bar->insertMenu(bar->actions().value(kEditMenuPosition), editMenu);
+}
+
+void ToneEditWindow::SelectParameter(int labelId) {
+    const bool upper = labelId < kLowerLabelsEnd;
+    const int valueId =
+        upper ? labelId + (kUpperValue - kUpperLabel) : labelId + (kLowerValue - kLowerLabel);
+    const int index = (valueId - 1) % kPartialIdStride;
+    const int entryIndex = upper ? index : kUpperParameterCount + index;
+    const ToneParameter* entry = ToneParameterAt(entryIndex);
+    if (!entry)
+        return;
+    selectedEntry = entryIndex;
+    parameterName->setText(Latin1(entry->name));
+    rangeText->setText(QString::fromStdString(RangeText(entryIndex)));
+    for (int q = 0; q < kPartialCount; ++q) {
+        PartialControls& c = partials[q];
+        std::uint8_t* byte = &Partial(memory.toneTemps[n], q)[entry->offset];
+        c.sliderValue->SetFormat(entry->kind, byte, ValueOffset(*entry));
+        c.slider->Reconfigure(PartialAddress(n, q, entry->offset), byte, SliderRange(*entry));
+    }
+}
+
+void ToneEditWindow::SelectPartial(int p) {
+    if (p < 0 || p >= kPartialCount)
+        return;
+    partials[currentPartial].title->setText(QString::number(currentPartial + 1));
+    currentPartial = p;
+    partials[p].title->setText(QStringLiteral("< %1 >").arg(p + 1));
+    ShowUpperValues();
+}
+
+void ToneEditWindow::ShowUpperValues() {
+    PartialRecord partial = Partial(memory.toneTemps[n], currentPartial);
+    for (int i = 0; i < kUpperParameterCount; ++i) {
+        const ToneParameter& entry = ToneParameterTable()[i];
+        upperValues[i]->SetFormat(entry.kind, &partial[entry.offset], ValueOffset(entry));
+        upperValues[i]->Refresh();
+    }
+}
+
+void ToneEditWindow::SliderMoved(int p, std::uint8_t b) {
+    RefreshParameter(p);
+    if (!partials[p].link->isChecked())
+        return;
+    for (int q = 0; q < kPartialCount; ++q) {
+        if (q == p || !partials[q].link->isChecked())
+            continue;
+        partials[q].slider->SetStoredValue(b);
+        RefreshParameter(q);
+    }
+}
+
+void ToneEditWindow::RefreshParameter(int p) {
+    const ToneParameter& entry = ToneParameterTable()[selectedEntry];
+    if (selectedEntry >= kUpperParameterCount)
+        partials[p].lowerValues[selectedEntry - kUpperParameterCount]->Refresh();
+    else if (p == currentPartial)
+        upperValues[selectedEntry]->Refresh();
+    switch (entry.graph) {
+    case EnvGraph::Pitch:
+        partials[p].pitchGraph->update();
+        break;
+    case EnvGraph::Tva:
+        partials[p].tvaGraph->update();
+        break;
+    case EnvGraph::Tvf:
+        partials[p].tvfGraph->update();
+        break;
+    case EnvGraph::None:
+        break;
+    }
+}
+
+void ToneEditWindow::StructureChanged(int pair, int s) {
+    if (pair < 0 || pair > 1)
+        return;
+    if (s >= 0) {
+        const int offset = kToneStructure12 + pair;
+        const auto value = static_cast<std::uint8_t>(s);
+        memory.toneTemps[n][offset] = value;
+        SendByte(link, ToneTempAddress(n, offset), value);
+        structures[pair]->SetStructure(s);
+    }
+    partials[2 * pair].wave->Refresh();
+    partials[2 * pair + 1].wave->Refresh();
+}
+
+void ToneEditWindow::OpenStructureDialog(int pair) {
+    StructureControl* picture = structures[pair];
+    const QPoint corner = picture->mapToGlobal(picture->rect().bottomLeft());
+    SelectStructureDialog dialog(this, *this, pair, corner);
+    dialog.exec();
+}
+
+void ToneEditWindow::SelectPcmWave(QWidget*, int p) {
+    SelectPcmWaveDialog dialog(this, state, link, memory, n, p);
+    dialog.exec();
+}
+
+void ToneEditWindow::RepaintGraphs(int p) {
+    partials[p].pitchGraph->update();
+    partials[p].tvaGraph->update();
+    partials[p].tvfGraph->update();
+}
+
+void ToneEditWindow::RefreshAll() {
+    const ToneRecord& tone = memory.toneTemps[n];
+    name->Refresh();
+    structures[0]->SetStructure(tone[kToneStructure12]);
+    structures[1]->SetStructure(tone[kToneStructure34]);
+    envMode->Refresh();
+    for (int p = 0; p < kPartialCount; ++p) {
+        PartialControls& c = partials[p];
+        RepaintGraphs(p);
+        c.slider->Refresh();
+        c.mute->Refresh();
+        c.wave->Refresh();
+        for (KindStatic* value : c.lowerValues)
+            value->Refresh();
+    }
+    for (KindStatic* value : upperValues)
+        value->Refresh();
+}
+
+bool ToneEditWindow::EditorCommand(int command) {
+    const int p = command % kCommandPartial;
+    if (command >= kCopyFrom && command < kCopyFrom + kPartialCount)
+        CopyPartial(p);
+    else if (command >= kPasteTo && command < kPasteTo + kPartialCount)
+        PastePartial(p);
+    else if (command == kMutateCommand)
+        Mutate();
+    else
+        return false;
+    return true;
+}
+
+void ToneEditWindow::CopyPartial(int p) {
+    clipboard.Copy(Partial(std::as_const(memory.toneTemps[n]), p));
+}
+
+void ToneEditWindow::PastePartial(int p) {
+    ToneRecord& tone = memory.toneTemps[n];
+    if (!clipboard.PasteInto(Partial(tone, p)))
+        return;
+    SendData(link, ToneTempAddress(n, 0), tone.data(), kToneRecordSize);
+    RefreshAll();
+}
+
+void ToneEditWindow::Mutate() {
+    ToneRecord& tone = memory.toneTemps[n];
+    const std::uint32_t ticks = link.clock ? link.clock->Milliseconds() : 0;
+    MutateTone(tone, static_cast<std::uint16_t>(ticks & 0xFFFF));
+    SendData(link, ToneTempAddress(n, 0), tone.data(), kToneRecordSize);
+    RefreshAll();
+}
+
+} // namespace varnock

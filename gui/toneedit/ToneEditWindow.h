@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QPointer>
+
+#include <array>
+#include <cstdint>
+
+#include "gui/kit/EditorWindow.h"
+#include "gui/kit/ToneEditHooks.h"
+
+class QCheckBox;
+class QLabel;
+class QMenu;
+
+namespace varnock {
+
+struct MidiLink;
+struct SynthMemory;
+class EnvControl;
+class EnvModeButton;
+class KindStatic;
+class MuteCheckbox;
+class NameEdit;
+class PartialClipboard;
+class PartialSlider;
+class SingleSelect;
+class StructureControl;
+class WaveOrPcmButton;
+
+// "W_TONEEDIT": one tone temporary area edited live. The upper grid shows
+// the pitch-envelope, pulse, TVA and TVF parameters of the current partial;
+// each partial's own block shows its pitch and LFO. Four sliders edit the
+// selected parameter in all four partials side by side, and ticked link
+// boxes make the ticked partials follow each other. While the window exists
+// the frame's menu bar carries its "&Edit" menu (copy, paste, mutate).
+class ToneEditWindow : public EditorWindow, public ToneEditHooks {
+    Q_OBJECT
+
+  public:
+    static constexpr std::uint32_t kHelpContext = 528;
+    static constexpr int kEditMenuPosition = 7;
+
+    ToneEditWindow(QWidget* frame, SynthMemory& memory, MidiLink& link, ProgramState& state,
+                   PartialClipboard& clipboard, int n);
+    ~ToneEditWindow() override;
+
+    void SelectParameter(int labelId) override;
+    void SelectPartial(int partial) override;
+    void SliderMoved(int partial, std::uint8_t b) override;
+    void StructureChanged(int pair, int structure) override;
+    void SelectPcmWave(QWidget* button, int partial) override;
+    void RefreshParameter(int partial);
+    void OpenStructureDialog(int pair);
+    void RefreshAll() override;
+    bool EditorCommand(int command) override;
+
+    void CopyPartial(int partial);
+    void PastePartial(int partial);
+    void Mutate();
+
+    int Area() const { return n; }
+    int CurrentPartial() const { return currentPartial; }
+    int SelectedEntry() const { return selectedEntry; }
+
+  private:
+    struct PartialControls {
+        PartialSlider* slider = nullptr;
+        KindStatic* sliderValue = nullptr;
+        QCheckBox* link = nullptr;
+        EnvControl* pitchGraph = nullptr;
+        EnvControl* tvaGraph = nullptr;
+        EnvControl* tvfGraph = nullptr;
+        SingleSelect* title = nullptr;
+        MuteCheckbox* mute = nullptr;
+        WaveOrPcmButton* wave = nullptr;
+        std::array<KindStatic*, 7> lowerValues{};
+    };
+
+    void BuildCommon();
+    void BuildUpperGrid();
+    void BuildSliderRow(int p);
+    void BuildPartialBlock(int p);
+    void BuildDecoration();
+    void InsertEditMenu(QWidget* frame);
+    void ShowUpperValues();
+    void RepaintGraphs(int p);
+
+    SynthMemory& memory;
+    MidiLink& link;
+    ProgramState& state;
+    PartialClipboard& clipboard;
+    const int n;
+    int currentPartial = 0;
+    int selectedEntry = 0;
+
+    NameEdit* name = nullptr;
+    std::array<StructureControl*, 2> structures{};
+    EnvModeButton* envMode = nullptr;
+    QLabel* parameterName = nullptr;
+    QLabel* rangeText = nullptr;
+    std::array<KindStatic*, 44> upperValues{};
+    std::array<PartialControls, 4> partials{};
+    QPointer<QMenu> editMenu;
+};
+
+} // namespace varnock

@@ -1,0 +1,145 @@
+#include "programs/varnock-lib/Commands.h"
+
+#include <array>
+#include <string_view>
+
+#include "core/midi/MidiSystem.h"
+
+namespace varnock::cli {
+namespace {
+
+enum class Needs { Files, Midi, MidiAndClock };
+
+struct Subcommand {
+    std::string_view name;
+    std::string_view usage;
+    std::string_view help;
+    std::vector<std::string_view> options;
+    Needs needs;
+};
+
+constexpr std::string_view kProgramHelp =
+    "usage: varnock-lib COMMAND [ARGS]\n"
+    "A librarian for the D-10 on the command line: reads and writes .syx and\n"
+    "Standard MIDI library files and moves them to and from the instrument.\n"
+    "\n"
+    "commands:\n"
+    "  list FILE                 the file's contents, one line per data set or text\n"
+    "  show FILE                 every tone in the file with all its parameters\n"
+    "  convert IN OUT            rewrite a library as .syx or .mid (by OUT's name)\n"
+    "  ports                     the MIDI input and output devices\n"
+    "  send FILE --out N         load a library into the instrument\n"
+    "  dump OUT --in N --out N --areas LIST\n"
+    "                            save areas of the instrument into a library file\n"
+    "\n"
+    "'varnock-lib COMMAND --help' tells more about each command.\n"
+    "Exit status: 0 done, 1 unknown file format, 2 read error, 3 other failure,\n"
+    "64 wrong arguments.\n";
+
+const std::array<Subcommand, 6> kSubcommands{{
+    {"list",
+     "list FILE",
+     "Prints what the Open Library dialog lists for FILE: a line per data set and,\n"
+     "for a MIDI file, each text event in double quotes. Exit status 0 when the\n"
+     "file was read, 1 for an unknown format, 2 for a read error.\n",
+     {},
+     Needs::Files},
+    {"show",
+     "show FILE",
+     "Prints every tone in FILE (246-byte data sets and the first 246 bytes of\n"
+     "each 256-byte tone memory slot): its name, structures, partial mute bits,\n"
+     "envelope mode and, for each partial, every parameter as the tone editor\n"
+     "shows it.\n",
+     {},
+     Needs::Files},
+    {"convert",
+     "convert IN OUT [--comment TEXT] [--device ID]",
+     "Reads the library IN and writes its data sets to OUT, a .syx file (the\n"
+     "messages back to back) or a .mid file (one track, the comment as its name),\n"
+     "by OUT's extension. Messages carry device ID (16-31, default 16). OUT is\n"
+     "replaced only when the whole file was written.\n",
+     {"--comment", "--device"},
+     Needs::Files},
+    {"ports",
+     "ports",
+     "Lists the MIDI input and output devices with their numbers.\n",
+     {},
+     Needs::Midi},
+    {"send",
+     "send FILE --out N [--in N] [--device ID]",
+     "Sends every data set of the library FILE to output device N, 25 ms apart,\n"
+     "with a progress bar. With --in, reads the areas it changed back from the\n"
+     "instrument as the editor does after a load.\n",
+     {"--out", "--in", "--device"},
+     Needs::MidiAndClock},
+    {"dump",
+     "dump OUT --in N --out N --areas LIST [--comment TEXT] [--device ID]",
+     "Asks the instrument for the areas in LIST, comma-separated names as the\n"
+     "Save Library dialog lists them (\"SYSTEM\", \"TONE MEMORY i01-i32\",\n"
+     "\"TIMBRE TEMP AREA\", \"PATCH MEMORY bank A\", ...), and saves its answers\n"
+     "into OUT (.syx or .mid by the name). An existing OUT is replaced only when\n"
+     "the save succeeded.\n",
+     {"--in", "--out", "--areas", "--comment", "--device"},
+     Needs::MidiAndClock},
+}};
+
+int RunWithMidi(const Subcommand& sub, const CommandLine& command, const MidiEnvironment& midi,
+                Console& console) {
+    std::unique_ptr<MidiSystem> system = midi.open ? midi.open() : nullptr;
+    if (!system || (sub.needs == Needs::MidiAndClock && midi.clock == nullptr)) {
+        return Fail(console, "no MIDI system available", kExitFailed);
+    }
+    if (sub.name == "ports") {
+        return RunPorts(command, *system, console);
+    }
+    if (sub.name == "send") {
+        return RunSend(command, *system, *midi.clock, console);
+    }
+    return RunDump(command, *system, *midi.clock, console);
+}
+
+} // namespace
+
+int Fail(Console& console, const std::string& what, int code) {
+    console.err << "varnock-lib: " << what << '\n';
+    return code;
+}
+
+int RunVarnockLib(const std::vector<std::string>& args, const MidiEnvironment& midi,
+                  Console& console) {
+    if (args.empty()) {
+        console.err << kProgramHelp;
+        return kExitUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        console.out << kProgramHelp;
+        return kExitOk;
+    }
+    for (const Subcommand& sub : kSubcommands) {
+        if (sub.name != args[0]) {
+            continue;
+        }
+        CommandLine command;
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (auto error = ParseCommandLine(rest, sub.options, command)) {
+            return Fail(console,
+                        std::string(sub.name) + ": " + *error + " (usage: varnock-lib " +
+                            std::string(sub.usage) + ")",
+                        kExitUsage);
+        }
+        if (command.help) {
+            console.out << "usage: varnock-lib " << sub.usage << "\n" << sub.help;
+            return kExitOk;
+        }
+        if (sub.needs != Needs::Files) {
+            return RunWithMidi(sub, command, midi, console);
+        }
+        if (sub.name == "list") {
+            return RunList(command, console);
+        }
+        return sub.name == "show" ? RunShow(command, console) : RunConvert(command, console);
+    }
+    return Fail(console, "unknown command '" + args[0] + "' (see varnock-lib --help)", kExitUsage);
+}
+
+} // namespace varnock::cli

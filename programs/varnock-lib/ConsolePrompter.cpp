@@ -1,0 +1,22 @@
+#include "programs/varnock-lib/ConsolePrompter.h"
+
+namespace varnock::cli {
+
+PromptButton ConsolePrompter::Show(const Prompt& prompt) {
+    err_ << "varnock-lib: " << prompt.caption << ": " << prompt.text << '\n';
+    switch (prompt.buttons) {
+    case PromptButtons::OkCancel:
+    case PromptButtons::RetryCancel:
+    case PromptButtons::YesNoCancel:
+        return PromptButton::Cancel;
+    case PromptButtons::AbortRetryIgnore:
+        return PromptButton::Ignore;
+    case PromptButtons::YesNo:
+        return PromptButton::No;
+    case PromptButtons::Ok:
+        break;
+    }
+    return PromptButton::Ok;
+}
+
+} // namespace varnock::cli

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <ostream>
+
+#include "core/midi/Prompter.h"
+
+namespace varnock::cli {
+
+// The command line has nobody to click: every box becomes one line on the
+// error stream and is answered with the button that gives up on the single
+// step (Cancel, Ignore or OK), so a batch job never blocks.
+class ConsolePrompter : public Prompter {
+  public:
+    explicit ConsolePrompter(std::ostream& err) : err_(err) {}
+    PromptButton Show(const Prompt& prompt) override;
+
+  private:
+    std::ostream& err_;
+};
+
+} // namespace varnock::cli

@@ -1,0 +1,226 @@
+#include <cstdio>
+#include <string>
+
+#include "core/library/LibraryList.h"
+#include "core/library/LibraryLoad.h"
+#include "core/library/LibrarySave.h"
+#include "core/library/LibraryState.h"
+#include "core/library/ReadLibraryFile.h"
+#include "core/library/SaveData.h"
+#include "core/library/WriteLibrary.h"
+#include "programs/varnock-lib/Commands.h"
+#include "programs/varnock-lib/ConsolePrompter.h"
+#include "programs/varnock-lib/ProgressBar.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/MidiSystem.h"
+#include "core/synth/SynthMemory.h"
+
+namespace varnock::cli {
+namespace {
+
+constexpr int kNoDevice = -1;
+
+// The link of one command, closed again when the command ends.
+class CommandLink {
+  public:
+    CommandLink(MidiSystem& system, Clock& clock, Console& console)
+        : system_(system), prompter_(console.err) {
+        link.system = &system;
+        link.clock = &clock;
+        link.prompter = &prompter_;
+        link.inPort = &ports_.in;
+        link.outPort = &ports_.out;
+    }
+    ~CommandLink() {
+        if (ports_.in.open)
+            CloseInput(system_, ports_.in);
+        if (ports_.out.open)
+            CloseOutput(system_, ports_.out);
+    }
+    CommandLink(const CommandLink&) = delete;
+    CommandLink& operator=(const CommandLink&) = delete;
+
+    // Opens the output, and the input unless in is kNoDevice.
+    bool Open(int in, int out) {
+        link.outDevice = static_cast<std::uint16_t>(out);
+        if (in == kNoDevice) {
+            return OpenOutput(system_, ports_.out, out) == MidiError::kNoError;
+        }
+        link.inDevice = static_cast<std::uint16_t>(in);
+        return OpenMidiPorts(link, ports_) == 0;
+    }
+
+    MidiLink link;
+
+  private:
+    MidiSystem& system_;
+    ConsolePrompter prompter_;
+    MidiPorts ports_;
+};
+
+// The device number of option name, kNoDevice when it is absent and not
+// required; an error text otherwise.
+std::optional<std::string> DeviceOption(const CommandLine& command, const char* name, int count,
+                                        bool required, int& device) {
+    device = kNoDevice;
+    const std::string* text = command.Option(name);
+    if (text == nullptr) {
+        return required ? std::optional<std::string>(std::string(name) + " N is required")
+                        : std::nullopt;
+    }
+    const auto number = ParseNumber(*text, 0, count - 1);
+    if (!number) {
+        return std::string(name) + " " + *text + ": no such device (see varnock-lib ports)";
+    }
+    device = *number;
+    return std::nullopt;
+}
+
+std::optional<std::string> DeviceIdOption(const CommandLine& command, std::uint8_t& id) {
+    id = kDefaultDeviceId;
+    if (const std::string* text = command.Option("--device")) {
+        const auto number = ParseNumber(*text, kMinDeviceId, kMaxDeviceId);
+        if (!number) {
+            return "--device takes 16 to 31";
+        }
+        id = static_cast<std::uint8_t>(*number);
+    }
+    return std::nullopt;
+}
+
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    const auto last = text.find_last_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+// The save selection of a comma-separated list of Save Data lines.
+std::optional<std::string> ParseAreas(const std::string& list, std::uint32_t& selection) {
+    selection = 0;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t comma = list.find(',', start);
+        if (comma == std::string::npos) {
+            comma = list.size();
+        }
+        const std::string name = Trim(list.substr(start, comma - start));
+        const int bit = SaveDataItem(name);
+        if (bit < 0) {
+            std::string known;
+            for (std::string_view item : kSaveDataItems) {
+                known += (known.empty() ? "\"" : ", \"") + std::string(item) + "\"";
+            }
+            return "unknown area \"" + name + "\"; the areas are " + known;
+        }
+        selection |= 1u << bit;
+        start = comma + 1;
+    }
+    return std::nullopt;
+}
+
+void ListDevices(Console& console, const char* kind, int count,
+                 int (MidiSystem::*name)(int, std::string&), MidiSystem& system) {
+    for (int d = 0; d < count; ++d) {
+        std::string text;
+        (system.*name)(d, text);
+        console.out << kind << ' ' << d << ": " << text << '\n';
+    }
+}
+
+} // namespace
+
+int RunPorts(const CommandLine& command, MidiSystem& system, Console& console) {
+    if (!command.positional.empty()) {
+        return Fail(console, "usage: varnock-lib ports", kExitUsage);
+    }
+    ListDevices(console, "in ", system.InputCount(), &MidiSystem::InputName, system);
+    ListDevices(console, "out", system.OutputCount(), &MidiSystem::OutputName, system);
+    return kExitOk;
+}
+
+int RunSend(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console) {
+    if (command.positional.size() != 1) {
+        return Fail(console, "usage: varnock-lib send FILE --out N [--in N] [--device ID]",
+                    kExitUsage);
+    }
+    int out = kNoDevice;
+    int in = kNoDevice;
+    std::uint8_t id = kDefaultDeviceId;
+    for (auto error : {DeviceOption(command, "--out", system.OutputCount(), true, out),
+                       DeviceOption(command, "--in", system.InputCount(), false, in),
+                       DeviceIdOption(command, id)}) {
+        if (error) {
+            return Fail(console, "send: " + *error, kExitUsage);
+        }
+    }
+    const std::string& path = command.positional[0];
+    LibraryList library;
+    ConsolePrompter prompter(console.err);
+    LibraryState state{&library, 0, &prompter};
+    const FileStatus status = ReadLibraryFile(state, nullptr, path);
+    if (status != FileStatus::Read) {
+        return Fail(console, path + ": " + FileStatusText(status),
+                    status == FileStatus::NotThisFormat ? kExitUnknownFormat : kExitReadError);
+    }
+    CommandLink link(system, clock, console);
+    link.link.deviceId = id;
+    if (!link.Open(in, out)) {
+        return Fail(console, "send: the MIDI devices did not open", kExitFailed);
+    }
+    ProgressBar progress(console.err, "sending");
+    SynthMemory memory;
+    const int result = LoadLibrary(link.link, library, state.loadedKinds,
+                                   in == kNoDevice ? nullptr : &memory, nullptr, &progress);
+    if (result != 0) {
+        return Fail(console, "send: reading back was aborted", kExitFailed);
+    }
+    console.err << "sent " << library.size() << " data sets\n";
+    return kExitOk;
+}
+
+int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console) {
+    if (command.positional.size() != 1) {
+        return Fail(console,
+                    "usage: varnock-lib dump OUT --in N --out N --areas LIST [--comment TEXT]",
+                    kExitUsage);
+    }
+    const std::string& path = command.positional[0];
+    const auto type = FileTypeForPath(path);
+    int out = kNoDevice;
+    int in = kNoDevice;
+    std::uint8_t id = kDefaultDeviceId;
+    std::uint32_t selection = 0;
+    const std::string* areas = command.Option("--areas");
+    const std::string* comment = command.Option("--comment");
+    for (auto error :
+         {DeviceOption(command, "--in", system.InputCount(), true, in),
+          DeviceOption(command, "--out", system.OutputCount(), true, out),
+          DeviceIdOption(command, id),
+          areas ? ParseAreas(*areas, selection)
+                : std::optional<std::string>("--areas LIST is required"),
+          type ? std::nullopt
+               : std::optional<std::string>(path + ": the name must end in .syx or .mid"),
+          comment && comment->size() > static_cast<std::size_t>(kMaxSaveComment)
+              ? std::optional<std::string>("the comment is longer than 128 characters")
+              : std::nullopt}) {
+        if (error) {
+            return Fail(console, "dump: " + *error, kExitUsage);
+        }
+    }
+    CommandLink link(system, clock, console);
+    link.link.deviceId = id;
+    if (!link.Open(in, out)) {
+        return Fail(console, "dump: the MIDI devices did not open", kExitFailed);
+    }
+    ProgressBar progress(console.err, "saving");
+    const SaveOutcome outcome =
+        SaveLibraryFile(link.link, path, *type, comment ? *comment : "", selection, &progress);
+    console.err << "saved " << outcome.written << " blocks";
+    if (outcome.skipped > 0) {
+        console.err << ", " << outcome.skipped << " left out (no answer)";
+    }
+    console.err << '\n';
+    return outcome.error == kSaveDone ? kExitOk : kExitFailed;
+}
+
+} // namespace varnock::cli

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "core/instrument/VirtualD10Device.h"
+
+namespace varnock {
+
+// What varnock-vd10 is told on its command line.
+struct Vd10Options {
+    std::string portName = "Virtual D-10";
+    std::string api = "auto"; // "jack", "alsa" or "auto"
+    VirtualD10Options instrument;
+    WireTiming timing{true, std::chrono::microseconds(0)};
+    std::string statePath;
+    bool verbose = false;
+};
+
+enum class Vd10Command { Run, Help, Error };
+
+constexpr const char* kVd10Usage =
+    "Usage: varnock-vd10 [options]\n"
+    "A virtual D-10 on MIDI ports of its own: it answers requests, takes data sets,\n"
+    "program changes and write requests like the instrument.\n"
+    "\n"
+    "  --port-name NAME    name of its input and output ports (default \"Virtual D-10\")\n"
+    "  --api jack|alsa     MIDI system for the ports (default: the ALSA sequencer\n"
+    "                      where present, else JACK)\n"
+    "  --device-id N       exclusive device identifier, 16-31 or 0x10-0x1F\n"
+    "                      (default 16, which the editor shows as 17)\n"
+    "  --mode MODE         performance or multi-timbral (default multi-timbral)\n"
+    "  --no-patch-area     an instrument without patches: no patch temporary area\n"
+    "                      and no patch memory\n"
+    "  --no-timing         answer at once instead of at the pace of a MIDI cable\n"
+    "  --latency-us N      reply latency on top of the wire time (default 0)\n"
+    "  --state FILE        load the memory from FILE (.syx) at start and save it\n"
+    "                      there on exit\n"
+    "  --verbose           log every message received (<) and sent (>)\n"
+    "  --help              show this text\n"
+    "\n"
+    "Prints \"ready\" once the ports are open; SIGINT or SIGTERM saves the state\n"
+    "file and ends it.\n";
+
+// error describes the first argument that was not understood.
+Vd10Command ParseVd10Options(int argc, const char* const* argv, Vd10Options& options,
+                             std::string& error);
+
+} // namespace varnock

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "core/select/ToneLibrary.h"
+#include "core/library/LibraryEntry.h"
+#include "tests/support/LibraryTestSupport.h"
+
+namespace varnock {
+namespace {
+
+using test::Bytes;
+using test::DataSet;
+
+Bytes Tone(const char* name) {
+    Bytes record(246, 0x11);
+    std::memcpy(record.data(), name, 10);
+    return record;
+}
+
+std::string NameOf(const LibraryEntry* entry) {
+    return entry ? std::string(reinterpret_cast<const char*>(entry->data.get()), 10) : "(none)";
+}
+
+class ToneLibraryTest : public ::testing::Test {
+  protected:
+    ToneLibraryTest() { state.prompter = &prompter; }
+
+    std::string Write(const std::string& name, const Bytes& bytes) {
+        const auto path = std::filesystem::path(::testing::TempDir()) / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return path.string();
+    }
+
+    std::vector<std::string> Listed(bool sorted) const {
+        std::vector<std::string> names;
+        for (int i = 0; i < tones.ListedCount(); ++i)
+            names.push_back(NameOf(tones.Listed(i, sorted)));
+        return names;
+    }
+
+    test::RecordingPrompter prompter;
+    LibraryState state;
+    LibraryList storage;
+    ToneLibrary tones{state};
+};
+
+TEST_F(ToneLibraryTest, ResetTakesTheStorageOnlyWhenNoLibraryIsInUse) {
+    tones.Reset(storage);
+    EXPECT_EQ(state.currentLibrary, &storage);
+
+    LibraryList other;
+    other.Append({246, 0x040000, std::make_unique<std::uint8_t[]>(246)});
+    state.currentLibrary = &other;
+    tones.Reset(storage);
+    EXPECT_EQ(state.currentLibrary, &other);
+    EXPECT_TRUE(other.empty());
+    EXPECT_EQ(tones.ListedCount(), 0);
+}
+
+TEST_F(ToneLibraryTest, ListsEveryToneRecordWhateverItsAddressInFileOrNameOrder) {
+    const std::string path =
+        Write("tones.syx", test::Concat({DataSet(0x040000, Tone("zeta tone ")),
+                                         DataSet(0x100000, Bytes(23, 1)),       // system
+                                         DataSet(0x080000, Tone("Alpha     ")), // tone memory
+                                         DataSet(0x030400, Bytes(38, 2)),       // patch
+                                         DataSet(0x090000, Tone("beta\0\0\0\0\0\0"))})); // anywhere
+    tones.Reset(storage);
+    ASSERT_EQ(tones.Load(path), FileStatus::Read);
+    EXPECT_EQ(storage.size(), 5u);
+    ASSERT_EQ(tones.ListedCount(), 3);
+    EXPECT_EQ(Listed(false), (std::vector<std::string>{"zeta tone ", "Alpha     ",
+                                                       std::string("beta\0\0\0\0\0\0", 10)}));
+    EXPECT_EQ(Listed(true), (std::vector<std::string>{
+                                "Alpha     ", std::string("beta\0\0\0\0\0\0", 10), "zeta tone "}));
+    EXPECT_EQ(NameOf(tones.Nth(1)), "Alpha     ");
+    EXPECT_EQ(tones.Nth(3), nullptr);
+    EXPECT_EQ(tones.Listed(3, true), nullptr);
+    EXPECT_EQ(tones.Listed(-1, false), nullptr);
+}
+
+TEST_F(ToneLibraryTest, AMidiFileIsReadWhenTheFileIsNoExclusiveFile) {
+    using namespace test;
+    const Bytes smf =
+        Concat({SmfHeader(1),
+                Track(Concat({SysExEvent(DataSet(0x040000, Tone("Midi Tone "))), EndOfTrack()}))});
+    tones.Reset(storage);
+    ASSERT_EQ(tones.Load(Write("tone.mid", smf)), FileStatus::Read);
+    EXPECT_EQ(Listed(true), (std::vector<std::string>{"Midi Tone "}));
+}
+
+TEST_F(ToneLibraryTest, FilesWithoutTonesOrWithFaultsListNothing) {
+    using namespace test;
+    tones.Reset(storage);
+    EXPECT_EQ(tones.Load(Write("system.syx", DataSet(0x100000, Bytes(23, 1)))), FileStatus::Read);
+    EXPECT_EQ(tones.ListedCount(), 0);
+
+    tones.Reset(storage);
+    EXPECT_EQ(tones.Load((std::filesystem::path(::testing::TempDir()) / "absent.syx").string()),
+              FileStatus::ReadError);
+    EXPECT_EQ(tones.ListedCount(), 0);
+
+    // The file ends inside the second tone's exclusive event.
+    Bytes cut =
+        Concat({SmfHeader(1),
+                Track(Concat({SysExEvent(DataSet(0x040000, Tone("Kept      "))),
+                              SysExEvent(DataSet(0x040200, Tone("Cut       "))), EndOfTrack()}))});
+    cut.resize(cut.size() - 100);
+    tones.Reset(storage);
+    EXPECT_EQ(tones.Load(Write("cut.mid", cut)), FileStatus::ReadError);
+    EXPECT_EQ(tones.ListedCount(), 0);
+    EXPECT_EQ(storage.size(), 1u); // read before the fault, kept unlisted
+}
+
+TEST_F(ToneLibraryTest, ASecondLoadReplacesTheFirstFilesTones) {
+    tones.Reset(storage);
+    ASSERT_EQ(tones.Load(Write("one.syx", DataSet(0x040000, Tone("First     ")))),
+              FileStatus::Read);
+    tones.Reset(storage);
+    ASSERT_EQ(tones.Load(Write("two.syx", test::Concat({DataSet(0x040000, Tone("Second    ")),
+                                                        DataSet(0x040200, Tone("Third     "))}))),
+              FileStatus::Read);
+    EXPECT_EQ(Listed(false), (std::vector<std::string>{"Second    ", "Third     "}));
+}
+
+} // namespace
+} // namespace varnock

@@ -1,0 +1,390 @@
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "gui/app/AboutDialog.h"
+#include "gui/kit/CommandIds.h"
+#include "gui/kit/HelpWindow.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/SetupDialog.h"
+#include "gui/app/VirtualFrontPanel.h"
+#include "gui/editors/PatchWindow.h"
+#include "gui/editors/SystemWindow.h"
+#include "core/midi/RequestData.h"
+#include "tests/support/gui/ShellRig.h"
+
+using namespace varnock;
+using namespace varnock::testing;
+
+namespace {
+
+struct MenuLine {
+    QString text;
+    int id;
+    bool enabled;
+};
+
+// The items of the menu titled title, separators left out.
+std::vector<MenuLine> MenuItems(const MainFrame& frame, const QString& title) {
+    std::vector<MenuLine> items;
+    for (QAction* top : frame.menuBar()->actions()) {
+        if (top->text() != title || !top->menu())
+            continue;
+        for (QAction* item : top->menu()->actions())
+            if (!item->isSeparator())
+                items.push_back({item->text(), item->data().toInt(), item->isEnabled()});
+    }
+    return items;
+}
+
+QStringList TopLevelTexts(const MainFrame& frame) {
+    QStringList texts;
+    for (QAction* top : frame.menuBar()->actions())
+        texts << top->text();
+    return texts;
+}
+
+ProbeEditor* Probe(const MainFrame& frame) {
+    return dynamic_cast<ProbeEditor*>(frame.Editor());
+}
+
+QPushButton* PanelButton(VirtualFrontPanel* panel, const char* text) {
+    for (QPushButton* button : panel->findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+const QString kHelpFile = QStringLiteral(VARNOCK_HELP_FILE);
+
+} // namespace
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void menuBarIsTheCommandsTable() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        const MainFrame& frame = rig.Frame();
+        QCOMPARE(TopLevelTexts(frame), QStringList({"&File", "&System", "&Tone", "T&imbre ",
+                                                    "&Patch", "&Window", "&Help"}));
+        QCOMPARE(frame.menuBar()->actions()[1]->data().toInt(), 2000);
+        QCOMPARE(frame.menuBar()->actions()[3]->data().toInt(), 3000);
+        QCOMPARE(frame.menuBar()->actions()[4]->data().toInt(), 5000);
+        const std::vector<MenuLine> file = MenuItems(frame, "&File");
+        QCOMPARE(file.size(), std::size_t{3});
+        QCOMPARE(file[0].text, QString("&Open Library..."));
+        QCOMPARE(file[1].id, 1002);
+        QCOMPARE(file[2].text, QString("E&xit"));
+        QCOMPARE(file[2].id, 1004);
+        QStringList window;
+        std::vector<int> windowIds;
+        for (const MenuLine& line : MenuItems(frame, "&Window")) {
+            window << line.text;
+            windowIds.push_back(line.id);
+        }
+        QCOMPARE(window, QStringList({"&Compare", "&Refresh", "&Select Tone...",
+                                      "&Select Timbre...", "&Setup...", "&Keyboard"}));
+        QCOMPARE(windowIds, (std::vector<int>{1005, 1003, 6100, 6200, 6002, 6001}));
+        QVERIFY(frame.FindCommand(6001)->isChecked());
+        QVERIFY(!frame.FindCommand(1005)->isChecked());
+        const std::vector<MenuLine> help = MenuItems(frame, "&Help");
+        QCOMPARE(help[0].text, QString("Help\tF1"));
+        QCOMPARE(help[0].id, 241);
+        QCOMPARE(help[1].text, QString("Index"));
+        QCOMPARE(help[2].text, QString("A&bout..."));
+        QCOMPARE(help[2].id, 7001);
+    }
+
+    void startUpFollowsTheInstrumentsMode_data() {
+        QTest::addColumn<SynthMode>("mode");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("tones");
+        QTest::addColumn<bool>("selectTimbre");
+        QTest::addColumn<int>("storeId");
+        QTest::newRow("multi-timbral")
+            << SynthMode::MultiTimbral << "Varnock - System" << int(EditorKind::System)
+            << QStringList({"Part &1", "Part &2", "Part &3", "Part &4", "Part &5", "Part &6",
+                            "Part &7", "Part &8"})
+            << true << 0;
+        QTest::newRow("performance")
+            << SynthMode::Performance << "Varnock - Patch" << int(EditorKind::Patch)
+            << QStringList({"Upper", "Lower"}) << false << 9001;
+    }
+    void startUpFollowsTheInstrumentsMode() {
+        QFETCH(SynthMode, mode);
+        QFETCH(QStringList, tones);
+        QFETCH(int, storeId);
+        ShellRig rig({.mode = mode});
+        QVERIFY(rig.StartUp());
+        const MainFrame& frame = rig.Frame();
+        QTEST(frame.windowTitle(), "caption");
+        QTEST(int(frame.Kind()), "kind");
+        QVERIFY(frame.isVisible());
+        if (mode == SynthMode::MultiTimbral)
+            QVERIFY(dynamic_cast<SystemWindow*>(frame.Editor()));
+        else
+            QVERIFY(dynamic_cast<PatchWindow*>(frame.Editor()));
+        QVERIFY(frame.Editor()->isVisible());
+        // The client area holds the editor above the keyboard strip.
+        QCOMPARE(frame.centralWidget()->height(),
+                 frame.Editor()->height() + frame.Keyboard()->height());
+        QStringList toneTexts;
+        int expectedId = 4000;
+        for (const MenuLine& line : MenuItems(frame, "&Tone")) {
+            toneTexts << line.text;
+            QCOMPARE(line.id, expectedId++);
+        }
+        QCOMPARE(toneTexts, tones);
+        QTEST(frame.FindCommand(6200)->isEnabled(), "selectTimbre");
+        const std::vector<MenuLine> file = MenuItems(frame, "&File");
+        if (storeId) {
+            QCOMPARE(file.front().text, QString("S&ave To Synth..."));
+            QCOMPARE(file.front().id, storeId);
+        } else {
+            QCOMPARE(file.front().text, QString("&Open Library..."));
+        }
+        QVERIFY(rig.prompter.prompts().empty());
+        // The mode test put the test byte back.
+        QCOMPARE(rig.InstrumentByte(kTimbreTempStart), rig.session->memory.partTimbres[0].bytes[0]);
+    }
+
+    void editorSwitchesSetCaptionAndStoreItem_data() {
+        QTest::addColumn<SynthMode>("mode");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("storeId");
+        QTest::addColumn<int>("n");
+        QTest::newRow("Part &3") << SynthMode::MultiTimbral << 4002 << "Varnock - Part 3" << 10002
+                                 << 2;
+        QTest::newRow("Part &8") << SynthMode::MultiTimbral << 4007 << "Varnock - Part 8" << 10007
+                                 << 7;
+        QTest::newRow("Timbre") << SynthMode::MultiTimbral << 3000 << "Varnock - Timbre" << 10108
+                                << 0;
+        QTest::newRow("System") << SynthMode::MultiTimbral << 2000 << "Varnock - System" << 0 << 0;
+        QTest::newRow("Upper") << SynthMode::Performance << 4000 << "Varnock - Part 1" << 10000
+                               << 0;
+        QTest::newRow("Lower") << SynthMode::Performance << 4001 << "Varnock - Part 2" << 10001
+                               << 1;
+        QTest::newRow("Patch") << SynthMode::Performance << 5000 << "Varnock - Patch" << 9001 << 0;
+    }
+    void editorSwitchesSetCaptionAndStoreItem() {
+        QFETCH(SynthMode, mode);
+        QFETCH(int, command);
+        QFETCH(int, storeId);
+        ShellRig rig({.mode = mode, .probeEditors = true});
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        QPointer<QWidget> previous = frame.Editor();
+        frame.Command(1005); // a Compare mark that the switch must clear
+        frame.Command(command);
+        QTEST(frame.windowTitle(), "caption");
+        QTEST(Probe(frame)->n, "n");
+        QVERIFY(frame.Editor() != previous);
+        QVERIFY(!frame.FindCommand(1005)->isChecked());
+        int storeItems = 0;
+        for (int id : {10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007, 10108, 9001})
+            storeItems += frame.FindCommand(id) != nullptr;
+        QCOMPARE(storeItems, storeId ? 1 : 0);
+        const std::vector<MenuLine> file = MenuItems(frame, "&File");
+        QCOMPARE(file.front().id, storeId ? storeId : 1001);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(previous.isNull());
+        QVERIFY(rig.prompter.prompts().empty());
+    }
+
+    void compareTwiceLeavesImageAndInstrumentAsTheyWere() {
+        ShellRig rig({.probeEditors = true});
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        SynthMemory& memory = rig.session->memory;
+        const std::uint8_t before = memory.systemArea[0];
+        const std::uint8_t edited = before == 70 ? 71 : 70;
+        memory.systemArea[0] = edited;
+        SendByte(rig.session->link, kSystemAreaStart, edited);
+
+        frame.Command(1005);
+        QVERIFY(frame.FindCommand(1005)->isChecked());
+        QCOMPARE(memory.systemArea[0], before);
+        QCOMPARE(rig.InstrumentByte(kSystemAreaStart), before);
+        QCOMPARE(Probe(frame)->refreshes, 1);
+
+        frame.Command(1005);
+        QVERIFY(!frame.FindCommand(1005)->isChecked());
+        QCOMPARE(memory.systemArea[0], edited);
+        QCOMPARE(rig.InstrumentByte(kSystemAreaStart), edited);
+        QCOMPARE(Probe(frame)->refreshes, 2);
+    }
+
+    void refreshClearsTheMarkAndShowsTheInstrument() {
+        ShellRig rig({.probeEditors = true});
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        frame.Command(1005);
+        rig.instrument->Device().WaitIdle(); // the Compare's data sets are in
+        const std::uint8_t onPanel = rig.session->memory.systemArea[1] == 3 ? 4 : 3;
+        rig.instrument->Device().With([&](VirtualD10& d) {
+            const std::uint8_t reverb[] = {onPanel};
+            d.Memory().Write(kSystemAreaStart + 1, reverb);
+        });
+        frame.Command(1003);
+        QVERIFY(!frame.FindCommand(1005)->isChecked());
+        QCOMPARE(rig.session->memory.systemArea[1], onPanel);
+        QCOMPARE(Probe(frame)->refreshes, 2);
+    }
+
+    // Real boxes: the front panel must take the click while the box waits.
+    void wrongModeBoxWaitsWhileTheUserSwitchesTheInstrument() {
+        ShellRig rig(
+            {.mode = SynthMode::Performance, .scriptedBoxes = false, .probeEditors = true});
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        QString caption;
+        QString text;
+        bool switchedWhileOpen = false;
+        WhenShown<QMessageBox>([&](QMessageBox* box) {
+            caption = box->windowTitle();
+            text = box->text();
+            QTest::mouseClick(PanelButton(rig.app->Panel(), "MULTI TIMBRAL"), Qt::LeftButton);
+            switchedWhileOpen = rig.InstrumentMode() == SynthMode::MultiTimbral;
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        frame.Command(2000);
+        QCOMPARE(caption, QString("WRONG SYNTHESIZER MODE"));
+        QCOMPARE(text, QString("Set Synth to Multi-Timbral Mode"));
+        QVERIFY(switchedWhileOpen);
+        QCOMPARE(frame.Kind(), EditorKind::System);
+        QCOMPARE(frame.windowTitle(), QString("Varnock - System"));
+        QCOMPARE(MenuItems(frame, "&Tone").size(), std::size_t{8});
+        QVERIFY(frame.FindCommand(6200)->isEnabled());
+        QVERIFY(frame.FindCommand(9001) == nullptr);
+    }
+
+    void wrongModeCancelledKeepsTheEditor() {
+        ShellRig rig({.mode = SynthMode::Performance, .probeEditors = true});
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        EditorWindow* patch = frame.Editor();
+        rig.prompter.Answer(PromptButton::Cancel);
+        frame.Command(3003);
+        QCOMPARE(rig.prompter.prompts().size(), std::size_t{1});
+        QCOMPARE(rig.prompter.prompts()[0].caption, std::string("WRONG SYNTHESIZER MODE"));
+        QCOMPARE(rig.prompter.prompts()[0].text, std::string("Set Synth to Multi-Timbral Mode"));
+        QCOMPARE(frame.Kind(), EditorKind::Patch);
+        QCOMPARE(frame.Editor(), patch);
+        QCOMPARE(MenuItems(frame, "&Tone").size(), std::size_t{2});
+        QCOMPARE(rig.InstrumentByte(kTimbreTempStart), rig.session->memory.partTimbres[0].bytes[0]);
+    }
+
+    void patchDoesNothingWithoutPatchArea() {
+        ShellRig rig({.patchAreaPresent = false, .probeEditors = true});
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        EditorWindow* system = frame.Editor();
+        frame.Command(5000);
+        QCOMPARE(frame.Editor(), system);
+        QVERIFY(rig.prompter.prompts().empty());
+    }
+
+    void editorsOwnCommandsGoToTheEditor() {
+        ShellRig rig({.mode = SynthMode::Performance, .probeEditors = true});
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        for (int id : {9001, 10108, 8100, 8203, 8300})
+            frame.Command(id);
+        QCOMPARE(Probe(frame)->commands, (std::vector<int>{9001, 10108, 8100, 8203, 8300}));
+    }
+
+    void keyboardCommandHidesAndShowsTheStrip() {
+        ShellRig rig({.probeEditors = true});
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        const QRect editorArea = frame.Editor()->geometry();
+        QVERIFY(frame.Keyboard()->isVisible());
+        QCOMPARE(frame.Keyboard()->geometry().top(), editorArea.bottom() + 1);
+        frame.Command(6001);
+        QVERIFY(!frame.Keyboard()->isVisible());
+        QVERIFY(!rig.session->state.keyboardEnabled);
+        QVERIFY(!frame.FindCommand(6001)->isChecked());
+        QCOMPARE(frame.Editor()->geometry(), editorArea);
+        frame.Command(6001);
+        QVERIFY(frame.Keyboard()->isVisible());
+        QVERIFY(rig.session->state.keyboardEnabled);
+        QVERIFY(frame.FindCommand(6001)->isChecked());
+    }
+
+    void sizeChangeKeepsTheKeyboardAlongTheBottom() {
+        ShellRig rig({.probeEditors = true});
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        const int keyboardHeight = frame.Keyboard()->height();
+        QVERIFY(keyboardHeight > 0);
+        frame.resize(frame.width() + 120, frame.height() + 80);
+        QWidget* client = frame.centralWidget();
+        QTRY_COMPARE(frame.Keyboard()->geometry(),
+                     QRect(0, client->height() - keyboardHeight, client->width(), keyboardHeight));
+        QCOMPARE(frame.Editor()->geometry(),
+                 QRect(0, 0, client->width(), client->height() - keyboardHeight));
+    }
+
+    void helpShowsTheTopicInForceAndTheIndex() {
+        ShellRig rig({.mode = SynthMode::Performance});
+        HelpWindow help;
+        rig.session->state.help = &help;
+        rig.session->state.helpFilePath = kHelpFile.toStdString();
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        rig.session->state.helpContext = 576;
+        frame.Command(241);
+        QVERIFY(help.isVisible());
+        QCOMPARE(help.CurrentTopic(), QString("576"));
+        QVERIFY(help.CurrentText().startsWith("Patch window"));
+        frame.Command(242);
+        QCOMPARE(help.CurrentTopic(), QString("index"));
+
+        QString setupTopic;
+        WhenShown<SetupDialog>([&](SetupDialog* setup) {
+            QTest::mouseClick(setup->findChild<QPushButton*>("241"), Qt::LeftButton);
+            setupTopic = help.CurrentTopic();
+            QTest::mouseClick(setup->findChild<QPushButton*>("2"), Qt::LeftButton);
+        });
+        frame.Command(6002);
+        QCOMPARE(setupTopic, QString("272"));
+        QCOMPARE(rig.session->state.helpContext, 576u);
+    }
+
+    void aboutNamesProgramPlatformAndToolkit() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QString title;
+        QStringList lines;
+        WhenShown<AboutDialog>([&](AboutDialog* about) {
+            title = about->windowTitle();
+            for (QLabel* label : about->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    lines << label->text();
+            QTest::mouseClick(about->findChild<QPushButton*>("1"), Qt::LeftButton);
+        });
+        rig.Frame().Command(7001);
+        QCOMPARE(title, QString("About Varnock"));
+        QVERIFY(lines.contains("VARNOCK FOR LINUX"));
+        QVERIFY(lines.contains("version 1.0"));
+        QVERIFY(lines.contains(QString("Using Qt Version ") + qVersion()));
+    }
+
+    void exitClosesTheFrame() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        rig.Frame().Command(1004);
+        QVERIFY(!rig.Frame().isVisible());
+    }
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "MainFrameTest.moc"

@@ -1,0 +1,162 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "gui/app/HelpFilePath.h"
+#include "gui/app/MidiSettings.h"
+#include "core/midi/MidiLink.h"
+
+using namespace varnock;
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    // One file per test row: QSettings keeps parsed files by path and only
+    // notices a rewrite that changes size or time.
+    QString IniPath() const {
+        const QString row = QString::fromLatin1(QTest::currentTestFunction()) + "-" +
+                            QString::fromLatin1(QTest::currentDataTag());
+        QDir(dir.path()).mkpath(row);
+        return dir.filePath(row + "/QUILLAN.INI");
+    }
+
+    void WriteIni(const QByteArray& text) {
+        QFile file(IniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+  private slots:
+    void absentFileOrZeroMeansNotSetUp_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("setUp");
+        QTest::newRow("no file") << QByteArray() << false;
+        QTest::newRow("zero") << QByteArray("[MIDI]\nSysExChannel=0\n") << false;
+        QTest::newRow("not a number") << QByteArray("[MIDI]\nSysExChannel=x\n") << false;
+        QTest::newRow("16") << QByteArray("[MIDI]\nSysExChannel=16\n") << true;
+        QTest::newRow("out of range still set up")
+            << QByteArray("[MIDI]\nSysExChannel=99\n") << true;
+    }
+    void absentFileOrZeroMeansNotSetUp() {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, setUp);
+        if (!ini.isEmpty())
+            WriteIni(ini);
+        QCOMPARE(MidiSettings(IniPath()).IsSetUp(), setUp);
+    }
+
+    void defaultsThenNotSetUpAreWrittenAsDecimalText() {
+        MidiSettings settings(IniPath());
+        settings.WriteDefaults(MidiLink{});
+        settings.WriteNotSetUp();
+        QSettings file(IniPath(), QSettings::IniFormat);
+        QCOMPARE(file.value("MIDI/SysExChannel").toString(), QString("0"));
+        for (int k = 1; k <= 8; ++k)
+            QCOMPARE(file.value(QString("MIDI/Part%1").arg(k)).toString(), QString::number(k - 1));
+        QVERIFY(!file.contains("MIDI/MidiIn"));
+    }
+
+    void loadTakesValuesAndFallsBackOnHandEditedOnes_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("deviceId");
+        QTest::addColumn<int>("part3");
+        QTest::addColumn<int>("part8");
+        QTest::addColumn<int>("inDevice");
+        QTest::addColumn<int>("outDevice");
+        QTest::newRow("written by Setup")
+            << QByteArray("[MIDI]\nSysExChannel=31\nMidiIn=2\nMidiOut=1\nPart3=9\nPart8=15\n") << 31
+            << 9 << 15 << 2 << 1;
+        QTest::newRow("Part3 missing plays on channel 0")
+            << QByteArray("[MIDI]\nSysExChannel=16\nPart8=7\n") << 16 << 0 << 7 << 0 << 0;
+        QTest::newRow("device id out of range")
+            << QByteArray("[MIDI]\nSysExChannel=40\nPart3=2\n") << 16 << 2 << 0 << 0 << 0;
+        QTest::newRow("channel out of range")
+            << QByteArray("[MIDI]\nSysExChannel=17\nPart3=16\nPart8=-1\n") << 17 << 0 << 0 << 0
+            << 0;
+        QTest::newRow("no device chosen")
+            << QByteArray("[MIDI]\nSysExChannel=16\nMidiIn=-1\nMidiOut=-1\n") << 16 << 0 << 0
+            << 0xFFFF << 0xFFFF;
+        QTest::newRow("garbage") << QByteArray("[MIDI]\nSysExChannel=20\nPart3=abc\nMidiIn=z\n")
+                                 << 20 << 0 << 0 << 0 << 0;
+    }
+    void loadTakesValuesAndFallsBackOnHandEditedOnes() {
+        QFETCH(QByteArray, ini);
+        WriteIni(ini);
+        MidiLink link;
+        link.partChannels.fill(5);
+        MidiSettings(IniPath()).Load(link);
+        QTEST(int(link.deviceId), "deviceId");
+        QTEST(int(link.partChannels[2]), "part3");
+        QTEST(int(link.partChannels[7]), "part8");
+        QTEST(int(link.inDevice), "inDevice");
+        QTEST(int(link.outDevice), "outDevice");
+    }
+
+    void partKeysAreMadeFromTheTemplate() {
+        QCOMPARE(MidiSettings::PartKey(1), QString("Part1"));
+        QCOMPARE(MidiSettings::PartKey(8), QString("Part8"));
+    }
+
+    void configDirComesFromTheEnvironment() {
+        qputenv("VARNOCK_CONFIG_DIR", dir.path().toUtf8());
+        QCOMPARE(MidiSettings::DefaultFilePath(), dir.filePath("QUILLAN.INI"));
+        qunsetenv("VARNOCK_CONFIG_DIR");
+        QVERIFY(MidiSettings::DefaultFilePath().endsWith("/varnock/QUILLAN.INI"));
+    }
+
+    void resolveDeviceFollowsTheNameWhenIndicesMoved_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("no name stored") << 2 << QString() << 2;
+        QTest::newRow("still there") << 1 << QString("UM-ONE") << 1;
+        QTest::newRow("moved") << 1 << QString("Synth B") << 2;
+        QTest::newRow("gone") << 1 << QString("Unplugged") << 1;
+        QTest::newRow("stored index now out of range") << 7 << QString("UM-ONE") << 1;
+        QTest::newRow("none chosen") << -1 << QString() << -1;
+    }
+    void resolveDeviceFollowsTheNameWhenIndicesMoved() {
+        QFETCH(int, stored);
+        QFETCH(QString, name);
+        const QStringList names{"Virtual D-10", "UM-ONE", "Synth B"};
+        QTEST(ResolveDevice(stored, name, names), "expected");
+    }
+
+    void helpFileLiesNextToTheProgram_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("absolute") << "/opt/varnock/bin/varnock"
+                                  << "/home/u"
+                                  << "/opt/varnock/bin/QUILLAN.HLP";
+        QTest::newRow("relative") << "build/app/varnock"
+                                  << "/work/main"
+                                  << "/work/main/build/app/QUILLAN.HLP";
+        QTest::newRow("dot slash") << "./varnock"
+                                   << "/tools"
+                                   << "/tools/QUILLAN.HLP";
+        QTest::newRow("no directory") << "varnock"
+                                      << "/tools"
+                                      << "/tools/QUILLAN.HLP";
+        QTest::newRow("empty") << ""
+                               << "/tools"
+                               << "/tools/QUILLAN.HLP";
+        QTest::newRow("root") << "/varnock"
+                              << "/tools"
+                              << "/QUILLAN.HLP";
+        QTest::newRow("current is root") << ""
+                                         << "/"
+                                         << "/QUILLAN.HLP";
+    }
+    void helpFileLiesNextToTheProgram() {
+        QFETCH(QString, program);
+        QFETCH(QString, current);
+        QTEST(BuildHelpFilePath(program, current), "expected");
+    }
+};
+
+QTEST_MAIN(SettingsTest)
+#include "SettingsTest.moc"

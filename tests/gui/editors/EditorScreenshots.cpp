@@ -1,0 +1,78 @@
+// Saves a picture of the System, Patch and Timbre windows as they look on the
+// built-in virtual D-10's factory data: tools/editor-screenshots.sh runs it
+// under Xvfb at each screen scale.
+
+#include <QApplication>
+#include <QDir>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+#include "gui/app/MessageBoxPrompter.h"
+#include "gui/kit/ProgramState.h"
+#include "gui/editors/PatchWindow.h"
+#include "gui/editors/SystemWindow.h"
+#include "gui/editors/TimbreWindow.h"
+#include "core/instrument/VirtualMidiSystem.h"
+#include "core/midi/Clock.h"
+#include "core/midi/MemoryTransfer.h"
+#include "core/synth/SynthMemory.h"
+
+using namespace varnock;
+
+namespace {
+
+using MakeWindow = std::function<EditorWindow*(SynthMemory&, MidiLink&, ProgramState&)>;
+
+bool Shoot(const QString& path, SynthMode mode, const MakeWindow& make) {
+    SteadyClock clock;
+    VirtualMidiOptions options;
+    options.instrument.mode = mode;
+    options.timing.enabled = false;
+    VirtualMidiSystem instrument(options, clock);
+    MessageBoxPrompter prompter;
+    MidiPorts ports;
+    MidiLink link;
+    link.system = &instrument;
+    link.prompter = &prompter;
+    link.clock = &clock;
+    SynthMemory memory;
+    ProgramState state;
+    if (OpenMidiPorts(link, ports) != 0 ||
+        ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone)
+        return false;
+    std::unique_ptr<EditorWindow> window(make(memory, link, state));
+    window->setWindowTitle(window->objectName());
+    window->show();
+    // Let the posted set-up run and the window paint.
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    const bool saved = window->grab().save(path);
+    CloseOutput(instrument, ports.out);
+    CloseInput(instrument, ports.in);
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+    const QString suffix = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    bool ok = Shoot(out.filePath("system" + suffix + ".png"), SynthMode::MultiTimbral,
+                    [](SynthMemory& m, MidiLink& l, ProgramState& s) {
+                        return new SystemWindow(nullptr, m, l, s);
+                    });
+    ok &= Shoot(out.filePath("patch" + suffix + ".png"), SynthMode::Performance,
+                [](SynthMemory& m, MidiLink& l, ProgramState& s) {
+                    return new PatchWindow(nullptr, m, l, s);
+                });
+    ok &= Shoot(out.filePath("timbre" + suffix + ".png"), SynthMode::MultiTimbral,
+                [](SynthMemory& m, MidiLink& l, ProgramState& s) {
+                    return new TimbreWindow(nullptr, m, l, s, 2);
+                });
+    return ok ? 0 : 1;
+}

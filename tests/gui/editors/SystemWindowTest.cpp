@@ -1,0 +1,189 @@
+#include <QComboBox>
+#include <QScrollBar>
+#include <QTest>
+
+#include "gui/kit/DialogUnits.h"
+#include "gui/kit/EditorWindow.h"
+#include "gui/editors/SystemWindow.h"
+#include "tests/support/gui/EditorRig.h"
+#include "tests/support/gui/SliderCase.h"
+
+using namespace varnock;
+using namespace varnock::testing;
+
+class SystemWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void everySliderStoresSendsAndShowsOneLineStep();
+    void everyControlSitsAtItsDialogUnitPosition();
+    void volumeBarsRunUpwardsToTheirTopEnd();
+    void masterTuneShowsTheFrequency();
+    void reverbListStoresAndSendsTheMode();
+    void toneButtonsNameTheToneTemporaryAreas();
+    void editorRefreshShowsTheImageAndSendsNothing();
+    void compareExchangesTheWholeSystemArea();
+};
+
+namespace {
+
+std::vector<SliderCase> SystemSliders() {
+    std::vector<SliderCase> cases{
+        {600, Area::System, 0, 0x100000, 63, 64, 601, "440", {254, 226, 106, 11}},
+        {500, Area::System, 2, 0x100002, 3, 4, 0, "", {124, 216, 77, 11}},
+        {501, Area::System, 3, 0x100003, 6, 7, 0, "", {124, 234, 77, 11}},
+    };
+    // Inverted: a line down lowers the volume.
+    for (int i = 0; i < 9; ++i)
+        cases.push_back({100 + i,
+                         Area::System,
+                         33 + i,
+                         SynthAddress(0x100021 + i),
+                         50,
+                         49,
+                         200 + i,
+                         "49",
+                         {23 + 21 * i, 40, 9, 130}});
+    for (int i = 0; i < 8; ++i)
+        cases.push_back({300 + i,
+                         Area::System,
+                         42 + i,
+                         SynthAddress(0x10002A + i),
+                         7,
+                         8,
+                         0,
+                         "",
+                         {304, 40 + 19 * i, 96, 12}});
+    return cases;
+}
+
+} // namespace
+
+void SystemWindowTest::everySliderStoresSendsAndShowsOneLineStep() {
+    EditorRig rig;
+    for (const SliderCase& c : SystemSliders()) {
+        ByteOf(rig.memory, c) = static_cast<std::uint8_t>(c.start);
+        SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
+        CheckLineStep(rig, window, c);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void SystemWindowTest::everyControlSitsAtItsDialogUnitPosition() {
+    EditorRig rig;
+    SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
+    const DialogUnits du(&window);
+    for (const SliderCase& c : SystemSliders())
+        CheckPlace(window, du, c.id, c.place);
+    CheckPlace(window, du, 400, {24, 226, 70, 12});
+    for (int i = 0; i < 8; ++i)
+        CheckPlace(window, du, 801 + i, {238, 40 + 19 * i, 54, 12});
+    QCOMPARE(window.size(), du.Size(425, 290));
+    QCOMPARE(window.objectName(), QString("W_SYSTEM"));
+    QCOMPARE(rig.state.helpContext, 512u);
+    QVERIFY(window.GetSnapshot() != nullptr);
+    const auto* bar = window.findChild<QScrollBar*>("104");
+    QCOMPARE(bar->orientation(), Qt::Vertical);
+    QCOMPARE(window.findChild<QScrollBar*>("600")->pageStep(), 10);
+    QCOMPARE(window.findChild<QScrollBar*>("302")->pageStep(), 2);
+    QCOMPARE(window.findChild<QScrollBar*>("302")->maximum(), 14);
+}
+
+void SystemWindowTest::volumeBarsRunUpwardsToTheirTopEnd() {
+    EditorRig rig;
+    rig.memory.systemArea[35] = 20;
+    SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
+    auto* bar3 = window.findChild<QScrollBar*>("102");
+    QCOMPARE(bar3->value(), 80);
+    bar3->triggerAction(QAbstractSlider::SliderToMinimum);
+    CheckOneByteSent(rig, 0x100023, 100);
+    QCOMPARE(int(rig.memory.systemArea[35]), 100);
+    QCOMPARE(TextOf(window, 202), QString("100"));
+
+    auto* rhythm = window.findChild<QScrollBar*>("108");
+    rhythm->triggerAction(QAbstractSlider::SliderToMaximum);
+    CheckOneByteSent(rig, 0x100029, 0);
+    QCOMPARE(int(rig.memory.systemArea[41]), 0);
+    QCOMPARE(TextOf(window, 208), QString("0"));
+}
+
+void SystemWindowTest::masterTuneShowsTheFrequency() {
+    EditorRig rig;
+    SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
+    auto* tune = window.findChild<QScrollBar*>("600");
+    for (auto [action, text] : {std::pair{QAbstractSlider::SliderToMinimum, "428"},
+                                std::pair{QAbstractSlider::SliderToMaximum, "453"}}) {
+        tune->triggerAction(action);
+        QCOMPARE(TextOf(window, 601), QString(text));
+    }
+    QCOMPARE(rig.TakeSent().size(), 2u);
+}
+
+void SystemWindowTest::reverbListStoresAndSendsTheMode() {
+    EditorRig rig;
+    SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
+    auto* list = window.findChild<QComboBox*>("400");
+    QCOMPARE(list->currentIndex(), int(rig.memory.systemArea[1]));
+    list->setCurrentIndex(6);
+    emit list->activated(6);
+    CheckOneByteSent(rig, 0x100001, 6);
+    QCOMPARE(int(rig.memory.systemArea[1]), 6);
+    QCOMPARE(list->currentText(), QString("DELAY2"));
+}
+
+void SystemWindowTest::toneButtonsNameTheToneTemporaryAreas() {
+    EditorRig rig;
+    // The name held in the area, not one looked up from the part's tone reference.
+    SetName(&rig.memory.toneTemps[5][kToneName], "Horn", kToneNameSize);
+    SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
+    QCOMPARE(TextOf(window, 806), QString("Horn      "));
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(TextOf(window, 701 + i), QString::number(i + 1));
+    char name[11];
+    QCOMPARE(TextOf(window, 801), QString(ToneTempName(rig.memory, 0, name)));
+}
+
+void SystemWindowTest::editorRefreshShowsTheImageAndSendsNothing() {
+    EditorRig rig;
+    SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
+    rig.TakeSent();
+    rig.memory.systemArea[0] = 127;
+    rig.memory.systemArea[1] = 8;
+    rig.memory.systemArea[2] = 5;
+    rig.memory.systemArea[33 + 8] = 10;
+    rig.memory.systemArea[42 + 7] = 14;
+    SetName(&rig.memory.toneTemps[7][kToneName], "Fretless", kToneNameSize);
+
+    PostEditorRefresh(&window);
+    QCoreApplication::sendPostedEvents();
+
+    QCOMPARE(TextOf(window, 601), QString("453"));
+    QCOMPARE(window.findChild<QScrollBar*>("600")->value(), 127);
+    QCOMPARE(window.findChild<QComboBox*>("400")->currentText(), QString("OFF"));
+    QCOMPARE(window.findChild<QScrollBar*>("500")->value(), 5);
+    QCOMPARE(window.findChild<QScrollBar*>("108")->value(), 90);
+    QCOMPARE(TextOf(window, 208), QString("10"));
+    QCOMPARE(window.findChild<QScrollBar*>("307")->value(), 14);
+    QCOMPARE(TextOf(window, 808), QString("Fretless  "));
+    QVERIFY(rig.TakeSent().empty());
+}
+
+void SystemWindowTest::compareExchangesTheWholeSystemArea() {
+    EditorRig rig;
+    rig.memory.systemArea[33] = 80;
+    SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
+    window.findChild<QScrollBar*>("100")->triggerAction(QAbstractSlider::SliderToMinimum);
+    rig.TakeSent();
+    window.GetSnapshot()->Exchange();
+    window.RefreshAll();
+    QCOMPARE(TextOf(window, 200), QString("80"));
+    const auto sent = rig.TakeDataSets();
+    QCOMPARE(sent.size(), 17u);
+    QCOMPARE(sent[0].address, SynthAddress{0x100000});
+    QCOMPARE(sent[0].data.size(), 50u);
+    QCOMPARE(int(rig.InstrumentByte(0x100021)), 80);
+}
+
+QTEST_MAIN(SystemWindowTest)
+#include "SystemWindowTest.moc"

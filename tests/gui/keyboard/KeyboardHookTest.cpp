@@ -1,0 +1,326 @@
+#include <QComboBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
+
+#include "gui/app/AboutDialog.h"
+#include "gui/kit/CommandIds.h"
+#include "gui/kit/HelpWindow.h"
+#include "gui/app/MainFrame.h"
+#include "gui/kit/NameEdit.h"
+#include "gui/keyboard/KeyboardWindow.h"
+#include "gui/keyboard/PianoKey.h"
+#include "gui/library/LibraryFileDialog.h"
+#include "gui/library/OpenLibraryDialog.h"
+#include "tests/support/gui/ShellRig.h"
+#include "tests/support/FakeMidiSystem.h"
+
+using namespace varnock;
+using namespace varnock::testing;
+
+namespace {
+
+using Shorts = std::vector<std::uint32_t>;
+
+constexpr std::uint32_t Msg(std::uint32_t status, std::uint32_t data1, std::uint32_t data2) {
+    return status | data1 << 8 | data2 << 16;
+}
+
+// X11 key codes of a US keyboard.
+constexpr quint32 kCodeQ = 24;
+constexpr quint32 kCodeI = 31;
+constexpr quint32 kCodeNine = 18;
+constexpr quint32 kCodeA = 38;
+
+const QString kHelpFile = QStringLiteral(VARNOCK_HELP_FILE);
+
+// A control that records the keys that reach it.
+class KeyProbe : public QWidget {
+  public:
+    explicit KeyProbe(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+    QList<int> keys;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        keys << event->key();
+        event->accept();
+    }
+};
+
+// The running program on the virtual D-10; once it is up, the keyboard's
+// output goes to a fake device that records every channel message.
+class Running {
+  public:
+    explicit Running(SynthMode mode = SynthMode::MultiTimbral) : rig({.mode = mode}) {
+        started = rig.StartUp();
+        OpenOutput(midi, ports.out, 0);
+        MidiLink& link = rig.session->link;
+        savedSystem = link.system;
+        savedOut = link.outPort;
+        link.system = &midi;
+        link.outPort = &ports.out;
+    }
+    ~Running() {
+        rig.session->link.system = savedSystem;
+        rig.session->link.outPort = savedOut;
+    }
+
+    MainFrame& Frame() const { return rig.Frame(); }
+    KeyboardWindow* Keyboard() const { return dynamic_cast<KeyboardWindow*>(Frame().Keyboard()); }
+    PianoKey* Key(int key) const {
+        return Keyboard()->findChild<PianoKey*>(QString::number(101 + key));
+    }
+    KeyProbe* Probe() {
+        if (!probe) {
+            probe = new KeyProbe(Frame().Editor());
+            probe->setGeometry(0, 0, 10, 10);
+            probe->show();
+        }
+        return probe;
+    }
+    bool Activate() {
+        Frame().activateWindow();
+        return QTest::qWaitForWindowActive(&Frame());
+    }
+    Shorts Sent() {
+        Shorts sent(midi.shortSent().begin() + static_cast<std::ptrdiff_t>(seen),
+                    midi.shortSent().end());
+        seen = midi.shortSent().size();
+        return sent;
+    }
+
+    ShellRig rig;
+    bool started = false;
+    FakeClock clock;
+    FakeMidiSystem midi{clock};
+    MidiPorts ports;
+
+  private:
+    MidiSystem* savedSystem = nullptr;
+    MidiOutPort* savedOut = nullptr;
+    KeyProbe* probe = nullptr;
+    std::size_t seen = 0;
+};
+
+// One key event as the platform hands it to a window.
+void SendKey(QWidget* window, QEvent::Type type, int key, quint32 keycode = 0,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false,
+             const QString& text = {}) {
+    QKeyEvent event(type, key, modifiers, keycode, 0, 0, text, repeat);
+    QCoreApplication::sendEvent(window->windowHandle(), &event);
+}
+
+void Press(QWidget* window, int key, quint32 keycode = 0,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    SendKey(window, QEvent::KeyPress, key, keycode, modifiers);
+}
+
+void Release(QWidget* window, int key, quint32 keycode = 0) {
+    SendKey(window, QEvent::KeyRelease, key, keycode);
+}
+
+} // namespace
+
+class KeyboardHookTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // Without the recording device in between: the strip's notes reach the built-in instrument.
+    void theStripPlaysTheBuiltInInstrument() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        auto* keyboard = dynamic_cast<KeyboardWindow*>(rig.Frame().Keyboard());
+        QVERIFY(keyboard);
+        QVERIFY(keyboard->isVisible());
+        QCOMPARE(keyboard->height(),
+                 rig.Frame().centralWidget()->height() - rig.Frame().Editor()->height());
+        VirtualD10Device& device = rig.instrument->Device();
+        device.WaitIdle();
+        const std::uint32_t taken = device.MessagesTaken();
+        QTest::mouseClick(keyboard->findChild<PianoKey*>("101"), Qt::LeftButton);
+        device.WaitIdle();
+        QCOMPARE(device.MessagesTaken(), taken + 2);
+    }
+
+    void holdingQPlaysOneNote() {
+        Running run;
+        QVERIFY(run.started && run.Activate());
+        run.Probe()->setFocus();
+        run.Sent();
+        Press(&run.Frame(), Qt::Key_Q, kCodeQ);
+        QCOMPARE(run.Sent(), Shorts{0x643C90});
+        QVERIFY(run.Key(24)->IsPressed());
+        for (int i = 0; i < 3; ++i) {
+            SendKey(&run.Frame(), QEvent::KeyRelease, Qt::Key_Q, kCodeQ, {}, true);
+            SendKey(&run.Frame(), QEvent::KeyPress, Qt::Key_Q, kCodeQ, {}, true);
+        }
+        QCOMPARE(run.Sent(), Shorts{});
+        Release(&run.Frame(), Qt::Key_Q, kCodeQ);
+        QCOMPARE(run.Sent(), Shorts{0x003C80});
+        QVERIFY(!run.Key(24)->IsPressed());
+        QCOMPARE(run.Probe()->keys, QList<int>{});
+    }
+
+    void altAndUnmappedKeysReachTheFocus() {
+        Running run;
+        QVERIFY(run.started && run.Activate());
+        run.Probe()->setFocus();
+        run.Sent();
+        Press(&run.Frame(), Qt::Key_Q, kCodeQ, Qt::AltModifier);
+        Press(&run.Frame(), Qt::Key_A, kCodeA);
+        QCOMPARE(run.Sent(), Shorts{});
+        QCOMPARE(run.Probe()->keys, (QList<int>{Qt::Key_Q, Qt::Key_A}));
+    }
+
+    void functionKeysShiftTheOctave() {
+        Running run;
+        QVERIFY(run.started && run.Activate());
+        run.Probe()->setFocus();
+        run.Sent();
+        for (int i = 0; i < 3; ++i)
+            Press(&run.Frame(), Qt::Key_F5);
+        Press(&run.Frame(), Qt::Key_Q, kCodeQ);
+        QCOMPARE(run.Sent(), Shorts{Msg(0x90, 36, 100)});
+        for (int i = 0; i < 5; ++i)
+            Press(&run.Frame(), Qt::Key_F6);
+        QCOMPARE(run.Keyboard()->Player().OctaveOffset(), 24);
+        Press(&run.Frame(), Qt::Key_I, kCodeI);
+        Press(&run.Frame(), Qt::Key_9, kCodeNine);
+        QCOMPARE(run.Sent(), Shorts{Msg(0x90, 96, 100)});
+        QCOMPARE(run.Probe()->keys, QList<int>{});
+    }
+
+    void functionKeysStepTheChannels() {
+        Running run;
+        QVERIFY(run.started && run.Activate());
+        QComboBox* a = run.Keyboard()->findChild<QComboBox*>("301");
+        QComboBox* b = run.Keyboard()->findChild<QComboBox*>("302");
+        Press(&run.Frame(), Qt::Key_F8);
+        QCOMPARE(a->currentText(), QString("2"));
+        Press(&run.Frame(), Qt::Key_F8, 0, Qt::AltModifier);
+        QCOMPARE(b->currentText(), QString("-"));
+        Press(&run.Frame(), Qt::Key_F7, 0, Qt::AltModifier);
+        QCOMPARE(b->currentText(), QString("16"));
+        run.Sent();
+        Press(&run.Frame(), Qt::Key_Q, kCodeQ);
+        QCOMPARE(run.Sent(), (Shorts{Msg(0x91, 60, 100), Msg(0x9F, 60, 100)}));
+    }
+
+    void escapeResetsAndStillReachesTheFocus() {
+        Running run;
+        QVERIFY(run.started && run.Activate());
+        run.Probe()->setFocus();
+        Press(&run.Frame(), Qt::Key_Q, kCodeQ);
+        run.Sent();
+        Press(&run.Frame(), Qt::Key_Escape);
+        const Shorts sent = run.Sent();
+        QCOMPARE(sent.size(), std::size_t{32 + 61});
+        QCOMPARE(sent.front(), Msg(0xB0, 0x7B, 0));
+        QVERIFY(!run.Key(24)->IsPressed());
+        QCOMPARE(run.Probe()->keys, QList<int>{Qt::Key_Escape});
+    }
+
+    void escapeStillClosesADialog() {
+        Running run;
+        QVERIFY(run.started && run.Activate());
+        run.Sent();
+        bool closed = false;
+        WhenShown<AboutDialog>([&](AboutDialog* dialog) {
+            Press(dialog, Qt::Key_Escape);
+            closed = !dialog->isVisible();
+            if (!closed)
+                dialog->reject();
+        });
+        AboutDialog dialog(&run.Frame());
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QVERIFY(closed);
+        QCOMPARE(run.Sent().size(), std::size_t{32 + 61});
+    }
+
+    void nameEditSilencesThePiano() {
+        Running run(SynthMode::Performance);
+        QVERIFY(run.started && run.Activate());
+        auto* name = run.Frame().Editor()->findChild<NameEdit*>();
+        QVERIFY(name);
+        name->setFocus();
+        name->setText({});
+        QVERIFY(!run.rig.session->state.keyboardEnabled);
+        run.Sent();
+        SendKey(&run.Frame(), QEvent::KeyPress, Qt::Key_Q, kCodeQ, {}, false, "q");
+        QCOMPARE(name->text(), QString("q"));
+        QCOMPARE(run.Sent(), Shorts{});
+        run.Probe()->setFocus();
+        QVERIFY(run.rig.session->state.keyboardEnabled);
+        Press(&run.Frame(), Qt::Key_Q, kCodeQ);
+        QCOMPARE(run.Sent(), Shorts{0x643C90});
+    }
+
+    void fileNamesTypeIntoTheOpenLibraryDialog() {
+        Running run;
+        QVERIFY(run.started && run.Activate());
+        run.Sent();
+        bool typed = false;
+        bool tabbed = false;
+        WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
+            auto* fileName = dialog->FileDialog()->findChild<QLineEdit*>("fileNameEdit");
+            if (fileName) {
+                fileName->setFocus();
+                fileName->clear();
+                SendKey(dialog, QEvent::KeyPress, Qt::Key_Q, kCodeQ, {}, false, "q");
+                typed = fileName->text() == "q";
+                Press(dialog, Qt::Key_Tab);
+                QWidget* focus = dialog->focusWidget();
+                tabbed = focus && focus != fileName && dialog->isAncestorOf(focus);
+            }
+            dialog->reject();
+        });
+        run.Frame().Command(CommandId::kOpenLibrary);
+        QVERIFY(typed);
+        QVERIFY(tabbed);
+        QCOMPARE(run.Sent(), Shorts{});
+    }
+
+    void f1OpensTheTopicInForce() {
+        Running run;
+        QVERIFY(run.started && run.Activate());
+        HelpWindow help;
+        run.rig.session->state.help = &help;
+        run.rig.session->state.helpFilePath = kHelpFile.toStdString();
+        run.Probe()->setFocus();
+        Press(&run.Frame(), Qt::Key_F1);
+        QVERIFY(help.isVisible());
+        QCOMPARE(help.CurrentTopic(), QString("512"));
+        help.hide();
+        run.rig.session->state.helpContext = 0;
+        Press(&run.Frame(), Qt::Key_F1);
+        QVERIFY(!help.isVisible());
+        QCOMPARE(run.Probe()->keys, QList<int>{});
+        run.rig.session->state.help = nullptr;
+    }
+
+    void tabMovesWithinTheWindowThatHasTheFocus() {
+        Running run;
+        QVERIFY(run.started && run.Activate());
+        KeyProbe* first = run.Probe();
+        auto* second = new KeyProbe(run.Frame().Editor());
+        second->show();
+        first->setFocus();
+        Press(&run.Frame(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), second);
+        Press(&run.Frame(), Qt::Key_Backtab, 0, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QVERIFY(second->keys.isEmpty() && first->keys.isEmpty());
+
+        QComboBox* b = run.Keyboard()->findChild<QComboBox*>("302");
+        b->setFocus();
+        for (int i = 0; i < 4; ++i) {
+            Press(&run.Frame(), Qt::Key_Tab);
+            QVERIFY(run.Keyboard()->isAncestorOf(QApplication::focusWidget()));
+        }
+    }
+};
+
+QTEST_MAIN(KeyboardHookTest)
+#include "KeyboardHookTest.moc"

@@ -1,0 +1,242 @@
+#include <QComboBox>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+#include "gui/keyboard/KeyboardWindow.h"
+#include "gui/keyboard/PianoKey.h"
+#include "core/midi/MidiLink.h"
+#include "tests/support/FakeMidiSystem.h"
+
+using namespace varnock;
+using namespace varnock::testing;
+
+namespace {
+
+using Shorts = std::vector<std::uint32_t>;
+
+constexpr std::uint32_t Msg(std::uint32_t status, std::uint32_t data1, std::uint32_t data2) {
+    return status | data1 << 8 | data2 << 16;
+}
+
+// The strip alone on a fake output that records every channel message.
+struct Strip {
+    Strip() {
+        OpenOutput(midi, ports.out, 0);
+        link.system = &midi;
+        link.outPort = &ports.out;
+        window = std::make_unique<KeyboardWindow>(nullptr, link);
+        window->resize(900, 80);
+        window->show();
+        Sent();
+    }
+    Shorts Sent() {
+        Shorts sent(midi.shortSent().begin() + static_cast<std::ptrdiff_t>(seen),
+                    midi.shortSent().end());
+        seen = midi.shortSent().size();
+        return sent;
+    }
+    PianoKey* Key(int key) const {
+        return window->findChild<PianoKey*>(QString::number(101 + key));
+    }
+    QScrollBar* Bar(int id) const { return window->findChild<QScrollBar*>(QString::number(id)); }
+    QComboBox* Selector(int id) const { return window->findChild<QComboBox*>(QString::number(id)); }
+
+    FakeClock clock;
+    FakeMidiSystem midi{clock};
+    MidiPorts ports;
+    MidiLink link;
+    std::unique_ptr<KeyboardWindow> window;
+    std::size_t seen = 0;
+};
+
+QRect PartOf(QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
+} // namespace
+
+class KeyboardWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void setUpCentresTheBarsOnChannelOne() {
+        FakeClock clock;
+        FakeMidiSystem midi{clock};
+        MidiPorts ports;
+        MidiLink link;
+        OpenOutput(midi, ports.out, 0);
+        link.system = &midi;
+        link.outPort = &ports.out;
+        KeyboardWindow window(nullptr, link);
+        QCOMPARE(midi.shortSent(), (Shorts{Msg(0xB0, 1, 0), Msg(0xE0, 0, 0x40)}));
+        QCOMPARE(window.findChild<QScrollBar*>("202")->value(), 8192);
+        QCOMPARE(window.findChild<QScrollBar*>("203")->value(), 100);
+        QComboBox* a = window.findChild<QComboBox*>("301");
+        QCOMPARE(a->count(), 17);
+        QCOMPARE(a->itemText(0), QString("1"));
+        QCOMPARE(a->itemText(16), QString("-"));
+        QCOMPARE(a->currentIndex(), 0);
+        QCOMPARE(window.findChild<QComboBox*>("302")->currentText(), QString("-"));
+    }
+
+    void keysLieAsAPianoOfFiveOctaves() {
+        Strip strip;
+        int white = 0;
+        int black = 0;
+        for (int key = 0; key < 61; ++key) {
+            PianoKey* pianoKey = strip.Key(key);
+            QVERIFY(pianoKey);
+            if (PianoKey::IsBlack(key)) {
+                ++black;
+                // Over the boundary to the white key on its right, and on top of it.
+                QVERIFY(pianoKey->geometry().intersects(strip.Key(key + 1)->geometry()));
+                QCOMPARE(strip.window->childAt(pianoKey->geometry().center()), pianoKey);
+                QVERIFY(pianoKey->height() < strip.Key(key - 1)->height());
+            } else {
+                ++white;
+                if (key > 0)
+                    QVERIFY(pianoKey->x() > strip.Key(key - 1 - PianoKey::IsBlack(key - 1))->x());
+            }
+        }
+        QCOMPARE(white, 36);
+        QCOMPARE(black, 25);
+    }
+
+    void clickingAKeyPlaysItsNote() {
+        Strip strip;
+        PianoKey* leftmost = strip.Key(0);
+        QTest::mousePress(leftmost, Qt::LeftButton);
+        QCOMPARE(strip.Sent(), Shorts{0x642490});
+        QVERIFY(leftmost->IsPressed());
+        QTest::mouseRelease(leftmost, Qt::LeftButton);
+        QCOMPARE(strip.Sent(), Shorts{0x002480});
+        QVERIFY(!leftmost->IsPressed());
+        QTest::mouseClick(strip.Key(60), Qt::RightButton);
+        QCOMPARE(strip.Sent(), Shorts{});
+    }
+
+    void twoChannelsPlayInSlotOrder() {
+        Strip strip;
+        strip.Selector(301)->setCurrentIndex(1);
+        strip.Selector(302)->setCurrentIndex(9);
+        QCOMPARE(strip.Sent(), Shorts{}); // choosing a channel sends nothing
+        QTest::mousePress(strip.Key(24), Qt::LeftButton);
+        QCOMPARE(strip.Sent(), (Shorts{Msg(0x91, 60, 100), Msg(0x99, 60, 100)}));
+        QTest::mouseRelease(strip.Key(24), Qt::LeftButton);
+        QCOMPARE(strip.Sent(), (Shorts{Msg(0x81, 60, 0), Msg(0x89, 60, 0)}));
+    }
+
+    void bothSlotsOffStillDrawTheKeys() {
+        Strip strip;
+        strip.Selector(301)->setCurrentIndex(16);
+        QTest::mousePress(strip.Key(7), Qt::LeftButton);
+        QVERIFY(strip.Key(7)->IsPressed());
+        QTest::mouseRelease(strip.Key(7), Qt::LeftButton);
+        QVERIFY(!strip.Key(7)->IsPressed());
+        QCOMPARE(strip.Sent(), Shorts{});
+    }
+
+    void draggingThePitchThumbSpringsBack() {
+        Strip strip;
+        QScrollBar* pitch = strip.Bar(202);
+        const QPoint thumb = PartOf(pitch, QStyle::SC_ScrollBarSlider).center();
+        QTest::mousePress(pitch, Qt::LeftButton, {}, thumb);
+        QTest::mouseMove(pitch, QPoint(-200, thumb.y()));
+        const Shorts dragged = strip.Sent();
+        QVERIFY(!dragged.empty());
+        QCOMPARE(dragged.back(), Msg(0xE0, 0, 0));
+        QTest::mouseRelease(pitch, Qt::LeftButton, {}, QPoint(-200, thumb.y()));
+        // Let go, then end of scroll: both the centre.
+        QCOMPARE(strip.Sent(), (Shorts{Msg(0xE0, 0, 0x40), Msg(0xE0, 0, 0x40)}));
+        QCOMPARE(pitch->value(), 8192);
+    }
+
+    void arrowClickSendsTheStepAndTheEndOfScroll() {
+        Strip strip;
+        QScrollBar* mod = strip.Bar(201);
+        QTest::mouseClick(mod, Qt::LeftButton, {},
+                          PartOf(mod, QStyle::SC_ScrollBarAddLine).center());
+        QCOMPARE(strip.Sent(), (Shorts{Msg(0xB0, 1, 5), Msg(0xB0, 1, 5)}));
+        QCOMPARE(mod->value(), 5);
+        mod->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCOMPARE(strip.Sent(), Shorts{Msg(0xB0, 1, 127)});
+        mod->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(strip.Sent(), Shorts{Msg(0xB0, 1, 127)});
+        QCOMPARE(mod->value(), 127);
+    }
+
+    void velocityBarKeepsItsFloor() {
+        Strip strip;
+        QScrollBar* vol = strip.Bar(203);
+        vol->setSliderDown(true);
+        vol->setSliderPosition(125);
+        vol->setSliderDown(false);
+        vol->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(vol->value(), 127);
+        vol->setSliderDown(true);
+        vol->setSliderPosition(3);
+        QCOMPARE(vol->sliderPosition(), 20);
+        vol->setSliderDown(false);
+        QCOMPARE(vol->value(), 20);
+        QCOMPARE(strip.Sent(), Shorts{});
+        QTest::mouseClick(strip.Key(0), Qt::LeftButton);
+        QCOMPARE(strip.Sent(), (Shorts{Msg(0x90, 36, 20), Msg(0x80, 36, 0)}));
+    }
+
+    void selectorsStepWithinTheirItems() {
+        Strip strip;
+        strip.window->SelectorPrevious(kChannelSlotA);
+        QCOMPARE(strip.Selector(301)->currentIndex(), 0);
+        strip.window->SelectorNext(kChannelSlotB);
+        QCOMPARE(strip.Selector(302)->currentIndex(), 16);
+        strip.window->SelectorPrevious(kChannelSlotB);
+        QCOMPARE(strip.Selector(302)->currentText(), QString("16"));
+        QTest::mousePress(strip.Key(0), Qt::LeftButton);
+        QCOMPARE(strip.Sent(), (Shorts{Msg(0x90, 36, 100), Msg(0x9F, 36, 100)}));
+    }
+
+    void resetReleasesEveryKeyAndRestsTheBars() {
+        Strip strip;
+        QTest::mousePress(strip.Key(3), Qt::LeftButton);
+        QTest::mousePress(strip.Key(40), Qt::LeftButton);
+        strip.Bar(201)->triggerAction(QAbstractSlider::SliderToMaximum);
+        strip.Bar(202)->triggerAction(QAbstractSlider::SliderToMinimum);
+        strip.Sent();
+        strip.window->ResetKeyboard();
+        const Shorts sent = strip.Sent();
+        QCOMPARE(sent.size(), std::size_t{32 + 61});
+        QCOMPARE(sent.front(), Msg(0xB0, 0x7B, 0));
+        QCOMPARE(sent[31], Msg(0xBF, 0x79, 0));
+        QCOMPARE(sent.back(), Msg(0x80, 96, 0));
+        QVERIFY(!strip.Key(3)->IsPressed());
+        QVERIFY(!strip.Key(40)->IsPressed());
+        QCOMPARE(strip.Bar(201)->value(), 0);
+        QCOMPARE(strip.Bar(202)->value(), 8192);
+    }
+
+    void hookKeysFollowTheOctaveOffset() {
+        Strip strip;
+        strip.window->Player().RaiseOctave();
+        strip.window->Player().RaiseOctave();
+        strip.window->HookKeyDown(24 + 12);
+        QVERIFY(strip.Key(60)->IsPressed());
+        strip.window->HookKeyDown(24 + 13);
+        strip.window->HookKeyUp(24 + 12);
+        QCOMPARE(strip.Sent(), (Shorts{Msg(0x90, 96, 100), Msg(0x80, 96, 0)}));
+    }
+};
+
+QTEST_MAIN(KeyboardWindowTest)
+#include "KeyboardWindowTest.moc"

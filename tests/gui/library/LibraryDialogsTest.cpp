@@ -1,0 +1,490 @@
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+
+#include "gui/kit/CommandIds.h"
+#include "gui/app/MainFrame.h"
+#include "gui/library/LibraryFileDialog.h"
+#include "core/library/LibraryList.h"
+#include "gui/library/OpenLibraryDialog.h"
+#include "core/library/ReadLibraryFile.h"
+#include "gui/library/SaveLibraryDialog.h"
+#include "core/synth/MemoryMap.h"
+#include "tests/support/gui/ShellRig.h"
+#include "tests/support/DataSets.h"
+
+using namespace varnock;
+using namespace varnock::testing;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ToneRecordNamed(const char* name) {
+    Bytes tone(246, 0);
+    for (int i = 0; i < 10; ++i)
+        tone[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(name[i]);
+    return tone;
+}
+
+void WriteFile(const QString& path, const std::vector<Bytes>& messages) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (const Bytes& m : messages)
+        file.write(reinterpret_cast<const char*>(m.data()), static_cast<qint64>(m.size()));
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList Lines(const QListWidget* list) {
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
+
+// The lines the core reader gives for path, and the data sets it holds.
+struct CoreRead {
+    QStringList lines;
+    LibraryList library;
+    FileStatus status = FileStatus::Read;
+};
+CoreRead ReadWithCore(const QString& path) {
+    CoreRead read;
+    ScriptedPrompter prompter;
+    LibraryState state{&read.library, 0, &prompter};
+    StringDisplayList display;
+    read.status = ReadLibraryFile(state, &display, path.toStdString());
+    for (const std::string& line : display.lines)
+        read.lines << QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+    return read;
+}
+
+// Picks a line of the file type list as the user does.
+void ChooseFileType(LibraryFileDialog* files, int type) {
+    auto* types = files->findChild<QComboBox*>("fileTypeCombo");
+    if (type >= types->count())
+        return;
+    types->setCurrentIndex(type);
+    emit types->activated(type);
+}
+
+// Clicks the file name in the dialog's file list, as the user does; false
+// when the list never showed it.
+bool ClickInFileList(LibraryFileDialog* files, const QString& path) {
+    const QFileInfo info(path);
+    files->setDirectory(info.absolutePath());
+    const QString suffix = info.suffix().toLower();
+    ChooseFileType(files, suffix == "syx" ? 0 : suffix == "mid" ? 1 : 2);
+    auto* view = files->findChild<QListView*>("listView");
+    if (!view)
+        return false;
+    QModelIndex found;
+    const bool shown = QTest::qWaitFor([&] {
+        QAbstractItemModel* model = view->model();
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            const QModelIndex index = model->index(row, 0, view->rootIndex());
+            if (index.data().toString() == info.fileName()) {
+                found = index;
+                return true;
+            }
+        }
+        return false;
+    });
+    if (!shown)
+        return false;
+    view->selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+    return true;
+}
+
+QPushButton* AcceptButton(LibraryFileDialog* files) {
+    auto* box = files->findChild<QDialogButtonBox*>("buttonBox");
+    for (QAbstractButton* button : box->buttons())
+        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            return static_cast<QPushButton*>(button);
+    return nullptr;
+}
+
+QPushButton* RejectButton(LibraryFileDialog* files) {
+    auto* box = files->findChild<QDialogButtonBox*>("buttonBox");
+    for (QAbstractButton* button : box->buttons())
+        if (box->buttonRole(button) == QDialogButtonBox::RejectRole)
+            return static_cast<QPushButton*>(button);
+    return nullptr;
+}
+
+void TypeFileName(LibraryFileDialog* files, const QString& name) {
+    files->findChild<QLineEdit*>("fileNameEdit")->setText(name);
+}
+
+// Every value the dialog's progress bar shows while it is visible.
+void RecordProgress(QWidget* dialog, std::vector<int>& shown) {
+    auto* bar = dialog->findChild<QProgressBar*>();
+    QObject::connect(bar, &QProgressBar::valueChanged, [&shown, bar](int value) {
+        if (bar->isVisible())
+            shown.push_back(value);
+    });
+}
+
+ShellRig::Options ProbeOptions() {
+    ShellRig::Options options;
+    options.probeEditors = true;
+    return options;
+}
+
+ProbeEditor* Probe(const MainFrame& frame) {
+    return dynamic_cast<ProbeEditor*>(frame.Editor());
+}
+
+const QString kRealData = QStringLiteral(VARNOCK_TESTDATA_DIR);
+
+} // namespace
+
+class LibraryDialogsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // What the list shows is what the classifier says, for an exclusive file,
+    // a MIDI file and a file that is neither.
+    void selectingAFileListsItsDataSets() {
+        ShellRig rig(ProbeOptions());
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString syx = dir.filePath("two.syx");
+        WriteFile(syx, {HandDataSet(0x100000, Bytes(kSystemAreaSize, 1)),
+                        HandDataSet(0x080000, ToneRecordNamed("LIBTEST   "))});
+        const QString text = dir.filePath("notes.syx");
+        {
+            QFile file(text);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("just some words\n");
+        }
+
+        OpenLibraryDialog dialog(&rig.Frame(), *rig.session, rig.Frame().Editor());
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QString("Open Library"));
+        QVERIFY(rig.session->library.currentLibrary == &dialog.Library());
+        QVERIFY(!rig.session->state.keyboardEnabled);
+        QCOMPARE(rig.session->state.helpContext, 1040u);
+
+        QVERIFY(ClickInFileList(dialog.FileDialog(), syx));
+        const QStringList lines = Lines(dialog.Contents());
+        QCOMPARE(lines, ReadWithCore(syx).lines);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith("System @ 0x100000"), qPrintable(lines[0]));
+        QVERIFY2(lines[1].contains("LIBTEST"), qPrintable(lines[1]));
+        QCOMPARE(dialog.Library().size(), std::size_t{2});
+        QVERIFY(rig.prompter.prompts().empty());
+
+        rig.prompter.Answer(PromptButton::Ok);
+        QVERIFY(ClickInFileList(dialog.FileDialog(), text));
+        QCOMPARE(rig.prompter.prompts().size(), std::size_t{1});
+        const Prompt& box = rig.prompter.prompts()[0];
+        QCOMPARE(box.text, std::string("Unknown format"));
+        QCOMPARE(box.caption, std::string("Library Not Opened"));
+        QCOMPARE(box.icon, PromptIcon::Exclamation);
+        QCOMPARE(box.owner, static_cast<void*>(&dialog));
+        QCOMPARE(dialog.Contents()->count(), 0);
+        QVERIFY(dialog.Library().empty());
+    }
+
+    // A MIDI file cut inside its track: "Read error", and what was classified
+    // before the fault stays listed and loadable.
+    void aTruncatedMidiFileKeepsWhatWasRead() {
+        ShellRig rig(ProbeOptions());
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString whole = dir.filePath("whole.mid");
+        SaveThroughDialog(rig, whole, 1, {"SYSTEM", "TIMBRE TEMP 1"}, "cut short");
+        // Header, track header, the comment and the timbre's event, then half
+        // of the system's.
+        constexpr int kInsideSecondEvent = 14 + 8 + 13 + 28 + 30;
+        const QString cut = dir.filePath("cut.mid");
+        {
+            QFile file(cut);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(FileBytes(whole).left(kInsideSecondEvent));
+        }
+        OpenLibraryDialog dialog(&rig.Frame(), *rig.session, nullptr);
+        dialog.show();
+        rig.prompter.Answer(PromptButton::Ok);
+        QVERIFY(ClickInFileList(dialog.FileDialog(), cut));
+        QCOMPARE(rig.prompter.prompts().size(), std::size_t{1});
+        QCOMPARE(rig.prompter.prompts()[0].text, std::string("Read error"));
+        QCOMPARE(rig.prompter.prompts()[0].caption, std::string("Library Not Opened"));
+        const QStringList lines = Lines(dialog.Contents());
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QString("\"cut short\""));
+        QCOMPARE(lines[1], ReadWithCore(whole).lines[1]);
+        QCOMPARE(dialog.Library().size(), std::size_t{1});
+        QCOMPARE(dialog.Library()[0].address, TimbreTempAddress(0));
+    }
+
+    // Confirming sends every data set, reads the touched areas back into the
+    // image and has the editor redraw; the library is gone afterwards.
+    void loadingChangesTheInstrumentAndRefreshesTheEditor() {
+        ShellRig rig(ProbeOptions());
+        QVERIFY(rig.StartUp());
+        rig.session->state.keyboardEnabled = true;
+        QTemporaryDir dir;
+        const QString syx = dir.filePath("tone.syx");
+        WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("LIBTEST   ")),
+                        HandDataSet(kPatchTempStart, Bytes(kPatchRecordSize, 2))});
+        ProbeEditor* editor = Probe(rig.Frame());
+        QVERIFY(editor);
+        const int refreshesBefore = editor->refreshes;
+
+        bool listed = false;
+        std::vector<int> shownProgress;
+        WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
+            listed = ClickInFileList(dialog->FileDialog(), syx);
+            RecordProgress(dialog, shownProgress);
+            AcceptButton(dialog->FileDialog())->click();
+        });
+        rig.Frame().Command(CommandId::kOpenLibrary);
+        QVERIFY(listed);
+        QCOMPARE(shownProgress, (std::vector<int>{0, 1, 2}));
+
+        QCOMPARE(rig.InstrumentByte(0x080000), std::uint8_t{'L'});
+        QCOMPARE(rig.InstrumentByte(kPatchTempStart + 5), std::uint8_t{2});
+        QCOMPARE(ToneName(rig.session->memory.toneNames, 2, 0), std::string_view("LIBTEST   "));
+        QCOMPARE(rig.session->memory.patchTemp[5], std::uint8_t{2});
+        QTRY_COMPARE(editor->refreshes, refreshesBefore + 1);
+        QVERIFY(rig.session->library.currentLibrary == nullptr);
+        QVERIFY(rig.session->state.keyboardEnabled);
+        QVERIFY(rig.prompter.prompts().empty());
+    }
+
+    // Cancel, or confirming a file without data sets, sends nothing and
+    // leaves the editor alone.
+    void cancelOrAnEmptyLibrarySendsNothing() {
+        ShellRig rig(ProbeOptions());
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString syx = dir.filePath("tone.syx");
+        WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("CANCELLED "))});
+        const QString empty = dir.filePath("empty.syx");
+        WriteFile(empty, {});
+        ProbeEditor* editor = Probe(rig.Frame());
+        const std::uint8_t before = rig.InstrumentByte(0x080000);
+
+        WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
+            ClickInFileList(dialog->FileDialog(), syx);
+            RejectButton(dialog->FileDialog())->click();
+        });
+        rig.Frame().Command(CommandId::kOpenLibrary);
+        WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
+            ClickInFileList(dialog->FileDialog(), empty);
+            AcceptButton(dialog->FileDialog())->click();
+        });
+        rig.Frame().Command(CommandId::kOpenLibrary);
+
+        QTest::qWait(50);
+        QCOMPARE(rig.InstrumentByte(0x080000), before);
+        QCOMPARE(editor->refreshes, 0);
+        QVERIFY(rig.session->library.currentLibrary == nullptr);
+        QVERIFY(rig.prompter.prompts().empty());
+    }
+
+    // A name typed and confirmed without a click in the list is read then,
+    // so the confirmed file is the one that goes out.
+    void aTypedFileNameIsReadOnConfirm() {
+        ShellRig rig(ProbeOptions());
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString syx = dir.filePath("typed.syx");
+        WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("TYPED     "))});
+        WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
+            dialog->FileDialog()->setDirectory(dir.path());
+            TypeFileName(dialog->FileDialog(), "typed.syx");
+            AcceptButton(dialog->FileDialog())->click();
+        });
+        rig.Frame().Command(CommandId::kOpenLibrary);
+        QCOMPARE(rig.InstrumentByte(0x080000), std::uint8_t{'T'});
+        QCOMPARE(ToneName(rig.session->memory.toneNames, 2, 0), std::string_view("TYPED     "));
+    }
+
+    // The real files list in the dialog as the classifier builds them.
+    void realFilesListAsTheClassifierSays() {
+        const std::filesystem::path root = kRealData.toStdString();
+        if (!std::filesystem::is_directory(root))
+            QSKIP("real test data not found under " VARNOCK_TESTDATA_DIR);
+        ShellRig rig(ProbeOptions());
+        QVERIFY(rig.StartUp());
+        OpenLibraryDialog dialog(&rig.Frame(), *rig.session, nullptr);
+        dialog.show();
+        int files = 0;
+        for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
+            if (!item.is_regular_file() || item.path().filename() == "SOURCES.md")
+                continue;
+            const QString path = QString::fromStdString(item.path().string());
+            const CoreRead core = ReadWithCore(path);
+            const std::size_t boxes = rig.prompter.prompts().size();
+            if (core.status != FileStatus::Read)
+                rig.prompter.Answer(PromptButton::Ok);
+            QVERIFY2(ClickInFileList(dialog.FileDialog(), path), qPrintable(path));
+            QCOMPARE(Lines(dialog.Contents()), core.lines);
+            QCOMPARE(dialog.Library().size(), core.library.size());
+            if (core.status != FileStatus::Read) {
+                QCOMPARE(rig.prompter.prompts().size(), boxes + 1);
+                QCOMPARE(rig.prompter.prompts().back().text,
+                         std::string(FileStatusText(core.status)));
+            }
+            ++files;
+        }
+        QVERIFY(files > 0);
+    }
+
+    // "&Save" with nothing marked keeps the dialog open; nothing is written.
+    void nothingSelectedKeepsTheDialogOpen() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        SaveLibraryDialog dialog(&rig.Frame(), *rig.session);
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QString("Save Library"));
+        QCOMPARE(rig.session->state.helpContext, 1056u);
+        QCOMPARE(dialog.SaveData()->count(), 26);
+        QCOMPARE(dialog.SaveData()->item(0)->text(), QString("TONE TEMP AREA"));
+        QCOMPARE(dialog.SaveData()->item(25)->text(), QString("PATCH MEMORY bank B"));
+        QVERIFY(dialog.SaveData()->selectedItems().isEmpty());
+        dialog.FileDialog()->setDirectory(dir.path());
+        TypeFileName(dialog.FileDialog(), "nothing.syx");
+        rig.prompter.Answer(PromptButton::Ok);
+        AcceptButton(dialog.FileDialog())->click();
+        QCOMPARE(rig.prompter.prompts().size(), std::size_t{1});
+        const Prompt& box = rig.prompter.prompts()[0];
+        QCOMPARE(box.text, std::string("Nothing selected!"));
+        QCOMPARE(box.caption, std::string("Varnock"));
+        QCOMPARE(box.icon, PromptIcon::Exclamation);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.FileDialog()->isVisible());
+        QVERIFY(!QFile::exists(dir.filePath("nothing.syx")));
+    }
+
+    void theDefaultFileNameFollowsTheType() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        SaveLibraryDialog dialog(&rig.Frame(), *rig.session);
+        dialog.show();
+        auto* name = dialog.FileDialog()->findChild<QLineEdit*>("fileNameEdit");
+        QCOMPARE(name->text(), QString("untitled.syx"));
+        ChooseFileType(dialog.FileDialog(), 1);
+        QCOMPARE(name->text(), QString("untitled.mid"));
+        TypeFileName(dialog.FileDialog(), "mine.syx");
+        ChooseFileType(dialog.FileDialog(), 0);
+        QCOMPARE(name->text(), QString("mine.syx"));
+    }
+
+    void withoutThePatchAreaTheListStopsAt23Lines() {
+        ShellRig::Options options;
+        options.patchAreaPresent = false;
+        ShellRig rig(options);
+        QVERIFY(rig.StartUp());
+        QVERIFY(!rig.session->link.patchAreaPresent);
+        SaveLibraryDialog dialog(&rig.Frame(), *rig.session);
+        QCOMPARE(dialog.SaveData()->count(), 23);
+        QCOMPARE(dialog.SaveData()->item(22)->text(), QString("TIMBRE TEMP 8"));
+    }
+
+    // The chosen areas come back from the file, and the choices are offered
+    // again at the next save.
+    void savingChosenAreasWritesAFileThatReadsBack() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString syx = dir.filePath("system.syx");
+        std::vector<int> progress;
+        SaveThroughDialog(rig, syx, 0, {"SYSTEM", "TIMBRE TEMP 3"}, "kept", &progress);
+        QVERIFY(rig.prompter.prompts().empty());
+        QCOMPARE(progress, (std::vector<int>{0, 1, 2}));
+        const QByteArray bytes = FileBytes(syx);
+        QCOMPARE(bytes.size(), 26 + 60);
+        const CoreRead read = ReadWithCore(syx);
+        QCOMPARE(read.status, FileStatus::Read);
+        QCOMPARE(read.library.size(), std::size_t{2});
+        QCOMPARE(read.library[0].address, TimbreTempAddress(2));
+        QCOMPARE(read.library[1].address, kSystemAreaStart);
+        for (int i = 0; i < kSystemAreaSize; ++i)
+            QCOMPARE(read.library[1].data[static_cast<std::size_t>(i)],
+                     rig.InstrumentByte(kSystemAreaStart + static_cast<SynthAddress>(i)));
+
+        QCOMPARE(rig.session->save.saveComment, std::string("kept"));
+        QCOMPARE(rig.session->save.saveFileType, LibraryFileType::Exclusive);
+        QCOMPARE(rig.session->save.saveSelection, (1u << 6) | (1u << 17));
+        rig.session->save.saveFileType = LibraryFileType::Midi;
+        SaveLibraryDialog again(&rig.Frame(), *rig.session);
+        QCOMPARE(again.Comment()->text(), QString("kept"));
+        QCOMPARE(again.Comment()->maxLength(), 128);
+        QCOMPARE(again.FileDialog()->selectedNameFilter(), QString("MIDI File (*.mid)"));
+    }
+
+    // A MIDI file lists its comment and the credit text around the data sets
+    // and loads the same data sets as the exclusive file of that selection.
+    void savedMidiFileOpensWithCommentAndCredit() {
+        ShellRig rig(ProbeOptions());
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString mid = dir.filePath("saved.mid");
+        const QString syx = dir.filePath("saved.syx");
+        SaveThroughDialog(rig, mid, 1, {"SYSTEM", "PATCH TEMP AREA"}, "my comment");
+        SaveThroughDialog(rig, syx, 0, {"SYSTEM", "PATCH TEMP AREA"}, "");
+        QVERIFY(FileBytes(mid).startsWith("MThd"));
+
+        OpenLibraryDialog dialog(&rig.Frame(), *rig.session, nullptr);
+        dialog.show();
+        QVERIFY(ClickInFileList(dialog.FileDialog(), mid));
+        QVERIFY(rig.prompter.prompts().empty());
+        const QStringList lines = Lines(dialog.Contents());
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.first(), QString("\"my comment\""));
+        QVERIFY(lines.last().startsWith('"') && lines.last().endsWith('"'));
+        QCOMPARE(lines.mid(1, 2), ReadWithCore(syx).lines);
+        const CoreRead fromSyx = ReadWithCore(syx);
+        QCOMPARE(dialog.Library().size(), fromSyx.library.size());
+        for (std::size_t i = 0; i < fromSyx.library.size(); ++i) {
+            QCOMPARE(dialog.Library()[i].address, fromSyx.library[i].address);
+            QCOMPARE(dialog.Library()[i].length, fromSyx.library[i].length);
+        }
+    }
+
+  private:
+    // Runs the Save Library command through the frame: type, areas, comment, "&Save".
+    void SaveThroughDialog(ShellRig& rig, const QString& path, int type, const QStringList& areas,
+                           const QString& comment, std::vector<int>* progress = nullptr) {
+        bool acted = false;
+        WhenShown<SaveLibraryDialog>([&](SaveLibraryDialog* dialog) {
+            LibraryFileDialog* files = dialog->FileDialog();
+            files->setDirectory(QFileInfo(path).absolutePath());
+            ChooseFileType(files, type);
+            TypeFileName(files, QFileInfo(path).fileName());
+            for (const QString& area : areas)
+                for (QListWidgetItem* item : dialog->SaveData()->findItems(area, Qt::MatchExactly))
+                    item->setSelected(true);
+            dialog->Comment()->setText(comment);
+            if (progress)
+                RecordProgress(dialog, *progress);
+            acted = true;
+            AcceptButton(files)->click();
+        });
+        rig.Frame().Command(CommandId::kSaveLibrary);
+        QVERIFY(acted);
+        QVERIFY(QFile::exists(path));
+    }
+};
+
+QTEST_MAIN(LibraryDialogsTest)
+#include "LibraryDialogsTest.moc"
