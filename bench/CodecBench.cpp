@@ -16,8 +16,9 @@ using Message = std::array<std::uint8_t, kToneRecordSize + SysExMessage::kDataOv
 
 std::array<std::uint8_t, kToneRecordSize> SampleTone() {
     std::array<std::uint8_t, kToneRecordSize> tone{};
-    for (std::size_t i = 0; i < tone.size(); ++i)
+    for (std::size_t i = 0; i < tone.size(); ++i) {
         tone[i] = static_cast<std::uint8_t>((i * 37) & 0x7F);
+    }
     return tone;
 }
 

@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "gui/kit/ProgramState.h"
-#include "gui/kit/ParamSlider.h"
-#include "gui/editors/TimbreWindow.h"
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/synth/SynthMemory.h"
+#include "gui/editors/TimbreWindow.h"
+#include "gui/kit/ParamSlider.h"
+#include "gui/kit/ProgramState.h"
 
 using namespace varnock;
 
@@ -52,8 +52,9 @@ struct Instrument {
         link.system = &system;
         link.clock = &clock;
         if (OpenMidiPorts(link, ports) != 0 ||
-            ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone)
+            ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone) {
             throw std::runtime_error("the virtual D-10 did not answer");
+        }
     }
     static VirtualMidiOptions Options() {
         VirtualMidiOptions options;
@@ -98,8 +99,9 @@ void BM_SliderActionToMidiSystem(benchmark::State& state) {
             micros.push_back(took.count());
         }
     }
-    if (instrument.system.sent != kActions || *std::min_element(micros.begin(), micros.end()) < 0)
+    if (instrument.system.sent != kActions || *std::min_element(micros.begin(), micros.end()) < 0) {
         state.SkipWithError("an action did not reach the MIDI system");
+    }
     state.counters["median_us"] = Percentile(micros, 0.5);
     state.counters["p99_us"] = Percentile(micros, 0.99);
     state.counters["actions"] = kActions;
@@ -113,20 +115,25 @@ void BM_TimbreWindowRefreshAll(benchmark::State& state) {
     Instrument instrument;
     const bool painted = state.range(0) != 0;
     TimbreWindow window(nullptr, instrument.memory, instrument.link, instrument.state, 0);
-    if (painted)
+    if (painted) {
         window.show();
+    }
     QCoreApplication::processEvents();
     std::uint8_t flip = 0;
     for (auto _ : state) {
         flip ^= 1;
-        for (auto& part : instrument.memory.partTimbres)
-            for (int b = 2; b < kPartTimbreSize; ++b)
+        for (auto& part : instrument.memory.partTimbres) {
+            for (int b = 2; b < kPartTimbreSize; ++b) {
                 part.bytes[b] = flip;
-        for (int q = 0; q < kPartCount; ++q)
+            }
+        }
+        for (int q = 0; q < kPartCount; ++q) {
             instrument.memory.systemArea[4 + q] = flip;
+        }
         window.RefreshAll();
-        if (painted)
+        if (painted) {
             window.repaint();
+        }
     }
 }
 BENCHMARK(BM_TimbreWindowRefreshAll)

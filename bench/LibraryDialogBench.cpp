@@ -11,13 +11,13 @@
 #include <fstream>
 #include <vector>
 
-#include "gui/app/Session.h"
-#include "gui/library/LibraryFileDialog.h"
 #include "core/library/LibraryList.h"
-#include "gui/library/OpenLibraryDialog.h"
 #include "core/library/ReadLibraryFile.h"
 #include "core/midi/SysExMessage.h"
 #include "core/synth/MemoryMap.h"
+#include "gui/app/Session.h"
+#include "gui/library/LibraryFileDialog.h"
+#include "gui/library/OpenLibraryDialog.h"
 
 using namespace varnock;
 
@@ -45,10 +45,12 @@ const std::string& LibraryPath() {
     static QTemporaryDir dir;
     static const std::string path = [] {
         std::vector<std::uint8_t> file;
-        for (int tone = 0; tone < 64; ++tone)
+        for (int tone = 0; tone < 64; ++tone) {
             AppendDataSet(file, ToneMemoryAddress(tone), kToneRecordSize);
-        for (int slot = 0; slot < 128; ++slot)
+        }
+        for (int slot = 0; slot < 128; ++slot) {
             AppendDataSet(file, PatchMemoryAddress(slot), kPatchRecordSize);
+        }
         const std::string name = dir.filePath("full.syx").toStdString();
         std::ofstream(name, std::ios::binary)
             .write(reinterpret_cast<const char*>(file.data()),

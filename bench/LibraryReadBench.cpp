@@ -38,8 +38,9 @@ fs::path BenchFolder() {
 // Whole tone memory slots, one message each, as librarians dump them.
 std::vector<std::uint8_t> ToneMessage(int i) {
     std::uint8_t data[kToneMemorySlotSize];
-    for (int b = 0; b < kToneMemorySlotSize; ++b)
+    for (int b = 0; b < kToneMemorySlotSize; ++b) {
         data[b] = static_cast<std::uint8_t>((i * 31 + b * 7) & 0x7F);
+    }
     std::snprintf(reinterpret_cast<char*>(data), 11, "Tone %05d", i % 100000);
     MidiLink link;
     std::vector<std::uint8_t> message(kToneMemorySlotSize + SysExMessage::kDataOverhead);
@@ -50,8 +51,9 @@ std::vector<std::uint8_t> ToneMessage(int i) {
 
 // Streamed to disk, so the generator adds nothing to the peak memory measured.
 void WriteBenchFile(const fs::path& path, LibraryFileType type) {
-    if (fs::exists(path) && fs::file_size(path) >= kFileSize)
+    if (fs::exists(path) && fs::file_size(path) >= kFileSize) {
         return;
+    }
     fs::create_directories(path.parent_path());
     AtomicFileSink sink(path.string());
     auto writer = MakeLibraryWriter(type, sink);
@@ -92,8 +94,9 @@ void BM_Read(benchmark::State& state, LibraryFileType type) {
         StringDisplayList display;
         LibraryState libraryState{&library, 0, nullptr};
         FileByteSource file(path.string());
-        if (Reader(libraryState, withDisplay ? &display : nullptr, file) != FileStatus::Read)
+        if (Reader(libraryState, withDisplay ? &display : nullptr, file) != FileStatus::Read) {
             state.SkipWithError("the bench file did not read");
+        }
         entries = library.size();
         heap = HeapInUse() - before;
         benchmark::DoNotOptimize(display.lines.data());

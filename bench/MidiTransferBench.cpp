@@ -65,8 +65,9 @@ void BM_RequestRoundTrip(benchmark::State& state) {
     for (auto _ : state) {
         const RequestStatus status = RequestData(rig.link, kSystemAreaStart, kSystemAreaSize,
                                                  system, TimeoutBox::None, false);
-        if (status != RequestStatus::Done)
+        if (status != RequestStatus::Done) {
             state.SkipWithError("request not answered");
+        }
         benchmark::DoNotOptimize(system);
     }
 }
@@ -77,8 +78,9 @@ void BM_ReadSynthMemoryAll(benchmark::State& state) {
     std::uint32_t messages = 0;
     for (auto _ : state) {
         const std::uint32_t before = rig.midi.Device().MessagesTaken();
-        if (ReadSynthMemory(rig.link, rig.memory, kReadAll, kAllTones) != kTransferDone)
+        if (ReadSynthMemory(rig.link, rig.memory, kReadAll, kAllTones) != kTransferDone) {
             state.SkipWithError("read aborted");
+        }
         messages = rig.midi.Device().MessagesTaken() - before;
     }
     state.counters["requests"] = messages;

@@ -8,14 +8,14 @@
 
 #include <stdexcept>
 
-#include "gui/kit/ProgramState.h"
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/synth/SynthMemory.h"
 #include "core/tone/PartialClipboard.h"
-#include "gui/toneedit/ToneEditWindow.h"
 #include "core/tone/ToneParameterTable.h"
+#include "gui/kit/ProgramState.h"
+#include "gui/toneedit/ToneEditWindow.h"
 
 using namespace varnock;
 
@@ -35,8 +35,9 @@ struct Instrument {
         link.system = &system;
         link.clock = &clock;
         if (OpenMidiPorts(link, ports) != 0 ||
-            ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone)
+            ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone) {
             throw std::runtime_error("the virtual D-10 did not answer");
+        }
     }
     static VirtualMidiOptions Options() {
         VirtualMidiOptions options;
@@ -61,20 +62,24 @@ void BM_ToneEditWindowRefreshAll(benchmark::State& state) {
     const bool painted = state.range(0) != 0;
     ToneEditWindow window(nullptr, instrument.memory, instrument.link, instrument.state, clipboard,
                           0);
-    if (painted)
+    if (painted) {
         window.show();
+    }
     QCoreApplication::processEvents();
     ToneRecord& tone = instrument.memory.toneTemps[0];
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        for (int p = 0; p < kPartialCount; ++p)
-            for (const ToneParameter& entry : ToneParameterTable())
+        for (int p = 0; p < kPartialCount; ++p) {
+            for (const ToneParameter& entry : ToneParameterTable()) {
                 Partial(tone, p)[entry.offset] =
                     static_cast<std::uint8_t>(flip ? entry.StoredMaximum() : 0);
+            }
+        }
         window.RefreshAll();
-        if (painted)
+        if (painted) {
             window.repaint();
+        }
     }
 }
 BENCHMARK(BM_ToneEditWindowRefreshAll)

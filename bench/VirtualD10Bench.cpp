@@ -59,8 +59,9 @@ class WireCounter : public MidiSystem {
     int SendLong(MidiHandle h, MidiHeader* header) override {
         bytes += header->bufferLength;
         const std::uint8_t* m = header->data;
-        if (header->bufferLength == SysExMessage::kRequestLength && m[4] == SysExMessage::kRQ1)
+        if (header->bufferLength == SysExMessage::kRequestLength && m[4] == SysExMessage::kRQ1) {
             bytes += m[8] * 16384u + m[9] * 128u + m[10] + SysExMessage::kDataOverhead;
+        }
         return inner_.SendLong(h, header);
     }
     int ReleaseLong(MidiHandle h, MidiHeader* b) override { return inner_.ReleaseLong(h, b); }
@@ -151,8 +152,9 @@ void BM_ModelAnswer(benchmark::State& state) {
     std::vector<std::uint8_t> request(SysExMessage::kRequestLength);
     EncodeMessage(link, request.data(), nullptr, kSystemAreaSize, SysExMessage::kRQ1,
                   kSystemAreaStart);
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(instrument.Receive(request));
+    }
 }
 BENCHMARK(BM_ModelAnswer)->Unit(benchmark::kMicrosecond);
 

@@ -15,23 +15,26 @@ int CombinedMidiSystem::OutputCount() {
 
 CombinedMidiSystem::Target CombinedMidiSystem::Pick(MidiSystem& first, MidiSystem& second,
                                                     int firstCount, int device) {
-    if (device < firstCount)
+    if (device < firstCount) {
         return {&first, device};
+    }
     return {&second, device - firstCount};
 }
 
 int CombinedMidiSystem::InputName(int device, std::string& name) {
     name.clear();
-    if (device < 0)
+    if (device < 0) {
         return MidiError::kBadDeviceId;
+    }
     const Target target = Pick(first_, second_, first_.InputCount(), device);
     return target.system->InputName(target.device, name);
 }
 
 int CombinedMidiSystem::OutputName(int device, std::string& name) {
     name.clear();
-    if (device < 0)
+    if (device < 0) {
         return MidiError::kBadDeviceId;
+    }
     const Target target = Pick(first_, second_, first_.OutputCount(), device);
     return target.system->OutputName(target.device, name);
 }
@@ -39,14 +42,16 @@ int CombinedMidiSystem::OutputName(int device, std::string& name) {
 void CombinedMidiSystem::Forward(MidiHandle, std::uint32_t message, std::uintptr_t instance,
                                  std::uintptr_t param1, std::uintptr_t param2) {
     const Route* route = reinterpret_cast<const Route*>(instance);
-    if (route->callback)
+    if (route->callback) {
         route->callback(route->outer, message, route->instance, param1, param2);
+    }
 }
 
 int CombinedMidiSystem::Open(bool input, MidiHandle& handle, int device, MidiCallback callback,
                              std::uintptr_t instance) {
-    if (device < 0)
+    if (device < 0) {
         return MidiError::kBadDeviceId;
+    }
     const int firstCount = input ? first_.InputCount() : first_.OutputCount();
     const Target target = Pick(first_, second_, firstCount, device);
     auto route = std::make_unique<Route>(
@@ -55,8 +60,9 @@ int CombinedMidiSystem::Open(bool input, MidiHandle& handle, int device, MidiCal
     const int code =
         input ? target.system->OpenInput(route->inner, target.device, &Forward, routeAddress)
               : target.system->OpenOutput(route->inner, target.device, &Forward, routeAddress);
-    if (code != MidiError::kNoError)
+    if (code != MidiError::kNoError) {
         return code;
+    }
     handle = nextHandle_++;
     routes_.emplace(handle, std::move(route));
     return MidiError::kNoError;
@@ -69,12 +75,14 @@ CombinedMidiSystem::Route* CombinedMidiSystem::Find(MidiHandle handle, bool inpu
 
 int CombinedMidiSystem::Close(MidiHandle handle, bool input) {
     Route* route = Find(handle, input);
-    if (!route)
+    if (!route) {
         return MidiError::kInvalidHandle;
+    }
     const int code =
         input ? route->system->CloseInput(route->inner) : route->system->CloseOutput(route->inner);
-    if (code == MidiError::kNoError)
+    if (code == MidiError::kNoError) {
         routes_.erase(handle);
+    }
     return code;
 }
 

@@ -17,21 +17,26 @@ constexpr std::size_t kTrailerLength = 2; // checksum, 0xF7
 std::optional<ExclusiveFrame> ExclusiveFrame::Parse(std::span<const std::uint8_t> message) {
     using namespace SysExMessage;
     if (message.size() < kMinDataSetLength || message.front() != kStart || message.back() != kEnd ||
-        message[kManufacturerOffset] != kRolandId || message[kModelOffset] != ModelId)
+        message[kManufacturerOffset] != kRolandId || message[kModelOffset] != ModelId) {
         return std::nullopt;
+    }
     const auto inner = message.subspan(1, message.size() - 2);
-    if (std::any_of(inner.begin(), inner.end(), [](std::uint8_t b) { return b & kStatusBit; }))
+    if (std::any_of(inner.begin(), inner.end(), [](std::uint8_t b) { return b & kStatusBit; })) {
         return std::nullopt;
+    }
     unsigned sum = 0;
-    for (std::uint8_t b : message.subspan(kAddressOffset, message.size() - kAddressOffset - 1))
+    for (std::uint8_t b : message.subspan(kAddressOffset, message.size() - kAddressOffset - 1)) {
         sum += b;
-    if (sum % 128 != 0)
+    }
+    if (sum % 128 != 0) {
         return std::nullopt;
+    }
 
     const std::uint8_t command = message[kCommandOffset];
     if ((command == kRQ1 && message.size() != static_cast<std::size_t>(kRequestLength)) ||
-        (command != kRQ1 && command != kDT1))
+        (command != kRQ1 && command != kDT1)) {
         return std::nullopt;
+    }
     const SynthAddress address = static_cast<SynthAddress>(message[kAddressOffset]) << 16 |
                                  static_cast<SynthAddress>(message[kAddressOffset + 1]) << 8 |
                                  message[kAddressOffset + 2];

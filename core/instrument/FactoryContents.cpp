@@ -80,8 +80,9 @@ void FillPartial(ToneRecord& tone, int p, FactoryRandom& random) {
         const int value = random.Around(shape.typical, shape.spread);
         partial[offset] = static_cast<std::uint8_t>(std::clamp(value, 0, StoredMaximum(offset)));
     }
-    for (const CarriedByte& carried : kCarriedBytes)
+    for (const CarriedByte& carried : kCarriedBytes) {
         partial[carried.offset] = partial[carried.source];
+    }
     if (IsPcmPartial(tone, p)) {
         partial[kPartialWaveform] = static_cast<std::uint8_t>(random.Below(2) * kPcmBank2);
         partial[kPartialPcmWave] = static_cast<std::uint8_t>(random.Below(kPcmWavesPerBank));
@@ -100,8 +101,9 @@ void FillTone(std::span<std::uint8_t> slot, std::string_view name, std::uint32_t
     tone[kToneStructure34] = static_cast<std::uint8_t>(random.Below(kStructureCount));
     tone[kTonePartialMute] = kPartialMutes[random.Below(static_cast<int>(kPartialMutes.size()))];
     tone[kToneEnvMode] = random.Below(8) == 0 ? 1 : 0;
-    for (int p = 0; p < kPartialCount; ++p)
+    for (int p = 0; p < kPartialCount; ++p) {
         FillPartial(tone, p, random);
+    }
     std::copy(tone.begin(), tone.end(), slot.begin());
 }
 
@@ -114,10 +116,12 @@ constexpr std::array<std::string_view, 8> kToneKinds{"Piano", "Organ", "Pad", "B
 void FillTones(InstrumentMemory& memory) {
     ToneNameTable names;
     InitToneNames(names);
-    for (int group : {kGroupA, kGroupB, kGroupR})
-        for (int number = 0; number < kTonesPerGroup; ++number)
+    for (int group : {kGroupA, kGroupB, kGroupR}) {
+        for (int number = 0; number < kTonesPerGroup; ++number) {
             FillTone(memory.Tone(group, number), ToneName(names, group, number),
                      static_cast<std::uint32_t>(group * kTonesPerGroup + number + 1));
+        }
+    }
     for (int number = 0; number < kTonesPerGroup; ++number) {
         std::string name(kToneFlavours[number / 8]);
         name += kToneKinds[number % 8];
@@ -189,11 +193,12 @@ void FillPatch(std::span<std::uint8_t> patch, int slot) {
     patch[kPatchSplitPoint] = 24; // C4
     SetToneReference(patch, kPatchUpperTone, sound.upper / kTonesPerGroup,
                      sound.upper % kTonesPerGroup);
-    if (slot < kBankSlotCount)
+    if (slot < kBankSlotCount) {
         SetToneReference(patch, kPatchLowerTone, sound.lower / kTonesPerGroup,
                          sound.lower % kTonesPerGroup);
-    else
+    } else {
         SetToneReference(patch, kPatchLowerTone, kGroupI, slot - kBankSlotCount);
+    }
     for (int side = 0; side < 2; ++side) {
         const bool lower = side == 0;
         patch[kPatchKeyShift + side] = lower && keyMode == kKeyModeSplit ? 12 : 24;
@@ -216,10 +221,12 @@ void FillPatch(std::span<std::uint8_t> patch, int slot) {
 }
 
 void FillPatches(InstrumentMemory& memory) {
-    if (!memory.Has(InstrumentArea::PatchMemory))
+    if (!memory.Has(InstrumentArea::PatchMemory)) {
         return;
-    for (int slot = 0; slot < kMemorySlotCount; ++slot)
+    }
+    for (int slot = 0; slot < kMemorySlotCount; ++slot) {
         FillPatch(memory.PatchSlot(slot), slot);
+    }
     const auto first = memory.PatchSlot(0);
     std::copy(first.begin(), first.end(), memory.Bytes(InstrumentArea::PatchTemp).begin());
 }

@@ -39,8 +39,9 @@ void VirtualD10Device::Run() {
     std::unique_lock lock(queueMutex_);
     for (;;) {
         queueChanged_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (stopping_)
+        if (stopping_) {
             return;
+        }
         const Pending pending = std::move(queue_.front());
         queue_.pop_front();
         busy_ = true;
@@ -62,24 +63,28 @@ void VirtualD10Device::Take(const Pending& pending) {
     if (timing_.enabled) {
         received = std::max(received, inputFree_) + WireTime(pending.bytes.size());
         inputFree_ = received;
-        if (!SleepUntil(received))
+        if (!SleepUntil(received)) {
             return;
+        }
     }
     taken_.fetch_add(1, std::memory_order_relaxed);
-    if (log_)
+    if (log_) {
         log_(true, pending.bytes);
+    }
     const std::vector<VirtualD10::Message> replies =
         With([&](VirtualD10& instrument) { return instrument.Receive(pending.bytes); });
     for (const VirtualD10::Message& reply : replies) {
         if (timing_.enabled) {
             const TimePoint start = std::max(received + timing_.replyLatency, outputFree_);
             outputFree_ = start + WireTime(reply.size());
-            if (!SleepUntil(outputFree_))
+            if (!SleepUntil(outputFree_)) {
                 return;
+            }
         }
         sink_(reply);
-        if (log_)
+        if (log_) {
             log_(false, reply);
+        }
     }
 }
 

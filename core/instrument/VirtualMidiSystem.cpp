@@ -29,9 +29,10 @@ VirtualMidiSystem::VirtualMidiSystem(const VirtualMidiOptions& options, Clock& c
     device_ = std::make_unique<VirtualD10Device>(
         options.instrument, options.timing,
         [this](std::span<const std::uint8_t> message) { Answer(message); });
-    if (!statePath_.empty() && std::filesystem::exists(statePath_))
+    if (!statePath_.empty() && std::filesystem::exists(statePath_)) {
         device_->With(
             [&](VirtualD10& instrument) { return LoadStateFile(instrument, statePath_); });
+    }
 }
 
 VirtualMidiSystem::~VirtualMidiSystem() {
@@ -41,16 +42,18 @@ VirtualMidiSystem::~VirtualMidiSystem() {
 }
 
 bool VirtualMidiSystem::SaveState() {
-    if (statePath_.empty())
+    if (statePath_.empty()) {
         return false;
+    }
     return device_->With(
         [&](VirtualD10& instrument) { return SaveStateFile(instrument, statePath_); });
 }
 
 void VirtualMidiSystem::Answer(std::span<const std::uint8_t> message) {
     std::lock_guard lock(inputMutex_);
-    if (input_)
+    if (input_) {
         input_->Receive(message.data(), message.size());
+    }
 }
 
 MidiInputDriver* VirtualMidiSystem::Input(MidiHandle handle) {
@@ -59,8 +62,9 @@ MidiInputDriver* VirtualMidiSystem::Input(MidiHandle handle) {
 
 int VirtualMidiSystem::InputName(int device, std::string& name) {
     name.clear();
-    if (device != 0)
+    if (device != 0) {
         return MidiError::kBadDeviceId;
+    }
     name = kVirtualD10Name;
     return MidiError::kNoError;
 }
@@ -71,11 +75,13 @@ int VirtualMidiSystem::OutputName(int device, std::string& name) {
 
 int VirtualMidiSystem::OpenInput(MidiHandle& handle, int device, MidiCallback callback,
                                  std::uintptr_t instance) {
-    if (device != 0)
+    if (device != 0) {
         return MidiError::kBadDeviceId;
+    }
     std::lock_guard lock(inputMutex_);
-    if (input_)
+    if (input_) {
         return MidiError::kAllocated;
+    }
     input_ = std::make_unique<MidiInputDriver>(kInputHandle, callback, instance);
     handle = kInputHandle;
     return MidiError::kNoError;
@@ -83,8 +89,9 @@ int VirtualMidiSystem::OpenInput(MidiHandle& handle, int device, MidiCallback ca
 
 int VirtualMidiSystem::CloseInput(MidiHandle handle) {
     std::lock_guard lock(inputMutex_);
-    if (!Input(handle))
+    if (!Input(handle)) {
         return MidiError::kInvalidHandle;
+    }
     input_.reset();
     return MidiError::kNoError;
 }
@@ -96,41 +103,47 @@ int VirtualMidiSystem::AddInputBuffer(MidiHandle handle, MidiHeader* header) {
 
 int VirtualMidiSystem::StartInput(MidiHandle handle) {
     MidiInputDriver* input = Input(handle);
-    if (!input)
+    if (!input) {
         return MidiError::kInvalidHandle;
+    }
     input->Start();
     return MidiError::kNoError;
 }
 
 int VirtualMidiSystem::StopInput(MidiHandle handle) {
     MidiInputDriver* input = Input(handle);
-    if (!input)
+    if (!input) {
         return MidiError::kInvalidHandle;
+    }
     input->Stop();
     return MidiError::kNoError;
 }
 
 int VirtualMidiSystem::ResetInput(MidiHandle handle) {
     MidiInputDriver* input = Input(handle);
-    if (!input)
+    if (!input) {
         return MidiError::kInvalidHandle;
+    }
     input->Reset();
     return MidiError::kNoError;
 }
 
 int VirtualMidiSystem::OpenOutput(MidiHandle& handle, int device, MidiCallback, std::uintptr_t) {
-    if (device != 0)
+    if (device != 0) {
         return MidiError::kBadDeviceId;
-    if (outputOpen_)
+    }
+    if (outputOpen_) {
         return MidiError::kAllocated;
+    }
     outputOpen_ = true;
     handle = kOutputHandle;
     return MidiError::kNoError;
 }
 
 int VirtualMidiSystem::CloseOutput(MidiHandle handle) {
-    if (handle != kOutputHandle || !outputOpen_)
+    if (handle != kOutputHandle || !outputOpen_) {
         return MidiError::kInvalidHandle;
+    }
     outputOpen_ = false;
     pacer_.Forget();
     SaveState();
@@ -138,31 +151,36 @@ int VirtualMidiSystem::CloseOutput(MidiHandle handle) {
 }
 
 int VirtualMidiSystem::ResetOutput(MidiHandle handle) {
-    if (handle != kOutputHandle || !outputOpen_)
+    if (handle != kOutputHandle || !outputOpen_) {
         return MidiError::kInvalidHandle;
+    }
     pacer_.Forget();
     return MidiError::kNoError;
 }
 
 int VirtualMidiSystem::SendLong(MidiHandle handle, MidiHeader* header) {
-    if (handle != kOutputHandle || !outputOpen_)
+    if (handle != kOutputHandle || !outputOpen_) {
         return MidiError::kInvalidHandle;
-    if (header == nullptr || header->data == nullptr)
+    }
+    if (header == nullptr || header->data == nullptr) {
         return MidiError::kInvalidParam;
+    }
     device_->Post({header->data, header->data + header->bufferLength});
     pacer_.Sent(header, header->bufferLength);
     return MidiError::kNoError;
 }
 
 int VirtualMidiSystem::ReleaseLong(MidiHandle handle, MidiHeader* header) {
-    if (handle != kOutputHandle || !outputOpen_)
+    if (handle != kOutputHandle || !outputOpen_) {
         return MidiError::kInvalidHandle;
+    }
     return pacer_.Release(header);
 }
 
 int VirtualMidiSystem::SendShort(MidiHandle handle, std::uint32_t message) {
-    if (handle != kOutputHandle || !outputOpen_)
+    if (handle != kOutputHandle || !outputOpen_) {
         return MidiError::kInvalidHandle;
+    }
     const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(message),
                                    static_cast<std::uint8_t>(message >> 8),
                                    static_cast<std::uint8_t>(message >> 16)};

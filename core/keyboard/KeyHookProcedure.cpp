@@ -48,18 +48,23 @@ HookDecision CommandKey(const HookKeyEvent& key) {
 HookDecision DecideHookKey(const HookKeyEvent& key, std::uint32_t helpContext,
                            bool keyboardEnabled) {
     const bool fresh = key.transition == KeyTransition::FreshPress;
-    if (fresh && key.virtualKey == VirtualKey::kTab)
+    if (fresh && key.virtualKey == VirtualKey::kTab) {
         return {.action = HookAction::MoveFocus, .consumed = true, .backward = key.shift};
-    if (fresh && key.virtualKey == VirtualKey::kF1)
-        return Consumed(helpContext != 0 ? HookAction::OpenHelp : HookAction::None);
-    if (!keyboardEnabled)
-        return {};
-    if (!key.alt) {
-        if (const int position = PianoMapPosition(key.scanCode); position >= 0)
-            return PianoRowKey(key, position);
     }
-    if (key.transition == KeyTransition::Release)
+    if (fresh && key.virtualKey == VirtualKey::kF1) {
+        return Consumed(helpContext != 0 ? HookAction::OpenHelp : HookAction::None);
+    }
+    if (!keyboardEnabled) {
         return {};
+    }
+    if (!key.alt) {
+        if (const int position = PianoMapPosition(key.scanCode); position >= 0) {
+            return PianoRowKey(key, position);
+        }
+    }
+    if (key.transition == KeyTransition::Release) {
+        return {};
+    }
     return CommandKey(key);
 }
 

@@ -66,37 +66,39 @@ bool ValidKey(int key) {
 
 } // namespace
 
-KeyboardPlayer::KeyboardPlayer(const MidiLink& link) : link(link) {}
+KeyboardPlayer::KeyboardPlayer(const MidiLink& link) : link_(link) {}
 
 void KeyboardPlayer::SetUp() {
-    modulation = 0;
-    SendOnActive(kControlChange, kModulationWheel, modulation);
-    pitchBend = kPitchBendCentre;
-    SendOnActive(kPitchBendChange, pitchBend % 128, pitchBend / 128);
+    modulation_ = 0;
+    SendOnActive(kControlChange, kModulationWheel, modulation_);
+    pitchBend_ = kPitchBendCentre;
+    SendOnActive(kPitchBendChange, pitchBend_ % 128, pitchBend_ / 128);
 }
 
 void KeyboardPlayer::KeyPressed(int key) {
-    if (ValidKey(key))
-        SendOnActive(kNoteOn, kLowestPianoNote + key, velocity);
+    if (ValidKey(key)) {
+        SendOnActive(kNoteOn, kLowestPianoNote + key, velocity_);
+    }
 }
 
 void KeyboardPlayer::KeyReleased(int key) {
-    if (ValidKey(key))
+    if (ValidKey(key)) {
         SendOnActive(kNoteOff, kLowestPianoNote + key, 0);
+    }
 }
 
 int KeyboardPlayer::Scroll(KeyboardBar bar, int code, int thumbPosition) {
     switch (bar) {
     case KeyboardBar::Modulation:
-        modulation = Scrolled(bar, modulation, code, thumbPosition);
-        SendOnActive(kControlChange, kModulationWheel, modulation);
+        modulation_ = Scrolled(bar, modulation_, code, thumbPosition);
+        SendOnActive(kControlChange, kModulationWheel, modulation_);
         break;
     case KeyboardBar::PitchBend:
-        pitchBend = Scrolled(bar, pitchBend, code, thumbPosition);
-        SendOnActive(kPitchBendChange, pitchBend % 128, pitchBend / 128);
+        pitchBend_ = Scrolled(bar, pitchBend_, code, thumbPosition);
+        SendOnActive(kPitchBendChange, pitchBend_ % 128, pitchBend_ / 128);
         break;
     case KeyboardBar::Velocity:
-        velocity = Scrolled(bar, velocity, code, thumbPosition);
+        velocity_ = Scrolled(bar, velocity_, code, thumbPosition);
         break;
     }
     return Value(bar);
@@ -107,67 +109,75 @@ void KeyboardPlayer::ResetKeyboard() {
         SendTo(channel, kControlChange, kAllNotesOff, 0);
         SendTo(channel, kControlChange, kResetAllControllers, 0);
     }
-    modulation = 0;
-    pitchBend = kPitchBendCentre;
-    for (int key = 0; key < kPianoKeyCount; ++key)
+    modulation_ = 0;
+    pitchBend_ = kPitchBendCentre;
+    for (int key = 0; key < kPianoKeyCount; ++key) {
         KeyReleased(key);
+    }
 }
 
 void KeyboardPlayer::SelectChannel(int slot, int index) {
-    channels[static_cast<std::size_t>(slot)] =
+    channels_[static_cast<std::size_t>(slot)] =
         static_cast<std::uint8_t>(std::clamp(index, 0, int{kChannelOff}));
 }
 
 void KeyboardPlayer::SelectorPrevious(int slot) {
-    if (Channel(slot) > 0)
+    if (Channel(slot) > 0) {
         SelectChannel(slot, Channel(slot) - 1);
+    }
 }
 
 void KeyboardPlayer::SelectorNext(int slot) {
-    if (Channel(slot) < kChannelOff)
+    if (Channel(slot) < kChannelOff) {
         SelectChannel(slot, Channel(slot) + 1);
+    }
 }
 
 int KeyboardPlayer::HookKey(int index) const {
-    const int key = index + octaveOffset;
+    const int key = index + octaveOffset_;
     return ValidKey(key) ? key : -1;
 }
 
 void KeyboardPlayer::LowerOctave() {
-    if (octaveOffset > kMinOctaveOffset)
-        octaveOffset -= kOctave;
+    if (octaveOffset_ > kMinOctaveOffset) {
+        octaveOffset_ -= kOctave;
+    }
 }
 
 void KeyboardPlayer::RaiseOctave() {
-    if (octaveOffset < kMaxOctaveOffset)
-        octaveOffset += kOctave;
+    if (octaveOffset_ < kMaxOctaveOffset) {
+        octaveOffset_ += kOctave;
+    }
 }
 
 int KeyboardPlayer::Value(KeyboardBar bar) const {
     switch (bar) {
     case KeyboardBar::Modulation:
-        return modulation;
+        return modulation_;
     case KeyboardBar::PitchBend:
-        return pitchBend;
+        return pitchBend_;
     case KeyboardBar::Velocity:
         break;
     }
-    return velocity;
+    return velocity_;
 }
 
 void KeyboardPlayer::SendOnActive(std::uint8_t status, int data1, int data2) const {
-    for (std::uint8_t channel : channels)
-        if (channel < kChannelOff)
+    for (std::uint8_t channel : channels_) {
+        if (channel < kChannelOff) {
             SendTo(channel, status, data1, data2);
+        }
+    }
 }
 
 // The result is not looked at: a keyboard without an output just stays silent.
 void KeyboardPlayer::SendTo(int channel, std::uint8_t status, int data1, int data2) const {
-    if (!link.system || !link.outPort)
+    if (!link_.system || !link_.outPort) {
         return;
-    SendShort(link, static_cast<std::uint32_t>(status | channel) |
-                        static_cast<std::uint32_t>(data1) << 8 |
-                        static_cast<std::uint32_t>(data2) << 16);
+    }
+    SendShort(link_, static_cast<std::uint32_t>(status | channel) |
+                         static_cast<std::uint32_t>(data1) << 8 |
+                         static_cast<std::uint32_t>(data2) << 16);
 }
 
 } // namespace varnock

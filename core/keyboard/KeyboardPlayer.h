@@ -61,13 +61,13 @@ class KeyboardPlayer {
     void SelectChannel(int slot, int index);
     void SelectorPrevious(int slot);
     void SelectorNext(int slot);
-    int Channel(int slot) const { return channels[static_cast<std::size_t>(slot)]; }
+    int Channel(int slot) const { return channels_[static_cast<std::size_t>(slot)]; }
 
     // The piano key a computer key at hook index reaches, or -1 beyond the keyboard.
     int HookKey(int index) const;
     void LowerOctave();
     void RaiseOctave();
-    int OctaveOffset() const { return octaveOffset; }
+    int OctaveOffset() const { return octaveOffset_; }
 
     int Value(KeyboardBar bar) const;
 
@@ -75,12 +75,12 @@ class KeyboardPlayer {
     void SendOnActive(std::uint8_t status, int data1, int data2) const;
     void SendTo(int channel, std::uint8_t status, int data1, int data2) const;
 
-    const MidiLink& link;
-    std::array<std::uint8_t, 2> channels{0, kChannelOff};
-    int velocity = 100;
-    int modulation = 0;
-    int pitchBend = kPitchBendCentre;
-    int octaveOffset = 0;
+    const MidiLink& link_;
+    std::array<std::uint8_t, 2> channels_{0, kChannelOff};
+    int velocity_ = 100;
+    int modulation_ = 0;
+    int pitchBend_ = kPitchBendCentre;
+    int octaveOffset_ = 0;
 };
 
 } // namespace varnock

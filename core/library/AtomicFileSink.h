@@ -32,8 +32,8 @@ class AtomicFileSink : public ByteSink {
     void Discard();
 
     // The errno of the first failure, 0 when none.
-    int error() const { return error_; }
-    const std::string& temporaryPath() const { return temp_; }
+    int Error() const { return error_; }
+    const std::string& TemporaryPath() const { return temp_; }
 
   private:
     bool Flush();

@@ -41,7 +41,7 @@ class ByteSource {
     }
 
     // Set once reading failed for another reason than the end of the data.
-    bool failed() const { return failed_; }
+    bool Failed() const { return failed_; }
 
   protected:
     // The next window of bytes after the current one; empty at the end or on

@@ -27,7 +27,7 @@ SynthAddress HeaderAddress(const std::uint8_t* header) {
 }
 
 FileStatus EndStatus(const ByteSource& file) {
-    return file.failed() ? FileStatus::ReadError : FileStatus::Read;
+    return file.Failed() ? FileStatus::ReadError : FileStatus::Read;
 }
 
 } // namespace

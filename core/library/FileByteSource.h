@@ -17,7 +17,7 @@ class FileByteSource : public ByteSource {
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;
 
-    bool isOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return file_ != nullptr; }
 
   protected:
     std::span<const std::uint8_t> NextWindow() override;

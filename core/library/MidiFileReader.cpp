@@ -75,7 +75,7 @@ class TrackReader {
                 file_.Skip(ReadVarLen(file_));
             } else if (status == kMeta) {
                 if (ReadMeta()) {
-                    return file_.failed() ? FileStatus::ReadError : FileStatus::Read;
+                    return file_.Failed() ? FileStatus::ReadError : FileStatus::Read;
                 }
             } else {
                 PassOverChannelEvent(status);
@@ -194,12 +194,12 @@ FileStatus ReadMidiTrack(LibraryState& state, DisplayList* display, ByteSource& 
 
 FileStatus ReadMidiFile(LibraryState& state, DisplayList* display, ByteSource& file) {
     state.loadedKinds = 0;
-    if (!file.Rewind() || file.failed()) {
+    if (!file.Rewind() || file.Failed()) {
         return FileStatus::ReadError;
     }
     std::uint8_t tag[kTagSize];
     if (file.Read(tag, kTagSize) != kTagSize || std::memcmp(tag, kHeaderTag, kTagSize) != 0) {
-        return file.failed() ? FileStatus::ReadError : FileStatus::NotThisFormat;
+        return file.Failed() ? FileStatus::ReadError : FileStatus::NotThisFormat;
     }
     file.Skip(6); // header length and format
     std::uint8_t count[2];
@@ -214,7 +214,7 @@ FileStatus ReadMidiFile(LibraryState& state, DisplayList* display, ByteSource& f
             return FileStatus::ReadError;
         }
     }
-    return file.failed() ? FileStatus::ReadError : FileStatus::Read;
+    return file.Failed() ? FileStatus::ReadError : FileStatus::Read;
 }
 
 } // namespace varnock

@@ -8,7 +8,7 @@ namespace varnock {
 
 FileStatus ReadLibraryFile(LibraryState& state, DisplayList* display, const std::string& path) {
     FileByteSource file(path);
-    if (!file.isOpen()) {
+    if (!file.IsOpen()) {
         return FileStatus::ReadError;
     }
     FileStatus status = ReadExclusiveFile(state, display, file);

@@ -29,10 +29,11 @@ void SteadyClock::BeginWait() {
 }
 
 void SteadyClock::Pause() {
-    if (NowUs() - waitStartUs_ < kYieldPhaseUs)
+    if (NowUs() - waitStartUs_ < kYieldPhaseUs) {
         std::this_thread::yield();
-    else
+    } else {
         std::this_thread::sleep_for(kSleep);
+    }
 }
 
 } // namespace varnock

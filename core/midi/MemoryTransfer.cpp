@@ -36,11 +36,13 @@ class MemoryReader {
 
     bool TimbreTemp() {
         std::array<std::uint8_t, kTimbreTempRecordSize * kPartCount> block{};
-        if (Request(kTimbreTempStart, block.size(), block.data()) != RequestStatus::Done)
+        if (Request(kTimbreTempStart, block.size(), block.data()) != RequestStatus::Done) {
             return !aborted_;
-        for (int p = 0; p < kPartCount; ++p)
+        }
+        for (int p = 0; p < kPartCount; ++p) {
             std::copy_n(block.begin() + kTimbreTempRecordSize * p, kPartTimbreSize,
                         memory_.partTimbres[p].bytes.begin());
+        }
         return true;
     }
 
@@ -49,8 +51,9 @@ class MemoryReader {
             std::array<std::uint8_t, kTimbreMemoryRecordSize * kTimbresPerBlock> block{};
             const SynthAddress address = kTimbreMemoryStart + k * kTimbreMemoryBlockStride;
             if (Request(address, block.size(), block.data()) != RequestStatus::Done) {
-                if (aborted_)
+                if (aborted_) {
                     return false;
+                }
                 continue;
             }
             for (int i = 0; i < kTimbresPerBlock; ++i) {
@@ -65,12 +68,14 @@ class MemoryReader {
     // The instrument may have no patch area at all; one silent probe decides
     // for the rest of the run.
     bool ProbePatchArea() {
-        if (!link_.patchAreaPresent)
+        if (!link_.patchAreaPresent) {
             return false;
+        }
         std::array<std::uint8_t, kPatchProbeSize> probe{};
         if (RequestData(link_, kPatchTempStart, kPatchProbeSize, probe.data(), TimeoutBox::None,
-                        false) != RequestStatus::Done)
+                        false) != RequestStatus::Done) {
             link_.patchAreaPresent = false;
+        }
         return link_.patchAreaPresent;
     }
 
@@ -83,12 +88,14 @@ class MemoryReader {
         SynthAddress address = kPatchMemoryStart;
         for (int k = 0; k < kPatchMemoryBlocks; ++k) {
             std::array<std::uint8_t, kPatchRecordSize * kPatchesPerBlock> block{};
-            if (Request(address, block.size(), block.data()) == RequestStatus::Done)
+            if (Request(address, block.size(), block.data()) == RequestStatus::Done) {
                 StorePatchSummaries(k, block.data());
-            else if (aborted_)
+            } else if (aborted_) {
                 return false;
-            for (int i = 0; i < kPatchesPerBlock; ++i)
+            }
+            for (int i = 0; i < kPatchesPerBlock; ++i) {
                 address = AdvanceAddress(address, kPatchRecordSize);
+            }
         }
         return true;
     }
@@ -98,20 +105,23 @@ class MemoryReader {
             ToneNameEntry& row = memory_.toneNames[kInternalToneNameFirst + t];
             const SynthAddress address = kToneMemoryStart + t * kToneMemoryStridePacked;
             if (Request(address, kToneNameLength, reinterpret_cast<std::uint8_t*>(row.data())) ==
-                RequestStatus::Done)
+                RequestStatus::Done) {
                 row[kToneNameLength] = '\0';
-            else if (aborted_)
+            } else if (aborted_) {
                 return false;
+            }
         }
         return true;
     }
 
     // Cannot be aborted: a cancelled tone is skipped.
     void ToneTemps(int count, unsigned toneMask) {
-        for (int n = 0; n < count; ++n)
-            if (toneMask & (1u << n))
+        for (int n = 0; n < count; ++n) {
+            if (toneMask & (1u << n)) {
                 RequestData(link_, ToneTempAddress(n, 0), kToneRecordSize,
                             memory_.toneTemps[n].data(), TimeoutBox::RetryCancel, false);
+            }
+        }
     }
 
   private:
@@ -139,24 +149,31 @@ class MemoryReader {
 
 int ReadAreas(MemoryReader& reader, unsigned flags, unsigned toneMask) {
     const auto wanted = [flags](ReadFlags f) { return (flags & f) != 0; };
-    if (wanted(ReadSystem) && !reader.System())
+    if (wanted(ReadSystem) && !reader.System()) {
         return kTransferAborted;
-    if (wanted(ReadTimbreTemp) && !reader.TimbreTemp())
-        return kTransferAborted;
-    if (wanted(ReadTimbreMemory) && !reader.TimbreMemory())
-        return kTransferAborted;
-    if (reader.ProbePatchArea()) {
-        if (wanted(ReadPatchTemp) && !reader.PatchTemp())
-            return kTransferAborted;
-        if (wanted(ReadPatchMemory) && !reader.PatchMemory())
-            return kTransferAborted;
     }
-    if (wanted(ReadToneNames) && !reader.ToneNames())
+    if (wanted(ReadTimbreTemp) && !reader.TimbreTemp()) {
         return kTransferAborted;
-    if (wanted(ReadAllToneTemps))
+    }
+    if (wanted(ReadTimbreMemory) && !reader.TimbreMemory()) {
+        return kTransferAborted;
+    }
+    if (reader.ProbePatchArea()) {
+        if (wanted(ReadPatchTemp) && !reader.PatchTemp()) {
+            return kTransferAborted;
+        }
+        if (wanted(ReadPatchMemory) && !reader.PatchMemory()) {
+            return kTransferAborted;
+        }
+    }
+    if (wanted(ReadToneNames) && !reader.ToneNames()) {
+        return kTransferAborted;
+    }
+    if (wanted(ReadAllToneTemps)) {
         reader.ToneTemps(kToneTempCount, toneMask);
-    else if (wanted(ReadTwoToneTemps))
+    } else if (wanted(ReadTwoToneTemps)) {
         reader.ToneTemps(kTwoToneTemps, toneMask);
+    }
     return kTransferDone;
 }
 
@@ -198,20 +215,24 @@ int ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags, unsigne
 int EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, ToneMenuHost* window,
                     bool interactive) {
     std::uint8_t initial = 0;
-    if (!ReadTestByte(link, initial))
+    if (!ReadTestByte(link, initial)) {
         return kTransferAborted;
+    }
     std::uint8_t current = initial;
     int switches = 0;
     for (;;) {
-        if (mode == SynthMode::Performance && !ReadTestByte(link, current))
+        if (mode == SynthMode::Performance && !ReadTestByte(link, current)) {
             return kTransferAborted;
+        }
         SendByte(link, kModeTestAddress, static_cast<std::uint8_t>(3 - current));
         std::uint8_t after = current;
-        if (!ReadTestByte(link, after))
+        if (!ReadTestByte(link, after)) {
             return kTransferAborted;
+        }
         const bool changed = after != current;
-        if (changed == (mode == SynthMode::MultiTimbral))
+        if (changed == (mode == SynthMode::MultiTimbral)) {
             break;
+        }
         if (!interactive) {
             // The write may have taken; a query must not leave part 1 changed.
             RestoreTestByte(link, memory, initial);
@@ -224,12 +245,14 @@ int EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, ToneMen
         ++switches;
     }
     RestoreTestByte(link, memory, initial);
-    if (switches > 0)
+    if (switches > 0) {
         ReadSynthMemory(link, memory,
                         mode == SynthMode::Performance ? kReadPerformance : kReadMultiTimbral,
                         kAllTones);
-    if (interactive && window != nullptr)
+    }
+    if (interactive && window != nullptr) {
         window->SetToneMenu(mode);
+    }
     return kTransferDone;
 }
 

@@ -11,8 +11,9 @@ MidiInputDriver::MidiInputDriver(MidiHandle handle, MidiCallback callback, std::
     : handle_(handle), callback_(callback), instance_(instance) {}
 
 int MidiInputDriver::AddBuffer(MidiHeader* header) {
-    if (header == nullptr || header->data == nullptr || header->bufferLength == 0)
+    if (header == nullptr || header->data == nullptr || header->bufferLength == 0) {
         return MidiError::kInvalidParam;
+    }
     header->bytesRecorded = 0;
     header->flags = (header->flags & ~kHeaderDone) | kHeaderInQueue;
     queued_.store(header, std::memory_order_release);
@@ -29,8 +30,9 @@ void MidiInputDriver::Stop() {
 
 void MidiInputDriver::Reset() {
     Stop();
-    if (MidiHeader* header = queued_.exchange(nullptr, std::memory_order_acq_rel))
+    if (MidiHeader* header = queued_.exchange(nullptr, std::memory_order_acq_rel)) {
         header->flags = (header->flags & ~kHeaderInQueue) | kHeaderDone;
+    }
 }
 
 void MidiInputDriver::Receive(const std::uint8_t* bytes, std::size_t length) {
@@ -43,19 +45,22 @@ void MidiInputDriver::Receive(const std::uint8_t* bytes, std::size_t length) {
 
 void MidiInputDriver::ExclusiveMessage(const std::uint8_t* bytes, std::size_t length) {
     MidiHeader* header = queued_.exchange(nullptr, std::memory_order_acq_rel);
-    if (header == nullptr)
+    if (header == nullptr) {
         return;
+    }
     const std::size_t n = std::min<std::size_t>(length, header->bufferLength);
     std::memcpy(header->data, bytes, n);
     header->bytesRecorded = static_cast<std::uint32_t>(n);
     header->flags = (header->flags & ~kHeaderInQueue) | kHeaderDone;
-    if (callback_)
+    if (callback_) {
         callback_(handle_, kMimLongData, instance_, reinterpret_cast<std::uintptr_t>(header), 0);
+    }
 }
 
 void MidiInputDriver::ShortMessage(std::uint32_t packed) {
-    if (callback_)
+    if (callback_) {
         callback_(handle_, kMimData, instance_, packed, 0);
+    }
 }
 
 } // namespace varnock

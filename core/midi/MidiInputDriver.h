@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/porthub/MidiPorts.h"
 #include "core/midi/MidiStreamParser.h"
+#include "core/porthub/MidiPorts.h"
 
 namespace varnock {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "core/porthub/PortHub.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MidiSystem.h"
 #include "core/midi/Prompter.h"
+#include "core/porthub/PortHub.h"
 
 namespace varnock {
 
@@ -34,13 +34,15 @@ template <typename Open, typename Name>
 bool OpenWithRetry(Prompter& prompter, void* owner, const char* form, Open open, Name name) {
     for (;;) {
         const int code = open();
-        if (code == MidiError::kNoError)
+        if (code == MidiError::kNoError) {
             return true;
+        }
         std::string device;
         name(device);
         if (AskRetryCancel(prompter, FormatOpenError(form, device, code), owner) !=
-            PromptButton::Retry)
+            PromptButton::Retry) {
             return false;
+        }
     }
 }
 
@@ -69,13 +71,15 @@ int OpenMidiPorts(MidiLink& link, MidiPorts& ports, void* owner) {
 }
 
 int OpenInput(MidiSystem& system, MidiInPort& port, int device) {
-    if (port.open)
+    if (port.open) {
         CloseInput(system, port);
+    }
     MidiHandle handle = kNoHandle;
     const int code =
         system.OpenInput(handle, device, &MIDIINCALLBACK, reinterpret_cast<std::uintptr_t>(&port));
-    if (code != MidiError::kNoError)
+    if (code != MidiError::kNoError) {
         return code;
+    }
     port.handle = handle;
     port.shortArrived.store(0, std::memory_order_relaxed);
     port.longArrived.store(0, std::memory_order_relaxed);
@@ -87,8 +91,9 @@ int OpenInput(MidiSystem& system, MidiInPort& port, int device) {
     // An open device that never gets its buffer would report success and
     // then time out on every request; say so instead.
     int started = system.AddInputBuffer(handle, &port.buffer->header);
-    if (started == MidiError::kNoError)
+    if (started == MidiError::kNoError) {
         started = system.StartInput(handle);
+    }
     if (started != MidiError::kNoError) {
         system.CloseInput(handle);
         port.handle = kNoHandle;
@@ -100,8 +105,9 @@ int OpenInput(MidiSystem& system, MidiInPort& port, int device) {
 }
 
 int CloseInput(MidiSystem& system, MidiInPort& port) {
-    if (!port.open)
+    if (!port.open) {
         return 0;
+    }
     system.StopInput(port.handle);
     system.ResetInput(port.handle);
     system.CloseInput(port.handle);
@@ -125,21 +131,24 @@ int RecycleInput(const MidiLink& link, MidiHeader* header) {
 }
 
 int OpenOutput(MidiSystem& system, MidiOutPort& port, int device) {
-    if (port.open)
+    if (port.open) {
         CloseOutput(system, port);
+    }
     MidiHandle handle = kNoHandle;
     const int code = system.OpenOutput(handle, device, &MIDIOUTCALLBACK,
                                        reinterpret_cast<std::uintptr_t>(&port));
-    if (code != MidiError::kNoError)
+    if (code != MidiError::kNoError) {
         return code;
+    }
     port.handle = handle;
     port.open = 1;
     return 0;
 }
 
 int CloseOutput(MidiSystem& system, MidiOutPort& port) {
-    if (!port.open)
+    if (!port.open) {
         return 0;
+    }
     system.ResetOutput(port.handle);
     system.CloseOutput(port.handle);
     port.unreleased.clear(); // a closed device holds nothing any more
@@ -161,12 +170,14 @@ int SendLong(const MidiLink& link, std::unique_ptr<OutputMessage> message) {
 
     for (;;) {
         const int code = system.SendLong(port.handle, &message->header);
-        if (code == MidiError::kNoError)
+        if (code == MidiError::kNoError) {
             break;
+        }
         char text[64];
         std::snprintf(text, sizeof text, kSendErrorText, code);
-        if (AskRetryCancel(*link.prompter, text, nullptr) != PromptButton::Retry)
+        if (AskRetryCancel(*link.prompter, text, nullptr) != PromptButton::Retry) {
             return 0; // dropped; the sender is not told
+        }
     }
 
     Clock& clock = *link.clock;
@@ -177,8 +188,9 @@ int SendLong(const MidiLink& link, std::unique_ptr<OutputMessage> message) {
         clock.Pause();
         code = system.ReleaseLong(port.handle, &message->header);
     }
-    if (code != MidiError::kNoError)
+    if (code != MidiError::kNoError) {
         port.unreleased.push_back(std::move(message));
+    }
     return code;
 }
 

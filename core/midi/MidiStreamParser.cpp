@@ -34,8 +34,9 @@ int ShortMessageLength(std::uint8_t status) {
 }
 
 void MidiStreamParser::Feed(const std::uint8_t* bytes, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i)
+    for (std::size_t i = 0; i < length; ++i) {
         Byte(bytes[i]);
+    }
 }
 
 void MidiStreamParser::Clear() {
@@ -48,21 +49,24 @@ void MidiStreamParser::Clear() {
 
 void MidiStreamParser::Byte(std::uint8_t b) {
     if (b >= kFirstRealtime) {
-        if (!inExclusive_)
+        if (!inExclusive_) {
             sink_.ShortMessage(b);
+        }
         return;
     }
-    if (IsStatus(b))
+    if (IsStatus(b)) {
         StatusByte(b);
-    else
+    } else {
         DataByte(b);
+    }
 }
 
 void MidiStreamParser::StatusByte(std::uint8_t b) {
     if (b == kSysExEnd) {
         if (inExclusive_) {
-            if (exclusiveLength_ < exclusive_.size())
+            if (exclusiveLength_ < exclusive_.size()) {
                 exclusive_[exclusiveLength_++] = b;
+            }
             sink_.ExclusiveMessage(exclusive_.data(), exclusiveLength_);
         }
         inExclusive_ = false;
@@ -84,34 +88,40 @@ void MidiStreamParser::StatusByte(std::uint8_t b) {
 
 void MidiStreamParser::DataByte(std::uint8_t b) {
     if (inExclusive_) {
-        if (exclusiveLength_ < exclusive_.size())
+        if (exclusiveLength_ < exclusive_.size()) {
             exclusive_[exclusiveLength_++] = b;
+        }
         return;
     }
     if (shortExpected_ == 0) {
-        if (runningStatus_ == 0)
+        if (runningStatus_ == 0) {
             return;
+        }
         BeginShort(runningStatus_);
     }
     short_[shortLength_++] = b;
-    if (shortLength_ == shortExpected_)
+    if (shortLength_ == shortExpected_) {
         EmitShort();
+    }
 }
 
 void MidiStreamParser::BeginShort(std::uint8_t status) {
     shortExpected_ = ShortMessageLength(status);
-    if (shortExpected_ == 0)
+    if (shortExpected_ == 0) {
         return;
+    }
     short_[0] = status;
     shortLength_ = 1;
-    if (shortLength_ == shortExpected_)
+    if (shortLength_ == shortExpected_) {
         EmitShort();
+    }
 }
 
 void MidiStreamParser::EmitShort() {
     std::uint32_t packed = 0;
-    for (int i = 0; i < shortLength_; ++i)
+    for (int i = 0; i < shortLength_; ++i) {
         packed |= static_cast<std::uint32_t>(short_[i]) << (8 * i);
+    }
     sink_.ShortMessage(packed);
     shortLength_ = 0;
     shortExpected_ = 0;

@@ -45,11 +45,13 @@ bool Try(const MidiLink& link, SynthAddress address, int size, std::uint8_t* des
         MidiHeader* header = port.bufferHeader.load(std::memory_order_acquire);
         const bool match =
             MatchReply(link, header->data, header->bytesRecorded, address) == SysExMessage::kDT1;
-        if (match)
+        if (match) {
             CopyAnswer(*header, size, destination, raw);
+        }
         RecycleInput(link, header);
-        if (match)
+        if (match) {
             return true;
+        }
     }
     return false;
 }
@@ -74,11 +76,14 @@ RequestStatus RequestData(const MidiLink& link, SynthAddress address, int size,
                           std::uint8_t* destination, TimeoutBox box, bool raw) {
     size &= 0xFF;
     for (;;) {
-        for (int t = 0; t < kRequestTries; ++t)
-            if (Try(link, address, size, destination, raw))
+        for (int t = 0; t < kRequestTries; ++t) {
+            if (Try(link, address, size, destination, raw)) {
                 return RequestStatus::Done;
-        if (box == TimeoutBox::None)
+            }
+        }
+        if (box == TimeoutBox::None) {
             return RequestStatus::Cancelled;
+        }
         switch (AskTimeout(link, address, box)) {
         case PromptButton::Retry:
             break;

@@ -22,11 +22,13 @@ void MultiSnapshot::Exchange() {
     std::swap(systemArea_, memory_.systemArea);
     SendData(link_, kSystemAreaStart, memory_.systemArea.data(), kSystemAreaSize);
     std::swap(partTimbres_, memory_.partTimbres);
-    for (int p = 0; p < kPartCount; ++p)
+    for (int p = 0; p < kPartCount; ++p) {
         SendData(link_, TimbreTempAddress(p), memory_.partTimbres[p].bytes.data(), kPartTimbreSize);
+    }
     std::swap(toneTemps_, memory_.toneTemps);
-    for (int n = 0; n < kToneTempCount; ++n)
+    for (int n = 0; n < kToneTempCount; ++n) {
         SendTone(link_, memory_, n);
+    }
 }
 
 PerformanceSnapshot::PerformanceSnapshot(const MidiLink& link, SynthMemory& memory)

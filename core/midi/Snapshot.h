@@ -50,7 +50,7 @@ class ToneSnapshot : public Snapshot {
   public:
     ToneSnapshot(const MidiLink& link, SynthMemory& memory, int n);
     void Exchange() override;
-    int tone() const { return n_; }
+    int Tone() const { return n_; }
 
   private:
     const MidiLink& link_;

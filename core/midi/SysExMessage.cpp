@@ -6,15 +6,18 @@ namespace varnock {
 
 namespace {
 
-constexpr std::uint8_t Checksum(unsigned sum) { return static_cast<std::uint8_t>((0x80 - sum) & 0x7F); }
+constexpr std::uint8_t Checksum(unsigned sum) {
+    return static_cast<std::uint8_t>((0x80 - sum) & 0x7F);
+}
 
 } // namespace
 
 int EncodeMessage(const MidiLink& link, std::uint8_t* out, const std::uint8_t* data, int length,
                   std::uint8_t command, SynthAddress address) {
     using namespace SysExMessage;
-    if (length < 0)
+    if (length < 0) {
         length = 0;
+    }
     int n = 0;
     out[n++] = kStart;
     out[n++] = kRolandId;
@@ -52,16 +55,20 @@ int EncodeMessage(const MidiLink& link, std::uint8_t* out, const std::uint8_t* d
 std::uint8_t MatchReply(const MidiLink& link, const std::uint8_t* message, std::size_t length,
                         SynthAddress address) {
     using namespace SysExMessage;
-    if (length <= static_cast<std::size_t>(kCommandOffset))
+    if (length <= static_cast<std::size_t>(kCommandOffset)) {
         return 0;
+    }
     if (message[0] != kStart || message[kManufacturerOffset] != kRolandId ||
-        message[kDeviceOffset] != link.deviceId || message[kModelOffset] != ModelId)
+        message[kDeviceOffset] != link.deviceId || message[kModelOffset] != ModelId) {
         return 0;
+    }
     const std::uint8_t command = message[kCommandOffset];
-    if (command != kDT1)
+    if (command != kDT1) {
         return command;
-    if (length < static_cast<std::size_t>(kBodyOffset))
+    }
+    if (length < static_cast<std::size_t>(kBodyOffset)) {
         return 0;
+    }
     const bool sameAddress = message[kAddressOffset] == ((address >> 16) & 0xFF) &&
                              message[kAddressOffset + 1] == ((address >> 8) & 0xFF) &&
                              message[kAddressOffset + 2] == (address & 0xFF);

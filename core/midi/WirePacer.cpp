@@ -6,13 +6,15 @@ namespace varnock {
 
 void WirePacer::SetEnabled(bool enabled) {
     enabled_ = enabled;
-    if (!enabled)
+    if (!enabled) {
         playingUntil_.clear();
+    }
 }
 
 void WirePacer::Sent(const MidiHeader* header, std::size_t bytes) {
-    if (!enabled_)
+    if (!enabled_) {
         return;
+    }
     const std::uint32_t now = clock_.Milliseconds();
     const std::uint32_t start = TickReached(now, wireFreeAt_) ? now : wireFreeAt_;
     wireFreeAt_ = start + WireTimeMs(bytes);
@@ -21,10 +23,12 @@ void WirePacer::Sent(const MidiHeader* header, std::size_t bytes) {
 
 int WirePacer::Release(const MidiHeader* header) {
     const auto it = playingUntil_.find(header);
-    if (it == playingUntil_.end())
+    if (it == playingUntil_.end()) {
         return MidiError::kNoError;
-    if (!TickReached(clock_.Milliseconds(), it->second))
+    }
+    if (!TickReached(clock_.Milliseconds(), it->second)) {
         return MidiError::kStillPlaying;
+    }
     playingUntil_.erase(it);
     return MidiError::kNoError;
 }

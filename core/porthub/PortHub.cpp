@@ -8,8 +8,9 @@ extern "C" {
 void MIDIINCALLBACK(varnock::MidiHandle, std::uint32_t message, std::uintptr_t instance,
                     std::uintptr_t param1, std::uintptr_t) {
     auto* port = reinterpret_cast<MidiInPort*>(instance);
-    if (port == nullptr)
+    if (port == nullptr) {
         return;
+    }
     switch (message) {
     case varnock::kMimData:
         port->shortMessage.store(static_cast<std::uint32_t>(param1), std::memory_order_release);

@@ -56,8 +56,9 @@ void AssignPartTone(MidiLink& link, SynthMemory& memory, int part, int tone) {
 
 void CopyToneTemp(const MidiLink& link, SynthMemory& memory, int n, const std::uint8_t* tone) {
     ToneRecord& record = memory.toneTemps[static_cast<std::size_t>(n)];
-    if (tone != record.data())
+    if (tone != record.data()) {
         std::memcpy(record.data(), tone, record.size());
+    }
     SendData(link, ToneTempAddress(n, 0), record.data(), kToneRecordSize);
 }
 

@@ -27,8 +27,9 @@ std::vector<std::uint16_t> NameOrder(int count, std::size_t limit, NameOf nameOf
 const char* TimbreToneName(const SynthMemory& memory, int slot) {
     const TimbreRef& ref = memory.timbreMemory[static_cast<std::size_t>(slot)];
     const int tone = ref.toneGroup * kTonesPerGroup + ref.toneNumber;
-    if (ref.toneNumber >= kTonesPerGroup || tone >= kToneNameCount)
+    if (ref.toneNumber >= kTonesPerGroup || tone >= kToneNameCount) {
         return "?";
+    }
     return memory.toneNames[static_cast<std::size_t>(tone)].data();
 }
 
@@ -38,10 +39,12 @@ int CompareNames(const char* a, const char* b, std::size_t limit) {
     for (std::size_t i = 0; i < limit; ++i) {
         const unsigned char x = Upper(a[i]);
         const unsigned char y = Upper(b[i]);
-        if (x != y)
+        if (x != y) {
             return x < y ? -1 : 1;
-        if (x == 0)
+        }
+        if (x == 0) {
             return 0;
+        }
     }
     return 0;
 }

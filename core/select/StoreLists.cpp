@@ -61,20 +61,24 @@ std::vector<std::string> ToneReferenceLines(const SynthMemory& memory, int slot,
     std::vector<std::string> lines;
     for (int i = 0; i < kMemorySlotCount; ++i) {
         const TimbreRef& ref = memory.timbreMemory[i];
-        if (IsMemoryTone(ref.toneGroup, ref.toneNumber, slot))
+        if (IsMemoryTone(ref.toneGroup, ref.toneNumber, slot)) {
             lines.push_back(Format(kTimbreReferenceFormat, SlotLabelText(i).c_str()));
+        }
     }
-    if (!patchAreaPresent)
+    if (!patchAreaPresent) {
         return lines;
+    }
     for (int i = 0; i < kMemorySlotCount; ++i) {
         const PatchSummary& summary = memory.patchSummaries[i];
         const std::string name = PatchName(summary);
         const std::string label = SlotLabelText(i);
         const auto& refs = summary.toneRefs;
-        if (IsMemoryTone(refs[0], refs[1], slot))
+        if (IsMemoryTone(refs[0], refs[1], slot)) {
             lines.push_back(Format(kPatchLowerReferenceFormat, name.c_str(), label.c_str()));
-        if (IsMemoryTone(refs[2], refs[3], slot))
+        }
+        if (IsMemoryTone(refs[2], refs[3], slot)) {
             lines.push_back(Format(kPatchUpperReferenceFormat, name.c_str(), label.c_str()));
+        }
     }
     return lines;
 }

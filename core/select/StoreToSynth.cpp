@@ -23,8 +23,9 @@ bool InRange(int value, int count) {
 } // namespace
 
 int StorePatch(const MidiLink& link, SynthMemory& memory, int slot) {
-    if (!InRange(slot, kMemorySlotCount))
+    if (!InRange(slot, kMemorySlotCount)) {
         return kStoreBadArgument;
+    }
     SendWriteRequest(link, kWriteRequestPatch, slot);
     PatchSummary& summary = memory.patchSummaries[slot];
     const auto& patch = memory.patchTemp;
@@ -35,8 +36,9 @@ int StorePatch(const MidiLink& link, SynthMemory& memory, int slot) {
 }
 
 int StoreTimbre(const MidiLink& link, SynthMemory& memory, int part, int slot) {
-    if (!InRange(part, kPartCount) || !InRange(slot, kMemorySlotCount))
+    if (!InRange(part, kPartCount) || !InRange(slot, kMemorySlotCount)) {
         return kStoreBadArgument;
+    }
     SendWriteRequest(link, TimbreWriteRequestAddress(part), slot);
     const PartTimbre& timbre = memory.partTimbres[part];
     memory.timbreMemory[slot] = {timbre.bytes[kTimbreToneGroup], timbre.bytes[kTimbreToneNumber]};
@@ -44,8 +46,9 @@ int StoreTimbre(const MidiLink& link, SynthMemory& memory, int part, int slot) {
 }
 
 int StoreTone(const MidiLink& link, SynthMemory& memory, int n, int slot) {
-    if (!InRange(n, kToneTempCount) || !InRange(slot, kToneMemoryCount))
+    if (!InRange(n, kToneTempCount) || !InRange(slot, kToneMemoryCount)) {
         return kStoreBadArgument;
+    }
     SendWriteRequest(link, ToneWriteRequestAddress(n), slot);
     const char* name = reinterpret_cast<const char*>(memory.toneTemps[n].data() + kToneName);
     SetInternalToneName(memory.toneNames, slot, name);

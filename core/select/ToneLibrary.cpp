@@ -23,8 +23,9 @@ int CompareToneNames(const std::uint8_t* a, const std::uint8_t* b) {
         auto upper = [](std::uint8_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
         const int x = upper(a[i]);
         const int y = upper(b[i]);
-        if (x != y)
+        if (x != y) {
             return x < y ? -1 : 1;
+        }
     }
     return 0;
 }
@@ -32,50 +33,55 @@ int CompareToneNames(const std::uint8_t* a, const std::uint8_t* b) {
 } // namespace
 
 void ToneLibrary::Reset(LibraryList& storage) {
-    if (state.currentLibrary)
-        state.currentLibrary->Clear();
-    else
-        state.currentLibrary = &storage;
-    nameOrder.clear();
-    toneCount = 0;
+    if (state_.currentLibrary) {
+        state_.currentLibrary->Clear();
+    } else {
+        state_.currentLibrary = &storage;
+    }
+    nameOrder_.clear();
+    toneCount_ = 0;
 }
 
 FileStatus ToneLibrary::Load(const std::string& path) {
-    const FileStatus status = ReadLibraryFile(state, nullptr, path);
-    if (status == FileStatus::Read)
+    const FileStatus status = ReadLibraryFile(state_, nullptr, path);
+    if (status == FileStatus::Read) {
         Count();
+    }
     return status;
 }
 
 int ToneLibrary::Count() {
-    const LibraryList* library = state.currentLibrary;
+    const LibraryList* library = state_.currentLibrary;
     const int count =
         library ? static_cast<int>(std::count_if(library->begin(), library->end(), IsTone)) : 0;
     if (count > 0) {
-        nameOrder.resize(static_cast<std::size_t>(count));
-        std::iota(nameOrder.begin(), nameOrder.end(), std::uint16_t{0});
-        std::sort(nameOrder.begin(), nameOrder.end(), [this](std::uint16_t a, std::uint16_t b) {
+        nameOrder_.resize(static_cast<std::size_t>(count));
+        std::iota(nameOrder_.begin(), nameOrder_.end(), std::uint16_t{0});
+        std::sort(nameOrder_.begin(), nameOrder_.end(), [this](std::uint16_t a, std::uint16_t b) {
             return CompareToneNames(Nth(a)->data.get(), Nth(b)->data.get()) < 0;
         });
     }
-    toneCount = count;
+    toneCount_ = count;
     return count;
 }
 
 const LibraryEntry* ToneLibrary::Nth(int m) const {
-    if (!state.currentLibrary || m < 0)
+    if (!state_.currentLibrary || m < 0) {
         return nullptr;
-    for (const LibraryEntry& entry : *state.currentLibrary) {
-        if (IsTone(entry) && m-- == 0)
+    }
+    for (const LibraryEntry& entry : *state_.currentLibrary) {
+        if (IsTone(entry) && m-- == 0) {
             return &entry;
+        }
     }
     return nullptr;
 }
 
 const LibraryEntry* ToneLibrary::Listed(int m, bool sorted) const {
-    if (m < 0 || m >= toneCount)
+    if (m < 0 || m >= toneCount_) {
         return nullptr;
-    return Nth(sorted ? nameOrder[static_cast<std::size_t>(m)] : m);
+    }
+    return Nth(sorted ? nameOrder_[static_cast<std::size_t>(m)] : m);
 }
 
 } // namespace varnock

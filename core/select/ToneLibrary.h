@@ -20,7 +20,7 @@ constexpr const char* kNoToneDataText = "No tone data found in \"%s\"";
 // name order. Nothing is listed until Count has run.
 class ToneLibrary {
   public:
-    explicit ToneLibrary(LibraryState& state) : state(state) {}
+    explicit ToneLibrary(LibraryState& state) : state_(state) {}
 
     // Empties the library in use, or makes storage the library in use when
     // there is none, and lists nothing.
@@ -37,12 +37,12 @@ class ToneLibrary {
     // The m-th listed tone in file order, or in name order when sorted.
     const LibraryEntry* Listed(int m, bool sorted) const;
 
-    int ListedCount() const { return toneCount; }
+    int ListedCount() const { return toneCount_; }
 
   private:
-    LibraryState& state;
-    std::vector<std::uint16_t> nameOrder;
-    int toneCount = 0;
+    LibraryState& state_;
+    std::vector<std::uint16_t> nameOrder_;
+    int toneCount_ = 0;
 };
 
 } // namespace varnock

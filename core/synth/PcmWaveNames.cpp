@@ -274,8 +274,9 @@ constexpr std::array<unsigned char, kPcmWaveCount> MakeSortOrder() {
     std::sort(waves.begin(), waves.end(),
               [](int a, int b) { return kPcmWaveNames[a] < kPcmWaveNames[b]; });
     std::array<unsigned char, kPcmWaveCount> order{};
-    for (int i = 0; i < kPcmWaveCount; ++i)
+    for (int i = 0; i < kPcmWaveCount; ++i) {
         order[i] = static_cast<unsigned char>(waves[i]);
+    }
     return order;
 }
 
@@ -287,7 +288,9 @@ std::string_view PcmWaveName(int wave) {
     return wave >= 0 && wave < kPcmWaveCount ? kPcmWaveNames[wave] : "?";
 }
 
-const unsigned char* PcmSortOrder() { return kPcmSortOrder.data(); }
+const unsigned char* PcmSortOrder() {
+    return kPcmSortOrder.data();
+}
 
 int PcmSortedWave(int position) {
     return position >= 0 && position < kPcmWaveCount ? kPcmSortOrder[position] : -1;

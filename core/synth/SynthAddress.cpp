@@ -6,8 +6,9 @@ namespace varnock {
 
 SynthAddress ToneTempAddress(int n, int offset) {
     SynthAddress a = kToneTempStart;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         a = CarryStep(a + kToneStridePacked);
+    }
     return AdvanceAddress(a, offset);
 }
 
@@ -15,8 +16,9 @@ SynthAddress PartialAddress(int n, int p, int offset) {
     constexpr int kCommonSize = 14;
     constexpr int kPartialSize = 58;
     SynthAddress a = AdvanceAddress(ToneTempAddress(n, 0), kCommonSize);
-    for (int i = 0; i < p; ++i)
+    for (int i = 0; i < p; ++i) {
         a = AdvanceAddress(a, kPartialSize);
+    }
     return AdvanceAddress(a, offset);
 }
 

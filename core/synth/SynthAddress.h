@@ -9,12 +9,20 @@ namespace varnock {
 // must carry bit 7 of the low byte into the middle byte.
 using SynthAddress = std::uint32_t;
 
-constexpr std::uint8_t AddressHi(SynthAddress a) { return static_cast<std::uint8_t>((a >> 16) & 0x7F); }
-constexpr std::uint8_t AddressMid(SynthAddress a) { return static_cast<std::uint8_t>((a >> 8) & 0x7F); }
-constexpr std::uint8_t AddressLo(SynthAddress a) { return static_cast<std::uint8_t>(a & 0x7F); }
+constexpr std::uint8_t AddressHi(SynthAddress a) {
+    return static_cast<std::uint8_t>((a >> 16) & 0x7F);
+}
+constexpr std::uint8_t AddressMid(SynthAddress a) {
+    return static_cast<std::uint8_t>((a >> 8) & 0x7F);
+}
+constexpr std::uint8_t AddressLo(SynthAddress a) {
+    return static_cast<std::uint8_t>(a & 0x7F);
+}
 
 // Clears bit 7 of the low byte by carrying it into the middle byte.
-constexpr SynthAddress CarryStep(SynthAddress a) { return (a & 0x80) ? a + 0x80 : a; }
+constexpr SynthAddress CarryStep(SynthAddress a) {
+    return (a & 0x80) ? a + 0x80 : a;
+}
 
 // Exact for counts 0..127 from a normalised address.
 constexpr SynthAddress AdvanceAddress(SynthAddress a, int count) {

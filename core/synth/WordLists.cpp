@@ -12,8 +12,8 @@ constexpr std::string_view AssignModeNames[] = {"1/last", "1/first", "m/last", "
 constexpr std::string_view OffOnNames[] = {"Off", "On"};
 constexpr std::string_view EnvModeNames[] = {"Normal", "No sustain"};
 constexpr std::string_view WaveformNames[] = {"SQUARE", "SAWTOOTH"};
-constexpr std::string_view NoteNames[] = {"C", "C#", "D", "D#", "E", "F",
-                                          "F#", "G", "G#", "A", "A#", "B"};
+constexpr std::string_view NoteNames[] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                          "F#", "G",  "G#", "A",  "A#", "B"};
 constexpr std::string_view KeyFollowNames[] = {"-1",  "-1/2", "-1/4", "0",   "1/8", "1/4",
                                                "3/8", "1/2",  "5/8",  "3/4", "7/8", "1",
                                                "5/4", "3/2",  "2",    "s1",  "s2"};
@@ -22,14 +22,22 @@ constexpr std::string_view KeyFollowNames[] = {"-1",  "-1/2", "-1/4", "0",   "1/
 
 std::span<const std::string_view> Words(WordList list) {
     switch (list) {
-    case WordList::KeyMode: return KeyModeNames;
-    case WordList::ReverbMode: return ReverbModeNames;
-    case WordList::AssignMode: return AssignModeNames;
-    case WordList::OffOn: return OffOnNames;
-    case WordList::EnvMode: return EnvModeNames;
-    case WordList::Waveform: return WaveformNames;
-    case WordList::Note: return NoteNames;
-    case WordList::KeyFollow: return KeyFollowNames;
+    case WordList::KeyMode:
+        return KeyModeNames;
+    case WordList::ReverbMode:
+        return ReverbModeNames;
+    case WordList::AssignMode:
+        return AssignModeNames;
+    case WordList::OffOn:
+        return OffOnNames;
+    case WordList::EnvMode:
+        return EnvModeNames;
+    case WordList::Waveform:
+        return WaveformNames;
+    case WordList::Note:
+        return NoteNames;
+    case WordList::KeyFollow:
+        return KeyFollowNames;
     }
     return {};
 }

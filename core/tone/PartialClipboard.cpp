@@ -5,14 +5,15 @@
 namespace varnock {
 
 void PartialClipboard::Copy(ConstPartialRecord partial) {
-    std::ranges::copy(partial, bytes.begin());
-    full = true;
+    std::ranges::copy(partial, bytes_.begin());
+    full_ = true;
 }
 
 bool PartialClipboard::PasteInto(PartialRecord partial) const {
-    if (!full)
+    if (!full_) {
         return false;
-    std::ranges::copy(bytes, partial.begin());
+    }
+    std::ranges::copy(bytes_, partial.begin());
     return true;
 }
 

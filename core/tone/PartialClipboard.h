@@ -15,11 +15,11 @@ class PartialClipboard {
     void Copy(ConstPartialRecord partial);
     // False, and the partial left alone, while nothing was copied yet.
     bool PasteInto(PartialRecord partial) const;
-    bool Full() const { return full; }
+    bool Full() const { return full_; }
 
   private:
-    std::array<std::uint8_t, kPartialRecordSize> bytes{};
-    bool full = false;
+    std::array<std::uint8_t, kPartialRecordSize> bytes_{};
+    bool full_ = false;
 };
 
 } // namespace varnock

@@ -18,16 +18,19 @@ constexpr int kWaveformValues = 4;
 // One step with chance 1/5: the draw that decides always advances the
 // generator; an acting step draws the new value below limit.
 void MaybeDraw(MutationRandom& random, std::uint8_t& byte, int limit) {
-    if (random.Next() % kChanceDivisor == 0)
+    if (random.Next() % kChanceDivisor == 0) {
         byte = static_cast<std::uint8_t>(random.Next() % limit);
+    }
 }
 
 void MutatePartial(MutationRandom& random, PartialRecord partial) {
     for (int j = 0; j < kPartialRecordSize; ++j) {
-        if (random.Next() % kChanceDivisor != 0)
+        if (random.Next() % kChanceDivisor != 0) {
             continue;
-        if (const ToneParameter* entry = ToneParameterAt(ToneParameterForOffset(j)))
+        }
+        if (const ToneParameter* entry = ToneParameterAt(ToneParameterForOffset(j))) {
             partial[j] = static_cast<std::uint8_t>(random.Next() % (entry->StoredMaximum() + 1));
+        }
     }
     MaybeDraw(random, partial[kPartialWaveform], kWaveformValues);
     MaybeDraw(random, partial[kPartialPcmWave], kPcmBankSize);
@@ -36,8 +39,8 @@ void MutatePartial(MutationRandom& random, PartialRecord partial) {
 } // namespace
 
 int MutationRandom::Next() {
-    state = state * 22695477u + 1u;
-    return static_cast<int>((state >> 16) & 0x7FFF);
+    state_ = state_ * 22695477u + 1u;
+    return static_cast<int>((state_ >> 16) & 0x7FFF);
 }
 
 void MutateTone(ToneRecord& tone, std::uint16_t seed) {
@@ -47,8 +50,9 @@ void MutateTone(ToneRecord& tone, std::uint16_t seed) {
     MaybeDraw(random, tone[kToneStructure34], kStructureCount);
     MaybeDraw(random, tone[kTonePartialMute], kMuteValues);
     MaybeDraw(random, tone[kToneEnvMode], kEnvModeValues);
-    for (int p = 0; p < kPartialCount; ++p)
+    for (int p = 0; p < kPartialCount; ++p) {
         MutatePartial(random, Partial(tone, p));
+    }
 }
 
 } // namespace varnock

@@ -14,11 +14,11 @@ constexpr std::string_view kMutationName = "mutation  ";
 // 16 to 30 of the new state.
 class MutationRandom {
   public:
-    explicit MutationRandom(std::uint32_t seed) : state(seed) {}
+    explicit MutationRandom(std::uint32_t seed) : state_(seed) {}
     int Next();
 
   private:
-    std::uint32_t state;
+    std::uint32_t state_;
 };
 
 // Renames the tone, then redraws each mutable byte with chance 1/5 from the

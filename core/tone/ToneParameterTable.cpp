@@ -1,8 +1,8 @@
 #include "core/tone/ToneParameterTable.h"
 
-#include "core/tone/ValueFormat.h"
 #include "core/synth/PcmWaveNames.h"
 #include "core/synth/WordLists.h"
+#include "core/tone/ValueFormat.h"
 
 namespace varnock {
 
@@ -67,9 +67,11 @@ constexpr std::array<ToneParameter, kToneParameterCount> kTable{{
 }};
 
 constexpr bool NamesFit() {
-    for (const ToneParameter& p : kTable)
-        if (p.name.size() > static_cast<std::size_t>(kToneParameterNameSize))
+    for (const ToneParameter& p : kTable) {
+        if (p.name.size() > static_cast<std::size_t>(kToneParameterNameSize)) {
             return false;
+        }
+    }
     return true;
 }
 static_assert(NamesFit());
@@ -96,9 +98,11 @@ const ToneParameter* ToneParameterAt(int entry) {
 
 // Upper entries come first in the table, so a plain scan searches them first.
 int ToneParameterForOffset(int offset) {
-    for (int entry = 0; entry < kToneParameterCount; ++entry)
-        if (kTable[entry].offset == offset)
+    for (int entry = 0; entry < kToneParameterCount; ++entry) {
+        if (kTable[entry].offset == offset) {
             return entry;
+        }
+    }
     return kNoParameter;
 }
 
@@ -125,8 +129,9 @@ std::string FormatParameter(const ToneParameter& parameter, std::uint8_t stored)
 
 std::string RangeText(int entry) {
     const ToneParameter* parameter = ToneParameterAt(entry);
-    if (!parameter)
+    if (!parameter) {
         return std::string(kUnknown);
+    }
     const auto top = static_cast<std::uint8_t>(parameter->StoredMaximum());
     return FormatParameter(*parameter, 0) + ".." + FormatParameter(*parameter, top);
 }
@@ -138,8 +143,9 @@ int PcmMask(int structure) {
 }
 
 bool IsPcmPartial(const ToneRecord& tone, int partial) {
-    if (!ValidPartial(partial))
+    if (!ValidPartial(partial)) {
         return false;
+    }
     const int structure = tone[kToneStructure12 + partial / 2];
     return (PcmMask(structure) >> (partial % 2)) & 1;
 }
@@ -161,11 +167,13 @@ std::string_view PcmWaveNameOf(ConstPartialRecord partial) {
 }
 
 std::string_view WaveformCaption(const ToneRecord& tone, int partial) {
-    if (!ValidPartial(partial))
+    if (!ValidPartial(partial)) {
         return kUnknown;
+    }
     const ConstPartialRecord record = Partial(tone, partial);
-    if (IsPcmPartial(tone, partial))
+    if (IsPcmPartial(tone, partial)) {
         return PcmWaveNameOf(record);
+    }
     return Word(WordList::Waveform, record[kPartialWaveform] & 1);
 }
 

@@ -36,12 +36,15 @@ std::string AssignModeText(std::uint8_t b) {
 }
 
 int TuneFrequency(std::uint8_t b) {
-    if (b <= 5)
+    if (b <= 5) {
         return 428;
-    if (b <= 25)
+    }
+    if (b <= 25) {
         return 429 + (b - 6) / 5;
-    if (b <= 31)
+    }
+    if (b <= 31) {
         return 433;
+    }
     return 434 + (b - 32) / 5;
 }
 

@@ -47,8 +47,9 @@ int CodeOf(RtMidiError::Type type) {
 }
 
 void RecordError(RtMidiError::Type type, const std::string&, void*) {
-    if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING)
+    if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING) {
         tLastError = CodeOf(type);
+    }
 }
 
 #if defined(VARNOCK_HAVE_JACK)
@@ -107,13 +108,17 @@ std::vector<RtMidi::Api> Apis() {
         return std::find(compiled.begin(), compiled.end(), api) != compiled.end();
     };
     std::error_code ignored;
-    if (has(RtMidi::LINUX_ALSA) && std::filesystem::exists(kAlsaSequencer, ignored))
+    if (has(RtMidi::LINUX_ALSA) && std::filesystem::exists(kAlsaSequencer, ignored)) {
         apis.push_back(RtMidi::LINUX_ALSA);
-    if (has(RtMidi::UNIX_JACK))
+    }
+    if (has(RtMidi::UNIX_JACK)) {
         apis.push_back(RtMidi::UNIX_JACK);
-    for (RtMidi::Api api : compiled)
-        if (api != RtMidi::LINUX_ALSA && api != RtMidi::UNIX_JACK && api != RtMidi::RTMIDI_DUMMY)
+    }
+    for (RtMidi::Api api : compiled) {
+        if (api != RtMidi::LINUX_ALSA && api != RtMidi::UNIX_JACK && api != RtMidi::RTMIDI_DUMMY) {
             apis.push_back(api);
+        }
+    }
     return apis;
 }
 
@@ -121,8 +126,9 @@ template <typename Midi> std::unique_ptr<Midi> Make(int api, const std::string& 
     std::unique_ptr<Midi> midi;
     QuietCerr quiet;
     code = Guarded([&] { midi = std::make_unique<Midi>(static_cast<RtMidi::Api>(api), client); });
-    if (code != MidiError::kNoError)
+    if (code != MidiError::kNoError) {
         return nullptr;
+    }
     midi->setErrorCallback(&RecordError, nullptr);
     return midi;
 }
@@ -131,13 +137,15 @@ template <typename Midi>
 void ListPorts(int api, const std::string& client, std::vector<RtMidiSystem::Port>& ports) {
     int code = 0;
     const std::unique_ptr<Midi> midi = Make<Midi>(api, client, code);
-    if (!midi)
+    if (!midi) {
         return;
+    }
     QuietCerr quiet;
     Guarded([&] {
         const unsigned count = midi->getPortCount();
-        for (unsigned i = 0; i < count; ++i)
+        for (unsigned i = 0; i < count; ++i) {
             ports.push_back({api, midi->getPortName(i)});
+        }
     });
 }
 
@@ -147,24 +155,28 @@ template <typename Midi> int FindPort(Midi& midi, const std::string& name) {
     int found = -1;
     Guarded([&] {
         const unsigned count = midi.getPortCount();
-        for (unsigned i = 0; i < count && found < 0; ++i)
-            if (midi.getPortName(i) == name)
+        for (unsigned i = 0; i < count && found < 0; ++i) {
+            if (midi.getPortName(i) == name) {
                 found = static_cast<int>(i);
+            }
+        }
     });
     return found;
 }
 
 int Name(const std::vector<RtMidiSystem::Port>& ports, int device, std::string& name) {
     name.clear();
-    if (device < 0 || device >= static_cast<int>(ports.size()))
+    if (device < 0 || device >= static_cast<int>(ports.size())) {
         return MidiError::kBadDeviceId;
+    }
     name = ports[device].name;
     return MidiError::kNoError;
 }
 
 void OnInput(double, std::vector<unsigned char>* message, void* driver) {
-    if (message != nullptr)
+    if (message != nullptr) {
         static_cast<MidiInputDriver*>(driver)->Receive(message->data(), message->size());
+    }
 }
 
 } // namespace
@@ -177,8 +189,9 @@ RtMidiSystem::RtMidiSystem(Clock& clock, std::string clientName)
 
 RtMidiSystem::~RtMidiSystem() {
     // Inputs first: their RtMidi objects stop the driver threads.
-    for (auto& [handle, input] : openInputs_)
+    for (auto& [handle, input] : openInputs_) {
         input.midi.reset();
+    }
 }
 
 void RtMidiSystem::Refresh() {
@@ -208,15 +221,18 @@ int RtMidiSystem::OutputName(int device, std::string& name) {
 
 int RtMidiSystem::OpenInput(MidiHandle& handle, int device, MidiCallback callback,
                             std::uintptr_t instance) {
-    if (device < 0 || device >= InputCount())
+    if (device < 0 || device >= InputCount()) {
         return MidiError::kBadDeviceId;
+    }
     int code = 0;
     std::unique_ptr<RtMidiIn> midi = Make<RtMidiIn>(inputs_[device].api, clientName_, code);
-    if (!midi)
+    if (!midi) {
         return code;
+    }
     const int port = FindPort(*midi, inputs_[device].name);
-    if (port < 0)
+    if (port < 0) {
         return MidiError::kBadDeviceId;
+    }
     const MidiHandle h = nextHandle_++;
     auto driver = std::make_unique<MidiInputDriver>(h, callback, instance);
     code = Guarded([&] {
@@ -224,8 +240,9 @@ int RtMidiSystem::OpenInput(MidiHandle& handle, int device, MidiCallback callbac
         midi->setCallback(&OnInput, driver.get());
         midi->openPort(static_cast<unsigned>(port), "in");
     });
-    if (code != MidiError::kNoError)
+    if (code != MidiError::kNoError) {
         return code;
+    }
     openInputs_[h] = Input{std::move(driver), std::move(midi)};
     handle = h;
     return MidiError::kNoError;
@@ -243,8 +260,9 @@ RtMidiOut* RtMidiSystem::FindOutput(MidiHandle handle) {
 
 int RtMidiSystem::CloseInput(MidiHandle handle) {
     const auto it = openInputs_.find(handle);
-    if (it == openInputs_.end())
+    if (it == openInputs_.end()) {
         return MidiError::kInvalidHandle;
+    }
     const int code = Guarded([&] { it->second.midi->closePort(); });
     it->second.midi.reset();
     openInputs_.erase(it);
@@ -258,41 +276,48 @@ int RtMidiSystem::AddInputBuffer(MidiHandle handle, MidiHeader* header) {
 
 int RtMidiSystem::StartInput(MidiHandle handle) {
     MidiInputDriver* driver = FindInput(handle);
-    if (!driver)
+    if (!driver) {
         return MidiError::kInvalidHandle;
+    }
     driver->Start();
     return MidiError::kNoError;
 }
 
 int RtMidiSystem::StopInput(MidiHandle handle) {
     MidiInputDriver* driver = FindInput(handle);
-    if (!driver)
+    if (!driver) {
         return MidiError::kInvalidHandle;
+    }
     driver->Stop();
     return MidiError::kNoError;
 }
 
 int RtMidiSystem::ResetInput(MidiHandle handle) {
     MidiInputDriver* driver = FindInput(handle);
-    if (!driver)
+    if (!driver) {
         return MidiError::kInvalidHandle;
+    }
     driver->Reset();
     return MidiError::kNoError;
 }
 
 int RtMidiSystem::OpenOutput(MidiHandle& handle, int device, MidiCallback, std::uintptr_t) {
-    if (device < 0 || device >= OutputCount())
+    if (device < 0 || device >= OutputCount()) {
         return MidiError::kBadDeviceId;
+    }
     int code = 0;
     std::unique_ptr<RtMidiOut> midi = Make<RtMidiOut>(outputs_[device].api, clientName_, code);
-    if (!midi)
+    if (!midi) {
         return code;
+    }
     const int port = FindPort(*midi, outputs_[device].name);
-    if (port < 0)
+    if (port < 0) {
         return MidiError::kBadDeviceId;
+    }
     code = Guarded([&] { midi->openPort(static_cast<unsigned>(port), "out"); });
-    if (code != MidiError::kNoError)
+    if (code != MidiError::kNoError) {
         return code;
+    }
     const MidiHandle h = nextHandle_++;
     openOutputs_[h] = std::move(midi);
     handle = h;
@@ -301,46 +326,54 @@ int RtMidiSystem::OpenOutput(MidiHandle& handle, int device, MidiCallback, std::
 
 int RtMidiSystem::CloseOutput(MidiHandle handle) {
     const auto it = openOutputs_.find(handle);
-    if (it == openOutputs_.end())
+    if (it == openOutputs_.end()) {
         return MidiError::kInvalidHandle;
+    }
     const int code = Guarded([&] { it->second->closePort(); });
     openOutputs_.erase(it);
     return code;
 }
 
 int RtMidiSystem::ResetOutput(MidiHandle handle) {
-    if (!FindOutput(handle))
+    if (!FindOutput(handle)) {
         return MidiError::kInvalidHandle;
+    }
     pacer_.Forget();
     return MidiError::kNoError;
 }
 
 int RtMidiSystem::SendLong(MidiHandle handle, MidiHeader* header) {
     RtMidiOut* midi = FindOutput(handle);
-    if (!midi)
+    if (!midi) {
         return MidiError::kInvalidHandle;
-    if (header == nullptr || header->data == nullptr || header->bufferLength == 0)
+    }
+    if (header == nullptr || header->data == nullptr || header->bufferLength == 0) {
         return MidiError::kInvalidParam;
+    }
     const int code = Guarded([&] { midi->sendMessage(header->data, header->bufferLength); });
-    if (code == MidiError::kNoError)
+    if (code == MidiError::kNoError) {
         pacer_.Sent(header, header->bufferLength);
+    }
     return code;
 }
 
 int RtMidiSystem::ReleaseLong(MidiHandle handle, MidiHeader* header) {
-    if (!FindOutput(handle))
+    if (!FindOutput(handle)) {
         return MidiError::kInvalidHandle;
+    }
     return pacer_.Release(header);
 }
 
 int RtMidiSystem::SendShort(MidiHandle handle, std::uint32_t message) {
     RtMidiOut* midi = FindOutput(handle);
-    if (!midi)
+    if (!midi) {
         return MidiError::kInvalidHandle;
+    }
     const auto status = static_cast<std::uint8_t>(message & 0xFF);
     const int length = status >= kFirstRealtime ? 1 : ShortMessageLength(status);
-    if (length == 0)
+    if (length == 0) {
         return MidiError::kInvalidParam;
+    }
     const std::uint8_t bytes[3] = {status, static_cast<std::uint8_t>((message >> 8) & 0x7F),
                                    static_cast<std::uint8_t>((message >> 16) & 0x7F)};
     return Guarded([&] { midi->sendMessage(bytes, static_cast<std::size_t>(length)); });

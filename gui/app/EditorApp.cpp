@@ -4,14 +4,14 @@
 #include <QScreen>
 #include <QStringList>
 
+#include "core/midi/MemoryTransfer.h"
+#include "core/midi/MidiSystem.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/Session.h"
 #include "gui/app/SetupDialog.h"
 #include "gui/app/StartupDialog.h"
 #include "gui/app/VirtualFrontPanel.h"
 #include "gui/keyboard/KeyboardHook.h"
-#include "core/midi/MemoryTransfer.h"
-#include "core/midi/MidiSystem.h"
 
 namespace varnock {
 
@@ -38,13 +38,13 @@ std::uint16_t Resolved(std::uint16_t stored, const QString& name, const QStringL
 } // namespace
 
 EditorApp::EditorApp(Session& session, const Parts& parts)
-    : session(session), catalog(session), editors(parts.editors ? *parts.editors : catalog),
-      builtIn(parts.builtIn) {
+    : session_(session), catalog_(session), editors_(parts.editors ? *parts.editors : catalog_),
+      builtIn_(parts.builtIn) {
     MidiLink& link = session.link;
     link.system = &parts.system;
-    link.prompter = parts.prompter ? parts.prompter : &boxes;
-    link.clock = parts.clock ? parts.clock : &steadyClock;
-    link.busyCursor = &cursor;
+    link.prompter = parts.prompter ? parts.prompter : &boxes_;
+    link.clock = parts.clock ? parts.clock : &steadyClock_;
+    link.busyCursor = &cursor_;
 }
 
 EditorApp::~EditorApp() {
@@ -53,77 +53,86 @@ EditorApp::~EditorApp() {
 
 bool EditorApp::Start() {
     StartupDialog box([this](StartupDialog& self) { StartupSteps(self); });
-    boxes.SetFallbackOwner(&box);
+    boxes_.SetFallbackOwner(&box);
     box.exec();
-    boxes.SetFallbackOwner(nullptr);
-    return !quitRequested;
+    boxes_.SetFallbackOwner(nullptr);
+    return !quitRequested_;
 }
 
 void EditorApp::StartupSteps(StartupDialog& box) {
-    if (session.settings.IsSetUp())
+    if (session_.settings.IsSetUp()) {
         LoadSettings();
-    else if (!RunFirstSetup(box))
-        quitRequested = true;
-    if (!quitRequested && OpenMidiPorts(session.link, session.ports, &box) != 0)
-        quitRequested = true;
-    if (!quitRequested)
+    } else if (!RunFirstSetup(box)) {
+        quitRequested_ = true;
+    }
+    if (!quitRequested_ && OpenMidiPorts(session_.link, session_.ports, &box) != 0) {
+        quitRequested_ = true;
+    }
+    if (!quitRequested_) {
         ShowPanelIfOpen();
-    if (!quitRequested)
-        ReadSynthMemory(session.link, session.memory, kReadAll, kAllTones);
+    }
+    if (!quitRequested_) {
+        ReadSynthMemory(session_.link, session_.memory, kReadAll, kAllTones);
+    }
 }
 
 void EditorApp::LoadSettings() {
-    MidiLink& link = session.link;
+    MidiLink& link = session_.link;
     MidiSystem& system = *link.system;
-    session.settings.Load(link);
-    link.inDevice = Resolved(link.inDevice, session.settings.ReadText(MidiSettings::kMidiInName),
+    session_.settings.Load(link);
+    link.inDevice = Resolved(link.inDevice, session_.settings.ReadText(MidiSettings::kMidiInName),
                              DeviceNames(system, system.InputCount(), &MidiSystem::InputName));
-    link.outDevice = Resolved(link.outDevice, session.settings.ReadText(MidiSettings::kMidiOutName),
-                              DeviceNames(system, system.OutputCount(), &MidiSystem::OutputName));
+    link.outDevice =
+        Resolved(link.outDevice, session_.settings.ReadText(MidiSettings::kMidiOutName),
+                 DeviceNames(system, system.OutputCount(), &MidiSystem::OutputName));
 }
 
 bool EditorApp::RunFirstSetup(StartupDialog& box) {
-    MidiLink& link = session.link;
+    MidiLink& link = session_.link;
     const MidiLink defaults;
     link.deviceId = defaults.deviceId;
     link.partChannels = defaults.partChannels;
-    session.settings.WriteDefaults(link);
-    SetupDialog setup(&box, session.state, link, session.settings);
-    if (setup.exec() == QDialog::Accepted)
+    session_.settings.WriteDefaults(link);
+    SetupDialog setup(&box, session_.state, link, session_.settings);
+    if (setup.exec() == QDialog::Accepted) {
         return true;
+    }
     // So that the next start asks again.
-    session.settings.WriteNotSetUp();
+    session_.settings.WriteNotSetUp();
     return false;
 }
 
 void EditorApp::ShowPanelIfOpen() {
     constexpr int kBuiltInDevice = 0;
-    const MidiLink& link = session.link;
-    if (!builtIn || (link.inDevice != kBuiltInDevice && link.outDevice != kBuiltInDevice))
+    const MidiLink& link = session_.link;
+    if (!builtIn_ || (link.inDevice != kBuiltInDevice && link.outDevice != kBuiltInDevice)) {
         return;
-    panel = std::make_unique<VirtualFrontPanel>(*builtIn);
+    }
+    panel_ = std::make_unique<VirtualFrontPanel>(*builtIn_);
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
-    panel->move(screen.right() - panel->frameGeometry().width(), screen.top());
-    panel->show();
+    panel_->move(screen.right() - panel_->frameGeometry().width(), screen.top());
+    panel_->show();
 }
 
 MainFrame* EditorApp::CreateMainWindow() {
-    frame = std::make_unique<MainFrame>(session, editors);
-    keyboardHook = std::make_unique<KeyboardHook>(session.state, *frame);
-    boxes.SetFallbackOwner(frame.get());
-    frame->SetUp();
-    return frame.get();
+    frame_ = std::make_unique<MainFrame>(session_, editors_);
+    keyboardHook_ = std::make_unique<KeyboardHook>(session_.state, *frame_);
+    boxes_.SetFallbackOwner(frame_.get());
+    frame_->SetUp();
+    return frame_.get();
 }
 
 void EditorApp::Shutdown() {
-    keyboardHook.reset();
-    frame.reset();
-    panel.reset();
-    MidiLink& link = session.link;
-    if (session.ports.in.open)
-        CloseInput(*link.system, session.ports.in);
-    if (session.ports.out.open)
-        CloseOutput(*link.system, session.ports.out);
+    keyboardHook_.reset();
+    frame_.reset();
+    panel_.reset();
+    MidiLink& link = session_.link;
+    if (session_.ports.in.open) {
+        CloseInput(*link.system, session_.ports.in);
+    }
+    if (session_.ports.out.open) {
+        CloseOutput(*link.system, session_.ports.out);
+    }
 }
 
 int EditorApp::Run() {

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "core/midi/Clock.h"
 #include "gui/app/EditorCatalog.h"
 #include "gui/app/MessageBoxPrompter.h"
 #include "gui/app/OverrideCursor.h"
-#include "core/midi/Clock.h"
 
 class QWidget;
 
@@ -42,8 +42,8 @@ class EditorApp {
     // The start-up box; false when the program must end without a main window.
     bool Start();
     MainFrame* CreateMainWindow();
-    MainFrame* Frame() const { return frame.get(); }
-    VirtualFrontPanel* Panel() const { return panel.get(); }
+    MainFrame* Frame() const { return frame_.get(); }
+    VirtualFrontPanel* Panel() const { return panel_.get(); }
     // Closes the devices that are still open.
     void Shutdown();
     // Start, frame, message loop, shutdown; the exit code.
@@ -55,17 +55,17 @@ class EditorApp {
     bool RunFirstSetup(StartupDialog& box);
     void ShowPanelIfOpen();
 
-    Session& session;
-    MessageBoxPrompter boxes;
-    OverrideCursor cursor;
-    SteadyClock steadyClock;
-    EditorCatalog catalog;
-    EditorFactory& editors;
-    VirtualD10Device* builtIn;
-    std::unique_ptr<VirtualFrontPanel> panel;
-    std::unique_ptr<MainFrame> frame;
-    std::unique_ptr<KeyboardHook> keyboardHook;
-    bool quitRequested = false;
+    Session& session_;
+    MessageBoxPrompter boxes_;
+    OverrideCursor cursor_;
+    SteadyClock steadyClock_;
+    EditorCatalog catalog_;
+    EditorFactory& editors_;
+    VirtualD10Device* builtIn_;
+    std::unique_ptr<VirtualFrontPanel> panel_;
+    std::unique_ptr<MainFrame> frame_;
+    std::unique_ptr<KeyboardHook> keyboardHook_;
+    bool quitRequested_ = false;
 };
 
 } // namespace varnock

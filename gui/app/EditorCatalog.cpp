@@ -15,14 +15,14 @@ bool EditorCatalog::Has(EditorKind kind) const {
 EditorWindow* EditorCatalog::Make(EditorKind kind, int n, QWidget* frame) {
     switch (kind) {
     case EditorKind::System:
-        return new SystemWindow(frame, session.memory, session.link, session.state);
+        return new SystemWindow(frame, session_.memory, session_.link, session_.state);
     case EditorKind::Patch:
-        return new PatchWindow(frame, session.memory, session.link, session.state);
+        return new PatchWindow(frame, session_.memory, session_.link, session_.state);
     case EditorKind::Timbre:
-        return new TimbreWindow(frame, session.memory, session.link, session.state, n);
+        return new TimbreWindow(frame, session_.memory, session_.link, session_.state, n);
     case EditorKind::ToneEdit:
-        return new ToneEditWindow(frame, session.memory, session.link, session.state,
-                                  partialClipboard, n);
+        return new ToneEditWindow(frame, session_.memory, session_.link, session_.state,
+                                  partialClipboard_, n);
     case EditorKind::None:
         break;
     }

@@ -49,8 +49,9 @@ QAction* AddItem(QWidget* owner, const MenuItem& item) {
 template <std::size_t N>
 QMenu* AddMenu(QMenuBar* bar, const char* title, const MenuItem (&items)[N]) {
     QMenu* menu = bar->addMenu(QString::fromLatin1(title));
-    for (const MenuItem& item : items)
+    for (const MenuItem& item : items) {
         AddItem(menu, item);
+    }
     return menu;
 }
 
@@ -61,8 +62,9 @@ QAction* Search(const QList<QAction*>& actions, int id, QMenu** holder, QMenu* w
             return action;
         }
         if (QMenu* sub = action->menu()) {
-            if (QAction* found = Search(sub->actions(), id, holder, sub))
+            if (QAction* found = Search(sub->actions(), id, holder, sub)) {
                 return found;
+            }
         }
     }
     return nullptr;
@@ -87,8 +89,9 @@ void BuildCommandsMenu(QMenuBar* bar) {
 QMenu* MakeToneMenu(SynthMode mode, QWidget* parent) {
     auto* menu = new QMenu(QStringLiteral("&Tone"), parent);
     if (mode == SynthMode::Performance) {
-        for (const MenuItem& item : kPerformanceTones)
+        for (const MenuItem& item : kPerformanceTones) {
             AddItem(menu, item);
+        }
         return menu;
     }
     for (int n = 0; n < CommandId::kPartRange; ++n) {

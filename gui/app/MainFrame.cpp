@@ -7,23 +7,23 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include "core/midi/MemoryTransfer.h"
 #include "gui/app/AboutDialog.h"
-#include "gui/kit/CommandIds.h"
 #include "gui/app/FrameMenus.h"
-#include "gui/kit/HelpWindow.h"
 #include "gui/app/Session.h"
 #include "gui/app/SetupDialog.h"
-#include "gui/dialogs/SelectTimbreDialog.h"
-#include "gui/dialogs/SelectToneDialog.h"
 #include "gui/dialogs/SaveTimbreDialog.h"
 #include "gui/dialogs/SaveToneDialog.h"
+#include "gui/dialogs/SelectTimbreDialog.h"
+#include "gui/dialogs/SelectToneDialog.h"
+#include "gui/keyboard/KeyboardWindow.h"
+#include "gui/kit/CommandIds.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/EditorWindow.h"
 #include "gui/kit/FrameCommand.h"
+#include "gui/kit/HelpWindow.h"
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
-#include "gui/keyboard/KeyboardWindow.h"
-#include "core/midi/MemoryTransfer.h"
 #include "gui/toneedit/ToneEditWindow.h"
 
 namespace varnock {
@@ -46,12 +46,15 @@ constexpr int kPartDigit = 5; // "Part 3": the 3
 // "Part", "Timb", "Patc": which store command heads the File menu; 0 none.
 int StoreCommandFor(const QString& name) {
     if (name.startsWith(QStringLiteral("Part")) && name.size() > kPartDigit &&
-        name[kPartDigit] >= '1' && name[kPartDigit] <= '8')
+        name[kPartDigit] >= '1' && name[kPartDigit] <= '8') {
         return CommandId::kSaveTone + name[kPartDigit].digitValue() - 1;
-    if (name.startsWith(QStringLiteral("Timb")))
+    }
+    if (name.startsWith(QStringLiteral("Timb"))) {
         return CommandId::kStoreTimbre;
-    if (name.startsWith(QStringLiteral("Patc")))
+    }
+    if (name.startsWith(QStringLiteral("Patc"))) {
         return CommandId::kStorePatch;
+    }
     return 0;
 }
 
@@ -94,14 +97,15 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
 };
 
 MainFrame::MainFrame(Session& session, EditorFactory& editors)
-    : session(session), editors(editors), client(new QWidget(this)) {
+    : session_(session), editors_(editors), client_(new QWidget(this)) {
     setWindowTitle(kTitle);
-    setCentralWidget(client);
-    client->installEventFilter(this);
+    setCentralWidget(client_);
+    client_->installEventFilter(this);
     BuildCommandsMenu(menuBar());
     connect(menuBar(), &QMenuBar::triggered, this, [this](QAction* action) {
-        if (action->data().isValid())
+        if (action->data().isValid()) {
             Command(action->data().toInt());
+        }
     });
 }
 
@@ -109,19 +113,20 @@ MainFrame::~MainFrame() = default;
 
 void MainFrame::SetUp() {
     const DialogUnits du(this);
-    keyboard = new KeyboardWindow(client, session.link);
-    keyboardHeight = du.Y(kKeyboardHeight);
+    keyboard_ = new KeyboardWindow(client_, session_.link);
+    keyboardHeight_ = du.Y(kKeyboardHeight);
 
-    MidiLink& link = session.link;
-    SynthMemory& memory = session.memory;
+    MidiLink& link = session_.link;
+    SynthMemory& memory = session_.memory;
     const bool multiTimbral =
         EnsureSynthMode(link, memory, SynthMode::MultiTimbral, nullptr, false) == kTransferDone;
     const QString name = multiTimbral ? QStringLiteral("System") : QStringLiteral("Patch");
     const EditorKind first = multiTimbral ? EditorKind::System : EditorKind::Patch;
     SetFrameCaption(name);
-    if (editors.Has(first))
-        editor = editors.Make(first, 0, client);
-    kind = first;
+    if (editors_.Has(first)) {
+        editor_ = editors_.Make(first, 0, client_);
+    }
+    kind_ = first;
     EnsureSynthMode(link, memory, multiTimbral ? SynthMode::MultiTimbral : SynthMode::Performance,
                     this, true);
     UpdateStoreMenu(name);
@@ -129,19 +134,20 @@ void MainFrame::SetUp() {
     const QSize size = EditorClientSize();
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     move(screen.topLeft());
-    resize(size.width(), size.height() + keyboardHeight + menuBar()->sizeHint().height());
+    resize(size.width(), size.height() + keyboardHeight_ + menuBar()->sizeHint().height());
     LayOutChildren();
-    if (editor) {
-        editor->show();
-        editor->setFocus();
+    if (editor_) {
+        editor_->show();
+        editor_->setFocus();
     }
-    keyboard->show();
+    keyboard_->show();
     show();
 }
 
 QSize MainFrame::EditorClientSize() const {
-    if (editor)
-        return editor->size();
+    if (editor_) {
+        return editor_->size();
+    }
     return DialogUnits(this).Size(kEditorWidth, kEditorHeight);
 }
 
@@ -155,20 +161,20 @@ void MainFrame::Command(int id) {
 }
 
 void MainFrame::ReplaceEditor(EditorKind newKind, const QString& name, EditorWindow* newEditor) {
-    kind = newKind;
-    if (editor) {
+    kind_ = newKind;
+    if (editor_) {
         // Later, not now: the command may come from one of the editor's own controls.
-        editor->hide();
-        editor->deleteLater();
+        editor_->hide();
+        editor_->deleteLater();
     }
     SetFrameCaption(name);
     SetCompareMark(false);
-    editor = newEditor;
+    editor_ = newEditor;
     UpdateStoreMenu(name);
     LayOutChildren();
-    if (editor) {
-        editor->show();
-        editor->setFocus();
+    if (editor_) {
+        editor_->show();
+        editor_->setFocus();
     }
 }
 
@@ -178,8 +184,9 @@ void MainFrame::SetFrameCaption(const QString& name) {
 
 void MainFrame::UpdateStoreMenu(const QString& name) {
     for (int id : kStoreCommands) {
-        while (QAction* item = FindCommand(id))
+        while (QAction* item = FindCommand(id)) {
             delete item;
+        }
     }
     if (const int store = StoreCommandFor(name)) {
         QMenu* file = MenuOfCommand(menuBar(), CommandId::kOpenLibrary);
@@ -194,10 +201,11 @@ void MainFrame::SetToneMenu(SynthMode mode) {
     constexpr int kTonePosition = 2;
     if (QAction* old = menuBar()->actions().value(kTonePosition)) {
         menuBar()->removeAction(old);
-        if (QMenu* menu = old->menu())
+        if (QMenu* menu = old->menu()) {
             delete menu;
-        else
+        } else {
             delete old;
+        }
     }
     menuBar()->insertMenu(FindCommand(CommandId::kTimbre), MakeToneMenu(mode, this));
     FindCommand(CommandId::kSelectTimbre)->setEnabled(mode == SynthMode::MultiTimbral);
@@ -210,15 +218,17 @@ QAction* MainFrame::FindCommand(int id) const {
 
 // Commands posted by the editors' controls (tone buttons and their pop-ups).
 bool MainFrame::event(QEvent* event) {
-    if (event->type() != FrameCommandEvent::kType)
+    if (event->type() != FrameCommandEvent::kType) {
         return QMainWindow::event(event);
+    }
     Command(static_cast<FrameCommandEvent*>(event)->command);
     return true;
 }
 
 bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == client && event->type() == QEvent::Resize)
+    if (watched == client_ && event->type() == QEvent::Resize) {
         LayOutChildren();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -228,17 +238,19 @@ void MainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void MainFrame::LayOutChildren() {
-    if (!keyboard)
+    if (!keyboard_) {
         return;
-    const int w = client->width();
-    const int h = client->height();
-    keyboard->setGeometry(0, h - keyboardHeight, w, keyboardHeight);
-    if (editor)
-        editor->setGeometry(0, 0, w, h - keyboardHeight);
+    }
+    const int w = client_->width();
+    const int h = client_->height();
+    keyboard_->setGeometry(0, h - keyboardHeight_, w, keyboardHeight_);
+    if (editor_) {
+        editor_->setGeometry(0, 0, w, h - keyboardHeight_);
+    }
 }
 
 void MainFrame::SetCompareMark(bool on) {
-    compareMarked = on;
+    compareMarked_ = on;
     FindCommand(CommandId::kCompare)->setChecked(on);
 }
 
@@ -247,131 +259,139 @@ void MainFrame::Exit(int) {
 }
 
 void MainFrame::ShowSystem(int) {
-    if (!editors.Has(EditorKind::System) ||
-        EnsureSynthMode(session.link, session.memory, SynthMode::MultiTimbral, this, true) !=
-            kTransferDone)
+    if (!editors_.Has(EditorKind::System) ||
+        EnsureSynthMode(session_.link, session_.memory, SynthMode::MultiTimbral, this, true) !=
+            kTransferDone) {
         return;
+    }
     ReplaceEditor(EditorKind::System, QStringLiteral("System"),
-                  editors.Make(EditorKind::System, 0, client));
+                  editors_.Make(EditorKind::System, 0, client_));
 }
 
 void MainFrame::ShowPatch(int) {
-    if (!session.link.patchAreaPresent || !editors.Has(EditorKind::Patch) ||
-        EnsureSynthMode(session.link, session.memory, SynthMode::Performance, this, true) !=
-            kTransferDone)
+    if (!session_.link.patchAreaPresent || !editors_.Has(EditorKind::Patch) ||
+        EnsureSynthMode(session_.link, session_.memory, SynthMode::Performance, this, true) !=
+            kTransferDone) {
         return;
+    }
     ReplaceEditor(EditorKind::Patch, QStringLiteral("Patch"),
-                  editors.Make(EditorKind::Patch, 0, client));
+                  editors_.Make(EditorKind::Patch, 0, client_));
 }
 
 void MainFrame::ShowTimbre(int id) {
-    if (!editors.Has(EditorKind::Timbre) ||
-        EnsureSynthMode(session.link, session.memory, SynthMode::MultiTimbral, this, true) !=
-            kTransferDone)
+    if (!editors_.Has(EditorKind::Timbre) ||
+        EnsureSynthMode(session_.link, session_.memory, SynthMode::MultiTimbral, this, true) !=
+            kTransferDone) {
         return;
+    }
     ReplaceEditor(EditorKind::Timbre, QStringLiteral("Timbre"),
-                  editors.Make(EditorKind::Timbre, id - CommandId::kTimbre, client));
+                  editors_.Make(EditorKind::Timbre, id - CommandId::kTimbre, client_));
 }
 
 void MainFrame::ShowToneEdit(int id) {
-    if (!editors.Has(EditorKind::ToneEdit))
+    if (!editors_.Has(EditorKind::ToneEdit)) {
         return;
+    }
     const int tone = id - CommandId::kToneEdit;
     ReplaceEditor(EditorKind::ToneEdit, ToneEditName(tone),
-                  editors.Make(EditorKind::ToneEdit, tone, client));
+                  editors_.Make(EditorKind::ToneEdit, tone, client_));
 }
 
 void MainFrame::Compare(int) {
-    if (!editor || !editor->GetSnapshot())
+    if (!editor_ || !editor_->GetSnapshot()) {
         return;
-    SetCompareMark(!compareMarked);
-    editor->GetSnapshot()->Exchange();
-    editor->RefreshAll();
+    }
+    SetCompareMark(!compareMarked_);
+    editor_->GetSnapshot()->Exchange();
+    editor_->RefreshAll();
 }
 
 void MainFrame::Refresh(int) {
     SetCompareMark(false);
-    ReadSynthMemory(session.link, session.memory, kReadAll, kAllTones);
-    if (editor)
-        editor->RefreshAll();
+    ReadSynthMemory(session_.link, session_.memory, kReadAll, kAllTones);
+    if (editor_) {
+        editor_->RefreshAll();
+    }
 }
 
 void MainFrame::EditorOwnCommand(int id) {
-    if (editor)
-        editor->EditorCommand(id);
+    if (editor_) {
+        editor_->EditorCommand(id);
+    }
 }
 
 void MainFrame::ToggleKeyboard(int) {
-    keyboardShown = !keyboardShown;
-    session.state.keyboardEnabled = keyboardShown;
-    keyboard->setVisible(keyboardShown);
-    FindCommand(CommandId::kKeyboard)->setChecked(keyboardShown);
+    keyboardShown_ = !keyboardShown_;
+    session_.state.keyboardEnabled = keyboardShown_;
+    keyboard_->setVisible(keyboardShown_);
+    FindCommand(CommandId::kKeyboard)->setChecked(keyboardShown_);
 }
 
 void MainFrame::SaveTone(int id) {
-    SaveToneDialog dialog(this, session.state, session.memory, session.link,
+    SaveToneDialog dialog(this, session_.state, session_.memory, session_.link,
                           id - CommandId::kSaveTone);
     dialog.exec();
 }
 
 void MainFrame::SaveTimbre(int id) {
-    SaveTimbreDialog dialog(this, session.state, session.memory, session.link,
+    SaveTimbreDialog dialog(this, session_.state, session_.memory, session_.link,
                             id - CommandId::kSaveTimbre);
     dialog.exec();
 }
 
 void MainFrame::OpenLibrary(int) {
-    OpenLibraryDialog::OpenLibrary(this, session, editor);
+    OpenLibraryDialog::OpenLibrary(this, session_, editor_);
 }
 
 void MainFrame::SaveLibrary(int) {
-    SaveLibraryDialog::SaveLibrary(this, session);
+    SaveLibraryDialog::SaveLibrary(this, session_);
 }
 
 namespace {
 
 // A selection asked for while the Tone edit window is shown is for its tone.
 int SelectionPart(EditorWindow* editor, int n) {
-    if (auto* toneEdit = qobject_cast<ToneEditWindow*>(editor))
+    if (auto* toneEdit = qobject_cast<ToneEditWindow*>(editor)) {
         return toneEdit->Area();
+    }
     return n;
 }
 
 } // namespace
 
 void MainFrame::SelectTone(int id) {
-    const int n = SelectionPart(editor, id - CommandId::kSelectTone);
-    QWidget* parent = editor ? static_cast<QWidget*>(editor) : this;
-    if (EnsureSynthMode(session.link, session.memory, SynthMode::MultiTimbral, nullptr, false) ==
+    const int n = SelectionPart(editor_, id - CommandId::kSelectTone);
+    QWidget* parent = editor_ ? static_cast<QWidget*>(editor_) : this;
+    if (EnsureSynthMode(session_.link, session_.memory, SynthMode::MultiTimbral, nullptr, false) ==
         kTransferDone) {
-        SelectToneDialog dialog(parent, session.state, session.link, session.memory,
-                                session.library, session.toneLibrary, n);
+        SelectToneDialog dialog(parent, session_.state, session_.link, session_.memory,
+                                session_.library, session_.toneLibrary, n);
         dialog.exec();
     } else if (n < 2) {
-        SelectPatchToneDialog dialog(parent, session.state, session.link, session.memory,
-                                     session.library, session.toneLibrary, n);
+        SelectPatchToneDialog dialog(parent, session_.state, session_.link, session_.memory,
+                                     session_.library, session_.toneLibrary, n);
         dialog.exec();
     }
 }
 
 void MainFrame::SelectTimbre(int id) {
-    QWidget* parent = editor ? static_cast<QWidget*>(editor) : this;
-    SelectTimbreDialog dialog(parent, session.state, session.link, session.memory,
-                              SelectionPart(editor, id - CommandId::kSelectTimbre));
+    QWidget* parent = editor_ ? static_cast<QWidget*>(editor_) : this;
+    SelectTimbreDialog dialog(parent, session_.state, session_.link, session_.memory,
+                              SelectionPart(editor_, id - CommandId::kSelectTimbre));
     dialog.exec();
 }
 
 void MainFrame::Setup(int) {
-    SetupDialog dialog(this, session.state, session.link, session.settings);
+    SetupDialog dialog(this, session_.state, session_.link, session_.settings);
     dialog.exec();
 }
 
 void MainFrame::Help(int) {
-    OpenHelp(session.state);
+    OpenHelp(session_.state);
 }
 
 void MainFrame::HelpIndex(int) {
-    OpenHelpIndex(session.state);
+    OpenHelpIndex(session_.state);
 }
 
 void MainFrame::About(int) {

@@ -4,9 +4,9 @@
 #include <QPointer>
 #include <QString>
 
+#include "core/midi/ToneMenuHost.h"
 #include "gui/app/EditorFactory.h"
 #include "gui/kit/EditorWindow.h"
-#include "core/midi/ToneMenuHost.h"
 
 class QAction;
 class QMenu;
@@ -35,9 +35,9 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     void UpdateStoreMenu(const QString& name);
     void SetToneMenu(SynthMode mode) override;
 
-    EditorKind Kind() const { return kind; }
-    EditorWindow* Editor() const { return editor; }
-    QWidget* Keyboard() const { return keyboard; }
+    EditorKind Kind() const { return kind_; }
+    EditorWindow* Editor() const { return editor_; }
+    QWidget* Keyboard() const { return keyboard_; }
     QAction* FindCommand(int id) const;
 
   protected:
@@ -77,15 +77,15 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     // Commands of dialogs that are not part of the program yet: nothing happens.
     void NotAvailable(int /*id*/) {}
 
-    Session& session;
-    EditorFactory& editors;
-    EditorKind kind = EditorKind::None;
-    QPointer<EditorWindow> editor;
-    QWidget* client;
-    QWidget* keyboard = nullptr;
-    int keyboardHeight = 0;
-    bool compareMarked = false;
-    bool keyboardShown = true;
+    Session& session_;
+    EditorFactory& editors_;
+    EditorKind kind_ = EditorKind::None;
+    QPointer<EditorWindow> editor_;
+    QWidget* client_;
+    QWidget* keyboard_ = nullptr;
+    int keyboardHeight_ = 0;
+    bool compareMarked_ = false;
+    bool keyboardShown_ = true;
 };
 
 } // namespace varnock

@@ -83,11 +83,13 @@ QMessageBox::Icon IconOf(PromptIcon icon) {
 } // namespace
 
 QWidget* MessageBoxPrompter::OwnerFor(const Prompt& prompt) const {
-    if (prompt.owner)
+    if (prompt.owner) {
         return static_cast<QWidget*>(prompt.owner);
-    if (QWidget* modal = QApplication::activeModalWidget())
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
         return modal;
-    return fallbackOwner;
+    }
+    return fallbackOwner_;
 }
 
 PromptButton MessageBoxPrompter::Show(const Prompt& prompt) {

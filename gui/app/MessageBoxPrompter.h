@@ -14,13 +14,13 @@ namespace varnock {
 // dialog that is open, else the fallback (the start-up box, later the frame).
 class MessageBoxPrompter : public Prompter {
   public:
-    void SetFallbackOwner(QWidget* owner) { fallbackOwner = owner; }
+    void SetFallbackOwner(QWidget* owner) { fallbackOwner_ = owner; }
     PromptButton Show(const Prompt& prompt) override;
 
   private:
     QWidget* OwnerFor(const Prompt& prompt) const;
 
-    QPointer<QWidget> fallbackOwner;
+    QPointer<QWidget> fallbackOwner_;
 };
 
 } // namespace varnock

@@ -21,12 +21,13 @@ QString SectionKey(const QString& key) {
 
 } // namespace
 
-MidiSettings::MidiSettings(const QString& filePath) : settings(filePath, QSettings::IniFormat) {}
+MidiSettings::MidiSettings(const QString& filePath) : settings_(filePath, QSettings::IniFormat) {}
 
 QString MidiSettings::ConfigDir() {
     const QString fromEnv = qEnvironmentVariable("VARNOCK_CONFIG_DIR");
-    if (!fromEnv.isEmpty())
+    if (!fromEnv.isEmpty()) {
         return fromEnv;
+    }
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/varnock");
 }
@@ -59,8 +60,9 @@ void MidiSettings::Load(MidiLink& link) const {
 
 void MidiSettings::WriteDefaults(const MidiLink& link) {
     WriteValue(kSysExChannel, link.deviceId);
-    for (int k = 1; k <= kPartCount; ++k)
+    for (int k = 1; k <= kPartCount; ++k) {
         WriteValue(PartKey(k), link.partChannels[k - 1]);
+    }
 }
 
 void MidiSettings::WriteNotSetUp() {
@@ -72,14 +74,14 @@ void MidiSettings::WriteValue(const QString& key, int value) {
 }
 
 void MidiSettings::WriteText(const QString& key, const QString& text) {
-    QDir().mkpath(QFileInfo(settings.fileName()).absolutePath());
-    settings.setValue(SectionKey(key), text);
-    settings.sync();
+    QDir().mkpath(QFileInfo(settings_.fileName()).absolutePath());
+    settings_.setValue(SectionKey(key), text);
+    settings_.sync();
 }
 
 QString MidiSettings::ReadText(const QString& key) const {
-    settings.sync();
-    return settings.value(SectionKey(key)).toString();
+    settings_.sync();
+    return settings_.value(SectionKey(key)).toString();
 }
 
 int MidiSettings::ReadInt(const QString& key, int fallback) const {
@@ -89,10 +91,12 @@ int MidiSettings::ReadInt(const QString& key, int fallback) const {
 }
 
 int ResolveDevice(int storedIndex, const QString& storedName, const QStringList& names) {
-    if (storedName.isEmpty())
+    if (storedName.isEmpty()) {
         return storedIndex;
-    if (storedIndex >= 0 && storedIndex < names.size() && names[storedIndex] == storedName)
+    }
+    if (storedIndex >= 0 && storedIndex < names.size() && names[storedIndex] == storedName) {
         return storedIndex;
+    }
     const int moved = names.indexOf(storedName);
     return moved >= 0 ? moved : storedIndex;
 }

@@ -30,7 +30,7 @@ class MidiSettings {
     // "Part1" .. "Part8"; part is 1-based.
     static QString PartKey(int part);
 
-    QString FilePath() const { return settings.fileName(); }
+    QString FilePath() const { return settings_.fileName(); }
 
     // A SysExChannel of 0, or none, means the program has not been set up.
     bool IsSetUp() const;
@@ -48,7 +48,7 @@ class MidiSettings {
   private:
     int ReadInt(const QString& key, int fallback) const;
 
-    mutable QSettings settings;
+    mutable QSettings settings_;
 };
 
 // The index to open for a stored device: the stored index while it still

@@ -5,10 +5,11 @@
 
 namespace varnock {
 
-OverrideCursor::OverrideCursor() : logo(QPixmap(QStringLiteral(":/varnock/logo-cursor.png"))) {}
+OverrideCursor::OverrideCursor() : logo_(QPixmap(QStringLiteral(":/varnock/logo-cursor.png"))) {}
 
 void OverrideCursor::Begin(CursorShape shape) {
-    QGuiApplication::setOverrideCursor(shape == CursorShape::Logo ? logo : QCursor(Qt::WaitCursor));
+    QGuiApplication::setOverrideCursor(shape == CursorShape::Logo ? logo_
+                                                                  : QCursor(Qt::WaitCursor));
 }
 
 void OverrideCursor::End() {

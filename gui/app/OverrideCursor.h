@@ -15,7 +15,7 @@ class OverrideCursor : public BusyCursor {
     void End() override;
 
   private:
-    QCursor logo;
+    QCursor logo_;
 };
 
 } // namespace varnock

@@ -7,14 +7,14 @@
 #include <chrono>
 #include <cstdio>
 
+#include "core/instrument/CombinedMidiSystem.h"
+#include "core/instrument/VirtualMidiSystem.h"
 #include "gui/app/EditorApp.h"
 #include "gui/app/HelpFilePath.h"
-#include "gui/kit/HelpWindow.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/Resources.h"
 #include "gui/app/Session.h"
-#include "core/instrument/CombinedMidiSystem.h"
-#include "core/instrument/VirtualMidiSystem.h"
+#include "gui/kit/HelpWindow.h"
 
 namespace varnock {
 
@@ -28,8 +28,8 @@ constexpr const char* kStateFileName = "virtual-d10.syx";
 class StartupProbe : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!done && event->type() == QEvent::Paint && dynamic_cast<MainFrame*>(watched)) {
-            done = true;
+        if (!done_ && event->type() == QEvent::Paint && dynamic_cast<MainFrame*>(watched)) {
+            done_ = true;
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
             std::printf("shown %lld\n",
                         static_cast<long long>(std::chrono::nanoseconds(now).count()));
@@ -40,7 +40,7 @@ class StartupProbe : public QObject {
     }
 
   private:
-    bool done = false;
+    bool done_ = false;
 };
 
 } // namespace
@@ -62,8 +62,9 @@ int RunProgram(MidiSystem& hardware, Clock& clock) {
 
     VirtualMidiOptions options;
     options.timing.enabled = WireTimingWanted();
-    if (qEnvironmentVariable("VARNOCK_VIRTUAL_MODE") == "performance")
+    if (qEnvironmentVariable("VARNOCK_VIRTUAL_MODE") == "performance") {
         options.instrument.mode = SynthMode::Performance;
+    }
     QDir().mkpath(MidiSettings::ConfigDir());
     options.statePath =
         QDir(MidiSettings::ConfigDir()).absoluteFilePath(kStateFileName).toStdString();
@@ -71,8 +72,9 @@ int RunProgram(MidiSystem& hardware, Clock& clock) {
     CombinedMidiSystem system(builtIn, hardware);
 
     StartupProbe probe;
-    if (qEnvironmentVariable("VARNOCK_STARTUP_PROBE") == "1")
+    if (qEnvironmentVariable("VARNOCK_STARTUP_PROBE") == "1") {
         qApp->installEventFilter(&probe);
+    }
     EditorApp app(session, {.system = system, .clock = &clock, .builtIn = &builtIn.Device()});
     return app.Run();
 }

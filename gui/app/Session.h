@@ -2,14 +2,14 @@
 
 #include <QString>
 
-#include "gui/app/MidiSettings.h"
-#include "gui/kit/ProgramState.h"
 #include "core/library/LibraryList.h"
 #include "core/library/LibraryState.h"
 #include "core/library/SaveChoices.h"
 #include "core/midi/MidiLink.h"
 #include "core/porthub/MidiPorts.h"
 #include "core/synth/SynthMemory.h"
+#include "gui/app/MidiSettings.h"
+#include "gui/kit/ProgramState.h"
 
 namespace varnock {
 

@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "gui/app/MidiSettings.h"
-#include "gui/kit/DialogUnits.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/MidiSystem.h"
 #include "core/synth/MemoryMap.h"
+#include "gui/app/MidiSettings.h"
+#include "gui/kit/DialogUnits.h"
 
 namespace varnock {
 
@@ -67,9 +67,9 @@ QString Truncated(const std::string& name) {
 
 SetupDialog::SetupDialog(QWidget* parent, ProgramState& state, MidiLink& link,
                          MidiSettings& settings)
-    : HelpDialog(parent, state, kHelpNumber), link(link), settings(settings),
-      midiIn(MakeList(this, kMidiInId)), midiOut(MakeList(this, kMidiOutId)),
-      sysExChannel(MakeList(this, kSysExChannelId)) {
+    : HelpDialog(parent, state, kHelpNumber), link_(link), settings_(settings),
+      midiIn_(MakeList(this, kMidiInId)), midiOut_(MakeList(this, kMidiOutId)),
+      sysExChannel_(MakeList(this, kSysExChannelId)) {
     setWindowTitle(kCaption);
     Lay();
     Fill();
@@ -80,9 +80,9 @@ void SetupDialog::Lay() {
     AddLabel(this, du, QStringLiteral("MIDI In"), 6, kLabelRowY, 70);
     AddLabel(this, du, QStringLiteral("MIDI Out"), 88, kLabelRowY, 70);
     AddLabel(this, du, QStringLiteral("Sys Ex Channel"), 168, kLabelRowY, 58);
-    du.Place(midiIn, 6, kTopRowY, 70, kComboHeight);
-    du.Place(midiOut, 88, kTopRowY, 70, kComboHeight);
-    du.Place(sysExChannel, 168, kTopRowY, 58, kComboHeight);
+    du.Place(midiIn_, 6, kTopRowY, 70, kComboHeight);
+    du.Place(midiOut_, 88, kTopRowY, 70, kComboHeight);
+    du.Place(sysExChannel_, 168, kTopRowY, 58, kComboHeight);
 
     auto* group = new QGroupBox(QStringLiteral("Part to Midi Channel Mapping"), this);
     du.Place(group, kGroupX, kGroupY, kGroupWidth, kGroupHeight);
@@ -90,12 +90,12 @@ void SetupDialog::Lay() {
         const int column = (k - 1) % 4;
         const int x = kPartColumnX + column * kPartColumnStep;
         const int y = kPartRowY[(k - 1) / 4];
-        parts[k - 1] = MakeList(this, kPartIdBase + k);
-        du.Place(parts[k - 1], x + kPartListOffset, y, kPartListWidth, kComboHeight);
+        parts_[k - 1] = MakeList(this, kPartIdBase + k);
+        du.Place(parts_[k - 1], x + kPartListOffset, y, kPartListWidth, kComboHeight);
         auto* label = new QLabel(QString::number(k), this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setGeometry(du.X(x), parts[k - 1]->y(), du.X(kPartListOffset - 3),
-                           parts[k - 1]->height());
+        label->setGeometry(du.X(x), parts_[k - 1]->y(), du.X(kPartListOffset - 3),
+                           parts_[k - 1]->height());
     }
 
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
@@ -106,8 +106,9 @@ void SetupDialog::Lay() {
     cancel->setAutoDefault(false);
     QPushButton* help = MakeHelpButton();
     const std::array<QPushButton*, 3> buttons{ok, cancel, help};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         du.Place(buttons[i], kButtonX[i], kButtonY, kButtonWidth, kButtonHeight);
+    }
     connect(ok, &QPushButton::clicked, this, [this] {
         Store();
         accept();
@@ -118,41 +119,43 @@ void SetupDialog::Lay() {
 
 void SetupDialog::Fill() {
     std::string name;
-    if (link.system) {
-        for (int i = 0; i < link.system->InputCount(); ++i) {
-            link.system->InputName(i, name);
-            midiIn->addItem(Truncated(name));
+    if (link_.system) {
+        for (int i = 0; i < link_.system->InputCount(); ++i) {
+            link_.system->InputName(i, name);
+            midiIn_->addItem(Truncated(name));
         }
-        for (int i = 0; i < link.system->OutputCount(); ++i) {
-            link.system->OutputName(i, name);
-            midiOut->addItem(Truncated(name));
+        for (int i = 0; i < link_.system->OutputCount(); ++i) {
+            link_.system->OutputName(i, name);
+            midiOut_->addItem(Truncated(name));
         }
     }
-    SelectEntry(midiIn, link.inDevice);
-    SelectEntry(midiOut, link.outDevice);
-    for (int id = kFirstShownDeviceId; id < kFirstShownDeviceId + kChannelCount; ++id)
-        sysExChannel->addItem(QString::number(id));
-    SelectEntry(sysExChannel, link.deviceId - kMinDeviceId);
+    SelectEntry(midiIn_, link_.inDevice);
+    SelectEntry(midiOut_, link_.outDevice);
+    for (int id = kFirstShownDeviceId; id < kFirstShownDeviceId + kChannelCount; ++id) {
+        sysExChannel_->addItem(QString::number(id));
+    }
+    SelectEntry(sysExChannel_, link_.deviceId - kMinDeviceId);
     for (int k = 0; k < kPartCount; ++k) {
-        for (int channel = 1; channel <= kChannelCount; ++channel)
-            parts[k]->addItem(QString::number(channel));
-        SelectEntry(parts[k], link.partChannels[k]);
+        for (int channel = 1; channel <= kChannelCount; ++channel) {
+            parts_[k]->addItem(QString::number(channel));
+        }
+        SelectEntry(parts_[k], link_.partChannels[k]);
     }
 }
 
 void SetupDialog::Store() {
-    link.inDevice = static_cast<std::uint16_t>(midiIn->currentIndex());
-    settings.WriteValue(MidiSettings::kMidiIn, midiIn->currentIndex());
-    link.outDevice = static_cast<std::uint16_t>(midiOut->currentIndex());
-    settings.WriteValue(MidiSettings::kMidiOut, midiOut->currentIndex());
-    link.deviceId = static_cast<std::uint8_t>(sysExChannel->currentIndex() + kMinDeviceId);
-    settings.WriteValue(MidiSettings::kSysExChannel, link.deviceId);
+    link_.inDevice = static_cast<std::uint16_t>(midiIn_->currentIndex());
+    settings_.WriteValue(MidiSettings::kMidiIn, midiIn_->currentIndex());
+    link_.outDevice = static_cast<std::uint16_t>(midiOut_->currentIndex());
+    settings_.WriteValue(MidiSettings::kMidiOut, midiOut_->currentIndex());
+    link_.deviceId = static_cast<std::uint8_t>(sysExChannel_->currentIndex() + kMinDeviceId);
+    settings_.WriteValue(MidiSettings::kSysExChannel, link_.deviceId);
     for (int k = 1; k <= kPartCount; ++k) {
-        link.partChannels[k - 1] = static_cast<std::uint8_t>(parts[k - 1]->currentIndex());
-        settings.WriteValue(MidiSettings::PartKey(k), link.partChannels[k - 1]);
+        link_.partChannels[k - 1] = static_cast<std::uint8_t>(parts_[k - 1]->currentIndex());
+        settings_.WriteValue(MidiSettings::PartKey(k), link_.partChannels[k - 1]);
     }
-    settings.WriteText(MidiSettings::kMidiInName, midiIn->currentText());
-    settings.WriteText(MidiSettings::kMidiOutName, midiOut->currentText());
+    settings_.WriteText(MidiSettings::kMidiInName, midiIn_->currentText());
+    settings_.WriteText(MidiSettings::kMidiOutName, midiOut_->currentText());
 }
 
 } // namespace varnock

@@ -32,12 +32,12 @@ class SetupDialog : public HelpDialog {
     void Fill();
     void Store();
 
-    MidiLink& link;
-    MidiSettings& settings;
-    QComboBox* midiIn;
-    QComboBox* midiOut;
-    QComboBox* sysExChannel;
-    std::array<QComboBox*, 8> parts{};
+    MidiLink& link_;
+    MidiSettings& settings_;
+    QComboBox* midiIn_;
+    QComboBox* midiOut_;
+    QComboBox* sysExChannel_;
+    std::array<QComboBox*, 8> parts_{};
 };
 
 } // namespace varnock

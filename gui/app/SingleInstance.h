@@ -12,11 +12,11 @@ class SingleInstance {
     // lockDir defaults to the user's runtime directory.
     explicit SingleInstance(const QString& lockDir = QString());
 
-    bool IsFirst() const { return first; }
+    bool IsFirst() const { return first_; }
 
   private:
-    QLockFile lock;
-    bool first;
+    QLockFile lock_;
+    bool first_;
 };
 
 } // namespace varnock

@@ -25,7 +25,7 @@ constexpr int kUnpaintedFallbackMs = 250;
 
 } // namespace
 
-StartupDialog::StartupDialog(std::function<void(StartupDialog&)> steps) : steps(std::move(steps)) {
+StartupDialog::StartupDialog(std::function<void(StartupDialog&)> steps) : steps_(std::move(steps)) {
     setWindowTitle(kStartupCaption);
     setWindowIcon(QPixmap(kLogoResource));
     const DialogUnits du(this);
@@ -48,15 +48,17 @@ void StartupDialog::showEvent(QShowEvent* event) {
 
 void StartupDialog::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
-    if (!started)
+    if (!started_) {
         QTimer::singleShot(0, this, &StartupDialog::RunSteps);
+    }
 }
 
 void StartupDialog::RunSteps() {
-    if (started)
+    if (started_) {
         return;
-    started = true;
-    steps(*this);
+    }
+    started_ = true;
+    steps_(*this);
     accept();
 }
 

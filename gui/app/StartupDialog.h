@@ -25,8 +25,8 @@ class StartupDialog : public QDialog {
   private:
     void RunSteps();
 
-    std::function<void(StartupDialog&)> steps;
-    bool started = false;
+    std::function<void(StartupDialog&)> steps_;
+    bool started_ = false;
 };
 
 } // namespace varnock

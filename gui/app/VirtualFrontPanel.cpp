@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "gui/kit/DialogUnits.h"
 #include "core/instrument/VirtualD10Device.h"
+#include "gui/kit/DialogUnits.h"
 
 namespace varnock {
 
@@ -38,8 +38,9 @@ constexpr const char* kLightOn = "background:#ff3b30; border-radius:%1px;";
 
 QString Text(std::span<const std::uint8_t> bytes) {
     QString text;
-    for (std::uint8_t b : bytes)
+    for (std::uint8_t b : bytes) {
         text += b >= 0x20 && b < 0x7F ? QChar(b) : QChar(' ');
+    }
     return text.trimmed();
 }
 
@@ -50,78 +51,80 @@ void Place(const DialogUnits& du, QWidget* w, const int (&r)[4]) {
 } // namespace
 
 VirtualFrontPanel::VirtualFrontPanel(VirtualD10Device& device)
-    : device(device), lcd(new QLabel(this)), light(new QLabel(this)),
-      performance(new QPushButton(kPerformanceButton, this)),
-      multiTimbral(new QPushButton(kMultiTimbralButton, this)), poll(new QTimer(this)) {
+    : device_(device), lcd_(new QLabel(this)), light_(new QLabel(this)),
+      performance_(new QPushButton(kPerformanceButton, this)),
+      multiTimbral_(new QPushButton(kMultiTimbralButton, this)), poll_(new QTimer(this)) {
     setWindowTitle(kCaption);
     setAttribute(Qt::WA_QuitOnClose, false);
     const DialogUnits du(this);
     QFont lcdFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     lcdFont.setBold(true);
-    lcd->setFont(lcdFont);
-    lcd->setStyleSheet(kLcdStyle);
-    Place(du, lcd, kLcdRect);
-    Place(du, light, kLightRect);
+    lcd_->setFont(lcdFont);
+    lcd_->setStyleSheet(kLcdStyle);
+    Place(du, lcd_, kLcdRect);
+    Place(du, light_, kLightRect);
     auto* midi = new QLabel(QStringLiteral("MIDI"), this);
     Place(du, midi, kLightLabelRect);
 
     auto* modes = new QButtonGroup(this);
-    for (QPushButton* button : {performance, multiTimbral}) {
+    for (QPushButton* button : {performance_, multiTimbral_}) {
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
         modes->addButton(button);
     }
-    performance->setGeometry(du.Rect(kPerformanceX, kButtonY, kModeButtonWidth, kButtonHeight));
-    multiTimbral->setGeometry(du.Rect(kMultiX, kButtonY, kModeButtonWidth, kButtonHeight));
+    performance_->setGeometry(du.Rect(kPerformanceX, kButtonY, kModeButtonWidth, kButtonHeight));
+    multiTimbral_->setGeometry(du.Rect(kMultiX, kButtonY, kModeButtonWidth, kButtonHeight));
     auto* part = new QPushButton(kPartButton, this);
     part->setFocusPolicy(Qt::NoFocus);
     part->setGeometry(du.Rect(kPartX, kButtonY, kPartWidth, kButtonHeight));
-    connect(performance, &QPushButton::clicked, this, [this] { SetMode(true); });
-    connect(multiTimbral, &QPushButton::clicked, this, [this] { SetMode(false); });
+    connect(performance_, &QPushButton::clicked, this, [this] { SetMode(true); });
+    connect(multiTimbral_, &QPushButton::clicked, this, [this] { SetMode(false); });
     connect(part, &QPushButton::clicked, this, &VirtualFrontPanel::NextPart);
 
     setFixedSize(du.Size(kWidth, kHeight));
-    connect(poll, &QTimer::timeout, this, &VirtualFrontPanel::Update);
-    poll->start(kPollMs);
+    connect(poll_, &QTimer::timeout, this, &VirtualFrontPanel::Update);
+    poll_->start(kPollMs);
     Update();
 }
 
 QString VirtualFrontPanel::LcdText() const {
-    return lcd->text();
+    return lcd_->text();
 }
 
 void VirtualFrontPanel::Update() {
     const QString line = LcdLine();
-    if (lcd->text() != line)
-        lcd->setText(line);
+    if (lcd_->text() != line) {
+        lcd_->setText(line);
+    }
     const bool inPerformance =
-        device.With([](VirtualD10& d) { return d.Mode() == SynthMode::Performance; });
-    performance->setChecked(inPerformance);
-    multiTimbral->setChecked(!inPerformance);
-    const std::uint32_t taken = device.MessagesTaken();
-    lit = taken != lastTaken;
-    lastTaken = taken;
-    const int radius = light->height() / 2;
-    light->setStyleSheet(QString::fromLatin1(lit ? kLightOn : kLightOff).arg(radius));
+        device_.With([](VirtualD10& d) { return d.Mode() == SynthMode::Performance; });
+    performance_->setChecked(inPerformance);
+    multiTimbral_->setChecked(!inPerformance);
+    const std::uint32_t taken = device_.MessagesTaken();
+    lit_ = taken != lastTaken_;
+    lastTaken_ = taken;
+    const int radius = light_->height() / 2;
+    light_->setStyleSheet(QString::fromLatin1(lit_ ? kLightOn : kLightOff).arg(radius));
 }
 
 void VirtualFrontPanel::SetMode(bool toPerformance) {
     const SynthMode mode = toPerformance ? SynthMode::Performance : SynthMode::MultiTimbral;
     // Pressing the lit button again changes nothing, as on the instrument.
-    device.With([&](VirtualD10& d) {
-        if (d.Mode() != mode)
+    device_.With([&](VirtualD10& d) {
+        if (d.Mode() != mode) {
             d.SetMode(mode);
+        }
     });
     Update();
 }
 
 void VirtualFrontPanel::NextPart() {
-    shownPart = (shownPart + 1) % kPartCount;
+    shownPart_ = (shownPart_ + 1) % kPartCount;
     Update();
 }
 
 QString VirtualFrontPanel::LcdLine() const {
-    return device.With([&](VirtualD10& d) {
+    return device_.With([&](VirtualD10& d) {
         InstrumentMemory& memory = d.Memory();
         QString line;
         if (d.Mode() == SynthMode::Performance) {
@@ -129,8 +132,8 @@ QString VirtualFrontPanel::LcdLine() const {
             line = QStringLiteral("P ") +
                    (patch.empty() ? QString() : Text(patch.subspan(kPatchName, kPatchNameLength)));
         } else {
-            const auto tone = memory.ToneTemp(shownPart).first(kToneNameLength);
-            line = QStringLiteral("%1 ").arg(shownPart + 1) + Text(tone);
+            const auto tone = memory.ToneTemp(shownPart_).first(kToneNameLength);
+            line = QStringLiteral("%1 ").arg(shownPart_ + 1) + Text(tone);
         }
         return line.left(kLcdColumns + 2);
     });

@@ -27,7 +27,7 @@ class VirtualFrontPanel : public QWidget {
     explicit VirtualFrontPanel(VirtualD10Device& device);
 
     QString LcdText() const;
-    bool ActivityLit() const { return lit; }
+    bool ActivityLit() const { return lit_; }
     // What the panel shows, read from the instrument now.
     void Update();
 
@@ -36,15 +36,15 @@ class VirtualFrontPanel : public QWidget {
     void NextPart();
     QString LcdLine() const;
 
-    VirtualD10Device& device;
-    QLabel* lcd;
-    QLabel* light;
-    QPushButton* performance;
-    QPushButton* multiTimbral;
-    QTimer* poll;
-    int shownPart = 0;
-    std::uint32_t lastTaken = 0;
-    bool lit = false;
+    VirtualD10Device& device_;
+    QLabel* lcd_;
+    QLabel* light_;
+    QPushButton* performance_;
+    QPushButton* multiTimbral_;
+    QTimer* poll_;
+    int shownPart_ = 0;
+    std::uint32_t lastTaken_ = 0;
+    bool lit_ = false;
 };
 
 } // namespace varnock

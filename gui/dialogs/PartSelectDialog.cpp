@@ -28,36 +28,38 @@ PartSelectDialog::PartSelectDialog(QWidget* parent, ProgramState& state, MidiLin
                                    std::vector<const char*> radioTexts, int part,
                                    std::uint32_t helpNumber)
     : SelectDialog(parent, state, link, memory, resourceName, labelText, helpNumber),
-      group(new QGroupBox(QString::fromLatin1(groupTitle), this)), radios(new QButtonGroup(this)) {
-    currentPart = static_cast<std::int16_t>(part);
-    group->setObjectName(QString::number(kGroupId));
+      group_(new QGroupBox(QString::fromLatin1(groupTitle), this)),
+      radios_(new QButtonGroup(this)) {
+    currentPart_ = static_cast<std::int16_t>(part);
+    group_->setObjectName(QString::number(kGroupId));
     for (std::size_t i = 0; i < radioTexts.size(); ++i) {
-        auto* radio = new QRadioButton(QString::fromLatin1(radioTexts[i]), group);
+        auto* radio = new QRadioButton(QString::fromLatin1(radioTexts[i]), group_);
         radio->setObjectName(QString::number(kFirstRadioId + static_cast<int>(i)));
-        radios->addButton(radio, static_cast<int>(i));
-        buttons.push_back(radio);
+        radios_->addButton(radio, static_cast<int>(i));
+        buttons_.push_back(radio);
     }
-    connect(radios, &QButtonGroup::idClicked, this, &PartSelectDialog::PartPicked);
+    connect(radios_, &QButtonGroup::idClicked, this, &PartSelectDialog::PartPicked);
 }
 
 void PartSelectDialog::SetUp() {
     SelectDialog::SetUp();
-    buttons[static_cast<std::size_t>(currentPart)]->setChecked(true);
+    buttons_[static_cast<std::size_t>(currentPart_)]->setChecked(true);
 }
 
 void PartSelectDialog::LayOutExtras(int y) {
     const DialogUnits du(this);
-    const int rows = static_cast<int>(buttons.size() + 1) / 2;
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        du.Place(buttons[i], 6 + static_cast<int>(i % 2) * (kRadioWidth + 4),
+    const int rows = static_cast<int>(buttons_.size() + 1) / 2;
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        du.Place(buttons_[i], 6 + static_cast<int>(i % 2) * (kRadioWidth + 4),
                  kGroupTop + static_cast<int>(i / 2) * kRadioRowStep, kRadioWidth, kRadioHeight);
-    du.Place(group, kGroupX, y, kGroupWidth, kGroupTop + rows * kRadioRowStep + 2);
+    }
+    du.Place(group_, kGroupX, y, kGroupWidth, kGroupTop + rows * kRadioRowStep + 2);
 }
 
 void PartSelectDialog::PartPicked() {
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        if (buttons[i]->isChecked()) {
-            currentPart = static_cast<std::int16_t>(i);
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        if (buttons_[i]->isChecked()) {
+            currentPart_ = static_cast<std::int16_t>(i);
             break;
         }
     }

@@ -31,9 +31,9 @@ class PartSelectDialog : public SelectDialog {
   private:
     void PartPicked();
 
-    QGroupBox* group;
-    QButtonGroup* radios;
-    std::vector<QRadioButton*> buttons;
+    QGroupBox* group_;
+    QButtonGroup* radios_;
+    std::vector<QRadioButton*> buttons_;
 };
 
 } // namespace varnock

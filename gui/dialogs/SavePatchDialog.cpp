@@ -19,14 +19,16 @@ SavePatchDialog::SavePatchDialog(QWidget* parent, ProgramState& state, SynthMemo
 }
 
 void SavePatchDialog::Fill() {
-    for (int slot = 0; slot < kMemorySlotCount; ++slot)
+    for (int slot = 0; slot < kMemorySlotCount; ++slot) {
         SlotList()->addItem(QString::fromLatin1(PatchStoreLine(Memory(), slot)));
+    }
 }
 
 void SavePatchDialog::Store() {
     const int slot = SelectedSlot(SlotList());
-    if (slot >= 0)
+    if (slot >= 0) {
         StorePatch(Link(), Memory(), slot);
+    }
 }
 
 } // namespace varnock

@@ -30,7 +30,7 @@ SaveTimbreDialog::SaveTimbreDialog(QWidget* parent, ProgramState& state, SynthMe
     BuildControls(QRect(52, 10, 102, 166), 26, 182);
     setFixedSize(DialogUnits(this).Size(164, 202));
     SetUp(PartTone(memory, part));
-    radios[part]->setChecked(true);
+    radios_[part]->setChecked(true);
 }
 
 void SaveTimbreDialog::BuildPartGroup() {
@@ -43,31 +43,34 @@ void SaveTimbreDialog::BuildPartGroup() {
         radio->setObjectName(QString::number(kFirstPartRadio + q));
         du.Place(radio, 14, kRadioTop + kRadioPitch * q, 24, 12);
         connect(radio, &QRadioButton::clicked, this, [this, q] {
-            radios[q]->setChecked(true);
+            radios_[q]->setChecked(true);
             SetCaption(PartTone(Memory(), q));
         });
-        radios[q] = radio;
+        radios_[q] = radio;
     }
 }
 
 int SaveTimbreDialog::CheckedPart() const {
     for (int q = 0; q < kPartCount; ++q) {
-        if (radios[q]->isChecked())
+        if (radios_[q]->isChecked()) {
             return q;
+        }
     }
     return -1;
 }
 
 void SaveTimbreDialog::Fill() {
-    for (int slot = 0; slot < kMemorySlotCount; ++slot)
+    for (int slot = 0; slot < kMemorySlotCount; ++slot) {
         SlotList()->addItem(QString::fromLatin1(TimbreStoreLine(Memory(), slot)));
+    }
 }
 
 void SaveTimbreDialog::Store() {
     const int slot = SelectedSlot(SlotList());
     const int ticked = CheckedPart();
-    if (slot >= 0 && ticked >= 0)
+    if (slot >= 0 && ticked >= 0) {
         StoreTimbre(Link(), Memory(), ticked, slot);
+    }
 }
 
 } // namespace varnock

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "gui/dialogs/StoreDialog.h"
 #include "core/synth/MemoryMap.h"
+#include "gui/dialogs/StoreDialog.h"
 
 class QRadioButton;
 
@@ -32,7 +32,7 @@ class SaveTimbreDialog : public StoreDialog {
     void Fill() override;
     void Store() override;
 
-    std::array<QRadioButton*, kPartCount> radios{};
+    std::array<QRadioButton*, kPartCount> radios_{};
 };
 
 } // namespace varnock

@@ -4,17 +4,17 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "gui/dialogs/StoreDialog.h"
+#include "core/midi/MidiLink.h"
 #include "core/select/StoreLists.h"
 #include "core/select/StoreToSynth.h"
+#include "gui/dialogs/StoreDialog.h"
 #include "gui/kit/DialogUnits.h"
-#include "core/midi/MidiLink.h"
 
 namespace varnock {
 
 SaveToneDialog::SaveToneDialog(QWidget* parent, ProgramState& state, SynthMemory& memory,
                                const MidiLink& link, int n)
-    : HelpDialog(parent, state, kHelpNumber), memory(memory), link(link), n(n) {
+    : HelpDialog(parent, state, kHelpNumber), memory_(memory), link_(link), n_(n) {
     setObjectName(QStringLiteral("D_SAVETONE"));
     setWindowTitle(kResourceCaption);
     BuildControls();
@@ -27,39 +27,42 @@ SaveToneDialog::SaveToneDialog(QWidget* parent, ProgramState& state, SynthMemory
 
 void SaveToneDialog::BuildControls() {
     const DialogUnits du(this);
-    slotList = new QListWidget(this);
-    slotList->setObjectName(QString::number(kSlotListId));
-    du.Place(slotList, 6, 8, 90, 148);
+    slotList_ = new QListWidget(this);
+    slotList_->setObjectName(QString::number(kSlotListId));
+    du.Place(slotList_, 6, 8, 90, 148);
     du.Place(new QLabel(kReferencedText, this), 104, 4, 130, 10);
-    references = new QListWidget(this);
-    references->setObjectName(QString::number(kReferenceListId));
-    du.Place(references, 104, 16, 130, 130);
-    ok = MakeStoreButtons(this, MakeHelpButton(), 106, 150);
-    connect(slotList, &QListWidget::itemSelectionChanged, this, &SaveToneDialog::ShowReferences);
-    connect(ok, &QPushButton::clicked, this, [this] {
+    references_ = new QListWidget(this);
+    references_->setObjectName(QString::number(kReferenceListId));
+    du.Place(references_, 104, 16, 130, 130);
+    ok_ = MakeStoreButtons(this, MakeHelpButton(), 106, 150);
+    connect(slotList_, &QListWidget::itemSelectionChanged, this, &SaveToneDialog::ShowReferences);
+    connect(ok_, &QPushButton::clicked, this, [this] {
         Store();
         accept();
     });
 }
 
 void SaveToneDialog::Fill() {
-    for (int slot = 0; slot < kToneMemoryCount; ++slot)
-        slotList->addItem(QString::fromLatin1(ToneStoreLine(memory, slot)));
+    for (int slot = 0; slot < kToneMemoryCount; ++slot) {
+        slotList_->addItem(QString::fromLatin1(ToneStoreLine(memory_, slot)));
+    }
 }
 
 void SaveToneDialog::ShowReferences() {
-    references->clear();
-    if (const int slot = SelectedSlot(slotList); slot >= 0) {
-        for (const std::string& line : ToneReferenceLines(memory, slot, link.patchAreaPresent))
-            references->addItem(QString::fromLatin1(line));
+    references_->clear();
+    if (const int slot = SelectedSlot(slotList_); slot >= 0) {
+        for (const std::string& line : ToneReferenceLines(memory_, slot, link_.patchAreaPresent)) {
+            references_->addItem(QString::fromLatin1(line));
+        }
     }
-    ok->setEnabled(true);
+    ok_->setEnabled(true);
 }
 
 void SaveToneDialog::Store() {
-    const int slot = SelectedSlot(slotList);
-    if (slot >= 0)
-        StoreTone(link, memory, n, slot);
+    const int slot = SelectedSlot(slotList_);
+    if (slot >= 0) {
+        StoreTone(link_, memory_, n_, slot);
+    }
 }
 
 } // namespace varnock

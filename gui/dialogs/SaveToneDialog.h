@@ -35,12 +35,12 @@ class SaveToneDialog : public HelpDialog {
     void ShowReferences();
     void Store();
 
-    SynthMemory& memory;
-    const MidiLink& link;
-    int n;
-    QListWidget* slotList = nullptr;
-    QListWidget* references = nullptr;
-    QPushButton* ok = nullptr;
+    SynthMemory& memory_;
+    const MidiLink& link_;
+    int n_;
+    QListWidget* slotList_ = nullptr;
+    QListWidget* references_ = nullptr;
+    QPushButton* ok_ = nullptr;
 };
 
 } // namespace varnock

@@ -41,36 +41,38 @@ QPushButton* MakeButton(QWidget* parent, int id, const char* text) {
 SelectDialog::SelectDialog(QWidget* parent, ProgramState& state, MidiLink& link,
                            SynthMemory& memory, const char* resourceName, const char* labelText,
                            std::uint32_t helpNumber)
-    : HelpDialog(parent, state, helpNumber), link(link), memory(memory),
-      list(new QListWidget(this)), sortedBox(new QCheckBox(QString::fromLatin1(kSortedText), this)),
-      label(new QLabel(QString::fromLatin1(labelText), this)) {
+    : HelpDialog(parent, state, helpNumber), link_(link), memory_(memory),
+      list_(new QListWidget(this)),
+      sortedBox_(new QCheckBox(QString::fromLatin1(kSortedText), this)),
+      label_(new QLabel(QString::fromLatin1(labelText), this)) {
     setObjectName(QString::fromLatin1(resourceName));
-    list->setObjectName(QString::number(kListId));
-    sortedBox->setObjectName(QString::number(kSortedId));
-    label->setObjectName(QString::number(kLabelId));
-    label->setTextFormat(Qt::PlainText);
+    list_->setObjectName(QString::number(kListId));
+    sortedBox_->setObjectName(QString::number(kSortedId));
+    label_->setObjectName(QString::number(kLabelId));
+    label_->setTextFormat(Qt::PlainText);
 
     QPushButton* ok = MakeButton(this, kOkId, kOkText);
     ok->setDefault(true);
     QPushButton* cancel = MakeButton(this, kCancelId, kCancelText);
-    buttons = {ok, cancel, MakeHelpButton()};
+    buttons_ = {ok, cancel, MakeHelpButton()};
     connect(ok, &QPushButton::clicked, this, &SelectDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &SelectDialog::reject);
-    connect(sortedBox, &QCheckBox::clicked, this, &SelectDialog::FillList);
+    connect(sortedBox_, &QCheckBox::clicked, this, &SelectDialog::FillList);
     // Selection, not the current row: the view makes a line current on focus
     // alone, and that must not send anything.
-    connect(list, &QListWidget::itemSelectionChanged, this, [this] {
-        const QList<QListWidgetItem*> chosen = list->selectedItems();
-        if (!chosen.isEmpty())
-            LineChosen(list->row(chosen.first()), false);
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = list_->selectedItems();
+        if (!chosen.isEmpty()) {
+            LineChosen(list_->row(chosen.first()), false);
+        }
     });
-    connect(list, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { LineChosen(list->row(item), true); });
+    connect(list_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { LineChosen(list_->row(item), true); });
 }
 
 void SelectDialog::showEvent(QShowEvent* event) {
-    if (!setUp) {
-        setUp = true;
+    if (!setUp_) {
+        setUp_ = true;
         SetUp();
     }
     HelpDialog::showEvent(event);
@@ -79,20 +81,21 @@ void SelectDialog::showEvent(QShowEvent* event) {
 void SelectDialog::SetUp() {
     LayOut();
     ShowCurrent();
-    sortedBox->setChecked(true);
+    sortedBox_->setChecked(true);
     BuildSortIndex();
     FillList();
 }
 
 void SelectDialog::LayOut() {
     const DialogUnits du(this);
-    du.Place(list, kMargin, kMargin, kListWidth, kListHeight);
-    du.Place(sortedBox, kColumnX, kMargin, kColumnWidth, kBoxHeight);
-    du.Place(label, kMargin, kLabelY, kDialogWidth - 2 * kMargin, 10);
+    du.Place(list_, kMargin, kMargin, kListWidth, kListHeight);
+    du.Place(sortedBox_, kColumnX, kMargin, kColumnWidth, kBoxHeight);
+    du.Place(label_, kMargin, kLabelY, kDialogWidth - 2 * kMargin, 10);
     LayOutExtras(kMargin + kBoxHeight + 4);
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        du.Place(buttons[i], kMargin + static_cast<int>(i) * kButtonStep, kButtonY, kButtonWidth,
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        du.Place(buttons_[i], kMargin + static_cast<int>(i) * kButtonStep, kButtonY, kButtonWidth,
                  kButtonHeight);
+    }
     setFixedSize(du.Size(kDialogWidth, kDialogHeight));
 }
 
@@ -100,65 +103,71 @@ void SelectDialog::LayOutExtras(int) {}
 
 QPushButton* SelectDialog::AddCommandButton(int id, const char* text) {
     QPushButton* button = MakeButton(this, id, text);
-    buttons.insert(buttons.end() - 3, button);
+    buttons_.insert(buttons_.end() - 3, button);
     return button;
 }
 
 void SelectDialog::AddEditButton(int frameCommandBase) {
     connect(AddCommandButton(kEditId, kEditText), &QPushButton::clicked, this,
             [this, frameCommandBase] {
-                PostFrameCommand(parentWidget(), frameCommandBase + currentPart);
+                PostFrameCommand(parentWidget(), frameCommandBase + currentPart_);
                 done(kEdited);
             });
 }
 
 void SelectDialog::FillList() {
-    const QSignalBlocker blocker(list);
-    list->clear();
-    if (Sorted())
+    const QSignalBlocker blocker(list_);
+    list_->clear();
+    if (Sorted()) {
         FillSorted();
-    else
+    } else {
         FillUnsorted();
+    }
 }
 
 void SelectDialog::AddLine(const std::string& text) {
-    list->addItem(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    list_->addItem(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void SelectDialog::SetLabel(const std::string& text) {
-    label->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    label_->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 bool SelectDialog::Sorted() const {
-    return sortedBox->isChecked();
+    return sortedBox_->isChecked();
 }
 
 int SelectDialog::ItemOfLine(int line) const {
-    if (Sorted() && line < static_cast<int>(sortIndex.size()))
-        return sortIndex[static_cast<std::size_t>(line)];
+    if (Sorted() && line < static_cast<int>(sortIndex_.size())) {
+        return sortIndex_[static_cast<std::size_t>(line)];
+    }
     return line;
 }
 
 void SelectDialog::LineChosen(int line, bool closing) {
-    if (line < 0)
+    if (line < 0) {
         return;
+    }
     SelectItem(ItemOfLine(line));
-    touchedParts = static_cast<std::uint16_t>(touchedParts | 1u << currentPart);
-    if (closing)
+    touchedParts_ = static_cast<std::uint16_t>(touchedParts_ | 1u << currentPart_);
+    if (closing) {
         QMetaObject::invokeMethod(this, &SelectDialog::accept, Qt::QueuedConnection);
+    }
 }
 
 void SelectDialog::accept() {
-    if (parentWidget())
+    if (parentWidget()) {
         PostEditorRefresh(parentWidget());
+    }
     HelpDialog::accept();
     Commit();
 }
 
 void SelectDialog::reject() {
     HelpDialog::reject();
-    if (snapshot)
-        snapshot->Exchange();
+    if (snapshot_) {
+        snapshot_->Exchange();
+    }
 }
 
 } // namespace varnock

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/kit/HelpDialog.h"
 #include "core/midi/Snapshot.h"
+#include "gui/kit/HelpDialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -40,8 +40,8 @@ class SelectDialog : public HelpDialog {
     // done() code of "&Edit": neither OK nor Cancel ran.
     static constexpr int kEdited = 3;
 
-    std::uint16_t TouchedParts() const { return touchedParts; }
-    int CurrentPart() const { return currentPart; }
+    std::uint16_t TouchedParts() const { return touchedParts_; }
+    int CurrentPart() const { return currentPart_; }
 
     void accept() override;
     void reject() override;
@@ -75,28 +75,28 @@ class SelectDialog : public HelpDialog {
     void AddLine(const std::string& text);
     void SetLabel(const std::string& text);
     bool Sorted() const;
-    QListWidget* List() const { return list; }
+    QListWidget* List() const { return list_; }
     // A push button placed before "&OK" in the button row.
     QPushButton* AddCommandButton(int id, const char* text);
     // "&Edit": posts the frame command and ends the dialog, keeping the choices.
     void AddEditButton(int frameCommandBase);
 
-    MidiLink& link;
-    SynthMemory& memory;
-    std::int16_t currentPart = 0;
-    std::vector<std::uint16_t> sortIndex;
-    std::unique_ptr<Snapshot> snapshot;
+    MidiLink& link_;
+    SynthMemory& memory_;
+    std::int16_t currentPart_ = 0;
+    std::vector<std::uint16_t> sortIndex_;
+    std::unique_ptr<Snapshot> snapshot_;
 
   private:
     void LineChosen(int line, bool closing);
     void LayOut();
 
-    std::uint16_t touchedParts = 0;
-    QListWidget* list;
-    QCheckBox* sortedBox;
-    QLabel* label;
-    std::vector<QPushButton*> buttons;
-    bool setUp = false;
+    std::uint16_t touchedParts_ = 0;
+    QListWidget* list_;
+    QCheckBox* sortedBox_;
+    QLabel* label_;
+    std::vector<QPushButton*> buttons_;
+    bool setUp_ = false;
 };
 
 } // namespace varnock

@@ -7,11 +7,6 @@
 
 #include <cstdio>
 
-#include "gui/kit/CommandIds.h"
-#include "gui/kit/ProgramState.h"
-#include "core/select/SelectionActions.h"
-#include "core/select/SelectionLines.h"
-#include "core/select/SelectionOrder.h"
 #include "core/library/LibraryEntry.h"
 #include "core/library/LibraryState.h"
 #include "core/library/ReadLibraryFile.h"
@@ -19,7 +14,12 @@
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
+#include "core/select/SelectionActions.h"
+#include "core/select/SelectionLines.h"
+#include "core/select/SelectionOrder.h"
 #include "core/synth/SynthMemory.h"
+#include "gui/kit/CommandIds.h"
+#include "gui/kit/ProgramState.h"
 
 namespace varnock {
 
@@ -39,7 +39,7 @@ SelectPatchToneDialog::SelectPatchToneDialog(QWidget* parent, ProgramState& stat
                                              LibraryList& toneStorage, int side)
     : SelectPatchToneDialog(parent, state, link, memory, library, toneStorage, side,
                             {kResourceName, kGroupTitle, {"&Upper", "&Lower"}}) {
-    snapshot = std::make_unique<PerformanceSnapshot>(link, memory);
+    snapshot_ = std::make_unique<PerformanceSnapshot>(link, memory);
 }
 
 SelectPatchToneDialog::SelectPatchToneDialog(QWidget* parent, ProgramState& state, MidiLink& link,
@@ -48,8 +48,8 @@ SelectPatchToneDialog::SelectPatchToneDialog(QWidget* parent, ProgramState& stat
                                              const Layout& layout)
     : PartSelectDialog(parent, state, link, memory, layout.resourceName, kLabelText,
                        layout.groupTitle, layout.radioTexts, part, kHelpNumber),
-      library(library), toneStorage(toneStorage), tones(library),
-      libraryStart(kNamedTones + static_cast<int>(layout.radioTexts.size())) {
+      library_(library), toneStorage_(toneStorage), tones_(library),
+      libraryStart_(kNamedTones + static_cast<int>(layout.radioTexts.size())) {
     setWindowTitle(QString::fromLatin1(kCaption));
     connect(AddCommandButton(kLibraryId, kLibraryText), &QPushButton::clicked, this,
             &SelectPatchToneDialog::LoadToneLibrary);
@@ -57,35 +57,40 @@ SelectPatchToneDialog::SelectPatchToneDialog(QWidget* parent, ProgramState& stat
 }
 
 void SelectPatchToneDialog::ShowCurrent() {
-    SetLabel(CurrentToneName(memory, currentPart));
+    SetLabel(CurrentToneName(memory_, currentPart_));
 }
 
 void SelectPatchToneDialog::BuildSortIndex() {
-    sortIndex = ToneNameOrder(memory);
+    sortIndex_ = ToneNameOrder(memory_);
 }
 
 void SelectPatchToneDialog::FillSorted() {
-    for (std::uint16_t tone : sortIndex)
-        AddLine(ToneLine(memory, tone));
+    for (std::uint16_t tone : sortIndex_) {
+        AddLine(ToneLine(memory_, tone));
+    }
     AddExtraItems();
 }
 
 void SelectPatchToneDialog::FillUnsorted() {
-    for (int tone = 0; tone < kNamedTones; ++tone)
-        AddLine(ToneLine(memory, tone));
+    for (int tone = 0; tone < kNamedTones; ++tone) {
+        AddLine(ToneLine(memory_, tone));
+    }
     AddExtraItems();
 }
 
 void SelectPatchToneDialog::AddExtraItems() {
-    for (int part = 0; part < libraryStart - kNamedTones; ++part)
+    for (int part = 0; part < libraryStart_ - kNamedTones; ++part) {
         AddLine(PartToneLine(part));
-    if (library.currentLibrary)
+    }
+    if (library_.currentLibrary) {
         AddLibraryLines();
+    }
 }
 
 void SelectPatchToneDialog::AddLibraryLines() {
-    for (int i = 0; i < tones.ListedCount(); ++i)
-        AddLine(LibraryToneLine(tones.Listed(i, Sorted())->data.get()));
+    for (int i = 0; i < tones_.ListedCount(); ++i) {
+        AddLine(LibraryToneLine(tones_.Listed(i, Sorted())->data.get()));
+    }
 }
 
 int SelectPatchToneDialog::ItemOfLine(int line) const {
@@ -93,36 +98,38 @@ int SelectPatchToneDialog::ItemOfLine(int line) const {
 }
 
 void SelectPatchToneDialog::SelectItem(int n) {
-    const int part = currentPart;
+    const int part = currentPart_;
     if (n < kNamedTones) {
         AssignTone(n);
-        SetLabel(ToneChoiceLabel(CurrentToneName(memory, part), n));
+        SetLabel(ToneChoiceLabel(CurrentToneName(memory_, part), n));
         return;
     }
     const std::uint8_t* source = nullptr;
-    if (n < libraryStart) {
-        source = memory.toneTemps[static_cast<std::size_t>(n - kNamedTones)].data();
-    } else if (const LibraryEntry* entry = tones.Listed(n - libraryStart, Sorted())) {
+    if (n < libraryStart_) {
+        source = memory_.toneTemps[static_cast<std::size_t>(n - kNamedTones)].data();
+    } else if (const LibraryEntry* entry = tones_.Listed(n - libraryStart_, Sorted())) {
         source = entry->data.get();
     }
-    if (!source)
+    if (!source) {
         return;
-    CopyToneTemp(link, memory, part, source);
-    SetLabel(CurrentToneName(memory, part));
+    }
+    CopyToneTemp(link_, memory_, part, source);
+    SetLabel(CurrentToneName(memory_, part));
 }
 
 void SelectPatchToneDialog::AssignTone(int n) {
-    AssignPatchTone(link, memory, currentPart, n);
+    AssignPatchTone(link_, memory_, currentPart_, n);
 }
 
 void SelectPatchToneDialog::Commit() {
-    ReadSynthMemory(link, memory, kReadPerformance, TouchedParts());
+    ReadSynthMemory(link_, memory_, kReadPerformance, TouchedParts());
 }
 
 void SelectPatchToneDialog::LoadToneLibrary() {
-    while (List()->count() > libraryStart)
-        delete List()->takeItem(libraryStart);
-    tones.Reset(toneStorage);
+    while (List()->count() > libraryStart_) {
+        delete List()->takeItem(libraryStart_);
+    }
+    tones_.Reset(toneStorage_);
 
     ProgramState& state = State();
     const bool keyboardEnabled = state.keyboardEnabled;
@@ -132,21 +139,23 @@ void SelectPatchToneDialog::LoadToneLibrary() {
     files.setFileMode(QFileDialog::ExistingFile);
     files.setNameFilters(kFileTypes);
     files.selectNameFilter(kFileTypes.first());
-    if (files.exec() == QDialog::Accepted && !files.selectedFiles().isEmpty())
+    if (files.exec() == QDialog::Accepted && !files.selectedFiles().isEmpty()) {
         ReadToneFile(files.selectedFiles().first());
+    }
     state.keyboardEnabled = keyboardEnabled;
 }
 
 void SelectPatchToneDialog::ReadToneFile(const QString& path) {
     FileStatus status = FileStatus::ReadError;
     {
-        const BusyCursorScope wait(link.busyCursor, CursorShape::Wait);
-        status = tones.Load(QFile::encodeName(path).toStdString());
+        const BusyCursorScope wait(link_.busyCursor, CursorShape::Wait);
+        status = tones_.Load(QFile::encodeName(path).toStdString());
     }
-    if (status == FileStatus::Read && tones.ListedCount() > 0)
+    if (status == FileStatus::Read && tones_.ListedCount() > 0) {
         AddLibraryLines();
-    else
+    } else {
         ReportNoTones(status, path);
+    }
 }
 
 void SelectPatchToneDialog::ReportNoTones(FileStatus status, const QString& path) {
@@ -157,8 +166,8 @@ void SelectPatchToneDialog::ReportNoTones(FileStatus status, const QString& path
         std::snprintf(formatted.data(), formatted.size(), kNoToneDataText, shown.constData());
         text = formatted.data();
     }
-    link.prompter->Show({text, kLibraryNotLoadedCaption, PromptIcon::Exclamation, PromptButtons::Ok,
-                         PromptButton::Ok, this});
+    link_.prompter->Show({text, kLibraryNotLoadedCaption, PromptIcon::Exclamation,
+                          PromptButtons::Ok, PromptButton::Ok, this});
 }
 
 } // namespace varnock

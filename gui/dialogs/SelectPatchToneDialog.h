@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/dialogs/PartSelectDialog.h"
 #include "core/select/ToneLibrary.h"
+#include "gui/dialogs/PartSelectDialog.h"
 
 namespace varnock {
 
@@ -63,10 +63,10 @@ class SelectPatchToneDialog : public PartSelectDialog {
     void AddLibraryLines();
     void ReportNoTones(FileStatus status, const QString& path);
 
-    LibraryState& library;
-    LibraryList& toneStorage;
-    ToneLibrary tones;
-    int libraryStart;
+    LibraryState& library_;
+    LibraryList& toneStorage_;
+    ToneLibrary tones_;
+    int libraryStart_;
 };
 
 } // namespace varnock

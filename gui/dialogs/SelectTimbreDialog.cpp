@@ -1,11 +1,11 @@
 #include "gui/dialogs/SelectTimbreDialog.h"
 
-#include "gui/kit/CommandIds.h"
+#include "core/midi/MemoryTransfer.h"
 #include "core/select/SelectionActions.h"
 #include "core/select/SelectionLines.h"
 #include "core/select/SelectionOrder.h"
-#include "core/midi/MemoryTransfer.h"
 #include "core/synth/SynthMemory.h"
+#include "gui/kit/CommandIds.h"
 
 namespace varnock {
 
@@ -26,51 +26,56 @@ SelectTimbreDialog::SelectTimbreDialog(QWidget* parent, ProgramState& state, Mid
                        kPartTexts, part, kHelpNumber) {
     setWindowTitle(QString::fromLatin1(kCaption));
     AddEditButton(CommandId::kTimbre);
-    sortIndex.resize(kItemCount);
-    for (int n = kMemorySlotCount; n < kItemCount; ++n)
-        sortIndex[static_cast<std::size_t>(n)] = static_cast<std::uint16_t>(n);
-    snapshot = std::make_unique<MultiSnapshot>(link, memory);
+    sortIndex_.resize(kItemCount);
+    for (int n = kMemorySlotCount; n < kItemCount; ++n) {
+        sortIndex_[static_cast<std::size_t>(n)] = static_cast<std::uint16_t>(n);
+    }
+    snapshot_ = std::make_unique<MultiSnapshot>(link, memory);
 }
 
 void SelectTimbreDialog::ShowCurrent() {
-    SetLabel(CurrentToneName(memory, currentPart));
+    SetLabel(CurrentToneName(memory_, currentPart_));
 }
 
 void SelectTimbreDialog::BuildSortIndex() {
-    const std::vector<std::uint16_t> order = TimbreNameOrder(memory);
-    std::copy(order.begin(), order.end(), sortIndex.begin());
+    const std::vector<std::uint16_t> order = TimbreNameOrder(memory_);
+    std::copy(order.begin(), order.end(), sortIndex_.begin());
 }
 
 void SelectTimbreDialog::FillSorted() {
-    for (int i = 0; i < kMemorySlotCount; ++i)
-        AddLine(TimbreSlotLine(memory, sortIndex[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < kMemorySlotCount; ++i) {
+        AddLine(TimbreSlotLine(memory_, sortIndex_[static_cast<std::size_t>(i)]));
+    }
     AddPartLines();
 }
 
 void SelectTimbreDialog::FillUnsorted() {
-    for (int slot = 0; slot < kMemorySlotCount; ++slot)
-        AddLine(TimbreSlotLine(memory, slot));
+    for (int slot = 0; slot < kMemorySlotCount; ++slot) {
+        AddLine(TimbreSlotLine(memory_, slot));
+    }
     AddPartLines();
 }
 
 void SelectTimbreDialog::AddPartLines() {
-    for (int part = 0; part < kPartCount; ++part)
+    for (int part = 0; part < kPartCount; ++part) {
         AddLine(PartTimbreLine(part));
+    }
 }
 
 void SelectTimbreDialog::SelectItem(int n) {
-    const int part = currentPart;
-    if (n >= kMemorySlotCount)
-        CopyPartTimbre(link, memory, part, n - kMemorySlotCount);
-    else
-        ChooseTimbreSlot(link, memory, part, n);
-    FetchToneTemp(link, memory, part);
-    const int slot = memory.partTimbres[static_cast<std::size_t>(part)].bytes[kTimbreToneNumber];
-    SetLabel(ChoiceLabel(CurrentToneName(memory, part), slot));
+    const int part = currentPart_;
+    if (n >= kMemorySlotCount) {
+        CopyPartTimbre(link_, memory_, part, n - kMemorySlotCount);
+    } else {
+        ChooseTimbreSlot(link_, memory_, part, n);
+    }
+    FetchToneTemp(link_, memory_, part);
+    const int slot = memory_.partTimbres[static_cast<std::size_t>(part)].bytes[kTimbreToneNumber];
+    SetLabel(ChoiceLabel(CurrentToneName(memory_, part), slot));
 }
 
 void SelectTimbreDialog::Commit() {
-    ReadSynthMemory(link, memory, kReadMultiTimbral, TouchedParts());
+    ReadSynthMemory(link_, memory_, kReadMultiTimbral, TouchedParts());
 }
 
 } // namespace varnock

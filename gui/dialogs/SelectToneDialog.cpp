@@ -1,7 +1,7 @@
 #include "gui/dialogs/SelectToneDialog.h"
 
-#include "core/select/SelectionActions.h"
 #include "core/midi/MemoryTransfer.h"
+#include "core/select/SelectionActions.h"
 
 namespace varnock {
 
@@ -11,15 +11,15 @@ SelectToneDialog::SelectToneDialog(QWidget* parent, ProgramState& state, MidiLin
     : SelectPatchToneDialog(
           parent, state, link, memory, library, toneStorage, part,
           {kResourceName, kGroupTitle, {"1", "2", "3", "4", "5", "6", "7", "8"}}) {
-    snapshot = std::make_unique<MultiSnapshot>(link, memory);
+    snapshot_ = std::make_unique<MultiSnapshot>(link, memory);
 }
 
 void SelectToneDialog::AssignTone(int n) {
-    AssignPartTone(link, memory, currentPart, n);
+    AssignPartTone(link_, memory_, currentPart_, n);
 }
 
 void SelectToneDialog::Commit() {
-    ReadSynthMemory(link, memory, kReadMultiTimbral, TouchedParts());
+    ReadSynthMemory(link_, memory_, kReadMultiTimbral, TouchedParts());
 }
 
 } // namespace varnock

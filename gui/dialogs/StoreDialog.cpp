@@ -46,16 +46,16 @@ int SelectedSlot(const QListWidget* list) {
 
 StoreDialog::StoreDialog(QWidget* parent, ProgramState& state, std::uint32_t helpNumber,
                          SynthMemory& memory, const MidiLink& link, const char* kind)
-    : HelpDialog(parent, state, helpNumber), memory(memory), link(link), kind(kind) {}
+    : HelpDialog(parent, state, helpNumber), memory_(memory), link_(link), kind_(kind) {}
 
 void StoreDialog::BuildControls(const QRect& listPlace, int buttonsX, int buttonsY) {
     const DialogUnits du(this);
-    slotList = new QListWidget(this);
-    slotList->setObjectName(QString::number(kSlotListId));
-    du.Place(slotList, listPlace.x(), listPlace.y(), listPlace.width(), listPlace.height());
-    ok = MakeStoreButtons(this, MakeHelpButton(), buttonsX, buttonsY);
-    connect(slotList, &QListWidget::itemSelectionChanged, this, [this] { ok->setEnabled(true); });
-    connect(ok, &QPushButton::clicked, this, [this] {
+    slotList_ = new QListWidget(this);
+    slotList_->setObjectName(QString::number(kSlotListId));
+    du.Place(slotList_, listPlace.x(), listPlace.y(), listPlace.width(), listPlace.height());
+    ok_ = MakeStoreButtons(this, MakeHelpButton(), buttonsX, buttonsY);
+    connect(slotList_, &QListWidget::itemSelectionChanged, this, [this] { ok_->setEnabled(true); });
+    connect(ok_, &QPushButton::clicked, this, [this] {
         Store();
         accept();
     });
@@ -67,7 +67,7 @@ void StoreDialog::SetUp(const QString& shownName) {
 }
 
 void StoreDialog::SetCaption(const QString& shownName) {
-    setWindowTitle(QString::asprintf(kCaptionFormat, kind, shownName.toUtf8().constData()));
+    setWindowTitle(QString::asprintf(kCaptionFormat, kind_, shownName.toUtf8().constData()));
 }
 
 } // namespace varnock

@@ -45,16 +45,16 @@ class StoreDialog : public HelpDialog {
     virtual void Fill() = 0;
     virtual void Store() = 0;
 
-    QListWidget* SlotList() const { return slotList; }
-    SynthMemory& Memory() const { return memory; }
-    const MidiLink& Link() const { return link; }
+    QListWidget* SlotList() const { return slotList_; }
+    SynthMemory& Memory() const { return memory_; }
+    const MidiLink& Link() const { return link_; }
 
   private:
-    SynthMemory& memory;
-    const MidiLink& link;
-    const char* kind;
-    QListWidget* slotList = nullptr;
-    QPushButton* ok = nullptr;
+    SynthMemory& memory_;
+    const MidiLink& link_;
+    const char* kind_;
+    QListWidget* slotList_ = nullptr;
+    QPushButton* ok_ = nullptr;
 };
 
 } // namespace varnock

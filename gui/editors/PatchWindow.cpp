@@ -2,8 +2,10 @@
 
 #include <QPushButton>
 
-#include "gui/dialogs/SelectPatchDialog.h"
+#include "core/instrument/InstrumentMemory.h"
+#include "core/synth/SynthMemory.h"
 #include "gui/dialogs/SavePatchDialog.h"
+#include "gui/dialogs/SelectPatchDialog.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/EditorLayout.h"
 #include "gui/kit/ModeCombo.h"
@@ -11,8 +13,6 @@
 #include "gui/kit/ParamSlider.h"
 #include "gui/kit/ToneButton.h"
 #include "gui/kit/ValueStatic.h"
-#include "core/instrument/InstrumentMemory.h"
-#include "core/synth/SynthMemory.h"
 
 namespace varnock {
 
@@ -92,7 +92,7 @@ ParamSlider* AddSliderRow(QWidget* window, MidiLink& link, SynthMemory& memory,
 } // namespace
 
 PatchWindow::PatchWindow(QWidget* frame, SynthMemory& memory, MidiLink& link, ProgramState& state)
-    : EditorWindow(frame, state, kHelpContext), memory(memory), link(link), state(state) {
+    : EditorWindow(frame, state, kHelpContext), memory_(memory), link_(link), state_(state) {
     setObjectName(QStringLiteral("W_PATCH"));
     BuildDecoration();
     BuildCommon(link, state);
@@ -104,42 +104,42 @@ PatchWindow::PatchWindow(QWidget* frame, SynthMemory& memory, MidiLink& link, Pr
 
 void PatchWindow::BuildCommon(MidiLink& link, ProgramState& state) {
     const DialogUnits du(this);
-    name = new NameEdit(this, kNameEdit, link, state, PatchAddress(kPatchName),
-                        &memory.patchTemp[kPatchName], kPatchNameLength);
-    du.Place(name, 40, 12, 70, 14);
+    name_ = new NameEdit(this, kNameEdit, link, state, PatchAddress(kPatchName),
+                         &memory_.patchTemp[kPatchName], kPatchNameLength);
+    du.Place(name_, 40, 12, 70, 14);
     auto* change = new QPushButton(QString::fromLatin1(kChangeCaption), this);
     change->setObjectName(QString::number(kChangeButton));
     du.Place(change, 120, 12, 64, 14);
     connect(change, &QPushButton::clicked, this, [this, &link, &state] {
-        SelectPatchDialog dialog(this, state, link, memory);
+        SelectPatchDialog dialog(this, state, link, memory_);
         dialog.exec();
     });
-    splitPoint = AddSliderRow(this, link, memory, kSplitRow, 0, 201, 301, "sp", {90, 180, 128});
-    balance = AddSliderRow(this, link, memory, kBalanceRow, 0, 202, 302, "ba", {90, 180, 106});
-    volume = AddSliderRow(this, link, memory, kVolumeRow, 0, 203, 303, "vo", {90, 180, 46});
-    keyMode = new ModeCombo(this, kKeyModeList, link, PatchAddress(kPatchKeyMode),
-                            &memory.patchTemp[kPatchKeyMode], WordList::KeyMode);
-    du.Place(keyMode, 90, 76, 98, 14);
-    reverbMode = new ModeCombo(this, kReverbModeList, link, PatchAddress(kPatchReverbMode),
-                               &memory.patchTemp[kPatchReverbMode], WordList::ReverbMode);
-    du.Place(reverbMode, 266, 60, 100, 14);
-    reverbTime =
-        AddSliderRow(this, link, memory, kReverbTimeRow, 0, 901, 1001, "RT", {265, 355, 86});
-    reverbLevel =
-        AddSliderRow(this, link, memory, kReverbLevelRow, 0, 902, 1002, "RL", {265, 355, 106});
+    splitPoint_ = AddSliderRow(this, link, memory_, kSplitRow, 0, 201, 301, "sp", {90, 180, 128});
+    balance_ = AddSliderRow(this, link, memory_, kBalanceRow, 0, 202, 302, "ba", {90, 180, 106});
+    volume_ = AddSliderRow(this, link, memory_, kVolumeRow, 0, 203, 303, "vo", {90, 180, 46});
+    keyMode_ = new ModeCombo(this, kKeyModeList, link, PatchAddress(kPatchKeyMode),
+                             &memory_.patchTemp[kPatchKeyMode], WordList::KeyMode);
+    du.Place(keyMode_, 90, 76, 98, 14);
+    reverbMode_ = new ModeCombo(this, kReverbModeList, link, PatchAddress(kPatchReverbMode),
+                                &memory_.patchTemp[kPatchReverbMode], WordList::ReverbMode);
+    du.Place(reverbMode_, 266, 60, 100, 14);
+    reverbTime_ =
+        AddSliderRow(this, link, memory_, kReverbTimeRow, 0, 901, 1001, "RT", {265, 355, 86});
+    reverbLevel_ =
+        AddSliderRow(this, link, memory_, kReverbLevelRow, 0, 902, 1002, "RL", {265, 355, 106});
 }
 
 void PatchWindow::BuildSide(MidiLink& link, int side) {
     const DialogUnits du(this);
     const int base = kSideBase[side];
-    Side& s = sides[side];
-    s.tone = new ToneButton(this, base, link, memory, kSideToneTemp[side],
+    Side& s = sides_[side];
+    s.tone = new ToneButton(this, base, link, memory_, kSideToneTemp[side],
                             side == 0 ? "Lower Tone" : "Upper Tone");
     s.tone->setAlignment(Qt::AlignCenter);
     du.Place(s.tone, side == 0 ? 76 : 289, 174, 58, 12);
     for (int r = 0; r < kSideRows; ++r) {
         const Placement at{kSideSliderX[side], kSideTextX[side], kRowTop + kRowPitch * r};
-        s.sliders[r] = AddSliderRow(this, link, memory, kSideSliderRows[r], side, base + 1 + r,
+        s.sliders[r] = AddSliderRow(this, link, memory_, kSideSliderRows[r], side, base + 1 + r,
                                     base + kSideTextOffset + 1 + r, kSideInitialTexts[side][r], at);
     }
 }
@@ -158,36 +158,39 @@ void PatchWindow::BuildDecoration() {
     AddLabel(this, du, "Level", 238, 105, 26, 10);
     AddGroup(this, du, "LOWER", 14, 160, 142, 118);
     AddGroup(this, du, "UPPER", 268, 160, 142, 118);
-    for (int r = 0; r < kSideRows; ++r)
+    for (int r = 0; r < kSideRows; ++r) {
         AddLabel(this, du, kSideRowLabels[r], 158, kRowTop + kRowPitch * r - 1, 108, 10,
                  Qt::AlignCenter);
+    }
 }
 
 QString PatchWindow::TypedName() const {
-    return name->text();
+    return name_->text();
 }
 
 bool PatchWindow::EditorCommand(int command) {
-    if (command != kStoreCommand)
+    if (command != kStoreCommand) {
         return false;
-    SavePatchDialog dialog(this, state, memory, link, TypedName());
+    }
+    SavePatchDialog dialog(this, state_, memory_, link_, TypedName());
     dialog.exec();
     return true;
 }
 
 void PatchWindow::RefreshAll() {
-    name->Refresh();
-    splitPoint->Refresh();
-    balance->Refresh();
-    volume->Refresh();
-    keyMode->Refresh();
-    reverbMode->Refresh();
-    reverbTime->Refresh();
-    reverbLevel->Refresh();
-    for (Side& side : sides) {
+    name_->Refresh();
+    splitPoint_->Refresh();
+    balance_->Refresh();
+    volume_->Refresh();
+    keyMode_->Refresh();
+    reverbMode_->Refresh();
+    reverbTime_->Refresh();
+    reverbLevel_->Refresh();
+    for (Side& side : sides_) {
         side.tone->Refresh();
-        for (ParamSlider* slider : side.sliders)
+        for (ParamSlider* slider : side.sliders) {
             slider->Refresh();
+        }
     }
 }
 

@@ -46,18 +46,18 @@ class PatchWindow : public EditorWindow {
     void BuildSide(MidiLink& link, int side);
     void BuildDecoration();
 
-    SynthMemory& memory;
-    MidiLink& link;
-    ProgramState& state;
-    NameEdit* name = nullptr;
-    ParamSlider* splitPoint = nullptr;
-    ParamSlider* balance = nullptr;
-    ParamSlider* volume = nullptr;
-    ModeCombo* keyMode = nullptr;
-    ModeCombo* reverbMode = nullptr;
-    ParamSlider* reverbTime = nullptr;
-    ParamSlider* reverbLevel = nullptr;
-    std::array<Side, 2> sides{};
+    SynthMemory& memory_;
+    MidiLink& link_;
+    ProgramState& state_;
+    NameEdit* name_ = nullptr;
+    ParamSlider* splitPoint_ = nullptr;
+    ParamSlider* balance_ = nullptr;
+    ParamSlider* volume_ = nullptr;
+    ModeCombo* keyMode_ = nullptr;
+    ModeCombo* reverbMode_ = nullptr;
+    ParamSlider* reverbTime_ = nullptr;
+    ParamSlider* reverbLevel_ = nullptr;
+    std::array<Side, 2> sides_{};
 };
 
 } // namespace varnock

@@ -1,13 +1,13 @@
 #include "gui/editors/SystemWindow.h"
 
+#include "core/instrument/InstrumentMemory.h"
+#include "core/synth/SynthMemory.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/EditorLayout.h"
 #include "gui/kit/ModeCombo.h"
 #include "gui/kit/ParamSlider.h"
 #include "gui/kit/ToneButton.h"
 #include "gui/kit/ValueStatic.h"
-#include "core/instrument/InstrumentMemory.h"
-#include "core/synth/SynthMemory.h"
 
 namespace varnock {
 
@@ -47,7 +47,7 @@ SynthAddress SystemAddress(int byte) {
 } // namespace
 
 SystemWindow::SystemWindow(QWidget* frame, SynthMemory& memory, MidiLink& link, ProgramState& state)
-    : EditorWindow(frame, state, kHelpContext), memory(memory) {
+    : EditorWindow(frame, state, kHelpContext), memory_(memory) {
     setObjectName(QStringLiteral("W_SYSTEM"));
     BuildDecoration();
     BuildMasterTune(link);
@@ -60,42 +60,43 @@ SystemWindow::SystemWindow(QWidget* frame, SynthMemory& memory, MidiLink& link, 
 
 void SystemWindow::BuildMasterTune(MidiLink& link) {
     const DialogUnits du(this);
-    std::uint8_t* tune = &memory.systemArea[kSystemMasterTune];
-    tuneText = new TuneStatic(this, kTuneText, "000");
-    tuneText->setAlignment(Qt::AlignCenter);
-    du.Place(tuneText, 366, 228, 18, 8);
-    tuneText->SetByte(tune);
-    tuneSlider = new ParamSlider(this, kTuneSlider, link, SystemAddress(kSystemMasterTune), tune,
-                                 kTuneRange, tuneText);
-    du.Place(tuneSlider, 254, 226, 106, 11);
+    std::uint8_t* tune = &memory_.systemArea[kSystemMasterTune];
+    tuneText_ = new TuneStatic(this, kTuneText, "000");
+    tuneText_->setAlignment(Qt::AlignCenter);
+    du.Place(tuneText_, 366, 228, 18, 8);
+    tuneText_->SetByte(tune);
+    tuneSlider_ = new ParamSlider(this, kTuneSlider, link, SystemAddress(kSystemMasterTune), tune,
+                                  kTuneRange, tuneText_);
+    du.Place(tuneSlider_, 254, 226, 106, 11);
 }
 
 void SystemWindow::BuildReverb(MidiLink& link) {
     const DialogUnits du(this);
-    reverbMode = new ModeCombo(this, kReverbList, link, SystemAddress(kSystemReverbMode),
-                               &memory.systemArea[kSystemReverbMode], WordList::ReverbMode);
-    du.Place(reverbMode, 24, 226, 70, 12);
-    reverbTime = new ParamSlider(this, kReverbTimeSlider, link, SystemAddress(kSystemReverbTime),
-                                 &memory.systemArea[kSystemReverbTime], kReverbStepRange);
-    du.Place(reverbTime, 124, 216, 77, 11);
-    reverbLevel = new ParamSlider(this, kReverbLevelSlider, link, SystemAddress(kSystemReverbLevel),
-                                  &memory.systemArea[kSystemReverbLevel], kReverbStepRange);
-    du.Place(reverbLevel, 124, 234, 77, 11);
+    reverbMode_ = new ModeCombo(this, kReverbList, link, SystemAddress(kSystemReverbMode),
+                                &memory_.systemArea[kSystemReverbMode], WordList::ReverbMode);
+    du.Place(reverbMode_, 24, 226, 70, 12);
+    reverbTime_ = new ParamSlider(this, kReverbTimeSlider, link, SystemAddress(kSystemReverbTime),
+                                  &memory_.systemArea[kSystemReverbTime], kReverbStepRange);
+    du.Place(reverbTime_, 124, 216, 77, 11);
+    reverbLevel_ =
+        new ParamSlider(this, kReverbLevelSlider, link, SystemAddress(kSystemReverbLevel),
+                        &memory_.systemArea[kSystemReverbLevel], kReverbStepRange);
+    du.Place(reverbLevel_, 124, 234, 77, 11);
 }
 
 void SystemWindow::BuildVolumes(MidiLink& link) {
     const DialogUnits du(this);
     for (int i = 0; i < kVolumeBars; ++i) {
         const int x = kVolumeLeft + kVolumePitch * i;
-        std::uint8_t* volume = &memory.systemArea[kSystemVolume + i];
-        volumeTexts[i] = new NumberStatic(this, kVolumeText + i, 0, "000");
-        volumeTexts[i]->setAlignment(Qt::AlignCenter);
-        du.Place(volumeTexts[i], x - 6, 29, 21, 8);
-        volumeTexts[i]->SetByte(volume);
-        volumes[i] =
+        std::uint8_t* volume = &memory_.systemArea[kSystemVolume + i];
+        volumeTexts_[i] = new NumberStatic(this, kVolumeText + i, 0, "000");
+        volumeTexts_[i]->setAlignment(Qt::AlignCenter);
+        du.Place(volumeTexts_[i], x - 6, 29, 21, 8);
+        volumeTexts_[i]->SetByte(volume);
+        volumes_[i] =
             new ParamSlider(this, kVolumeSlider + i, link, SystemAddress(kSystemVolume + i), volume,
-                            kVolumeRange, volumeTexts[i], Qt::Vertical);
-        du.Place(volumes[i], x, kBarTop, 9, 130);
+                            kVolumeRange, volumeTexts_[i], Qt::Vertical);
+        du.Place(volumes_[i], x, kBarTop, 9, 130);
     }
 }
 
@@ -103,12 +104,12 @@ void SystemWindow::BuildParts(MidiLink& link) {
     const DialogUnits du(this);
     for (int i = 0; i < kPartCount; ++i) {
         const int y = kBarTop + kPartPitch * i;
-        panpots[i] =
+        panpots_[i] =
             new ParamSlider(this, kPanpotSlider + i, link, SystemAddress(kSystemPanpot + i),
-                            &memory.systemArea[kSystemPanpot + i], kPanpotRange);
-        du.Place(panpots[i], kPanpotLeft, y, kPanpotWidth, 12);
-        toneButtons[i] = new ToneButton(this, kToneButton + i, link, memory, i, "Tone");
-        du.Place(toneButtons[i], 238, y, 54, 12);
+                            &memory_.systemArea[kSystemPanpot + i], kPanpotRange);
+        du.Place(panpots_[i], kPanpotLeft, y, kPanpotWidth, 12);
+        toneButtons_[i] = new ToneButton(this, kToneButton + i, link, memory_, i, "Tone");
+        du.Place(toneButtons_[i], 238, y, 54, 12);
     }
 }
 
@@ -118,9 +119,10 @@ void SystemWindow::BuildDecoration() {
     AddGroup(this, du, "P A N P O T", 218, 12, 196, 182);
     AddGroup(this, du, "R E V E R B", 10, 202, 200, 52);
     AddGroup(this, du, "M A S T E R   T U N E", 218, 202, 196, 52);
-    for (int i = 0; i < kVolumeBars; ++i)
+    for (int i = 0; i < kVolumeBars; ++i) {
         AddLabel(this, du, kVolumeLabels[i], kVolumeLeft + kVolumePitch * i - 4, 174, 17, 8,
                  Qt::AlignCenter);
+    }
     for (int i = 0; i < kPartCount; ++i) {
         auto* number = AddLabel(this, du, kPartNumbers[i], 226, kBarTop + kPartPitch * i, 10, 12,
                                 Qt::AlignCenter);
@@ -130,23 +132,25 @@ void SystemWindow::BuildDecoration() {
     AddLabel(this, du, "R", kPanpotLeft + kPanpotWidth - 8, 29, 8, 8, Qt::AlignRight);
     const int lastBottom = kBarTop + kPartPitch * (kPartCount - 1) + 12;
     for (int mark :
-         {kPanpotLeft + 12, kPanpotLeft + kPanpotWidth / 2, kPanpotLeft + kPanpotWidth - 12})
+         {kPanpotLeft + 12, kPanpotLeft + kPanpotWidth / 2, kPanpotLeft + kPanpotWidth - 12}) {
         AddMark(this, du, mark, kBarTop - 5, lastBottom - kBarTop + 10);
+    }
     AddLabel(this, du, "Time", 100, 217, 24, 10);
     AddLabel(this, du, "Level", 100, 235, 24, 10);
     AddLabel(this, du, "Hz", 386, 228, 14, 8);
 }
 
 void SystemWindow::RefreshAll() {
-    tuneSlider->Refresh();
-    reverbMode->Refresh();
-    reverbTime->Refresh();
-    reverbLevel->Refresh();
-    for (ParamSlider* volume : volumes)
+    tuneSlider_->Refresh();
+    reverbMode_->Refresh();
+    reverbTime_->Refresh();
+    reverbLevel_->Refresh();
+    for (ParamSlider* volume : volumes_) {
         volume->Refresh();
+    }
     for (int i = 0; i < kPartCount; ++i) {
-        panpots[i]->Refresh();
-        toneButtons[i]->Refresh();
+        panpots_[i]->Refresh();
+        toneButtons_[i]->Refresh();
     }
 }
 

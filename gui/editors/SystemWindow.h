@@ -36,16 +36,16 @@ class SystemWindow : public EditorWindow {
     void BuildParts(MidiLink& link);
     void BuildDecoration();
 
-    SynthMemory& memory;
-    TuneStatic* tuneText = nullptr;
-    ParamSlider* tuneSlider = nullptr;
-    ModeCombo* reverbMode = nullptr;
-    ParamSlider* reverbTime = nullptr;
-    ParamSlider* reverbLevel = nullptr;
-    std::array<NumberStatic*, kVolumeBars> volumeTexts{};
-    std::array<ParamSlider*, kVolumeBars> volumes{};
-    std::array<ParamSlider*, 8> panpots{};
-    std::array<ToneButton*, 8> toneButtons{};
+    SynthMemory& memory_;
+    TuneStatic* tuneText_ = nullptr;
+    ParamSlider* tuneSlider_ = nullptr;
+    ModeCombo* reverbMode_ = nullptr;
+    ParamSlider* reverbTime_ = nullptr;
+    ParamSlider* reverbLevel_ = nullptr;
+    std::array<NumberStatic*, kVolumeBars> volumeTexts_{};
+    std::array<ParamSlider*, kVolumeBars> volumes_{};
+    std::array<ParamSlider*, 8> panpots_{};
+    std::array<ToneButton*, 8> toneButtons_{};
 };
 
 } // namespace varnock

@@ -5,14 +5,14 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "core/instrument/InstrumentMemory.h"
+#include "core/synth/SynthMemory.h"
 #include "gui/dialogs/SaveTimbreDialog.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/EditorLayout.h"
 #include "gui/kit/ParamSlider.h"
 #include "gui/kit/ToneButton.h"
 #include "gui/kit/ValueStatic.h"
-#include "core/instrument/InstrumentMemory.h"
-#include "core/synth/SynthMemory.h"
 
 namespace varnock {
 
@@ -81,27 +81,28 @@ SynthAddress ReserveAddress(int part) {
 
 TimbreWindow::TimbreWindow(QWidget* frame, SynthMemory& memory, MidiLink& link, ProgramState& state,
                            int part)
-    : EditorWindow(frame, state, kHelpContext), memory(memory), link(link), state(state),
-      currentPart(part) {
+    : EditorWindow(frame, state, kHelpContext), memory_(memory), link_(link), state_(state),
+      currentPart_(part) {
     setObjectName(QStringLiteral("W_TIMBRE"));
     BuildDecoration();
-    radios = new QButtonGroup(this);
-    radios->setObjectName(QString::number(kRadioGroup));
-    radios->setExclusive(false);
-    for (int q = 0; q < kPartCount; ++q)
+    radios_ = new QButtonGroup(this);
+    radios_->setObjectName(QString::number(kRadioGroup));
+    radios_->setExclusive(false);
+    for (int q = 0; q < kPartCount; ++q) {
         BuildRow(link, q);
+    }
     BuildSliders(link);
-    connect(radios, &QButtonGroup::idClicked, this, &TimbreWindow::SelectPart);
+    connect(radios_, &QButtonGroup::idClicked, this, &TimbreWindow::SelectPart);
     SetEditorSize(this, DialogUnits(this));
     SetSnapshot(std::make_unique<MultiSnapshot>(link, memory));
     // As a posted message: part n is selected before the user can act.
-    QTimer::singleShot(0, this, [this] { SelectPart(kFirstPartRadio + currentPart); });
+    QTimer::singleShot(0, this, [this] { SelectPart(kFirstPartRadio + currentPart_); });
 }
 
 void TimbreWindow::BuildRow(MidiLink& link, int q) {
     const DialogUnits du(this);
-    Row& row = rows[q];
-    row.tone = new ToneButton(this, kToneButton + q, link, memory, q);
+    Row& row = rows_[q];
+    row.tone = new ToneButton(this, kToneButton + q, link, memory_, q);
     du.Place(row.tone, 34, RowY(q), 48, kRowHeight);
     for (int c = 0; c < kTimbreColumns; ++c) {
         const Column& column = kColumns[c];
@@ -110,19 +111,19 @@ void TimbreWindow::BuildRow(MidiLink& link, int q) {
                                        column.textOffset, initial.c_str());
         row.texts[c]->setAlignment(Qt::AlignCenter);
         du.Place(row.texts[c], ColumnCentre(c) - kTextWidth / 2, RowY(q), kTextWidth, kRowHeight);
-        row.texts[c]->SetByte(&memory.partTimbres[q].bytes[column.byte]);
+        row.texts[c]->SetByte(&memory_.partTimbres[q].bytes[column.byte]);
     }
     const std::string initial = "r" + std::to_string(q + 1);
     row.reserve = new NumberStatic(this, kReserveText + q, 0, initial.c_str());
     row.reserve->setAlignment(Qt::AlignCenter);
     du.Place(row.reserve, ColumnCentre(kTimbreColumns) - kTextWidth / 2, RowY(q), kTextWidth,
              kRowHeight);
-    row.reserve->SetByte(&memory.systemArea[kSystemPartialReserve + q]);
+    row.reserve->SetByte(&memory_.systemArea[kSystemPartialReserve + q]);
     row.radio = new QRadioButton(QString::fromLatin1(kRadioTexts[q]), this);
     row.radio->setObjectName(QString::number(kFirstPartRadio + q));
     row.radio->setAutoExclusive(false);
     du.Place(row.radio, 12, RowY(q), 20, kRowHeight);
-    radios->addButton(row.radio, kFirstPartRadio + q);
+    radios_->addButton(row.radio, kFirstPartRadio + q);
 }
 
 void TimbreWindow::BuildSliders(MidiLink& link) {
@@ -130,15 +131,15 @@ void TimbreWindow::BuildSliders(MidiLink& link) {
     // Bound to part 1 for now; the posted selection moves them to the part asked for.
     for (int c = 0; c < kSharedSliders; ++c) {
         const bool reserve = c == kTimbreColumns;
-        std::uint8_t* byte = reserve ? &memory.systemArea[kSystemPartialReserve]
-                                     : &memory.partTimbres[0].bytes[kColumns[c].byte];
+        std::uint8_t* byte = reserve ? &memory_.systemArea[kSystemPartialReserve]
+                                     : &memory_.partTimbres[0].bytes[kColumns[c].byte];
         const SynthAddress address =
             reserve ? ReserveAddress(0) : TimbreAddress(0, kColumns[c].byte);
-        ValueStatic* text = reserve ? rows[0].reserve : rows[0].texts[c];
-        sliders[c] = new ParamSlider(this, kFirstSlider + c, link, address, byte,
-                                     reserve ? kReserveRange : kColumns[c].range, text);
+        ValueStatic* text = reserve ? rows_[0].reserve : rows_[0].texts[c];
+        sliders_[c] = new ParamSlider(this, kFirstSlider + c, link, address, byte,
+                                      reserve ? kReserveRange : kColumns[c].range, text);
         const SliderPlace& at = kSliderPlaces[c];
-        du.Place(sliders[c], at.x, at.y, at.width, kSliderHeight);
+        du.Place(sliders_[c], at.x, at.y, at.width, kSliderHeight);
     }
 }
 
@@ -163,57 +164,62 @@ void TimbreWindow::BuildDecoration() {
 }
 
 void TimbreWindow::SelectPart(int command) {
-    if (command < kFirstPartRadio || command >= kFirstPartRadio + kPartCount)
+    if (command < kFirstPartRadio || command >= kFirstPartRadio + kPartCount) {
         return;
+    }
     const int q = (command - 1) % kPartsPerCommandDecade;
-    for (const Row& row : rows) {
+    for (const Row& row : rows_) {
         if (row.radio->isChecked()) {
             row.radio->setChecked(false);
             break;
         }
     }
-    currentPart = q;
-    rows[q].radio->setChecked(true);
+    currentPart_ = q;
+    rows_[q].radio->setChecked(true);
     Bind(q);
 }
 
 void TimbreWindow::Bind(int q) {
     for (int c = 0; c < kTimbreColumns; ++c) {
         const int byte = kColumns[c].byte;
-        sliders[c]->Rebind(TimbreAddress(q, byte), &memory.partTimbres[q].bytes[byte],
-                           rows[q].texts[c]);
+        sliders_[c]->Rebind(TimbreAddress(q, byte), &memory_.partTimbres[q].bytes[byte],
+                            rows_[q].texts[c]);
     }
-    sliders[kTimbreColumns]->Rebind(ReserveAddress(q),
-                                    &memory.systemArea[kSystemPartialReserve + q], rows[q].reserve);
+    sliders_[kTimbreColumns]->Rebind(
+        ReserveAddress(q), &memory_.systemArea[kSystemPartialReserve + q], rows_[q].reserve);
 }
 
 int TimbreWindow::CheckedPart() const {
     for (int q = 0; q < kPartCount; ++q) {
-        if (rows[q].radio->isChecked())
+        if (rows_[q].radio->isChecked()) {
             return q;
+        }
     }
     return -1;
 }
 
 bool TimbreWindow::EditorCommand(int command) {
-    if (command != kStoreCommand)
+    if (command != kStoreCommand) {
         return false;
+    }
     if (const int part = CheckedPart(); part >= 0) {
-        SaveTimbreDialog dialog(this, state, memory, link, part);
+        SaveTimbreDialog dialog(this, state_, memory_, link_, part);
         dialog.exec();
     }
     return true;
 }
 
 void TimbreWindow::RefreshAll() {
-    for (const Row& row : rows) {
+    for (const Row& row : rows_) {
         row.tone->Refresh();
-        for (ValueStatic* text : row.texts)
+        for (ValueStatic* text : row.texts) {
             text->Refresh();
+        }
         row.reserve->Refresh();
     }
-    for (ParamSlider* slider : sliders)
+    for (ParamSlider* slider : sliders_) {
         slider->Refresh();
+    }
 }
 
 } // namespace varnock

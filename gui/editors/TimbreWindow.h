@@ -37,7 +37,7 @@ class TimbreWindow : public EditorWindow {
     void RefreshAll() override;
     // Radio 201 + q, clicked or posted at set-up: binds the sliders to part q.
     void SelectPart(int command);
-    int CurrentPart() const { return currentPart; }
+    int CurrentPart() const { return currentPart_; }
     // The first ticked radio's part, which the store command saves; -1 for none.
     int CheckedPart() const;
     // The store command runs Save Timbre for that part.
@@ -56,13 +56,13 @@ class TimbreWindow : public EditorWindow {
     void BuildDecoration();
     void Bind(int part);
 
-    SynthMemory& memory;
-    MidiLink& link;
-    ProgramState& state;
-    int currentPart;
-    QButtonGroup* radios = nullptr;
-    std::array<Row, 8> rows{};
-    std::array<ParamSlider*, kSharedSliders> sliders{};
+    SynthMemory& memory_;
+    MidiLink& link_;
+    ProgramState& state_;
+    int currentPart_;
+    QButtonGroup* radios_ = nullptr;
+    std::array<Row, 8> rows_{};
+    std::array<ParamSlider*, kSharedSliders> sliders_{};
 };
 
 } // namespace varnock

@@ -4,13 +4,13 @@
 #include <QKeyEvent>
 #include <QWindow>
 
-#include "gui/kit/HelpWindow.h"
-#include "gui/app/MainFrame.h"
-#include "gui/kit/ProgramState.h"
-#include "gui/kit/EditorWindow.h"
 #include "core/keyboard/KeyHookProcedure.h"
-#include "gui/keyboard/KeyboardWindow.h"
 #include "core/keyboard/PianoKeyMap.h"
+#include "gui/app/MainFrame.h"
+#include "gui/keyboard/KeyboardWindow.h"
+#include "gui/kit/EditorWindow.h"
+#include "gui/kit/HelpWindow.h"
+#include "gui/kit/ProgramState.h"
 
 namespace varnock {
 
@@ -44,10 +44,11 @@ HookKeyEvent HookKeyOf(const QKeyEvent& event) {
     key.scanCode = ScanCodeFromXkb(event.nativeScanCode());
     key.alt = event.modifiers().testFlag(Qt::AltModifier);
     key.shift = event.modifiers().testFlag(Qt::ShiftModifier) || event.key() == Qt::Key_Backtab;
-    if (event.isAutoRepeat())
+    if (event.isAutoRepeat()) {
         key.transition = KeyTransition::Repeat;
-    else if (event.type() == QEvent::KeyRelease)
+    } else if (event.type() == QEvent::KeyRelease) {
         key.transition = KeyTransition::Release;
+    }
     return key;
 }
 
@@ -55,8 +56,9 @@ HookKeyEvent HookKeyOf(const QKeyEvent& event) {
 QWidget* DialogOf(QWidget* control) {
     QWidget* dialog = control->parentWidget();
     while (dialog && !dialog->isWindow() && !dynamic_cast<EditorWindow*>(dialog) &&
-           !dynamic_cast<KeyboardWindow*>(dialog))
+           !dynamic_cast<KeyboardWindow*>(dialog)) {
         dialog = dialog->parentWidget();
+    }
     return dialog ? dialog : control;
 }
 
@@ -69,11 +71,13 @@ bool IsTabStop(const QWidget* widget) {
 // The focused control is the one of the window the key came to.
 void MoveFocus(QWindow* window, bool backward) {
     auto* control = qobject_cast<QWidget*>(window->focusObject());
-    if (!control)
+    if (!control) {
         return;
+    }
     // A line edit inside a spin or combo box stands for its box.
-    while (control->parentWidget() && control->parentWidget()->focusProxy() == control)
+    while (control->parentWidget() && control->parentWidget()->focusProxy() == control) {
         control = control->parentWidget();
+    }
     QWidget* dialog = DialogOf(control);
     for (QWidget* next = backward ? control->previousInFocusChain() : control->nextInFocusChain();
          next != control;
@@ -87,7 +91,7 @@ void MoveFocus(QWindow* window, bool backward) {
 
 } // namespace
 
-KeyboardHook::KeyboardHook(ProgramState& state, MainFrame& frame) : state(state), frame(frame) {
+KeyboardHook::KeyboardHook(ProgramState& state, MainFrame& frame) : state_(state), frame_(frame) {
     qApp->installEventFilter(this);
 }
 
@@ -100,15 +104,17 @@ KeyboardHook::~KeyboardHook() {
 // key is decided once.
 bool KeyboardHook::eventFilter(QObject* watched, QEvent* event) {
     if (!watched->isWindowType() ||
-        (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)) {
         return false;
+    }
     const auto& keyEvent = *static_cast<QKeyEvent*>(event);
     const HookDecision decision =
-        DecideHookKey(HookKeyOf(keyEvent), state.helpContext, state.keyboardEnabled);
+        DecideHookKey(HookKeyOf(keyEvent), state_.helpContext, state_.keyboardEnabled);
     // Auto-repeat comes as release and press pairs; the release half only
     // shares the repeat's consume decision.
-    if (keyEvent.isAutoRepeat() && event->type() == QEvent::KeyRelease)
+    if (keyEvent.isAutoRepeat() && event->type() == QEvent::KeyRelease) {
         return decision.consumed;
+    }
     Perform(decision, static_cast<QWindow*>(watched));
     return decision.consumed;
 }
@@ -119,12 +125,13 @@ void KeyboardHook::Perform(const HookDecision& decision, QWindow* window) {
         return;
     }
     if (decision.action == HookAction::OpenHelp) {
-        OpenHelp(state);
+        OpenHelp(state_);
         return;
     }
-    auto* keyboard = dynamic_cast<KeyboardWindow*>(frame.Keyboard());
-    if (!keyboard)
+    auto* keyboard = dynamic_cast<KeyboardWindow*>(frame_.Keyboard());
+    if (!keyboard) {
         return;
+    }
     switch (decision.action) {
     case HookAction::PianoKeyDown:
         keyboard->HookKeyDown(decision.index);

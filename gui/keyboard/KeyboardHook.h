@@ -27,8 +27,8 @@ class KeyboardHook : public QObject {
   private:
     void Perform(const HookDecision& decision, QWindow* window);
 
-    ProgramState& state;
-    MainFrame& frame;
+    ProgramState& state_;
+    MainFrame& frame_;
 };
 
 } // namespace varnock

@@ -32,7 +32,7 @@ int CodeOf(int action) {
 } // namespace
 
 KeyboardScrollBar::KeyboardScrollBar(QWidget* parent, int id, int maximum, int value, Scroll scroll)
-    : QScrollBar(Qt::Horizontal, parent), scroll(std::move(scroll)) {
+    : QScrollBar(Qt::Horizontal, parent), scroll_(std::move(scroll)) {
     setObjectName(QString::number(id));
     setRange(0, maximum);
     setValue(value);
@@ -43,19 +43,21 @@ KeyboardScrollBar::KeyboardScrollBar(QWidget* parent, int id, int maximum, int v
 
 // While an action is under way Qt takes the slider position as the result.
 void KeyboardScrollBar::Action(int action) {
-    if (action == SliderNoAction)
+    if (action == SliderNoAction) {
         return;
-    setSliderPosition(scroll(CodeOf(action), sliderPosition()));
+    }
+    setSliderPosition(scroll_(CodeOf(action), sliderPosition()));
 }
 
 void KeyboardScrollBar::Report(int code) {
-    setValue(scroll(code, sliderPosition()));
+    setValue(scroll_(code, sliderPosition()));
 }
 
 void KeyboardScrollBar::mouseReleaseEvent(QMouseEvent* event) {
     QScrollBar::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         Report(ScrollCode::kEndScroll);
+    }
 }
 
 } // namespace varnock

@@ -24,7 +24,7 @@ class KeyboardScrollBar : public QScrollBar {
     void Action(int action);
     void Report(int code);
 
-    const Scroll scroll;
+    const Scroll scroll_;
 };
 
 } // namespace varnock

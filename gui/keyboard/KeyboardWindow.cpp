@@ -3,9 +3,9 @@
 #include <QComboBox>
 #include <QLabel>
 
-#include "gui/kit/DialogUnits.h"
 #include "gui/keyboard/KeyboardScrollBar.h"
 #include "gui/keyboard/PianoKey.h"
+#include "gui/kit/DialogUnits.h"
 
 namespace varnock {
 
@@ -27,20 +27,21 @@ constexpr int kSelectorItems = 17; // "1" to "16", then off
 } // namespace
 
 KeyboardWindow::KeyboardWindow(QWidget* parent, const MidiLink& link)
-    : QWidget(parent), player(link) {
+    : QWidget(parent), player_(link) {
     MakeKeys();
     MakeBars();
     MakeSelectors();
-    player.SetUp();
+    player_.SetUp();
 }
 
 void KeyboardWindow::MakeKeys() {
     const DialogUnits du(this);
     const auto touch = [this](int key, bool down) {
-        if (down)
+        if (down) {
             KeyPressed(key);
-        else
+        } else {
             KeyReleased(key);
+        }
     };
     int whiteX = kKeysLeft;
     for (int key = 0; key < kPianoKeyCount; ++key) {
@@ -53,27 +54,29 @@ void KeyboardWindow::MakeKeys() {
             pianoKey->setGeometry(du.Rect(whiteX, 0, kWhiteKeyWidth, kWhiteKeyHeight));
             whiteX += kWhiteKeyWidth;
         }
-        keys[static_cast<std::size_t>(key)] = pianoKey;
+        keys_[static_cast<std::size_t>(key)] = pianoKey;
     }
     // Black keys lie over the white ones on either side.
-    for (int key = 0; key < kPianoKeyCount; ++key)
-        if (PianoKey::IsBlack(key))
-            keys[static_cast<std::size_t>(key)]->raise();
+    for (int key = 0; key < kPianoKeyCount; ++key) {
+        if (PianoKey::IsBlack(key)) {
+            keys_[static_cast<std::size_t>(key)]->raise();
+        }
+    }
 }
 
 void KeyboardWindow::MakeBars() {
     const DialogUnits du(this);
     const auto bar = [this, &du](int id, KeyboardBar kind, int maximum, int x, int y) {
         auto* made = new KeyboardScrollBar(
-            this, id, maximum, player.Value(kind),
-            [this, kind](int code, int thumb) { return player.Scroll(kind, code, thumb); });
+            this, id, maximum, player_.Value(kind),
+            [this, kind](int code, int thumb) { return player_.Scroll(kind, code, thumb); });
         du.Place(made, x, y, kBarWidth, kBarHeight);
         return made;
     };
     Label(kModText, 2, 4, 20);
-    modulationBar = bar(kModulationId, KeyboardBar::Modulation, kMaxModulation, 24, 2);
+    modulationBar_ = bar(kModulationId, KeyboardBar::Modulation, kMaxModulation, 24, 2);
     Label(kPitchText, 2, 18, 20);
-    pitchBar = bar(kPitchBendId, KeyboardBar::PitchBend, kMaxPitchBend, 24, 16);
+    pitchBar_ = bar(kPitchBendId, KeyboardBar::PitchBend, kMaxPitchBend, 24, 16);
     Label(kVolText, 330, 4, 20);
     bar(kVelocityId, KeyboardBar::Velocity, kMaxVelocity, 352, 2);
 }
@@ -86,14 +89,15 @@ void KeyboardWindow::MakeSelectors() {
     for (int slot : {kChannelSlotA, kChannelSlotB}) {
         auto* selector = new QComboBox(this);
         selector->setObjectName(QString::number(ids[slot]));
-        for (int item = 1; item < kSelectorItems; ++item)
+        for (int item = 1; item < kSelectorItems; ++item) {
             selector->addItem(QString::number(item));
+        }
         selector->addItem(kOffText);
-        selector->setCurrentIndex(player.Channel(slot));
+        selector->setCurrentIndex(player_.Channel(slot));
         du.Place(selector, xs[slot], 16, kSelectorWidth, kSelectorHeight);
         connect(selector, &QComboBox::currentIndexChanged, this,
-                [this, slot](int index) { player.SelectChannel(slot, index); });
-        selectors[static_cast<std::size_t>(slot)] = selector;
+                [this, slot](int index) { player_.SelectChannel(slot, index); });
+        selectors_[static_cast<std::size_t>(slot)] = selector;
     }
 }
 
@@ -103,45 +107,48 @@ void KeyboardWindow::Label(const char* text, int x, int y, int width) {
 }
 
 void KeyboardWindow::KeyPressed(int key) {
-    player.KeyPressed(key);
-    keys[static_cast<std::size_t>(key)]->SetPressed(true);
+    player_.KeyPressed(key);
+    keys_[static_cast<std::size_t>(key)]->SetPressed(true);
 }
 
 void KeyboardWindow::KeyReleased(int key) {
-    player.KeyReleased(key);
-    keys[static_cast<std::size_t>(key)]->SetPressed(false);
+    player_.KeyReleased(key);
+    keys_[static_cast<std::size_t>(key)]->SetPressed(false);
 }
 
 void KeyboardWindow::HookKeyDown(int index) {
-    if (const int key = player.HookKey(index); key >= 0)
+    if (const int key = player_.HookKey(index); key >= 0) {
         KeyPressed(key);
+    }
 }
 
 void KeyboardWindow::HookKeyUp(int index) {
-    if (const int key = player.HookKey(index); key >= 0)
+    if (const int key = player_.HookKey(index); key >= 0) {
         KeyReleased(key);
+    }
 }
 
 void KeyboardWindow::ResetKeyboard() {
-    player.ResetKeyboard();
-    modulationBar->setValue(player.Value(KeyboardBar::Modulation));
-    pitchBar->setValue(player.Value(KeyboardBar::PitchBend));
-    for (PianoKey* key : keys)
+    player_.ResetKeyboard();
+    modulationBar_->setValue(player_.Value(KeyboardBar::Modulation));
+    pitchBar_->setValue(player_.Value(KeyboardBar::PitchBend));
+    for (PianoKey* key : keys_) {
         key->SetPressed(false);
+    }
 }
 
 void KeyboardWindow::SelectorPrevious(int slot) {
-    player.SelectorPrevious(slot);
+    player_.SelectorPrevious(slot);
     ShowChannel(slot);
 }
 
 void KeyboardWindow::SelectorNext(int slot) {
-    player.SelectorNext(slot);
+    player_.SelectorNext(slot);
     ShowChannel(slot);
 }
 
 void KeyboardWindow::ShowChannel(int slot) {
-    selectors[static_cast<std::size_t>(slot)]->setCurrentIndex(player.Channel(slot));
+    selectors_[static_cast<std::size_t>(slot)]->setCurrentIndex(player_.Channel(slot));
 }
 
 } // namespace varnock

@@ -46,7 +46,7 @@ class KeyboardWindow : public QWidget {
     void SelectorPrevious(int slot);
     void SelectorNext(int slot);
 
-    KeyboardPlayer& Player() { return player; }
+    KeyboardPlayer& Player() { return player_; }
 
   private:
     void MakeKeys();
@@ -55,11 +55,11 @@ class KeyboardWindow : public QWidget {
     void Label(const char* text, int x, int y, int width);
     void ShowChannel(int slot);
 
-    KeyboardPlayer player;
-    std::array<PianoKey*, kPianoKeyCount> keys{};
-    KeyboardScrollBar* modulationBar = nullptr;
-    KeyboardScrollBar* pitchBar = nullptr;
-    std::array<QComboBox*, 2> selectors{};
+    KeyboardPlayer player_;
+    std::array<PianoKey*, kPianoKeyCount> keys_{};
+    KeyboardScrollBar* modulationBar_ = nullptr;
+    KeyboardScrollBar* pitchBar_ = nullptr;
+    std::array<QComboBox*, 2> selectors_{};
 };
 
 } // namespace varnock

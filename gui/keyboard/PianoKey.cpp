@@ -12,7 +12,7 @@ constexpr int kOctave = 12;
 } // namespace
 
 PianoKey::PianoKey(QWidget* parent, int key, Touch touch)
-    : QWidget(parent), key(key), touch(std::move(touch)) {
+    : QWidget(parent), key_(key), touch_(std::move(touch)) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
@@ -30,22 +30,22 @@ bool PianoKey::IsBlack(int key) {
 }
 
 void PianoKey::SetPressed(bool down) {
-    pressed = down;
+    pressed_ = down;
     update();
 }
 
 void PianoKey::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect outline = rect().adjusted(0, 0, -1, -1);
-    if (IsBlack(key)) {
+    if (IsBlack(key_)) {
         painter.fillRect(rect(), Qt::black);
-        if (pressed) {
+        if (pressed_) {
             painter.setPen(Qt::white);
             painter.drawRect(outline);
         }
         return;
     }
-    if (pressed) {
+    if (pressed_) {
         painter.setPen(Qt::gray);
         painter.drawRect(outline);
         return;
@@ -57,15 +57,17 @@ void PianoKey::paintEvent(QPaintEvent*) {
 }
 
 void PianoKey::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        touch(key, true);
+    if (event->button() == Qt::LeftButton) {
+        touch_(key_, true);
+    }
 }
 
 // The press grabbed the mouse, so the release comes here wherever it happens
 // and the note cannot be left sounding.
 void PianoKey::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        touch(key, false);
+    if (event->button() == Qt::LeftButton) {
+        touch_(key_, false);
+    }
 }
 
 } // namespace varnock

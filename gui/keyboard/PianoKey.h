@@ -19,7 +19,7 @@ class PianoKey : public QWidget {
 
     static bool IsBlack(int key);
     void SetPressed(bool pressed);
-    bool IsPressed() const { return pressed; }
+    bool IsPressed() const { return pressed_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,9 +27,9 @@ class PianoKey : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    const int key;
-    const Touch touch;
-    bool pressed = false;
+    const int key_;
+    const Touch touch_;
+    bool pressed_ = false;
 };
 
 } // namespace varnock

@@ -13,8 +13,9 @@ ActiveStatic::ActiveStatic(QWidget* parent, int id, const QString& text) : QLabe
 
 void ParamNameStatic::mousePressEvent(QMouseEvent* event) {
     ToneEditHooks* window = FindToneEditHooks(this);
-    if (event->button() != Qt::LeftButton || !window)
+    if (event->button() != Qt::LeftButton || !window) {
         return QLabel::mousePressEvent(event);
+    }
     window->SelectParameter(objectName().toInt());
 }
 

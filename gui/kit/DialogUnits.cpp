@@ -22,18 +22,18 @@ int Scale(int units, int base, int divisor) {
 DialogUnits::DialogUnits(const QFont& font) {
     const QFontMetrics metrics(font);
     // Both cases of the alphabet, halved with rounding: the classic average width.
-    baseX = (metrics.horizontalAdvance(QString::fromLatin1(kAlphabet)) / kAlphabetLetters + 1) / 2;
-    baseY = metrics.height();
+    baseX_ = (metrics.horizontalAdvance(QString::fromLatin1(kAlphabet)) / kAlphabetLetters + 1) / 2;
+    baseY_ = metrics.height();
 }
 
 DialogUnits::DialogUnits(const QWidget* dialog) : DialogUnits(dialog->font()) {}
 
 int DialogUnits::X(int units) const {
-    return Scale(units, baseX, 4);
+    return Scale(units, baseX_, 4);
 }
 
 int DialogUnits::Y(int units) const {
-    return Scale(units, baseY, 8);
+    return Scale(units, baseY_, 8);
 }
 
 QRect DialogUnits::Rect(int x, int y, int width, int height) const {

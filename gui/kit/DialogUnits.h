@@ -26,12 +26,12 @@ class DialogUnits {
     // given to show its text (a combo box under a large font) gets it.
     void Place(QWidget* control, int x, int y, int width, int height) const;
 
-    int BaseX() const { return baseX; }
-    int BaseY() const { return baseY; }
+    int BaseX() const { return baseX_; }
+    int BaseY() const { return baseY_; }
 
   private:
-    int baseX;
-    int baseY;
+    int baseX_;
+    int baseY_;
 };
 
 } // namespace varnock

@@ -18,12 +18,13 @@ EditorWindow::EditorWindow(QWidget* frame, ProgramState& state, std::uint32_t he
 EditorWindow::~EditorWindow() = default;
 
 void EditorWindow::SetSnapshot(std::unique_ptr<Snapshot> made) {
-    snapshot = std::move(made);
+    snapshot_ = std::move(made);
 }
 
 bool EditorWindow::event(QEvent* event) {
-    if (event->type() != kEditorRefresh)
+    if (event->type() != kEditorRefresh) {
         return QWidget::event(event);
+    }
     RefreshAll();
     return true;
 }

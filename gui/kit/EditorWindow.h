@@ -40,14 +40,14 @@ class EditorWindow : public QWidget {
     // True when the command was the editor's.
     virtual bool EditorCommand(int /*command*/) { return false; }
 
-    Snapshot* GetSnapshot() const { return snapshot.get(); }
+    Snapshot* GetSnapshot() const { return snapshot_.get(); }
 
   protected:
     void SetSnapshot(std::unique_ptr<Snapshot> made);
     bool event(QEvent* event) override;
 
   private:
-    std::unique_ptr<Snapshot> snapshot;
+    std::unique_ptr<Snapshot> snapshot_;
 };
 
 } // namespace varnock

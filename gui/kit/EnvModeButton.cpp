@@ -7,20 +7,20 @@ namespace varnock {
 
 EnvModeButton::EnvModeButton(QWidget* parent, int id, MidiLink& link, SynthAddress address,
                              std::uint8_t* byte)
-    : QPushButton(parent), link(link), address(address), byte(byte) {
+    : QPushButton(parent), link_(link), address_(address), byte_(byte) {
     setObjectName(QString::number(id));
     connect(this, &QPushButton::clicked, this, &EnvModeButton::Clicked);
     Refresh();
 }
 
 void EnvModeButton::Refresh() {
-    const std::string_view name = Word(WordList::EnvMode, *byte);
+    const std::string_view name = Word(WordList::EnvMode, *byte_);
     setText(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 void EnvModeButton::Clicked() {
-    *byte ^= 1;
-    SendByte(link, address, *byte);
+    *byte_ ^= 1;
+    SendByte(link_, address_, *byte_);
     Refresh();
 }
 

@@ -23,9 +23,9 @@ class EnvModeButton : public QPushButton {
   private:
     void Clicked();
 
-    MidiLink& link;
-    SynthAddress address;
-    std::uint8_t* byte;
+    MidiLink& link_;
+    SynthAddress address_;
+    std::uint8_t* byte_;
 };
 
 } // namespace varnock

@@ -10,8 +10,9 @@ QWidget* FrameOf(QWidget* control) {
 }
 
 void PostFrameCommand(QWidget* control, int command) {
-    if (QWidget* frame = FrameOf(control))
+    if (QWidget* frame = FrameOf(control)) {
         QCoreApplication::postEvent(frame, new FrameCommandEvent(command));
+    }
 }
 
 } // namespace varnock

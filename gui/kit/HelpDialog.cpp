@@ -8,21 +8,21 @@
 namespace varnock {
 
 HelpDialog::HelpDialog(QWidget* parent, ProgramState& state, std::uint32_t helpNumber)
-    : QDialog(parent), state(state) {
+    : QDialog(parent), state_(state) {
     state.savedHelpContext = state.helpContext;
     state.helpContext = helpNumber;
     setWindowModality(parent ? Qt::WindowModal : Qt::NonModal);
 }
 
 HelpDialog::~HelpDialog() {
-    state.helpContext = state.savedHelpContext;
+    state_.helpContext = state_.savedHelpContext;
 }
 
 QPushButton* HelpDialog::MakeHelpButton() {
     auto* button = new QPushButton(kHelpText, this);
     button->setObjectName(QString::number(kHelpId));
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, [this] { OpenHelp(state); });
+    connect(button, &QPushButton::clicked, this, [this] { OpenHelp(state_); });
     return button;
 }
 

@@ -26,10 +26,10 @@ class HelpDialog : public QDialog {
   protected:
     // The "&Help" button, bound to 241.
     QPushButton* MakeHelpButton();
-    ProgramState& State() const { return state; }
+    ProgramState& State() const { return state_; }
 
   private:
-    ProgramState& state;
+    ProgramState& state_;
 };
 
 } // namespace varnock

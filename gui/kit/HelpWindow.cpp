@@ -24,7 +24,7 @@ QString ContextTopic(std::uint32_t context) {
 
 } // namespace
 
-HelpWindow::HelpWindow() : browser(new QTextBrowser(this)) {
+HelpWindow::HelpWindow() : browser_(new QTextBrowser(this)) {
     setWindowTitle(kCaption);
     auto* contents = new QPushButton(tr("&Contents"), this);
     auto* back = new QPushButton(tr("&Back"), this);
@@ -34,10 +34,10 @@ HelpWindow::HelpWindow() : browser(new QTextBrowser(this)) {
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
-    layout->addWidget(browser);
-    browser->setOpenLinks(false);
-    connect(browser, &QTextBrowser::anchorClicked, this, &HelpWindow::Follow);
-    connect(contents, &QPushButton::clicked, this, [this] { ShowIndex(loadedPath); });
+    layout->addWidget(browser_);
+    browser_->setOpenLinks(false);
+    connect(browser_, &QTextBrowser::anchorClicked, this, &HelpWindow::Follow);
+    connect(contents, &QPushButton::clicked, this, [this] { ShowIndex(loadedPath_); });
     connect(back, &QPushButton::clicked, this, &HelpWindow::Back);
     const int em = fontMetrics().averageCharWidth() * 2;
     resize(kWidthEm * em, kHeightEm * fontMetrics().height());
@@ -52,21 +52,23 @@ void HelpWindow::ShowIndex(const QString& filePath) {
 }
 
 QString HelpWindow::CurrentText() const {
-    return browser->toPlainText();
+    return browser_->toPlainText();
 }
 
 void HelpWindow::ShowTopic(const QString& filePath, const QString& topic) {
     if (!Load(filePath)) {
-        current.clear();
-        browser->setPlainText(QString::fromLatin1(kMissingText).arg(filePath));
+        current_.clear();
+        browser_->setPlainText(QString::fromLatin1(kMissingText).arg(filePath));
     } else {
         QString html = TopicHtml(topic);
-        current = html.isEmpty() ? QString::fromLatin1(kIndexTopic) : topic;
-        if (html.isEmpty())
+        current_ = html.isEmpty() ? QString::fromLatin1(kIndexTopic) : topic;
+        if (html.isEmpty()) {
             html = TopicHtml(kIndexTopic);
-        if (history.isEmpty() || history.last() != current)
-            history.append(current);
-        browser->setHtml(html);
+        }
+        if (history_.isEmpty() || history_.last() != current_) {
+            history_.append(current_);
+        }
+        browser_->setHtml(html);
     }
     show();
     raise();
@@ -75,53 +77,61 @@ void HelpWindow::ShowTopic(const QString& filePath, const QString& topic) {
 
 void HelpWindow::Follow(const QUrl& link) {
     const QString prefix = QString::fromLatin1(kTopicPrefix);
-    if (link.path().isEmpty() && link.fragment().startsWith(prefix))
-        ShowTopic(loadedPath, link.fragment().mid(prefix.size()));
+    if (link.path().isEmpty() && link.fragment().startsWith(prefix)) {
+        ShowTopic(loadedPath_, link.fragment().mid(prefix.size()));
+    }
 }
 
 void HelpWindow::Back() {
-    if (history.size() < 2)
+    if (history_.size() < 2) {
         return;
-    history.removeLast();
-    const QString previous = history.takeLast();
-    ShowTopic(loadedPath, previous);
+    }
+    history_.removeLast();
+    const QString previous = history_.takeLast();
+    ShowTopic(loadedPath_, previous);
 }
 
 bool HelpWindow::Load(const QString& filePath) {
-    if (filePath == loadedPath && !document.isEmpty())
+    if (filePath == loadedPath_ && !document_.isEmpty()) {
         return true;
+    }
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         return false;
-    document = QString::fromUtf8(file.readAll());
-    loadedPath = filePath;
-    history.clear();
+    }
+    document_ = QString::fromUtf8(file.readAll());
+    loadedPath_ = filePath;
+    history_.clear();
     return true;
 }
 
 // A topic runs from its anchor to the next topic's anchor, or to the body's end.
 QString HelpWindow::TopicHtml(const QString& topic) const {
     const QString marker = QString::fromLatin1(kTopicAnchor);
-    const qsizetype start = document.indexOf(marker + topic + '"');
-    if (start < 0)
+    const qsizetype start = document_.indexOf(marker + topic + '"');
+    if (start < 0) {
         return {};
-    qsizetype end = document.indexOf(marker, start + marker.size());
-    if (end < 0)
-        end = document.indexOf(QStringLiteral("</body>"), start);
-    const qsizetype bodyStart = document.indexOf(QStringLiteral("<body"));
-    const QString head = bodyStart > 0 ? document.left(bodyStart) : QString();
-    return head + QStringLiteral("<body>") + document.mid(start, end - start) +
+    }
+    qsizetype end = document_.indexOf(marker, start + marker.size());
+    if (end < 0) {
+        end = document_.indexOf(QStringLiteral("</body>"), start);
+    }
+    const qsizetype bodyStart = document_.indexOf(QStringLiteral("<body"));
+    const QString head = bodyStart > 0 ? document_.left(bodyStart) : QString();
+    return head + QStringLiteral("<body>") + document_.mid(start, end - start) +
            QStringLiteral("</body></html>");
 }
 
 void OpenHelp(const ProgramState& state) {
-    if (state.help)
+    if (state.help) {
         state.help->ShowContext(QString::fromStdString(state.helpFilePath), state.helpContext);
+    }
 }
 
 void OpenHelpIndex(const ProgramState& state) {
-    if (state.help)
+    if (state.help) {
         state.help->ShowIndex(QString::fromStdString(state.helpFilePath));
+    }
 }
 
 } // namespace varnock

@@ -28,7 +28,7 @@ class HelpWindow : public QWidget {
     void ShowContext(const QString& filePath, std::uint32_t context);
     void ShowIndex(const QString& filePath);
 
-    QString CurrentTopic() const { return current; }
+    QString CurrentTopic() const { return current_; }
     QString CurrentText() const;
 
   private:
@@ -38,11 +38,11 @@ class HelpWindow : public QWidget {
     bool Load(const QString& filePath);
     QString TopicHtml(const QString& topic) const;
 
-    QTextBrowser* browser;
-    QString loadedPath;
-    QString document;
-    QString current;
-    QStringList history;
+    QTextBrowser* browser_;
+    QString loadedPath_;
+    QString document_;
+    QString current_;
+    QStringList history_;
 };
 
 // Help (241) and Index (242) as the frame and the dialogs call them: the

@@ -14,16 +14,17 @@ QString ToQString(std::string_view word) {
 
 ModeCombo::ModeCombo(QWidget* parent, int id, MidiLink& link, SynthAddress address,
                      std::uint8_t* byte, WordList words)
-    : QComboBox(parent), link(link), address(address), byte(byte), words(words) {
+    : QComboBox(parent), link_(link), address_(address), byte_(byte), words_(words) {
     setObjectName(QString::number(id));
-    for (std::string_view word : Words(words))
+    for (std::string_view word : Words(words)) {
         addItem(ToQString(word));
+    }
     connect(this, &QComboBox::activated, this, &ModeCombo::Picked);
     Refresh();
 }
 
 void ModeCombo::Refresh() {
-    const QString word = ToQString(Word(words, *byte));
+    const QString word = ToQString(Word(words_, *byte_));
     for (int i = 0; i < count(); ++i) {
         if (itemText(i).startsWith(word)) {
             setCurrentIndex(i);
@@ -34,8 +35,8 @@ void ModeCombo::Refresh() {
 }
 
 void ModeCombo::Picked(int index) {
-    *byte = static_cast<std::uint8_t>(index);
-    SendByte(link, address, *byte);
+    *byte_ = static_cast<std::uint8_t>(index);
+    SendByte(link_, address_, *byte_);
     Refresh();
 }
 

@@ -26,10 +26,10 @@ class ModeCombo : public QComboBox {
   private:
     void Picked(int index);
 
-    MidiLink& link;
-    SynthAddress address;
-    std::uint8_t* byte;
-    WordList words;
+    MidiLink& link_;
+    SynthAddress address_;
+    std::uint8_t* byte_;
+    WordList words_;
 };
 
 } // namespace varnock

@@ -24,10 +24,10 @@ class MuteCheckbox : public QCheckBox {
   private:
     void Clicked();
 
-    MidiLink& link;
-    SynthAddress address;
-    std::uint8_t* byte;
-    int bit;
+    MidiLink& link_;
+    SynthAddress address_;
+    std::uint8_t* byte_;
+    int bit_;
 };
 
 } // namespace varnock

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "gui/kit/ProgramState.h"
 #include "core/midi/RequestData.h"
+#include "gui/kit/ProgramState.h"
 
 namespace varnock {
 
@@ -20,8 +20,8 @@ const QRegularExpression kPrintableAscii(QStringLiteral("[\\x20-\\x7E]*"));
 
 NameEdit::NameEdit(QWidget* parent, int id, MidiLink& link, ProgramState& state,
                    SynthAddress address, std::uint8_t* name, int length)
-    : QLineEdit(parent), link(link), state(state), address(address), name(name), length(length),
-      buffer(static_cast<std::size_t>(length)) {
+    : QLineEdit(parent), link_(link), state_(state), address_(address), name_(name),
+      length_(length), buffer_(static_cast<std::size_t>(length)) {
     setObjectName(QString::number(id));
     setMaxLength(length);
     setValidator(new QRegularExpressionValidator(kPrintableAscii, this));
@@ -31,49 +31,52 @@ NameEdit::NameEdit(QWidget* parent, int id, MidiLink& link, ProgramState& state,
 
 // Qt no longer reaches focusOutEvent once destruction has begun.
 NameEdit::~NameEdit() {
-    if (hasFocus())
-        state.keyboardEnabled = state.savedKeyboardEnabled;
+    if (hasFocus()) {
+        state_.keyboardEnabled = state_.savedKeyboardEnabled;
+    }
 }
 
 void NameEdit::Refresh() {
-    int shown = length;
-    while (shown > 0 && name[shown - 1] == ' ')
+    int shown = length_;
+    while (shown > 0 && name_[shown - 1] == ' ') {
         --shown;
+    }
     {
         // setText keeps quiet when the text is unchanged; the send must not depend on that.
         const QSignalBlocker quiet(this);
-        setText(QString::fromLatin1(reinterpret_cast<const char*>(name), shown));
+        setText(QString::fromLatin1(reinterpret_cast<const char*>(name_), shown));
     }
     TextChanged();
 }
 
 void NameEdit::TextChanged() {
-    const QByteArray typed = text().toLatin1().left(length);
-    std::fill(buffer.begin(), buffer.end(), static_cast<std::uint8_t>(' '));
-    std::copy(typed.begin(), typed.end(), buffer.begin());
-    SendData(link, address, buffer.data(), length);
-    std::copy(buffer.begin(), buffer.end(), name);
+    const QByteArray typed = text().toLatin1().left(length_);
+    std::fill(buffer_.begin(), buffer_.end(), static_cast<std::uint8_t>(' '));
+    std::copy(typed.begin(), typed.end(), buffer_.begin());
+    SendData(link_, address_, buffer_.data(), length_);
+    std::copy(buffer_.begin(), buffer_.end(), name_);
 }
 
 void NameEdit::focusInEvent(QFocusEvent* event) {
-    state.savedKeyboardEnabled = state.keyboardEnabled;
-    state.keyboardEnabled = false;
+    state_.savedKeyboardEnabled = state_.keyboardEnabled;
+    state_.keyboardEnabled = false;
     QLineEdit::focusInEvent(event);
 }
 
 void NameEdit::focusOutEvent(QFocusEvent* event) {
-    state.keyboardEnabled = state.savedKeyboardEnabled;
+    state_.keyboardEnabled = state_.savedKeyboardEnabled;
     QLineEdit::focusOutEvent(event);
 }
 
 void NameEdit::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (event->key() == Qt::Key_Tab || enter)
+    if (event->key() == Qt::Key_Tab || enter) {
         focusNextPrevChild(!(event->modifiers() & Qt::ShiftModifier) || enter);
-    else if (event->key() == Qt::Key_Backtab)
+    } else if (event->key() == Qt::Key_Backtab) {
         focusNextPrevChild(false);
-    else
+    } else {
         QLineEdit::keyPressEvent(event);
+    }
 }
 
 } // namespace varnock

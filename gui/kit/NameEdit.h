@@ -35,12 +35,12 @@ class NameEdit : public QLineEdit {
   private:
     void TextChanged();
 
-    MidiLink& link;
-    ProgramState& state;
-    SynthAddress address;
-    std::uint8_t* name;
-    int length;
-    std::vector<std::uint8_t> buffer;
+    MidiLink& link_;
+    ProgramState& state_;
+    SynthAddress address_;
+    std::uint8_t* name_;
+    int length_;
+    std::vector<std::uint8_t> buffer_;
 };
 
 } // namespace varnock

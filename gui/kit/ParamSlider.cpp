@@ -1,21 +1,22 @@
 #include "gui/kit/ParamSlider.h"
 
-#include "gui/kit/ValueStatic.h"
 #include "core/midi/RequestData.h"
+#include "gui/kit/ValueStatic.h"
 
 namespace varnock {
 
 ParamSlider::ParamSlider(QWidget* parent, int id, MidiLink& link, SynthAddress address,
                          std::uint8_t* byte, const Range& range, ValueStatic* display,
                          Qt::Orientation orientation)
-    : QScrollBar(orientation, parent), link(link), address(address), byte(byte), range(range),
-      display(display) {
+    : QScrollBar(orientation, parent), link_(link), address_(address), byte_(byte), range_(range),
+      display_(display) {
     setObjectName(QString::number(id));
     // Qt's own menu would move the thumb with setValue, which no notification follows.
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
-        if (action != SliderNoAction)
+        if (action != SliderNoAction) {
             Notified();
+        }
     });
     connect(this, &QAbstractSlider::sliderReleased, this, &ParamSlider::Notified);
     SetUp();
@@ -23,51 +24,54 @@ ParamSlider::ParamSlider(QWidget* parent, int id, MidiLink& link, SynthAddress a
 
 void ParamSlider::SetUp() {
     setRange(0, Span());
-    setSingleStep(range.lineStep);
-    setPageStep(range.pageStep);
+    setSingleStep(range_.lineStep);
+    setPageStep(range_.pageStep);
     Refresh();
 }
 
 void ParamSlider::Refresh() {
     ShowPosition();
-    if (display)
-        display->Refresh();
+    if (display_) {
+        display_->Refresh();
+    }
 }
 
 void ParamSlider::ShowPosition() {
     // setValue clamps a byte beyond the range to the end that means "largest".
-    setValue(range.inverted ? Span() - *byte : *byte);
+    setValue(range_.inverted ? Span() - *byte_ : *byte_);
 }
 
 void ParamSlider::Reconfigure(SynthAddress newAddress, std::uint8_t* newByte, const Range& r) {
-    address = newAddress;
-    byte = newByte;
-    range = r;
+    address_ = newAddress;
+    byte_ = newByte;
+    range_ = r;
     SetUp();
 }
 
 void ParamSlider::Rebind(SynthAddress newAddress, std::uint8_t* newByte, ValueStatic* newDisplay) {
-    address = newAddress;
-    byte = newByte;
-    display = newDisplay;
+    address_ = newAddress;
+    byte_ = newByte;
+    display_ = newDisplay;
     SetUp();
 }
 
 void ParamSlider::SetStoredValue(std::uint8_t b) {
     setValue(b);
-    *byte = b;
-    SendByte(link, address, b);
-    if (display)
-        display->Refresh();
+    *byte_ = b;
+    SendByte(link_, address_, b);
+    if (display_) {
+        display_->Refresh();
+    }
 }
 
 void ParamSlider::Notified() {
     // The base has already moved the position for this action.
     const int position = sliderPosition();
-    *byte = static_cast<std::uint8_t>(range.inverted ? Span() - position : position);
-    SendByte(link, address, *byte);
-    if (display)
-        display->Refresh();
+    *byte_ = static_cast<std::uint8_t>(range_.inverted ? Span() - position : position);
+    SendByte(link_, address_, *byte_);
+    if (display_) {
+        display_->Refresh();
+    }
     Scrolled();
 }
 

@@ -41,9 +41,9 @@ class ParamSlider : public QScrollBar {
     // For non-inverted sliders moved on behalf of another one.
     void SetStoredValue(std::uint8_t b);
 
-    SynthAddress Address() const { return address; }
-    const std::uint8_t* Byte() const { return byte; }
-    ValueStatic* Display() const { return display; }
+    SynthAddress Address() const { return address_; }
+    const std::uint8_t* Byte() const { return byte_; }
+    ValueStatic* Display() const { return display_; }
 
   protected:
     // Runs after each notification has stored, sent and refreshed.
@@ -53,13 +53,13 @@ class ParamSlider : public QScrollBar {
     void SetUp();
     void ShowPosition();
     void Notified();
-    int Span() const { return range.maximum - range.minimum; }
+    int Span() const { return range_.maximum - range_.minimum; }
 
-    MidiLink& link;
-    SynthAddress address;
-    std::uint8_t* byte;
-    Range range;
-    ValueStatic* display;
+    MidiLink& link_;
+    SynthAddress address_;
+    std::uint8_t* byte_;
+    Range range_;
+    ValueStatic* display_;
 };
 
 } // namespace varnock

@@ -7,11 +7,12 @@ namespace varnock {
 PartialSlider::PartialSlider(QWidget* parent, int id, MidiLink& link, SynthAddress address,
                              std::uint8_t* byte, const Range& range, ValueStatic* display,
                              int partial)
-    : ParamSlider(parent, id, link, address, byte, range, display), partial(partial) {}
+    : ParamSlider(parent, id, link, address, byte, range, display), partial_(partial) {}
 
 void PartialSlider::Scrolled() {
-    if (ToneEditHooks* window = FindToneEditHooks(this))
-        window->SliderMoved(partial, *Byte());
+    if (ToneEditHooks* window = FindToneEditHooks(this)) {
+        window->SliderMoved(partial_, *Byte());
+    }
 }
 
 } // namespace varnock

@@ -17,7 +17,7 @@ class PartialSlider : public ParamSlider {
     void Scrolled() override;
 
   private:
-    int partial;
+    int partial_;
 };
 
 } // namespace varnock

@@ -15,7 +15,7 @@ class SingleSelect : public QLabel {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
-    int partial;
+    int partial_;
 };
 
 } // namespace varnock

@@ -3,10 +3,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-#include "gui/kit/CommandIds.h"
-#include "gui/kit/FrameCommand.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/synth/SynthMemory.h"
+#include "gui/kit/CommandIds.h"
+#include "gui/kit/FrameCommand.h"
 
 namespace varnock {
 
@@ -27,40 +27,43 @@ void AddItem(QMenu& menu, const char* text, int command) {
 
 ToneButton::ToneButton(QWidget* parent, int id, MidiLink& link, SynthMemory& memory, int index,
                        const char* initialText)
-    : QLabel(QString::fromLatin1(initialText), parent), link(link), memory(memory), index(index) {
+    : QLabel(QString::fromLatin1(initialText), parent), link_(link), memory_(memory),
+      index_(index) {
     setObjectName(QString::number(id));
     Refresh();
 }
 
 void ToneButton::Refresh() {
     char name[kToneNameSize + 1];
-    setText(QString::fromLatin1(ToneTempName(memory, index, name)));
+    setText(QString::fromLatin1(ToneTempName(memory_, index_, name)));
 }
 
 std::unique_ptr<QMenu> ToneButton::MakePopupMenu() {
     const bool multiTimbral =
-        EnsureSynthMode(link, memory, SynthMode::MultiTimbral, nullptr, false) == kTransferDone;
+        EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, nullptr, false) == kTransferDone;
     auto menu = std::make_unique<QMenu>(FrameOf(this));
-    AddItem(*menu, kSelectToneItem, CommandId::kSelectTone + index);
-    AddItem(*menu, kEditToneItem, CommandId::kToneEdit + index);
+    AddItem(*menu, kSelectToneItem, CommandId::kSelectTone + index_);
+    AddItem(*menu, kEditToneItem, CommandId::kToneEdit + index_);
     if (multiTimbral) {
-        AddItem(*menu, kSelectTimbreItem, CommandId::kSelectTimbre + index);
-        AddItem(*menu, kEditTimbreItem, CommandId::kTimbre + index);
+        AddItem(*menu, kSelectTimbreItem, CommandId::kSelectTimbre + index_);
+        AddItem(*menu, kEditTimbreItem, CommandId::kTimbre + index_);
     }
     menu->addSeparator();
-    AddItem(*menu, kSaveToneItem, CommandId::kSaveTone + index);
-    if (multiTimbral)
-        AddItem(*menu, kSaveTimbreItem, CommandId::kSaveTimbre + index);
+    AddItem(*menu, kSaveToneItem, CommandId::kSaveTone + index_);
+    if (multiTimbral) {
+        AddItem(*menu, kSaveTimbreItem, CommandId::kSaveTimbre + index_);
+    }
     return menu;
 }
 
 void ToneButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        PostFrameCommand(this, CommandId::kSelectTone + index);
+        PostFrameCommand(this, CommandId::kSelectTone + index_);
     } else if (event->button() == Qt::RightButton) {
         const std::unique_ptr<QMenu> menu = MakePopupMenu();
-        if (QAction* chosen = menu->exec(mapToGlobal(event->position().toPoint())))
+        if (QAction* chosen = menu->exec(mapToGlobal(event->position().toPoint()))) {
             PostFrameCommand(this, chosen->data().toInt());
+        }
     } else {
         QLabel::mousePressEvent(event);
     }

@@ -23,7 +23,7 @@ class ToneButton : public QLabel {
                const char* initialText = "");
 
     void Refresh();
-    int Index() const { return index; }
+    int Index() const { return index_; }
     // The pop-up for the mode the instrument is in now (asked anew each time);
     // its actions carry their commands as data.
     std::unique_ptr<QMenu> MakePopupMenu();
@@ -32,9 +32,9 @@ class ToneButton : public QLabel {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
-    MidiLink& link;
-    SynthMemory& memory;
-    int index;
+    MidiLink& link_;
+    SynthMemory& memory_;
+    int index_;
 };
 
 } // namespace varnock

@@ -6,8 +6,9 @@ namespace varnock {
 
 ToneEditHooks* FindToneEditHooks(QWidget* control) {
     for (QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (auto* hooks = dynamic_cast<ToneEditHooks*>(w))
+        if (auto* hooks = dynamic_cast<ToneEditHooks*>(w)) {
             return hooks;
+        }
     }
     return nullptr;
 }

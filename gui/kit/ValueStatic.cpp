@@ -10,27 +10,28 @@ ValueStatic::ValueStatic(QWidget* parent, int id, const char* initialText)
 }
 
 void ValueStatic::Refresh() {
-    if (byte)
-        setText(QString::fromStdString(Format(*byte)));
+    if (byte_) {
+        setText(QString::fromStdString(Format(*byte_)));
+    }
 }
 
 void ValueStatic::SetByte(const std::uint8_t* newByte) {
-    byte = newByte;
+    byte_ = newByte;
     Refresh();
 }
 
 NumberStatic::NumberStatic(QWidget* parent, int id, int offset, const char* initialText)
-    : ValueStatic(parent, id, initialText), offset(offset) {}
+    : ValueStatic(parent, id, initialText), offset_(offset) {}
 
 std::string NumberStatic::Format(std::uint8_t b) const {
-    return NumberText(b, offset);
+    return NumberText(b, offset_);
 }
 
 NoteStatic::NoteStatic(QWidget* parent, int id, int offset, const char* initialText)
-    : ValueStatic(parent, id, initialText), offset(offset) {}
+    : ValueStatic(parent, id, initialText), offset_(offset) {}
 
 std::string NoteStatic::Format(std::uint8_t b) const {
-    return NoteText(b, offset);
+    return NoteText(b, offset_);
 }
 
 std::string OffOnStatic::Format(std::uint8_t b) const {
@@ -57,13 +58,13 @@ KindStatic::KindStatic(QWidget* parent, int id, const char* initialText)
     : NumberStatic(parent, id, 0, initialText) {}
 
 void KindStatic::SetFormat(DisplayKind newKind, const std::uint8_t* newByte, int newOffset) {
-    kind = newKind;
-    offset = newOffset;
+    kind_ = newKind;
+    offset_ = newOffset;
     Bind(newByte);
 }
 
 std::string KindStatic::Format(std::uint8_t b) const {
-    return FormatValue(kind, b, offset);
+    return FormatValue(kind_, b, offset_);
 }
 
 ValueStatic* MakeValueStatic(QWidget* parent, ValueText kind, int id, int offset,

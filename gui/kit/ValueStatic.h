@@ -24,10 +24,10 @@ class ValueStatic : public QLabel {
   protected:
     virtual std::string Format(std::uint8_t b) const = 0;
     // Re-points without showing, for owners that refresh later.
-    void Bind(const std::uint8_t* newByte) { byte = newByte; }
+    void Bind(const std::uint8_t* newByte) { byte_ = newByte; }
 
   private:
-    const std::uint8_t* byte = nullptr;
+    const std::uint8_t* byte_ = nullptr;
 };
 
 class NumberStatic : public ValueStatic {
@@ -38,7 +38,7 @@ class NumberStatic : public ValueStatic {
 
   protected:
     std::string Format(std::uint8_t b) const override;
-    int offset;
+    int offset_;
 };
 
 class NoteStatic : public ValueStatic {
@@ -51,7 +51,7 @@ class NoteStatic : public ValueStatic {
     std::string Format(std::uint8_t b) const override;
 
   private:
-    int offset;
+    int offset_;
 };
 
 class OffOnStatic : public ValueStatic {
@@ -119,7 +119,7 @@ class KindStatic : public NumberStatic {
     std::string Format(std::uint8_t b) const override;
 
   private:
-    DisplayKind kind = DisplayKind::Number;
+    DisplayKind kind_ = DisplayKind::Number;
 };
 
 // The displays the System, Patch and Timbre windows build from their tables.

@@ -25,10 +25,10 @@ class WaveOrPcmButton : public QPushButton {
   private:
     void Clicked();
 
-    MidiLink& link;
-    SynthAddress address;
-    ToneRecord& tone;
-    int partial;
+    MidiLink& link_;
+    SynthAddress address_;
+    ToneRecord& tone_;
+    int partial_;
 };
 
 } // namespace varnock

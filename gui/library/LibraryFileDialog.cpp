@@ -14,8 +14,9 @@ QString LibraryFileDialog::ChosenPath() const {
 }
 
 void LibraryFileDialog::accept() {
-    if (beforeAccept && !beforeAccept())
+    if (beforeAccept && !beforeAccept()) {
         return;
+    }
     QFileDialog::accept();
 }
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "gui/kit/HelpDialog.h"
 #include "core/library/DisplayList.h"
 #include "core/library/LibraryList.h"
 #include "core/library/LibraryLoad.h"
 #include "core/library/LibraryProgress.h"
+#include "gui/kit/HelpDialog.h"
 
 class QLabel;
 class QListWidget;
@@ -49,9 +49,9 @@ class OpenLibraryDialog : public HelpDialog,
     // The whole command: the dialog, and the load when the user confirms.
     static void OpenLibrary(QWidget* parent, Session& session, QObject* editor);
 
-    LibraryFileDialog* FileDialog() const { return files; }
-    QListWidget* Contents() const { return contents; }
-    const LibraryList& Library() const { return library; }
+    LibraryFileDialog* FileDialog() const { return files_; }
+    QListWidget* Contents() const { return contents_; }
+    const LibraryList& Library() const { return library_; }
 
   private:
     void LayOut();
@@ -63,15 +63,15 @@ class OpenLibraryDialog : public HelpDialog,
     void Progress(int done, int total) override;
     void RefreshEditor() override;
 
-    Session& session;
-    QPointer<QObject> editor;
-    LibraryList library;
-    QString shownPath;
-    bool savedKeyboardEnabled;
-    LibraryFileDialog* files;
-    QLabel* contentsLabel;
-    QListWidget* contents;
-    QProgressBar* progress;
+    Session& session_;
+    QPointer<QObject> editor_;
+    LibraryList library_;
+    QString shownPath_;
+    bool savedKeyboardEnabled_;
+    LibraryFileDialog* files_;
+    QLabel* contentsLabel_;
+    QListWidget* contents_;
+    QProgressBar* progress_;
 };
 
 } // namespace varnock

@@ -8,11 +8,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "core/library/LibrarySave.h"
+#include "core/library/SaveData.h"
 #include "gui/app/Session.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/library/LibraryFileDialog.h"
-#include "core/library/LibrarySave.h"
-#include "core/library/SaveData.h"
 
 namespace varnock {
 
@@ -25,49 +25,49 @@ const QStringList kDefaultNames{"untitled.syx", "untitled.mid"};
 } // namespace
 
 SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, Session& session)
-    : HelpDialog(parent, session.state, kHelpNumber), session(session),
-      savedKeyboardEnabled(session.state.keyboardEnabled), files(new LibraryFileDialog(this)),
-      saveDataLabel(new QLabel(kSaveDataText, this)), saveData(new QListWidget(this)),
-      commentLabel(new QLabel(kCommentText, this)), comment(new QLineEdit(this)),
-      progress(new QProgressBar(this)) {
+    : HelpDialog(parent, session.state, kHelpNumber), session_(session),
+      savedKeyboardEnabled_(session.state.keyboardEnabled), files_(new LibraryFileDialog(this)),
+      saveDataLabel_(new QLabel(kSaveDataText, this)), saveData_(new QListWidget(this)),
+      commentLabel_(new QLabel(kCommentText, this)), comment_(new QLineEdit(this)),
+      progress_(new QProgressBar(this)) {
     setWindowTitle(kCaption);
     session.state.keyboardEnabled = false;
 
-    files->setAcceptMode(QFileDialog::AcceptSave);
-    files->setFileMode(QFileDialog::AnyFile);
-    files->setOption(QFileDialog::ReadOnly, false);
-    files->setNameFilters(kFileTypes);
+    files_->setAcceptMode(QFileDialog::AcceptSave);
+    files_->setFileMode(QFileDialog::AnyFile);
+    files_->setOption(QFileDialog::ReadOnly, false);
+    files_->setNameFilters(kFileTypes);
     const int type = static_cast<int>(session.save.saveFileType);
-    files->selectNameFilter(kFileTypes.value(type));
-    files->selectFile(kDefaultNames.value(type));
-    connect(files, &QFileDialog::filterSelected, this, &SaveLibraryDialog::OfferDefaultName);
-    files->setLabelText(QFileDialog::FileName, kFileNameText);
-    files->setLabelText(QFileDialog::FileType, kFileTypeText);
-    files->setLabelText(QFileDialog::LookIn, kDirectoriesText);
-    files->setLabelText(QFileDialog::Accept, kSaveText);
-    files->setLabelText(QFileDialog::Reject, kCancelText);
-    files->beforeAccept = [this] { return TakeChoices(); };
-    connect(files, &QFileDialog::accepted, this, &SaveLibraryDialog::Save);
-    connect(files, &QFileDialog::rejected, this, &QDialog::reject);
+    files_->selectNameFilter(kFileTypes.value(type));
+    files_->selectFile(kDefaultNames.value(type));
+    connect(files_, &QFileDialog::filterSelected, this, &SaveLibraryDialog::OfferDefaultName);
+    files_->setLabelText(QFileDialog::FileName, kFileNameText);
+    files_->setLabelText(QFileDialog::FileType, kFileTypeText);
+    files_->setLabelText(QFileDialog::LookIn, kDirectoriesText);
+    files_->setLabelText(QFileDialog::Accept, kSaveText);
+    files_->setLabelText(QFileDialog::Reject, kCancelText);
+    files_->beforeAccept = [this] { return TakeChoices(); };
+    connect(files_, &QFileDialog::accepted, this, &SaveLibraryDialog::Save);
+    connect(files_, &QFileDialog::rejected, this, &QDialog::reject);
 
-    saveData->setObjectName(QString::number(kSaveDataId));
-    saveData->setSelectionMode(QAbstractItemView::MultiSelection);
+    saveData_->setObjectName(QString::number(kSaveDataId));
+    saveData_->setSelectionMode(QAbstractItemView::MultiSelection);
     const int lines = session.link.patchAreaPresent ? static_cast<int>(kSaveDataItems.size())
                                                     : kSaveDataItemsWithoutPatches;
     for (int i = 0; i < lines; ++i) {
         const std::string_view item = kSaveDataItems[static_cast<std::size_t>(i)];
-        saveData->addItem(QString::fromLatin1(item.data(), static_cast<qsizetype>(item.size())));
+        saveData_->addItem(QString::fromLatin1(item.data(), static_cast<qsizetype>(item.size())));
     }
-    comment->setObjectName(QString::number(kCommentId));
-    comment->setMaxLength(kMaxSaveComment);
-    comment->setText(QString::fromLatin1(session.save.saveComment.c_str()));
-    progress->setTextVisible(false);
-    progress->hide();
+    comment_->setObjectName(QString::number(kCommentId));
+    comment_->setMaxLength(kMaxSaveComment);
+    comment_->setText(QString::fromLatin1(session.save.saveComment.c_str()));
+    progress_->setTextVisible(false);
+    progress_->hide();
     LayOut();
 }
 
 SaveLibraryDialog::~SaveLibraryDialog() {
-    session.state.keyboardEnabled = savedKeyboardEnabled;
+    session_.state.keyboardEnabled = savedKeyboardEnabled_;
 }
 
 void SaveLibraryDialog::SaveLibrary(QWidget* parent, Session& session) {
@@ -77,55 +77,59 @@ void SaveLibraryDialog::SaveLibrary(QWidget* parent, Session& session) {
 
 void SaveLibraryDialog::LayOut() {
     const DialogUnits du(this);
-    du.Place(files, 0, 0, 300, 190);
-    du.Place(saveDataLabel, 306, 6, 110, 9);
-    du.Place(saveData, 306, 16, 110, 140);
-    du.Place(progress, 306, 160, 110, 8);
+    du.Place(files_, 0, 0, 300, 190);
+    du.Place(saveDataLabel_, 306, 6, 110, 9);
+    du.Place(saveData_, 306, 16, 110, 140);
+    du.Place(progress_, 306, 160, 110, 8);
     du.Place(MakeHelpButton(), 306, 172, 50, 14);
-    du.Place(commentLabel, 6, 196, 40, 9);
-    du.Place(comment, 48, 194, 252, 12);
+    du.Place(commentLabel_, 6, 196, 40, 9);
+    du.Place(comment_, 48, 194, 252, 12);
     setFixedSize(du.Size(422, 212));
-    files->setFocus();
+    files_->setFocus();
 }
 
 void SaveLibraryDialog::OfferDefaultName(const QString& filter) {
-    const QString typed = QFileInfo(files->ChosenPath()).fileName();
-    if (typed.isEmpty() || kDefaultNames.contains(typed))
-        files->selectFile(kDefaultNames.value(kFileTypes.indexOf(filter)));
+    const QString typed = QFileInfo(files_->ChosenPath()).fileName();
+    if (typed.isEmpty() || kDefaultNames.contains(typed)) {
+        files_->selectFile(kDefaultNames.value(kFileTypes.indexOf(filter)));
+    }
 }
 
 std::uint32_t SaveLibraryDialog::MarkedLines() const {
     std::uint32_t marked = 0;
-    for (int i = 0; i < saveData->count(); ++i)
-        if (saveData->item(i)->isSelected())
+    for (int i = 0; i < saveData_->count(); ++i) {
+        if (saveData_->item(i)->isSelected()) {
             marked |= 1u << i;
+        }
+    }
     return marked;
 }
 
 bool SaveLibraryDialog::TakeChoices() {
-    SaveChoices& save = session.save;
-    save.saveComment = comment->text().left(kMaxSaveComment).toLatin1().toStdString();
-    save.saveFileType = files->selectedNameFilter() == kFileTypes.value(1)
+    SaveChoices& save = session_.save;
+    save.saveComment = comment_->text().left(kMaxSaveComment).toLatin1().toStdString();
+    save.saveFileType = files_->selectedNameFilter() == kFileTypes.value(1)
                             ? LibraryFileType::Midi
                             : LibraryFileType::Exclusive;
     save.saveSelection = MarkedLines();
-    if (session.link.prompter == nullptr)
+    if (session_.link.prompter == nullptr) {
         return save.saveSelection != 0;
-    return CheckSaveSelection(*session.link.prompter, save.saveSelection, this);
+    }
+    return CheckSaveSelection(*session_.link.prompter, save.saveSelection, this);
 }
 
 void SaveLibraryDialog::Save() {
-    const SaveChoices& save = session.save;
-    progress->show();
-    SaveLibraryFile(session.link, files->ChosenPath().toStdString(), save.saveFileType,
+    const SaveChoices& save = session_.save;
+    progress_->show();
+    SaveLibraryFile(session_.link, files_->ChosenPath().toStdString(), save.saveFileType,
                     save.saveComment, save.saveSelection, this);
     accept();
 }
 
 // Called between requests, which handle no events while they wait.
 void SaveLibraryDialog::Progress(int done, int total) {
-    progress->setMaximum(total);
-    progress->setValue(done);
+    progress_->setMaximum(total);
+    progress_->setValue(done);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "gui/kit/HelpDialog.h"
 #include "core/library/LibraryProgress.h"
+#include "gui/kit/HelpDialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -41,9 +41,9 @@ class SaveLibraryDialog : public HelpDialog, private LibraryProgress {
     // The whole command: the dialog, and the save when the user confirms.
     static void SaveLibrary(QWidget* parent, Session& session);
 
-    LibraryFileDialog* FileDialog() const { return files; }
-    QListWidget* SaveData() const { return saveData; }
-    QLineEdit* Comment() const { return comment; }
+    LibraryFileDialog* FileDialog() const { return files_; }
+    QListWidget* SaveData() const { return saveData_; }
+    QLineEdit* Comment() const { return comment_; }
 
   private:
     void LayOut();
@@ -56,14 +56,14 @@ class SaveLibraryDialog : public HelpDialog, private LibraryProgress {
 
     void Progress(int done, int total) override;
 
-    Session& session;
-    bool savedKeyboardEnabled;
-    LibraryFileDialog* files;
-    QLabel* saveDataLabel;
-    QListWidget* saveData;
-    QLabel* commentLabel;
-    QLineEdit* comment;
-    QProgressBar* progress;
+    Session& session_;
+    bool savedKeyboardEnabled_;
+    LibraryFileDialog* files_;
+    QLabel* saveDataLabel_;
+    QListWidget* saveData_;
+    QLabel* commentLabel_;
+    QLineEdit* comment_;
+    QProgressBar* progress_;
 };
 
 } // namespace varnock

@@ -7,7 +7,7 @@
 namespace varnock {
 
 EnvControl::EnvControl(QWidget* parent, int id, ConstPartialRecord partial)
-    : QWidget(parent), partial(partial) {
+    : QWidget(parent), partial_(partial) {
     setObjectName(QString::number(id));
     // Paints every pixel itself: marking it for repainting needs no erase.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -33,11 +33,13 @@ void EnvControl::paintEvent(QPaintEvent* event) {
 
     const EnvelopeShape shape = Shape();
     QPolygon polygon;
-    for (const EnvPoint& point : shape.polygon)
+    for (const EnvPoint& point : shape.polygon) {
         polygon << QPoint(point.x, point.y);
+    }
     painter.drawPolygon(polygon, Qt::WindingFill);
-    for (const EnvMarker& marker : shape.markers)
+    for (const EnvMarker& marker : shape.markers) {
         painter.drawLine(marker.x, marker.y0, marker.x, marker.y1);
+    }
 
     QPen dashed(Qt::black, 0, Qt::DashLine);
     painter.setPen(dashed);

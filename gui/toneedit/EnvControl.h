@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "core/tone/EnvelopeShape.h"
 #include "core/synth/ToneRecord.h"
+#include "core/tone/EnvelopeShape.h"
 
 namespace varnock {
 
@@ -17,14 +17,14 @@ class EnvControl : public QWidget {
   public:
     EnvControl(QWidget* parent, int id, ConstPartialRecord partial);
 
-    EnvelopeShape Shape() const { return MakeShape(partial); }
+    EnvelopeShape Shape() const { return MakeShape(partial_); }
 
   protected:
     virtual EnvelopeShape MakeShape(ConstPartialRecord bytes) const = 0;
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    ConstPartialRecord partial;
+    ConstPartialRecord partial_;
 };
 
 class PitchEnvControl : public EnvControl {

@@ -9,11 +9,11 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-#include "gui/kit/DialogUnits.h"
 #include "core/midi/RequestData.h"
 #include "core/synth/PcmWaveNames.h"
 #include "core/synth/SynthMemory.h"
 #include "core/tone/ToneParameterTable.h"
+#include "gui/kit/DialogUnits.h"
 
 namespace varnock {
 
@@ -47,37 +47,38 @@ QPushButton* MakeButton(QWidget* dialog, const DialogUnits& du, int id, const ch
 
 SelectPcmWaveDialog::SelectPcmWaveDialog(QWidget* parent, ProgramState& state, MidiLink& link,
                                          SynthMemory& memory, int n, int partial)
-    : HelpDialog(parent, state, kHelpContext), link(link), memory(memory), n(n), partial(partial) {
+    : HelpDialog(parent, state, kHelpContext), link_(link), memory_(memory), n_(n),
+      partial_(partial) {
     setObjectName(QStringLiteral("D_PCM"));
     setWindowTitle(kCaption);
     for (int p = 0; p < kPartialCount; ++p) {
         ConstPartialRecord bytes = Partial(std::as_const(memory.toneTemps[n]), p);
-        recorded[p] = {bytes[kPartialWaveform], bytes[kPartialPcmWave]};
+        recorded_[p] = {bytes[kPartialWaveform], bytes[kPartialPcmWave]};
     }
     const DialogUnits du(this);
-    list = new QListWidget(this);
-    list->setObjectName(QString::number(kListId));
-    list->setFlow(QListView::TopToBottom);
-    list->setWrapping(true);
-    list->setResizeMode(QListView::Adjust);
-    du.Place(list, 54, 8, 310, 144);
+    list_ = new QListWidget(this);
+    list_->setObjectName(QString::number(kListId));
+    list_->setFlow(QListView::TopToBottom);
+    list_->setWrapping(true);
+    list_->setResizeMode(QListView::Adjust);
+    du.Place(list_, 54, 8, 310, 144);
 
     auto* group = new QGroupBox(kGroupText, this);
     group->setObjectName(QString::number(kGroupId));
     du.Place(group, 8, 8, 40, 76);
-    radios = new QButtonGroup(this);
+    radios_ = new QButtonGroup(this);
     for (int p = 0; p < kPartialCount; ++p) {
         auto* radio = new QRadioButton(QString::number(p + 1), this);
         radio->setObjectName(QString::number(kFirstRadio + p));
         du.Place(radio, 18, kRadioY[p], 20, 12);
-        radios->addButton(radio, kFirstRadio + p);
+        radios_->addButton(radio, kFirstRadio + p);
     }
-    sortedBox = new QCheckBox(kSortedText, this);
-    sortedBox->setObjectName(QString::number(kSortedId));
-    du.Place(sortedBox, 8, 142, 38, 10);
-    waveText = new QLabel(QStringLiteral("A-127"), this);
-    waveText->setObjectName(QString::number(kWaveTextId));
-    du.Place(waveText, 66, 160, 100, 10);
+    sortedBox_ = new QCheckBox(kSortedText, this);
+    sortedBox_->setObjectName(QString::number(kSortedId));
+    du.Place(sortedBox_, 8, 142, 38, 10);
+    waveText_ = new QLabel(QStringLiteral("A-127"), this);
+    waveText_->setObjectName(QString::number(kWaveTextId));
+    du.Place(waveText_, 66, 160, 100, 10);
 
     QPushButton* ok = MakeButton(this, du, kOkId, kOkText, 220);
     ok->setDefault(true);
@@ -88,66 +89,67 @@ SelectPcmWaveDialog::SelectPcmWaveDialog(QWidget* parent, ProgramState& state, M
 
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &SelectPcmWaveDialog::reject);
-    connect(list, &QListWidget::currentRowChanged, this, &SelectPcmWaveDialog::LineSelected);
-    connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        LineSelected(list->row(item));
+    connect(list_, &QListWidget::currentRowChanged, this, &SelectPcmWaveDialog::LineSelected);
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        LineSelected(list_->row(item));
         accept();
     });
-    connect(radios, &QButtonGroup::idClicked, this, [this](int id) {
-        this->partial = id - kFirstRadio;
+    connect(radios_, &QButtonGroup::idClicked, this, [this](int id) {
+        this->partial_ = id - kFirstRadio;
         ShowWave();
     });
-    connect(sortedBox, &QCheckBox::clicked, this, [this](bool on) {
-        sorted = on;
+    connect(sortedBox_, &QCheckBox::clicked, this, [this](bool on) {
+        sorted_ = on;
         Fill();
     });
 
-    radios->button(kFirstRadio + partial)->setChecked(true);
-    sortedBox->setChecked(true);
+    radios_->button(kFirstRadio + partial)->setChecked(true);
+    sortedBox_->setChecked(true);
     Fill();
 }
 
 void SelectPcmWaveDialog::Fill() {
-    const QSignalBlocker blocker(list);
-    list->clear();
+    const QSignalBlocker blocker(list_);
+    list_->clear();
     for (int line = 0; line < kPcmWaveCount; ++line) {
-        const std::string_view name = PcmWaveName(sorted ? PcmSortedWave(line) : line);
-        list->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+        const std::string_view name = PcmWaveName(sorted_ ? PcmSortedWave(line) : line);
+        list_->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     }
     ShowWave();
 }
 
 void SelectPcmWaveDialog::ShowWave() {
-    ConstPartialRecord bytes = Partial(std::as_const(memory.toneTemps[n]), partial);
+    ConstPartialRecord bytes = Partial(std::as_const(memory_.toneTemps[n_]), partial_);
     const int wave = PcmWaveIndex(bytes);
     {
-        const QSignalBlocker blocker(list);
-        list->setCurrentRow(sorted ? PcmSortedPosition(wave) : wave);
+        const QSignalBlocker blocker(list_);
+        list_->setCurrentRow(sorted_ ? PcmSortedPosition(wave) : wave);
     }
-    waveText->setText(QString(kWaveTextFormat).arg(PcmBank(bytes)).arg(PcmNumber(bytes)));
+    waveText_->setText(QString(kWaveTextFormat).arg(PcmBank(bytes)).arg(PcmNumber(bytes)));
 }
 
 void SelectPcmWaveDialog::LineSelected(int line) {
-    if (line < 0 || line >= kPcmWaveCount)
+    if (line < 0 || line >= kPcmWaveCount) {
         return;
-    const int wave = sorted ? PcmSortedWave(line) : line;
-    PartialRecord bytes = Partial(memory.toneTemps[n], partial);
+    }
+    const int wave = sorted_ ? PcmSortedWave(line) : line;
+    PartialRecord bytes = Partial(memory_.toneTemps[n_], partial_);
     bytes[kPartialWaveform] = wave >= kPcmBankSize ? kBank2 : 0;
     bytes[kPartialPcmWave] = static_cast<std::uint8_t>(wave % kPcmBankSize);
-    SendWave(partial);
+    SendWave(partial_);
     ShowWave();
 }
 
 void SelectPcmWaveDialog::SendWave(int p) {
-    PartialRecord bytes = Partial(memory.toneTemps[n], p);
-    SendData(link, PartialAddress(n, p, kPartialWaveform), &bytes[kPartialWaveform], kWaveBytes);
+    PartialRecord bytes = Partial(memory_.toneTemps[n_], p);
+    SendData(link_, PartialAddress(n_, p, kPartialWaveform), &bytes[kPartialWaveform], kWaveBytes);
 }
 
 void SelectPcmWaveDialog::reject() {
     for (int p = 0; p < kPartialCount; ++p) {
-        PartialRecord bytes = Partial(memory.toneTemps[n], p);
-        bytes[kPartialWaveform] = recorded[p][0];
-        bytes[kPartialPcmWave] = recorded[p][1];
+        PartialRecord bytes = Partial(memory_.toneTemps[n_], p);
+        bytes[kPartialWaveform] = recorded_[p][0];
+        bytes[kPartialPcmWave] = recorded_[p][1];
         SendWave(p);
     }
     QDialog::reject();

@@ -37,17 +37,17 @@ class SelectPcmWaveDialog : public HelpDialog {
     void LineSelected(int line);
     void SendWave(int p);
 
-    MidiLink& link;
-    SynthMemory& memory;
-    const int n;
-    int partial;
-    bool sorted = true;
-    std::array<std::array<std::uint8_t, 2>, 4> recorded{};
+    MidiLink& link_;
+    SynthMemory& memory_;
+    const int n_;
+    int partial_;
+    bool sorted_ = true;
+    std::array<std::array<std::uint8_t, 2>, 4> recorded_{};
 
-    QListWidget* list = nullptr;
-    QButtonGroup* radios = nullptr;
-    QCheckBox* sortedBox = nullptr;
-    QLabel* waveText = nullptr;
+    QListWidget* list_ = nullptr;
+    QButtonGroup* radios_ = nullptr;
+    QCheckBox* sortedBox_ = nullptr;
+    QLabel* waveText_ = nullptr;
 };
 
 } // namespace varnock

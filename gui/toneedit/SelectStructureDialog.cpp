@@ -28,7 +28,7 @@ constexpr int kDialogHeight = 122;
 
 SelectStructureDialog::SelectStructureDialog(QWidget* parent, ToneEditHooks& window, int pair,
                                              QPoint corner)
-    : QDialog(parent), window(window) {
+    : QDialog(parent), window_(window) {
     setObjectName(QStringLiteral("D_STRUCTURE"));
     setWindowTitle(kCaption);
     const DialogUnits du(this);
@@ -55,7 +55,7 @@ SelectStructureDialog::SelectStructureDialog(QWidget* parent, ToneEditHooks& win
 }
 
 void SelectStructureDialog::Chosen(int pair, int structure) {
-    window.StructureChanged(pair, structure);
+    window_.StructureChanged(pair, structure);
     accept();
 }
 

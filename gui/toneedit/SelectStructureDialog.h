@@ -21,7 +21,7 @@ class SelectStructureDialog : public QDialog {
   private:
     void Chosen(int pair, int structure);
 
-    ToneEditHooks& window;
+    ToneEditHooks& window_;
 };
 
 } // namespace varnock

@@ -54,8 +54,9 @@ QString StructurePictureName(int structure) {
 QImage StructurePicture(int structure) {
     QImage picture(kStructurePictureWidth, kStructurePictureHeight, QImage::Format_RGB32);
     picture.fill(kPictureGray);
-    if (structure < 0 || structure >= kStructureCount)
+    if (structure < 0 || structure >= kStructureCount) {
         return picture;
+    }
     QPainter p(&picture);
     p.setPen(Qt::black);
     DrawLetters(p, structure);
@@ -84,24 +85,25 @@ QImage StructurePicture(int structure) {
 }
 
 StructureControl::StructureControl(QWidget* parent, int id, int pair, int structure)
-    : QWidget(parent), pair(pair), structure(structure) {
+    : QWidget(parent), pair_(pair), structure_(structure) {
     setObjectName(QString::number(id));
 }
 
 void StructureControl::SetStructure(int s) {
-    structure = s;
+    structure_ = s;
     update();
 }
 
 void StructureControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawImage(rect(), StructurePicture(structure));
+    painter.drawImage(rect(), StructurePicture(structure_));
 }
 
 void StructureControl::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton) {
         return QWidget::mousePressEvent(event);
-    emit Clicked(pair, structure);
+    }
+    emit Clicked(pair_, structure_);
 }
 
 } // namespace varnock

@@ -25,8 +25,8 @@ class StructureControl : public QWidget {
     StructureControl(QWidget* parent, int id, int pair, int structure);
 
     void SetStructure(int s);
-    int Structure() const { return structure; }
-    int Pair() const { return pair; }
+    int Structure() const { return structure_; }
+    int Pair() const { return pair_; }
 
   signals:
     void Clicked(int pair, int structure);
@@ -36,8 +36,8 @@ class StructureControl : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
-    int pair;
-    int structure;
+    int pair_;
+    int structure_;
 };
 
 } // namespace varnock

@@ -6,6 +6,13 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "core/midi/Clock.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/RequestData.h"
+#include "core/synth/SynthMemory.h"
+#include "core/tone/PartialClipboard.h"
+#include "core/tone/ToneMutation.h"
+#include "core/tone/ToneParameterTable.h"
 #include "gui/kit/ActiveStatic.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/EditorLayout.h"
@@ -16,17 +23,10 @@
 #include "gui/kit/SingleSelect.h"
 #include "gui/kit/ValueStatic.h"
 #include "gui/kit/WaveOrPcmButton.h"
-#include "core/midi/Clock.h"
-#include "core/midi/MidiLink.h"
-#include "core/midi/RequestData.h"
-#include "core/synth/SynthMemory.h"
 #include "gui/toneedit/EnvControl.h"
-#include "core/tone/PartialClipboard.h"
 #include "gui/toneedit/SelectPcmWaveDialog.h"
 #include "gui/toneedit/SelectStructureDialog.h"
 #include "gui/toneedit/StructureControl.h"
-#include "core/tone/ToneMutation.h"
-#include "core/tone/ToneParameterTable.h"
 
 namespace varnock {
 
@@ -142,8 +142,8 @@ QString Latin1(std::string_view text) {
 
 ToneEditWindow::ToneEditWindow(QWidget* frame, SynthMemory& memory, MidiLink& link,
                                ProgramState& state, PartialClipboard& clipboard, int n)
-    : EditorWindow(frame, state, kHelpContext), memory(memory), link(link), state(state),
-      clipboard(clipboard), n(n) {
+    : EditorWindow(frame, state, kHelpContext), memory_(memory), link_(link), state_(state),
+      clipboard_(clipboard), n_(n) {
     setObjectName(QStringLiteral("W_TONEEDIT"));
     BuildDecoration();
     BuildCommon();
@@ -157,37 +157,37 @@ ToneEditWindow::ToneEditWindow(QWidget* frame, SynthMemory& memory, MidiLink& li
     SetSnapshot(std::make_unique<ToneSnapshot>(link, memory, n));
 
     setWindowTitle(kTitleText + QString::number(n + 1));
-    partials[0].title->setText(kTitleTexts[0]);
+    partials_[0].title->setText(kTitleTexts[0]);
     SelectParameter(kUpperLabel);
 }
 
 ToneEditWindow::~ToneEditWindow() {
-    delete editMenu;
+    delete editMenu_;
 }
 
 void ToneEditWindow::BuildCommon() {
     const DialogUnits du(this);
-    ToneRecord& tone = memory.toneTemps[n];
-    name = new NameEdit(this, kNameEdit, link, state, ToneTempAddress(n, kToneName),
-                        &tone[kToneName], kToneNameSize);
-    du.Place(name, 6, 4, 50, 12);
+    ToneRecord& tone = memory_.toneTemps[n_];
+    name_ = new NameEdit(this, kNameEdit, link_, state_, ToneTempAddress(n_, kToneName),
+                         &tone[kToneName], kToneNameSize);
+    du.Place(name_, 6, 4, 50, 12);
     for (int pair = 0; pair < 2; ++pair) {
-        structures[pair] =
+        structures_[pair] =
             new StructureControl(this, kStructure + pair, pair, tone[kToneStructure12 + pair]);
-        du.Place(structures[pair], 6, 20 + 28 * pair, 52, 26);
-        connect(structures[pair], &StructureControl::Clicked, this,
+        du.Place(structures_[pair], 6, 20 + 28 * pair, 52, 26);
+        connect(structures_[pair], &StructureControl::Clicked, this,
                 [this](int clickedPair, int) { OpenStructureDialog(clickedPair); });
     }
-    envMode = new EnvModeButton(this, kEnvModeButtonId, link, ToneTempAddress(n, kToneEnvMode),
-                                &tone[kToneEnvMode]);
-    du.Place(envMode, 6, 78, 52, 12);
-    parameterName = new QLabel(QStringLiteral("Parameter"), this);
-    parameterName->setObjectName(QString::number(kParameterBox));
-    du.Place(parameterName, 6, 96, 84, 18);
-    rangeText = new QLabel(QStringLiteral("0..96"), this);
-    rangeText->setObjectName(QString::number(kRangeBox));
-    rangeText->setAlignment(Qt::AlignCenter);
-    du.Place(rangeText, 58, 104, 30, 10);
+    envMode_ = new EnvModeButton(this, kEnvModeButtonId, link_, ToneTempAddress(n_, kToneEnvMode),
+                                 &tone[kToneEnvMode]);
+    du.Place(envMode_, 6, 78, 52, 12);
+    parameterName_ = new QLabel(QStringLiteral("Parameter"), this);
+    parameterName_->setObjectName(QString::number(kParameterBox));
+    du.Place(parameterName_, 6, 96, 84, 18);
+    rangeText_ = new QLabel(QStringLiteral("0..96"), this);
+    rangeText_->setObjectName(QString::number(kRangeBox));
+    rangeText_->setAlignment(Qt::AlignCenter);
+    du.Place(rangeText_, 58, 104, 30, 10);
 }
 
 void ToneEditWindow::BuildUpperGrid() {
@@ -197,9 +197,9 @@ void ToneEditWindow::BuildUpperGrid() {
             const int y = GridRowY(column, entry);
             auto* label = new ParamNameStatic(this, kUpperLabel + entry, kUpperLabels[entry]);
             du.Place(label, column.x, y, kLabelWidth, kTextHeight);
-            upperValues[entry] = new KindStatic(this, kUpperValue + entry);
-            upperValues[entry]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            du.Place(upperValues[entry], column.x + kLabelWidth, y, kGridValueWidth, kTextHeight);
+            upperValues_[entry] = new KindStatic(this, kUpperValue + entry);
+            upperValues_[entry]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            du.Place(upperValues_[entry], column.x + kLabelWidth, y, kGridValueWidth, kTextHeight);
         }
     }
     ShowUpperValues();
@@ -207,7 +207,7 @@ void ToneEditWindow::BuildUpperGrid() {
 
 void ToneEditWindow::BuildSliderRow(int p) {
     const DialogUnits du(this);
-    PartialControls& c = partials[p];
+    PartialControls& c = partials_[p];
     c.link = new QCheckBox(QString::number(p + 1), this);
     c.link->setObjectName(QString::number(kLinkBox + p));
     du.Place(c.link, kLinkPlaces[p].x, kLinkPlaces[p].y, 18, 12);
@@ -215,17 +215,17 @@ void ToneEditWindow::BuildSliderRow(int p) {
     c.sliderValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     du.Place(c.sliderValue, kSliderValuePlaces[p].x, kSliderValuePlaces[p].y, 20, 10);
     const ToneParameter& first = ToneParameterTable()[0];
-    PartialRecord partial = Partial(memory.toneTemps[n], p);
+    PartialRecord partial = Partial(memory_.toneTemps[n_], p);
     c.sliderValue->SetFormat(first.kind, &partial[first.offset], ValueOffset(first));
-    c.slider = new PartialSlider(this, kSlider + p, link, PartialAddress(n, p, first.offset),
+    c.slider = new PartialSlider(this, kSlider + p, link_, PartialAddress(n_, p, first.offset),
                                  &partial[first.offset], SliderRange(first), c.sliderValue, p);
     du.Place(c.slider, kSliderPlaces[p].x, kSliderPlaces[p].y, 92, 10);
 }
 
 void ToneEditWindow::BuildPartialBlock(int p) {
     const DialogUnits du(this);
-    PartialControls& c = partials[p];
-    ToneRecord& tone = memory.toneTemps[n];
+    PartialControls& c = partials_[p];
+    ToneRecord& tone = memory_.toneTemps[n_];
     ConstPartialRecord partial = Partial(std::as_const(tone), p);
     const int x = FrameX(p);
     c.pitchGraph = new PitchEnvControl(this, kPitchGraph + p, partial);
@@ -236,11 +236,11 @@ void ToneEditWindow::BuildPartialBlock(int p) {
     du.Place(c.tvfGraph, x, 194, 92, 36);
     c.title = new SingleSelect(this, kTitle + p, kTitleTexts[p], p);
     du.Place(c.title, kTitlePlaces[p].x, kTitlePlaces[p].y, 84, kTextHeight);
-    c.mute = new MuteCheckbox(this, kMuteBox + p, QString(), link,
-                              ToneTempAddress(n, kTonePartialMute), &tone[kTonePartialMute], p);
+    c.mute = new MuteCheckbox(this, kMuteBox + p, QString(), link_,
+                              ToneTempAddress(n_, kTonePartialMute), &tone[kTonePartialMute], p);
     du.Place(c.mute, 8 + kPartialFrameStride * p, 242, 10, 12);
-    c.wave = new WaveOrPcmButton(this, kWaveButton + p, link,
-                                 PartialAddress(n, p, kPartialWaveform), tone, p);
+    c.wave = new WaveOrPcmButton(this, kWaveButton + p, link_,
+                                 PartialAddress(n_, p, kPartialWaveform), tone, p);
     du.Place(c.wave, 20 + kPartialFrameStride * p, 242, 76, 12);
     for (int k = 0; k < kLowerCount; ++k) {
         const int id = kPartialIdStride * p + k;
@@ -266,8 +266,9 @@ void ToneEditWindow::BuildDecoration() {
     AddGroup(this, du, "TVA ENV", 244, 2, 56, 88);
     AddGroup(this, du, "TVF FREQ", 304, 2, 56, 88);
     AddGroup(this, du, "TVF ENV", 364, 2, 56, 88);
-    for (int p = 0; p < kPartialCount; ++p)
+    for (int p = 0; p < kPartialCount; ++p) {
         AddGroup(this, du, " ", FrameX(p), 232, 92, 58);
+    }
     AddLabel(this, du, "Pitch", 400, 132, 24, kTextHeight);
     AddLabel(this, du, "TVA", 400, 168, 24, kTextHeight);
     AddLabel(this, du, "TVF", 400, 206, 24, kTextHeight);
@@ -276,19 +277,20 @@ void ToneEditWindow::BuildDecoration() {
 // The frame dispatches the menu's items by their command ids.
 void ToneEditWindow::InsertEditMenu(QWidget* frame) {
     auto* main = qobject_cast<QMainWindow*>(frame ? frame->window() : nullptr);
-    if (!main)
+    if (!main) {
         return;
-    editMenu = new QMenu(kEditMenuText, this);
-    editMenu->setObjectName(QStringLiteral("EDITPARTIAL"));
-    QMenu* copy = editMenu->addMenu(kCopyFromText);
-    QMenu* paste = editMenu->addMenu(kPasteToText);
+    }
+    editMenu_ = new QMenu(kEditMenuText, this);
+    editMenu_->setObjectName(QStringLiteral("EDITPARTIAL"));
+    QMenu* copy = editMenu_->addMenu(kCopyFromText);
+    QMenu* paste = editMenu_->addMenu(kPasteToText);
     for (int p = 0; p < kPartialCount; ++p) {
         copy->addAction(kPartialItems[p])->setData(kCopyFrom + p);
         paste->addAction(kPartialItems[p])->setData(kPasteTo + p);
     }
-    editMenu->addAction(kMutateText)->setData(kMutateCommand);
+    editMenu_->addAction(kMutateText)->setData(kMutateCommand);
     QMenuBar* bar = main->menuBar();
-    bar->insertMenu(bar->actions().value(kEditMenuPosition), editMenu);
+    bar->insertMenu(bar->actions().value(kEditMenuPosition), editMenu_);
 }
 
 void ToneEditWindow::SelectParameter(int labelId) {
@@ -298,64 +300,69 @@ void ToneEditWindow::SelectParameter(int labelId) {
     const int index = (valueId - 1) % kPartialIdStride;
     const int entryIndex = upper ? index : kUpperParameterCount + index;
     const ToneParameter* entry = ToneParameterAt(entryIndex);
-    if (!entry)
+    if (!entry) {
         return;
-    selectedEntry = entryIndex;
-    parameterName->setText(Latin1(entry->name));
-    rangeText->setText(QString::fromStdString(RangeText(entryIndex)));
+    }
+    selectedEntry_ = entryIndex;
+    parameterName_->setText(Latin1(entry->name));
+    rangeText_->setText(QString::fromStdString(RangeText(entryIndex)));
     for (int q = 0; q < kPartialCount; ++q) {
-        PartialControls& c = partials[q];
-        std::uint8_t* byte = &Partial(memory.toneTemps[n], q)[entry->offset];
+        PartialControls& c = partials_[q];
+        std::uint8_t* byte = &Partial(memory_.toneTemps[n_], q)[entry->offset];
         c.sliderValue->SetFormat(entry->kind, byte, ValueOffset(*entry));
-        c.slider->Reconfigure(PartialAddress(n, q, entry->offset), byte, SliderRange(*entry));
+        c.slider->Reconfigure(PartialAddress(n_, q, entry->offset), byte, SliderRange(*entry));
     }
 }
 
 void ToneEditWindow::SelectPartial(int p) {
-    if (p < 0 || p >= kPartialCount)
+    if (p < 0 || p >= kPartialCount) {
         return;
-    partials[currentPartial].title->setText(QString::number(currentPartial + 1));
-    currentPartial = p;
-    partials[p].title->setText(QStringLiteral("< %1 >").arg(p + 1));
+    }
+    partials_[currentPartial_].title->setText(QString::number(currentPartial_ + 1));
+    currentPartial_ = p;
+    partials_[p].title->setText(QStringLiteral("< %1 >").arg(p + 1));
     ShowUpperValues();
 }
 
 void ToneEditWindow::ShowUpperValues() {
-    PartialRecord partial = Partial(memory.toneTemps[n], currentPartial);
+    PartialRecord partial = Partial(memory_.toneTemps[n_], currentPartial_);
     for (int i = 0; i < kUpperParameterCount; ++i) {
         const ToneParameter& entry = ToneParameterTable()[i];
-        upperValues[i]->SetFormat(entry.kind, &partial[entry.offset], ValueOffset(entry));
-        upperValues[i]->Refresh();
+        upperValues_[i]->SetFormat(entry.kind, &partial[entry.offset], ValueOffset(entry));
+        upperValues_[i]->Refresh();
     }
 }
 
 void ToneEditWindow::SliderMoved(int p, std::uint8_t b) {
     RefreshParameter(p);
-    if (!partials[p].link->isChecked())
+    if (!partials_[p].link->isChecked()) {
         return;
+    }
     for (int q = 0; q < kPartialCount; ++q) {
-        if (q == p || !partials[q].link->isChecked())
+        if (q == p || !partials_[q].link->isChecked()) {
             continue;
-        partials[q].slider->SetStoredValue(b);
+        }
+        partials_[q].slider->SetStoredValue(b);
         RefreshParameter(q);
     }
 }
 
 void ToneEditWindow::RefreshParameter(int p) {
-    const ToneParameter& entry = ToneParameterTable()[selectedEntry];
-    if (selectedEntry >= kUpperParameterCount)
-        partials[p].lowerValues[selectedEntry - kUpperParameterCount]->Refresh();
-    else if (p == currentPartial)
-        upperValues[selectedEntry]->Refresh();
+    const ToneParameter& entry = ToneParameterTable()[selectedEntry_];
+    if (selectedEntry_ >= kUpperParameterCount) {
+        partials_[p].lowerValues[selectedEntry_ - kUpperParameterCount]->Refresh();
+    } else if (p == currentPartial_) {
+        upperValues_[selectedEntry_]->Refresh();
+    }
     switch (entry.graph) {
     case EnvGraph::Pitch:
-        partials[p].pitchGraph->update();
+        partials_[p].pitchGraph->update();
         break;
     case EnvGraph::Tva:
-        partials[p].tvaGraph->update();
+        partials_[p].tvaGraph->update();
         break;
     case EnvGraph::Tvf:
-        partials[p].tvfGraph->update();
+        partials_[p].tvfGraph->update();
         break;
     case EnvGraph::None:
         break;
@@ -363,86 +370,91 @@ void ToneEditWindow::RefreshParameter(int p) {
 }
 
 void ToneEditWindow::StructureChanged(int pair, int s) {
-    if (pair < 0 || pair > 1)
+    if (pair < 0 || pair > 1) {
         return;
+    }
     if (s >= 0) {
         const int offset = kToneStructure12 + pair;
         const auto value = static_cast<std::uint8_t>(s);
-        memory.toneTemps[n][offset] = value;
-        SendByte(link, ToneTempAddress(n, offset), value);
-        structures[pair]->SetStructure(s);
+        memory_.toneTemps[n_][offset] = value;
+        SendByte(link_, ToneTempAddress(n_, offset), value);
+        structures_[pair]->SetStructure(s);
     }
-    partials[2 * pair].wave->Refresh();
-    partials[2 * pair + 1].wave->Refresh();
+    partials_[2 * pair].wave->Refresh();
+    partials_[2 * pair + 1].wave->Refresh();
 }
 
 void ToneEditWindow::OpenStructureDialog(int pair) {
-    StructureControl* picture = structures[pair];
+    StructureControl* picture = structures_[pair];
     const QPoint corner = picture->mapToGlobal(picture->rect().bottomLeft());
     SelectStructureDialog dialog(this, *this, pair, corner);
     dialog.exec();
 }
 
 void ToneEditWindow::SelectPcmWave(QWidget*, int p) {
-    SelectPcmWaveDialog dialog(this, state, link, memory, n, p);
+    SelectPcmWaveDialog dialog(this, state_, link_, memory_, n_, p);
     dialog.exec();
 }
 
 void ToneEditWindow::RepaintGraphs(int p) {
-    partials[p].pitchGraph->update();
-    partials[p].tvaGraph->update();
-    partials[p].tvfGraph->update();
+    partials_[p].pitchGraph->update();
+    partials_[p].tvaGraph->update();
+    partials_[p].tvfGraph->update();
 }
 
 void ToneEditWindow::RefreshAll() {
-    const ToneRecord& tone = memory.toneTemps[n];
-    name->Refresh();
-    structures[0]->SetStructure(tone[kToneStructure12]);
-    structures[1]->SetStructure(tone[kToneStructure34]);
-    envMode->Refresh();
+    const ToneRecord& tone = memory_.toneTemps[n_];
+    name_->Refresh();
+    structures_[0]->SetStructure(tone[kToneStructure12]);
+    structures_[1]->SetStructure(tone[kToneStructure34]);
+    envMode_->Refresh();
     for (int p = 0; p < kPartialCount; ++p) {
-        PartialControls& c = partials[p];
+        PartialControls& c = partials_[p];
         RepaintGraphs(p);
         c.slider->Refresh();
         c.mute->Refresh();
         c.wave->Refresh();
-        for (KindStatic* value : c.lowerValues)
+        for (KindStatic* value : c.lowerValues) {
             value->Refresh();
+        }
     }
-    for (KindStatic* value : upperValues)
+    for (KindStatic* value : upperValues_) {
         value->Refresh();
+    }
 }
 
 bool ToneEditWindow::EditorCommand(int command) {
     const int p = command % kCommandPartial;
-    if (command >= kCopyFrom && command < kCopyFrom + kPartialCount)
+    if (command >= kCopyFrom && command < kCopyFrom + kPartialCount) {
         CopyPartial(p);
-    else if (command >= kPasteTo && command < kPasteTo + kPartialCount)
+    } else if (command >= kPasteTo && command < kPasteTo + kPartialCount) {
         PastePartial(p);
-    else if (command == kMutateCommand)
+    } else if (command == kMutateCommand) {
         Mutate();
-    else
+    } else {
         return false;
+    }
     return true;
 }
 
 void ToneEditWindow::CopyPartial(int p) {
-    clipboard.Copy(Partial(std::as_const(memory.toneTemps[n]), p));
+    clipboard_.Copy(Partial(std::as_const(memory_.toneTemps[n_]), p));
 }
 
 void ToneEditWindow::PastePartial(int p) {
-    ToneRecord& tone = memory.toneTemps[n];
-    if (!clipboard.PasteInto(Partial(tone, p)))
+    ToneRecord& tone = memory_.toneTemps[n_];
+    if (!clipboard_.PasteInto(Partial(tone, p))) {
         return;
-    SendData(link, ToneTempAddress(n, 0), tone.data(), kToneRecordSize);
+    }
+    SendData(link_, ToneTempAddress(n_, 0), tone.data(), kToneRecordSize);
     RefreshAll();
 }
 
 void ToneEditWindow::Mutate() {
-    ToneRecord& tone = memory.toneTemps[n];
-    const std::uint32_t ticks = link.clock ? link.clock->Milliseconds() : 0;
+    ToneRecord& tone = memory_.toneTemps[n_];
+    const std::uint32_t ticks = link_.clock ? link_.clock->Milliseconds() : 0;
     MutateTone(tone, static_cast<std::uint16_t>(ticks & 0xFFFF));
-    SendData(link, ToneTempAddress(n, 0), tone.data(), kToneRecordSize);
+    SendData(link_, ToneTempAddress(n_, 0), tone.data(), kToneRecordSize);
     RefreshAll();
 }
 

@@ -58,9 +58,9 @@ class ToneEditWindow : public EditorWindow, public ToneEditHooks {
     void PastePartial(int partial);
     void Mutate();
 
-    int Area() const { return n; }
-    int CurrentPartial() const { return currentPartial; }
-    int SelectedEntry() const { return selectedEntry; }
+    int Area() const { return n_; }
+    int CurrentPartial() const { return currentPartial_; }
+    int SelectedEntry() const { return selectedEntry_; }
 
   private:
     struct PartialControls {
@@ -85,22 +85,22 @@ class ToneEditWindow : public EditorWindow, public ToneEditHooks {
     void ShowUpperValues();
     void RepaintGraphs(int p);
 
-    SynthMemory& memory;
-    MidiLink& link;
-    ProgramState& state;
-    PartialClipboard& clipboard;
-    const int n;
-    int currentPartial = 0;
-    int selectedEntry = 0;
+    SynthMemory& memory_;
+    MidiLink& link_;
+    ProgramState& state_;
+    PartialClipboard& clipboard_;
+    const int n_;
+    int currentPartial_ = 0;
+    int selectedEntry_ = 0;
 
-    NameEdit* name = nullptr;
-    std::array<StructureControl*, 2> structures{};
-    EnvModeButton* envMode = nullptr;
-    QLabel* parameterName = nullptr;
-    QLabel* rangeText = nullptr;
-    std::array<KindStatic*, 44> upperValues{};
-    std::array<PartialControls, 4> partials{};
-    QPointer<QMenu> editMenu;
+    NameEdit* name_ = nullptr;
+    std::array<StructureControl*, 2> structures_{};
+    EnvModeButton* envMode_ = nullptr;
+    QLabel* parameterName_ = nullptr;
+    QLabel* rangeText_ = nullptr;
+    std::array<KindStatic*, 44> upperValues_{};
+    std::array<PartialControls, 4> partials_{};
+    QPointer<QMenu> editMenu_;
 };
 
 } // namespace varnock

@@ -9,10 +9,10 @@
 #include "core/library/LibraryState.h"
 #include "core/library/ReadLibraryFile.h"
 #include "core/library/WriteLibrary.h"
+#include "core/midi/MidiLink.h"
 #include "programs/varnock-lib/Commands.h"
 #include "programs/varnock-lib/ConsolePrompter.h"
 #include "programs/varnock-lib/ToneReport.h"
-#include "core/midi/MidiLink.h"
 
 namespace varnock::cli {
 namespace {
@@ -115,7 +115,7 @@ int RunConvert(const CommandLine& command, Console& console) {
     }
     AtomicFileSink sink(out);
     if (!sink.Open()) {
-        return Fail(console, out + ": " + std::strerror(sink.error()), kExitFailed);
+        return Fail(console, out + ": " + std::strerror(sink.Error()), kExitFailed);
     }
     const WriteLibraryResult result =
         WriteLibrary(library, device, *type, comment ? *comment : "", sink);
@@ -127,7 +127,7 @@ int RunConvert(const CommandLine& command, Console& console) {
         Fail(console, text, kExitOk);
     }
     if (!result.ok || !sink.Commit()) {
-        return Fail(console, out + ": " + std::strerror(sink.error() ? sink.error() : EIO),
+        return Fail(console, out + ": " + std::strerror(sink.Error() ? sink.Error() : EIO),
                     kExitFailed);
     }
     return kExitOk;

@@ -8,12 +8,12 @@
 #include "core/library/ReadLibraryFile.h"
 #include "core/library/SaveData.h"
 #include "core/library/WriteLibrary.h"
-#include "programs/varnock-lib/Commands.h"
-#include "programs/varnock-lib/ConsolePrompter.h"
-#include "programs/varnock-lib/ProgressBar.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/MidiSystem.h"
 #include "core/synth/SynthMemory.h"
+#include "programs/varnock-lib/Commands.h"
+#include "programs/varnock-lib/ConsolePrompter.h"
+#include "programs/varnock-lib/ProgressBar.h"
 
 namespace varnock::cli {
 namespace {
@@ -32,10 +32,12 @@ class CommandLink {
         link.outPort = &ports_.out;
     }
     ~CommandLink() {
-        if (ports_.in.open)
+        if (ports_.in.open) {
             CloseInput(system_, ports_.in);
-        if (ports_.out.open)
+        }
+        if (ports_.out.open) {
             CloseOutput(system_, ports_.out);
+        }
     }
     CommandLink(const CommandLink&) = delete;
     CommandLink& operator=(const CommandLink&) = delete;

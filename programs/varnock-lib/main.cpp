@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "programs/varnock-lib/Commands.h"
 #include "core/midi/Clock.h"
 #include "drivers/rtmidi/RtMidiSystem.h"
+#include "programs/varnock-lib/Commands.h"
 
 int main(int argc, char** argv) {
     using namespace varnock;

@@ -34,12 +34,14 @@ sigset_t StopSignals() {
 }
 
 bool LoadState(VirtualD10Device& device, const std::string& path) {
-    if (path.empty() || !std::filesystem::exists(path))
+    if (path.empty() || !std::filesystem::exists(path)) {
         return true;
+    }
     const FileStatus status =
         device.With([&](VirtualD10& d10) { return LoadStateFile(d10, path); });
-    if (status == FileStatus::Read)
+    if (status == FileStatus::Read) {
         return true;
+    }
     std::fprintf(stderr, "varnock-vd10: %s holds no D-10 memory%s\n", path.c_str(),
                  status == FileStatus::ReadError ? " (read error)" : "");
     return false;
@@ -60,8 +62,9 @@ int Run(const Vd10Options& options) {
         options.instrument, options.timing,
         [&](std::span<const std::uint8_t> reply) { ports->Send(reply); },
         options.verbose ? VirtualD10Device::Log(&LogMessage) : VirtualD10Device::Log());
-    if (!LoadState(device, options.statePath))
+    if (!LoadState(device, options.statePath)) {
         return 1;
+    }
     ports->Listen([&](std::vector<std::uint8_t> message) { device.Post(std::move(message)); });
     std::printf("ready\n");
     std::fflush(stdout);

@@ -24,45 +24,48 @@ bool ParseNumber(std::string_view text, long& value) {
 }
 
 bool ParseMode(std::string_view text, SynthMode& mode) {
-    if (text == "performance")
+    if (text == "performance") {
         mode = SynthMode::Performance;
-    else if (text == "multi-timbral" || text == "multi")
+    } else if (text == "multi-timbral" || text == "multi") {
         mode = SynthMode::MultiTimbral;
-    else
+    } else {
         return false;
+    }
     return true;
 }
 
 bool ParseFlag(std::string_view option, Vd10Options& options) {
-    if (option == "--no-patch-area")
+    if (option == "--no-patch-area") {
         options.instrument.patchAreaPresent = false;
-    else if (option == "--no-timing")
+    } else if (option == "--no-timing") {
         options.timing.enabled = false;
-    else if (option == "--verbose")
+    } else if (option == "--verbose") {
         options.verbose = true;
-    else
+    } else {
         return false;
+    }
     return true;
 }
 
 bool ParseValue(std::string_view option, std::string_view value, Vd10Options& options) {
     long number = 0;
-    if (option == "--port-name" && !value.empty())
+    if (option == "--port-name" && !value.empty()) {
         options.portName = value;
-    else if (option == "--state" && !value.empty())
+    } else if (option == "--state" && !value.empty()) {
         options.statePath = value;
-    else if (option == "--api" && (value == "jack" || value == "alsa"))
+    } else if (option == "--api" && (value == "jack" || value == "alsa")) {
         options.api = value;
-    else if (option == "--mode")
+    } else if (option == "--mode") {
         return ParseMode(value, options.instrument.mode);
-    else if (option == "--device-id" && ParseNumber(value, number) && number >= kMinDeviceId &&
-             number <= kMaxDeviceId)
+    } else if (option == "--device-id" && ParseNumber(value, number) && number >= kMinDeviceId &&
+               number <= kMaxDeviceId) {
         options.instrument.deviceId = static_cast<std::uint8_t>(number);
-    else if (option == "--latency-us" && ParseNumber(value, number) && number >= 0 &&
-             number <= kMaxLatencyUs)
+    } else if (option == "--latency-us" && ParseNumber(value, number) && number >= 0 &&
+               number <= kMaxLatencyUs) {
         options.timing.replyLatency = std::chrono::microseconds(number);
-    else
+    } else {
         return false;
+    }
     return true;
 }
 
@@ -72,10 +75,12 @@ Vd10Command ParseVd10Options(int argc, const char* const* argv, Vd10Options& opt
                              std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--help" || option == "-h")
+        if (option == "--help" || option == "-h") {
             return Vd10Command::Help;
-        if (ParseFlag(option, options))
+        }
+        if (ParseFlag(option, options)) {
             continue;
+        }
         if (std::find(kValueOptions.begin(), kValueOptions.end(), option) == kValueOptions.end()) {
             error = "varnock-vd10: unknown option '" + option + "'; see --help";
             return Vd10Command::Error;

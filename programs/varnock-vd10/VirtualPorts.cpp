@@ -11,10 +11,12 @@ namespace {
 constexpr const char* kAlsaSequencer = "/dev/snd/seq";
 
 RtMidi::Api PickApi(const std::string& api) {
-    if (api == "jack")
+    if (api == "jack") {
         return RtMidi::UNIX_JACK;
-    if (api == "alsa")
+    }
+    if (api == "alsa") {
         return RtMidi::LINUX_ALSA;
+    }
     return std::filesystem::exists(kAlsaSequencer) ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK;
 }
 
@@ -22,8 +24,9 @@ RtMidi::Api PickApi(const std::string& api) {
 // throwing; the first one is kept so that opening can fail with it.
 void KeepError(RtMidiError::Type type, const std::string& text, void* error) {
     auto& kept = *static_cast<std::string*>(error);
-    if (kept.empty() && type != RtMidiError::DEBUG_WARNING)
+    if (kept.empty() && type != RtMidiError::DEBUG_WARNING) {
         kept = text;
+    }
 }
 
 } // namespace
@@ -46,8 +49,9 @@ void VirtualPorts::OpenPorts(int api, const std::string& name) {
     in_->ignoreTypes(false, true, true); // exclusive in; timing and sensing out
     in_->setCallback(&Received, this);
     in_->openVirtualPort(name);
-    if (!error_.empty())
+    if (!error_.empty()) {
         return;
+    }
     out_ = std::make_unique<RtMidiOut>(static_cast<RtMidi::Api>(api), name);
     out_->setErrorCallback(&KeepError, &error_);
     out_->openVirtualPort(name);
@@ -72,8 +76,9 @@ void VirtualPorts::Deafen() {
 void VirtualPorts::Received(double, std::vector<unsigned char>* message, void* self) {
     auto& ports = *static_cast<VirtualPorts*>(self);
     std::lock_guard lock(ports.receiverMutex_);
-    if (ports.receiver_ && message && !message->empty())
+    if (ports.receiver_ && message && !message->empty()) {
         ports.receiver_(std::vector<std::uint8_t>(message->begin(), message->end()));
+    }
 }
 
 void VirtualPorts::Send(std::span<const std::uint8_t> message) {

@@ -2,16 +2,17 @@
 
 #include <cstdlib>
 
-#include "gui/app/Program.h"
-#include "gui/app/SingleInstance.h"
 #include "core/midi/Clock.h"
 #include "drivers/rtmidi/RtMidiSystem.h"
+#include "gui/app/Program.h"
+#include "gui/app/SingleInstance.h"
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     const varnock::SingleInstance instance;
-    if (!instance.IsFirst())
+    if (!instance.IsFirst()) {
         return EXIT_SUCCESS;
+    }
     varnock::SteadyClock clock;
     varnock::RtMidiSystem hardware(clock);
     hardware.SetPacing(varnock::WireTimingWanted());

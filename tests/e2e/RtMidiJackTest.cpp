@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <thread>
 #include <unistd.h>
 
@@ -31,8 +31,9 @@ constexpr SynthAddress kUnanswered = 0x7F0000;
 
 Bytes Pattern(int n) {
     Bytes b(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         b[i] = static_cast<std::uint8_t>((i * 5 + 3) & 0x7F);
+    }
     return b;
 }
 
@@ -41,8 +42,9 @@ Bytes Pattern(int n) {
 void Answer(const Bytes& m, JackPeer& peer) {
     if (m.size() == 13 && m[0] == 0xF0 && m[4] == 0x11) {
         const SynthAddress address = m[5] << 16 | m[6] << 8 | m[7];
-        if (address != kUnanswered)
+        if (address != kUnanswered) {
             peer.Send(HandDataSet(address, Pattern(m[8] << 14 | m[9] << 7 | m[10])));
+        }
         return;
     }
     peer.Send(m);
@@ -54,8 +56,9 @@ int FindDevice(MidiSystem& system, bool input, const std::string& port) {
         std::string name;
         input ? system.InputName(i, name) : system.OutputName(i, name);
         // JACK renames the peer's second client ("varnock-peer-123-01").
-        if (name.starts_with(kPeerClient) && name.ends_with(":" + port))
+        if (name.starts_with(kPeerClient) && name.ends_with(":" + port)) {
             return i;
+        }
     }
     return -1;
 }
@@ -79,10 +82,11 @@ std::string Listing(MidiSystem& system) {
 class RtMidiJack : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!JackServer::Installed())
+        if (!JackServer::Installed()) {
             GTEST_SKIP() << "jackd is not installed";
+        }
         jack_ = std::make_unique<JackServer>(256);
-        ASSERT_TRUE(jack_->running()) << "jackd -d dummy did not start";
+        ASSERT_TRUE(jack_->Running()) << "jackd -d dummy did not start";
         peer_ = std::make_unique<JackPeer>(kPeerClient, &Answer);
         system_ = std::make_unique<RtMidiSystem>(clock_, kOwnClient);
         system_->SetPacing(false);
@@ -108,8 +112,9 @@ class RtMidiJack : public ::testing::Test {
     }
     template <typename Done> bool WaitFor(Done done) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!done() && std::chrono::steady_clock::now() < until)
+        while (!done() && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return done();
     }
 
@@ -137,7 +142,7 @@ TEST_F(RtMidiJack, RequestsAreAnsweredThroughTheRealDriver) {
     ASSERT_EQ(RequestData(link_, 0x040176, 246, tone.data(), TimeoutBox::None, true),
               RequestStatus::Done);
     EXPECT_EQ(tone, HandDataSet(0x040176, Pattern(246))) << "a whole 256-byte message in one piece";
-    EXPECT_TRUE(prompter_.prompts().empty());
+    EXPECT_TRUE(prompter_.Prompts().empty());
 }
 
 TEST_F(RtMidiJack, ShortMessagesArriveAndSysexSurvivesWhatTheWireCarries) {

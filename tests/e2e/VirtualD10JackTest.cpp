@@ -17,7 +17,6 @@
 #include <thread>
 #include <unistd.h>
 
-#include "core/select/StoreToSynth.h"
 #include "core/instrument/StateFile.h"
 #include "core/instrument/VirtualD10.h"
 #include "core/midi/Clock.h"
@@ -25,6 +24,7 @@
 #include "core/midi/MidiLink.h"
 #include "core/midi/RequestData.h"
 #include "core/midi/Snapshot.h"
+#include "core/select/StoreToSynth.h"
 #include "drivers/rtmidi/RtMidiSystem.h"
 #include "tests/core/instrument/SynthImage.h"
 #include "tests/support/JackServer.h"
@@ -59,12 +59,14 @@ class Vd10Process {
   public:
     Vd10Process(std::vector<std::string> args, const fs::path& errorLog) {
         int out[2];
-        if (pipe(out) != 0)
+        if (pipe(out) != 0) {
             return;
+        }
         args.insert(args.begin(), VARNOCK_VD10);
         std::vector<char*> argv;
-        for (std::string& a : args)
+        for (std::string& a : args) {
             argv.push_back(a.data());
+        }
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -72,16 +74,18 @@ class Vd10Process {
         posix_spawn_file_actions_addclose(&actions, out[0]);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
             pid_ = -1;
+        }
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         reader_ = std::thread([this, fd = out[0]] { Drain(fd); });
     }
     ~Vd10Process() {
         Stop();
-        if (reader_.joinable())
+        if (reader_.joinable()) {
             reader_.join(); // the pipe closes when the process is gone
+        }
     }
 
     bool WaitReady() {
@@ -98,8 +102,9 @@ class Vd10Process {
     // SIGTERM, then SIGKILL if it does not end in time. The exit status, or
     // -1 when it had to be killed or never ran.
     int Stop() {
-        if (pid_ <= 0)
+        if (pid_ <= 0) {
             return -1;
+        }
         kill(pid_, SIGTERM);
         int status = 0;
         for (int waited = 0; waited < kStopTimeoutMs; waited += 10) {
@@ -148,8 +153,9 @@ int FindDevice(MidiSystem& system, bool input) {
     for (int i = 0; i < count; ++i) {
         std::string name;
         input ? system.InputName(i, name) : system.OutputName(i, name);
-        if (name.starts_with(kPortName)) // JACK renames the second client "...-01"
+        if (name.starts_with(kPortName)) { // JACK renames the second client "...-01"
             return i;
+        }
     }
     return -1;
 }
@@ -159,11 +165,13 @@ class VirtualD10OverJack : public ::testing::Test {
     void SetUp() override {
         dir_ = fs::temp_directory_path() / kPortName;
         fs::create_directories(dir_);
-        if (!JackServer::Installed())
+        if (!JackServer::Installed()) {
             SKIP_OR_FAIL("jackd is not installed; tools/install-deps.sh installs jackd2");
+        }
         jack_ = std::make_unique<JackServer>(256);
-        if (!jack_->running())
+        if (!jack_->Running()) {
             SKIP_OR_FAIL("jackd -d dummy did not start within seconds");
+        }
         statePath_ = (dir_ / "vd10-state.syx").string();
     }
     void TearDown() override {
@@ -223,7 +231,7 @@ TEST_F(VirtualD10OverJack, FullReadMatchesTheSavedState) {
     ASSERT_NO_FATAL_FAILURE(StartVd10({"--mode", "performance", "--verbose"}));
     ASSERT_NO_FATAL_FAILURE(OpenLink());
     ASSERT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
-    EXPECT_TRUE(prompter_.prompts().empty()) << "every request answered in time";
+    EXPECT_TRUE(prompter_.Prompts().empty()) << "every request answered in time";
     EXPECT_TRUE(link_.patchAreaPresent);
 
     VirtualD10Options options;
@@ -295,7 +303,7 @@ TEST_F(VirtualD10OverJack, StoresWriteTheTemporaryAreasIntoTheSlotsTheImageSays)
     EXPECT_EQ(std::memcmp(&reread.timbreMemory, &memory_.timbreMemory, sizeof reread.timbreMemory),
               0);
     EXPECT_EQ(reread.toneNames, memory_.toneNames);
-    EXPECT_TRUE(prompter_.prompts().empty());
+    EXPECT_TRUE(prompter_.Prompts().empty());
 }
 
 } // namespace

@@ -5,8 +5,9 @@ namespace varnock::testing {
 void FakeClock::Advance(std::uint32_t ms) {
     ++pauses_;
     now_ += ms;
-    for (const auto& listener : listeners_)
+    for (const auto& listener : listeners_) {
         listener(now_);
+    }
 }
 
 void FakeClock::OnTick(std::function<void(std::uint32_t)> listener) {

@@ -21,7 +21,7 @@ class FakeClock : public Clock {
 
     void Advance(std::uint32_t ms);
     void OnTick(std::function<void(std::uint32_t now)> listener);
-    std::uint64_t pauses() const { return pauses_; }
+    std::uint64_t Pauses() const { return pauses_; }
 
   private:
     std::uint32_t now_;

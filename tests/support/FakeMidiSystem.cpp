@@ -7,16 +7,18 @@ FakeMidiSystem::FakeMidiSystem(FakeClock& clock) {
 }
 
 int FakeMidiSystem::Next(std::deque<int>& errors) {
-    if (errors.empty())
+    if (errors.empty()) {
         return MidiError::kNoError;
+    }
     const int code = errors.front();
     errors.pop_front();
     return code;
 }
 
 void FakeMidiSystem::Deliver(const Bytes& bytes) {
-    if (input_)
+    if (input_) {
         input_->Receive(bytes.data(), bytes.size());
+    }
 }
 
 void FakeMidiSystem::DeliverAt(std::uint32_t tick, Bytes bytes) {
@@ -46,28 +48,33 @@ int FakeMidiSystem::OutputCount() {
 
 int FakeMidiSystem::InputName(int device, std::string& name) {
     name.clear();
-    if (device < 0 || device >= InputCount())
+    if (device < 0 || device >= InputCount()) {
         return MidiError::kBadDeviceId;
+    }
     name = inputNames[device];
     return MidiError::kNoError;
 }
 
 int FakeMidiSystem::OutputName(int device, std::string& name) {
     name.clear();
-    if (device < 0 || device >= OutputCount())
+    if (device < 0 || device >= OutputCount()) {
         return MidiError::kBadDeviceId;
+    }
     name = outputNames[device];
     return MidiError::kNoError;
 }
 
 int FakeMidiSystem::OpenInput(MidiHandle& handle, int device, MidiCallback callback,
                               std::uintptr_t instance) {
-    if (const int code = Next(inputOpenErrors))
+    if (const int code = Next(inputOpenErrors)) {
         return code;
-    if (device < 0 || device >= InputCount())
+    }
+    if (device < 0 || device >= InputCount()) {
         return MidiError::kBadDeviceId;
-    if (input_)
+    }
+    if (input_) {
         return MidiError::kAllocated;
+    }
     input_ = std::make_unique<MidiInputDriver>(kInputHandle, callback, instance);
     handle = kInputHandle;
     ++inputOpens_;
@@ -75,50 +82,59 @@ int FakeMidiSystem::OpenInput(MidiHandle& handle, int device, MidiCallback callb
 }
 
 int FakeMidiSystem::CloseInput(MidiHandle handle) {
-    if (handle != kInputHandle || !input_)
+    if (handle != kInputHandle || !input_) {
         return MidiError::kInvalidHandle;
+    }
     input_.reset();
     ++inputCloses_;
     return MidiError::kNoError;
 }
 
 int FakeMidiSystem::AddInputBuffer(MidiHandle handle, MidiHeader* header) {
-    if (handle != kInputHandle || !input_)
+    if (handle != kInputHandle || !input_) {
         return MidiError::kInvalidHandle;
+    }
     const int code = input_->AddBuffer(header);
-    if (code == MidiError::kNoError && onBufferAdded)
+    if (code == MidiError::kNoError && onBufferAdded) {
         onBufferAdded();
+    }
     return code;
 }
 
 int FakeMidiSystem::StartInput(MidiHandle handle) {
-    if (handle != kInputHandle || !input_)
+    if (handle != kInputHandle || !input_) {
         return MidiError::kInvalidHandle;
+    }
     input_->Start();
     return MidiError::kNoError;
 }
 
 int FakeMidiSystem::StopInput(MidiHandle handle) {
-    if (handle != kInputHandle || !input_)
+    if (handle != kInputHandle || !input_) {
         return MidiError::kInvalidHandle;
+    }
     input_->Stop();
     return MidiError::kNoError;
 }
 
 int FakeMidiSystem::ResetInput(MidiHandle handle) {
-    if (handle != kInputHandle || !input_)
+    if (handle != kInputHandle || !input_) {
         return MidiError::kInvalidHandle;
+    }
     input_->Reset();
     return MidiError::kNoError;
 }
 
 int FakeMidiSystem::OpenOutput(MidiHandle& handle, int device, MidiCallback, std::uintptr_t) {
-    if (const int code = Next(outputOpenErrors))
+    if (const int code = Next(outputOpenErrors)) {
         return code;
-    if (device < 0 || device >= OutputCount())
+    }
+    if (device < 0 || device >= OutputCount()) {
         return MidiError::kBadDeviceId;
-    if (outputOpen_)
+    }
+    if (outputOpen_) {
         return MidiError::kAllocated;
+    }
     outputOpen_ = true;
     handle = kOutputHandle;
     ++outputOpens_;
@@ -126,8 +142,9 @@ int FakeMidiSystem::OpenOutput(MidiHandle& handle, int device, MidiCallback, std
 }
 
 int FakeMidiSystem::CloseOutput(MidiHandle handle) {
-    if (handle != kOutputHandle || !outputOpen_)
+    if (handle != kOutputHandle || !outputOpen_) {
         return MidiError::kInvalidHandle;
+    }
     outputOpen_ = false;
     playing_.clear();
     ++outputCloses_;
@@ -135,40 +152,49 @@ int FakeMidiSystem::CloseOutput(MidiHandle handle) {
 }
 
 int FakeMidiSystem::ResetOutput(MidiHandle handle) {
-    if (handle != kOutputHandle || !outputOpen_)
+    if (handle != kOutputHandle || !outputOpen_) {
         return MidiError::kInvalidHandle;
+    }
     playing_.clear();
     return MidiError::kNoError;
 }
 
 int FakeMidiSystem::SendLong(MidiHandle handle, MidiHeader* header) {
-    if (handle != kOutputHandle || !outputOpen_)
+    if (handle != kOutputHandle || !outputOpen_) {
         return MidiError::kInvalidHandle;
-    if (const int code = Next(sendErrors))
+    }
+    if (const int code = Next(sendErrors)) {
         return code;
+    }
     const Bytes bytes(header->data, header->data + header->bufferLength);
     longSent_.push_back(bytes);
-    if (stillPlayingReleases != 0)
+    if (stillPlayingReleases != 0) {
         playing_[header] = stillPlayingReleases;
-    if (onLongSent)
+    }
+    if (onLongSent) {
         onLongSent(bytes);
+    }
     return MidiError::kNoError;
 }
 
 int FakeMidiSystem::ReleaseLong(MidiHandle handle, MidiHeader* header) {
-    if (handle != kOutputHandle || !outputOpen_)
+    if (handle != kOutputHandle || !outputOpen_) {
         return MidiError::kInvalidHandle;
+    }
     const auto it = playing_.find(header);
-    if (it == playing_.end())
+    if (it == playing_.end()) {
         return MidiError::kNoError;
-    if (it->second > 0 && --it->second == 0)
+    }
+    if (it->second > 0 && --it->second == 0) {
         playing_.erase(it);
+    }
     return MidiError::kStillPlaying;
 }
 
 int FakeMidiSystem::SendShort(MidiHandle handle, std::uint32_t message) {
-    if (handle != kOutputHandle || !outputOpen_)
+    if (handle != kOutputHandle || !outputOpen_) {
         return MidiError::kInvalidHandle;
+    }
     shortSent_.push_back(message);
     return MidiError::kNoError;
 }

@@ -42,15 +42,15 @@ class FakeMidiSystem : public MidiSystem {
     void Deliver(const Bytes& bytes);
     void DeliverAt(std::uint32_t tick, Bytes bytes);
 
-    const std::vector<Bytes>& longSent() const { return longSent_; }
-    const std::vector<std::uint32_t>& shortSent() const { return shortSent_; }
+    const std::vector<Bytes>& LongSent() const { return longSent_; }
+    const std::vector<std::uint32_t>& ShortSent() const { return shortSent_; }
     void ClearSent();
-    int inputOpens() const { return inputOpens_; }
-    int outputOpens() const { return outputOpens_; }
-    int inputCloses() const { return inputCloses_; }
-    int outputCloses() const { return outputCloses_; }
-    bool inputOpen() const { return input_ != nullptr; }
-    bool outputOpen() const { return outputOpen_; }
+    int InputOpens() const { return inputOpens_; }
+    int OutputOpens() const { return outputOpens_; }
+    int InputCloses() const { return inputCloses_; }
+    int OutputCloses() const { return outputCloses_; }
+    bool InputOpen() const { return input_ != nullptr; }
+    bool OutputOpen() const { return outputOpen_; }
 
     int InputCount() override;
     int OutputCount() override;

@@ -45,8 +45,9 @@ void JackPeer::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || !heard_.empty(); });
-        if (stop_)
+        if (stop_) {
             return;
+        }
         const Bytes message = std::move(heard_.front());
         heard_.pop_front();
         busy_ = true;

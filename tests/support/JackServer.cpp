@@ -19,16 +19,19 @@ constexpr const char* kReadyTimeoutSeconds = "10";
 // leaves no server behind to trouble the next one.
 pid_t Spawn(std::vector<std::string> args) {
     std::vector<char*> argv;
-    for (std::string& a : args)
+    for (std::string& a : args) {
         argv.push_back(a.data());
+    }
     argv.push_back(nullptr);
     const pid_t parent = getpid();
     const pid_t pid = fork();
-    if (pid != 0)
+    if (pid != 0) {
         return pid;
+    }
     prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent)
+    if (getppid() != parent) {
         _exit(127);
+    }
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
@@ -38,8 +41,9 @@ pid_t Spawn(std::vector<std::string> args) {
 
 int WaitExit(pid_t pid) {
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
+    if (waitpid(pid, &status, 0) != pid) {
         return -1;
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -53,8 +57,9 @@ void Stop(pid_t pid) {
     kill(pid, SIGTERM);
     for (int i = 0; i < 50; ++i) {
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
+        if (waitpid(pid, &status, WNOHANG) == pid) {
             return;
+        }
         usleep(100000);
     }
     kill(pid, SIGKILL);
@@ -72,8 +77,9 @@ JackServer::JackServer(int periodFrames) : name_(UniqueName()) {
     setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
     pid_ = Spawn({"jackd", "-n", name_, "-r", "-d", "dummy", "-p", std::to_string(periodFrames)});
-    if (pid_ <= 0)
+    if (pid_ <= 0) {
         return;
+    }
     // Client names must be unique across servers too: JACK names the client
     // sockets after them alone.
     const pid_t waiter =
@@ -82,8 +88,9 @@ JackServer::JackServer(int periodFrames) : name_(UniqueName()) {
 }
 
 JackServer::~JackServer() {
-    if (pid_ <= 0)
+    if (pid_ <= 0) {
         return;
+    }
     Stop(pid_);
     unsetenv("JACK_DEFAULT_SERVER");
 }

@@ -19,8 +19,8 @@ class JackServer {
     JackServer& operator=(const JackServer&) = delete;
 
     // False when jackd would not start or did not answer within seconds.
-    bool running() const { return running_; }
-    const std::string& name() const { return name_; }
+    bool Running() const { return running_; }
+    const std::string& Name() const { return name_; }
 
   private:
     std::string name_;

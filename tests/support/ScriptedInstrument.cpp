@@ -41,15 +41,17 @@ std::uint8_t& ScriptedInstrument::At(SynthAddress address) {
 
 void ScriptedInstrument::Fill(SynthAddress address, const Bytes& bytes) {
     const std::uint32_t start = LinearAddress(address);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
         memory_[(start + i) % kAddressSpace] = bytes[i];
+    }
 }
 
 Bytes ScriptedInstrument::Read(SynthAddress address, int size) const {
     const std::uint32_t start = LinearAddress(address);
     Bytes bytes(static_cast<std::size_t>(size));
-    for (int i = 0; i < size; ++i)
+    for (int i = 0; i < size; ++i) {
         bytes[i] = memory_[(start + i) % kAddressSpace];
+    }
     return bytes;
 }
 
@@ -57,8 +59,9 @@ void ScriptedInstrument::Heard(const Bytes& m) {
     using namespace SysExMessage;
     if (m.size() < static_cast<std::size_t>(kDataOverhead) || m[0] != kStart ||
         m[kManufacturerOffset] != kRolandId || m[kDeviceOffset] != deviceId_ ||
-        m[kModelOffset] != ModelId)
+        m[kModelOffset] != ModelId) {
         return;
+    }
     const SynthAddress address = MessageAddress(m);
     if (m[kCommandOffset] == kRQ1 && m.size() >= static_cast<std::size_t>(kRequestLength)) {
         requests_.emplace_back(address, RequestSize(m));
@@ -71,8 +74,9 @@ void ScriptedInstrument::Heard(const Bytes& m) {
 void ScriptedInstrument::AnswerRequest(SynthAddress address, int size) {
     const auto rule = rules_.find(address);
     Answer& answer = rule != rules_.end() ? rule->second : default_;
-    if (answer.silent)
+    if (answer.silent) {
         return;
+    }
     if (answer.ignoreFirst > 0) {
         --answer.ignoreFirst;
         return;
@@ -84,17 +88,19 @@ void ScriptedInstrument::AnswerRequest(SynthAddress address, int size) {
     reply.resize(static_cast<std::size_t>(
         EncodeMessage(link, reply.data(), data.data(), size, SysExMessage::kDT1, address)));
     for (int i = 0; i < answer.copies; ++i) {
-        if (answer.delayMs == 0)
+        if (answer.delayMs == 0) {
             midi_.Deliver(reply);
-        else
+        } else {
             midi_.DeliverAt(clock_.Milliseconds() + answer.delayMs, reply);
+        }
     }
 }
 
 void ScriptedInstrument::TakeData(SynthAddress address, const Bytes& data) {
     dataSets_.emplace_back(address, data);
-    if (mode_ == SynthMode::Performance && InTimbreTempArea(address))
+    if (mode_ == SynthMode::Performance && InTimbreTempArea(address)) {
         return;
+    }
     Fill(address, data);
 }
 

@@ -38,8 +38,8 @@ class ScriptedInstrument {
     Bytes Read(SynthAddress address, int size) const;
 
     // The (address, size) of every RQ1 and the (address, data) of every DT1.
-    const std::vector<std::pair<SynthAddress, int>>& requests() const { return requests_; }
-    const std::vector<std::pair<SynthAddress, Bytes>>& dataSets() const { return dataSets_; }
+    const std::vector<std::pair<SynthAddress, int>>& Requests() const { return requests_; }
+    const std::vector<std::pair<SynthAddress, Bytes>>& DataSets() const { return dataSets_; }
 
   private:
     void Heard(const Bytes& message);

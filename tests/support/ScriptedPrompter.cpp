@@ -27,8 +27,9 @@ void ScriptedPrompter::Answer(std::initializer_list<PromptButton> buttons) {
 
 PromptButton ScriptedPrompter::Show(const Prompt& prompt) {
     prompts_.push_back(prompt);
-    if (onShow)
+    if (onShow) {
         onShow(prompt);
+    }
     if (answers_.empty()) {
         ADD_FAILURE() << "unexpected box \"" << prompt.caption << "\": " << prompt.text;
         return EndingButton(prompt.buttons);

@@ -22,8 +22,8 @@ class ScriptedPrompter : public Prompter {
     // what the box asks (switching the instrument, plugging a cable in).
     std::function<void(const Prompt&)> onShow;
 
-    const std::vector<Prompt>& prompts() const { return prompts_; }
-    std::size_t pending() const { return answers_.size(); }
+    const std::vector<Prompt>& Prompts() const { return prompts_; }
+    std::size_t Pending() const { return answers_.size(); }
 
   private:
     std::deque<PromptButton> answers_;

@@ -42,13 +42,15 @@ void ExpectToneInRange(std::span<const std::uint8_t> slot, const std::string& wh
     EXPECT_LE(tone[kToneEnvMode], 1) << what;
     for (int p = 0; p < kPartialCount; ++p) {
         const ConstPartialRecord partial = Partial(tone, p);
-        for (const ToneParameter& parameter : ToneParameterTable())
+        for (const ToneParameter& parameter : ToneParameterTable()) {
             EXPECT_LE(partial[parameter.offset], parameter.StoredMaximum())
                 << what << " partial " << p << " " << parameter.name;
-        if (IsPcmPartial(tone, p))
+        }
+        if (IsPcmPartial(tone, p)) {
             EXPECT_LE(partial[kPartialPcmWave], 127) << what;
-        else
+        } else {
             EXPECT_LE(partial[kPartialWaveform], 1) << what;
+        }
         EXPECT_EQ(partial[kPartialTvfEnvCarried], partial[kPartialTvfEnvCarried - 1]);
         EXPECT_EQ(partial[kPartialTvaEnvLevelCarried], partial[kPartialTvaEnvSustainLevel]);
     }
@@ -58,12 +60,13 @@ TEST(FactoryContents, EveryToneByteLiesInItsRange) {
     InstrumentMemory memory;
     FillFactoryContents(memory);
     std::set<Bytes> distinct;
-    for (int group = 0; group < 4; ++group)
+    for (int group = 0; group < 4; ++group) {
         for (int number = 0; number < 64; ++number) {
             const auto tone = memory.Tone(group, number);
             ExpectToneInRange(tone, "tone " + std::to_string(group) + "/" + std::to_string(number));
             distinct.insert(Bytes(tone.begin() + kToneNameSize, tone.end()));
         }
+    }
     EXPECT_EQ(distinct.size(), 256u) << "every tone has parameters of its own";
 }
 
@@ -73,15 +76,17 @@ TEST(FactoryContents, PresetTonesCarryTheBuiltInNames) {
     ToneNameTable names;
     InitToneNames(names);
     std::set<std::string> memoryNames;
-    for (int group = 0; group < 4; ++group)
+    for (int group = 0; group < 4; ++group) {
         for (int number = 0; number < 64; ++number) {
             const auto tone = memory.Tone(group, number);
             const std::string name(tone.begin(), tone.begin() + kToneNameSize);
-            if (group == kGroupI)
+            if (group == kGroupI) {
                 memoryNames.insert(name);
-            else
+            } else {
                 EXPECT_EQ(name, ToneName(names, group, number));
+            }
         }
+    }
     EXPECT_EQ(memoryNames.size(), 64u);
 }
 
@@ -92,8 +97,9 @@ TEST(FactoryContents, TimbresAndPatchesReferToExistingTonesInRange) {
     for (int slot = 0; slot < 128; ++slot) {
         const auto timbre = memory.TimbreSlot(slot);
         EXPECT_TRUE(ToneExists(timbre[0], timbre[1])) << "timbre " << slot;
-        for (const Range r : timbreRanges)
+        for (const Range r : timbreRanges) {
             EXPECT_LE(timbre[r.offset], r.maximum) << "timbre " << slot << " byte " << r.offset;
+        }
     }
     const std::vector<Range> patchRanges = {
         {0, 2},  {1, 61}, {6, 48}, {7, 48}, {8, 100}, {9, 100}, {10, 24},  {11, 24}, {12, 3},
@@ -105,8 +111,9 @@ TEST(FactoryContents, TimbresAndPatchesReferToExistingTonesInRange) {
         EXPECT_TRUE(ToneExists(patch[2], patch[3])) << "patch " << slot;
         EXPECT_TRUE(ToneExists(patch[4], patch[5])) << "patch " << slot;
         memoryToneUses += (patch[2] == kGroupI) + (patch[4] == kGroupI);
-        for (const Range r : patchRanges)
+        for (const Range r : patchRanges) {
             EXPECT_LE(patch[r.offset], r.maximum) << "patch " << slot << " byte " << r.offset;
+        }
         EXPECT_TRUE(Printable(patch.subspan(21, 16))) << "patch " << slot;
         patchNames.insert(std::string(patch.begin() + 21, patch.begin() + 37));
     }
@@ -120,10 +127,12 @@ TEST(FactoryContents, SystemAreaListensOnTheFactoryChannels) {
     const auto system = memory.Bytes(InstrumentArea::System);
     EXPECT_EQ(Bytes(system.begin() + 13, system.begin() + 22), (Bytes{0, 1, 2, 3, 4, 5, 6, 7, 9}));
     EXPECT_LE(std::accumulate(system.begin() + 4, system.begin() + 13, 0), 32);
-    for (int i = 33; i < 42; ++i)
+    for (int i = 33; i < 42; ++i) {
         EXPECT_LE(system[i], 100);
-    for (int i = 42; i < 50; ++i)
+    }
+    for (int i = 42; i < 50; ++i) {
         EXPECT_LE(system[i], 14);
+    }
     EXPECT_LE(system[1], 8);
 }
 
@@ -134,25 +143,29 @@ std::vector<Bytes> RealFactoryDump() {
         std::filesystem::path(VARNOCK_TESTDATA_DIR) / "roland-d10-d20-d5-factory/D5__ORIG.MID";
     std::ifstream in(file, std::ios::binary);
     std::vector<Bytes> messages;
-    if (!in)
+    if (!in) {
         return messages;
+    }
     const Bytes bytes{std::istreambuf_iterator<char>(in), {}};
     constexpr std::size_t kTrackData = 22;
     const std::size_t trackLength =
         static_cast<std::size_t>(bytes[18]) << 24 | bytes[19] << 16 | bytes[20] << 8 | bytes[21];
     const std::size_t end = std::min(bytes.size(), kTrackData + trackLength);
     for (std::size_t i = kTrackData; i < end; ++i) {
-        if (bytes[i] != 0xF0)
+        if (bytes[i] != 0xF0) {
             continue;
+        }
         std::size_t length = 0;
         std::size_t at = i + 1;
-        do
+        do {
             length = length << 7 | (bytes[at] & 0x7F);
-        while (at < end && bytes[at++] & 0x80);
-        if (at + length > end)
+        } while (at < end && bytes[at++] & 0x80);
+        if (at + length > end) {
             break;
-        if (bytes[at] != 0x41)
+        }
+        if (bytes[at] != 0x41) {
             continue;
+        }
         Bytes message{0xF0};
         message.insert(message.end(), bytes.begin() + at, bytes.begin() + at + length);
         messages.push_back(message);
@@ -169,8 +182,9 @@ SynthAddress AddressOf(const Bytes& message) {
 // data sets, so a librarian sees the same shape from either.
 TEST(FactoryContents, HasTheShapeOfTheRealFactoryDump) {
     const std::vector<Bytes> real = RealFactoryDump();
-    if (real.empty())
+    if (real.empty()) {
         GTEST_SKIP() << "real test data not found under " VARNOCK_TESTDATA_DIR;
+    }
     ASSERT_EQ(real.size(), 93u);
 
     VirtualD10 synth;
@@ -183,8 +197,9 @@ TEST(FactoryContents, HasTheShapeOfTheRealFactoryDump) {
     }
     int shared = 0;
     for (const Bytes& message : real) {
-        if (!synth.Memory().Locate(AddressOf(message)))
+        if (!synth.Memory().Locate(AddressOf(message))) {
             continue;
+        }
         ++shared;
         EXPECT_TRUE(ours.count({AddressOf(message), message.size()}))
             << std::hex << AddressOf(message);
@@ -196,13 +211,15 @@ TEST(FactoryContents, HasTheShapeOfTheRealFactoryDump) {
 // lands whole, and the instrument obeys its receive channels.
 TEST(FactoryContents, RealFactoryDumpLoadsAndPlays) {
     const std::vector<Bytes> real = RealFactoryDump();
-    if (real.empty())
+    if (real.empty()) {
         GTEST_SKIP() << "real test data not found under " VARNOCK_TESTDATA_DIR;
+    }
     VirtualD10Options options;
     options.mode = SynthMode::Performance;
     VirtualD10 synth(options);
-    for (const Bytes& message : real)
+    for (const Bytes& message : real) {
         EXPECT_TRUE(synth.Receive(message).empty());
+    }
     for (const Bytes& message : real) {
         const auto stored =
             synth.Memory().Range(AddressOf(message), static_cast<int>(message.size()) - 10);

@@ -100,8 +100,9 @@ TEST_F(StateFileTest, DecodingTakesWhatFitsAndSaysWhatItFound) {
     };
     auto join = [](std::initializer_list<Bytes> parts) {
         Bytes out;
-        for (const Bytes& p : parts)
+        for (const Bytes& p : parts) {
             out.insert(out.end(), p.begin(), p.end());
+        }
         return out;
     };
     const std::vector<Case> cases = {

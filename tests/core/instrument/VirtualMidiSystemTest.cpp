@@ -88,7 +88,7 @@ TEST(VirtualMidiSystem, FullReadGivesTheInstrumentsImage) {
         BuiltInDevice device(Untimed(mode));
         ASSERT_EQ(OpenMidiPorts(device.link, device.ports), 0);
         EXPECT_EQ(ReadSynthMemory(device.link, device.memory, kReadAll, kAllTones), kTransferDone);
-        EXPECT_TRUE(device.prompter.prompts().empty());
+        EXPECT_TRUE(device.prompter.Prompts().empty());
         EXPECT_TRUE(device.link.patchAreaPresent);
         ExpectImageOf(device.Instrument(), device.memory);
     }
@@ -144,7 +144,7 @@ TEST(VirtualMidiSystem, WithoutPatchAreaTheProbeClearsTheFlag) {
     ASSERT_EQ(OpenMidiPorts(device.link, device.ports), 0);
     EXPECT_EQ(ReadSynthMemory(device.link, device.memory, kReadAll, kAllTones), kTransferDone);
     EXPECT_FALSE(device.link.patchAreaPresent);
-    EXPECT_TRUE(device.prompter.prompts().empty());
+    EXPECT_TRUE(device.prompter.Prompts().empty());
     ExpectImageOf(device.Instrument(), device.memory);
 }
 

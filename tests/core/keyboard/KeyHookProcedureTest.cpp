@@ -94,8 +94,9 @@ TEST(PianoKeyMapTest, XkbKeyCodesReachTheirPositions) {
         std::uint32_t keycode;
         int position;
     } const cases[] = {{24, 0}, {11, 1}, {32, 14}, {21, 18}, {35, 19}, {38, -1}, {10, -1}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(PianoMapPosition(ScanCodeFromXkb(c.keycode)), c.position) << c.keycode;
+    }
     EXPECT_EQ(ScanCodeFromXkb(0), 0);
     EXPECT_EQ(PianoMapPosition(0), -1);
 }

@@ -16,63 +16,63 @@ constexpr std::uint32_t Msg(std::uint32_t status, std::uint32_t data1, std::uint
 class KeyboardPlayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(OpenOutput(midi, ports.out, 0), 0);
-        link.system = &midi;
-        link.outPort = &ports.out;
+        ASSERT_EQ(OpenOutput(midi_, ports_.out, 0), 0);
+        link_.system = &midi_;
+        link_.outPort = &ports_.out;
     }
     // What was sent since the last call.
     Shorts Sent() {
-        Shorts sent(midi.shortSent().begin() + static_cast<std::ptrdiff_t>(seen),
-                    midi.shortSent().end());
-        seen = midi.shortSent().size();
+        Shorts sent(midi_.ShortSent().begin() + static_cast<std::ptrdiff_t>(seen_),
+                    midi_.ShortSent().end());
+        seen_ = midi_.ShortSent().size();
         return sent;
     }
 
-    FakeClock clock;
-    FakeMidiSystem midi{clock};
-    MidiPorts ports;
-    MidiLink link;
-    KeyboardPlayer player{link};
-    std::size_t seen = 0;
+    FakeClock clock_;
+    FakeMidiSystem midi_{clock_};
+    MidiPorts ports_;
+    MidiLink link_;
+    KeyboardPlayer player_{link_};
+    std::size_t seen_ = 0;
 };
 
 TEST_F(KeyboardPlayerTest, LeftmostKeyOnChannelOneAlone) {
-    player.SetUp();
+    player_.SetUp();
     EXPECT_EQ(Sent(), (Shorts{Msg(0xB0, 1, 0), Msg(0xE0, 0, 0x40)}));
-    player.KeyPressed(0);
+    player_.KeyPressed(0);
     EXPECT_EQ(Sent(), Shorts{0x642490});
-    player.KeyReleased(0);
+    player_.KeyReleased(0);
     EXPECT_EQ(Sent(), Shorts{0x002480});
-    player.KeyPressed(60);
+    player_.KeyPressed(60);
     EXPECT_EQ(Sent(), Shorts{Msg(0x90, 96, 100)});
 }
 
 TEST_F(KeyboardPlayerTest, TwoSlotsPlayAThenB) {
-    player.SelectChannel(kChannelSlotA, 1);
-    player.SelectChannel(kChannelSlotB, 9);
-    player.SetUp();
+    player_.SelectChannel(kChannelSlotA, 1);
+    player_.SelectChannel(kChannelSlotB, 9);
+    player_.SetUp();
     EXPECT_EQ(Sent(),
               (Shorts{Msg(0xB1, 1, 0), Msg(0xB9, 1, 0), Msg(0xE1, 0, 0x40), Msg(0xE9, 0, 0x40)}));
-    player.KeyPressed(24);
+    player_.KeyPressed(24);
     EXPECT_EQ(Sent(), (Shorts{Msg(0x91, 60, 100), Msg(0x99, 60, 100)}));
-    player.KeyReleased(24);
+    player_.KeyReleased(24);
     EXPECT_EQ(Sent(), (Shorts{Msg(0x81, 60, 0), Msg(0x89, 60, 0)}));
 }
 
 TEST_F(KeyboardPlayerTest, BothSlotsOffSendNothing) {
-    player.SelectChannel(kChannelSlotA, kChannelOff);
-    player.SetUp();
-    player.KeyPressed(10);
-    player.KeyReleased(10);
-    player.Scroll(KeyboardBar::Modulation, ScrollCode::kBottom, 0);
+    player_.SelectChannel(kChannelSlotA, kChannelOff);
+    player_.SetUp();
+    player_.KeyPressed(10);
+    player_.KeyReleased(10);
+    player_.Scroll(KeyboardBar::Modulation, ScrollCode::kBottom, 0);
     EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(KeyboardPlayerTest, NoOutputPortStaysSilent) {
-    link.outPort = nullptr;
-    player.SetUp();
-    player.KeyPressed(0);
-    player.ResetKeyboard();
+    link_.outPort = nullptr;
+    player_.SetUp();
+    player_.KeyPressed(0);
+    player_.ResetKeyboard();
     EXPECT_TRUE(Sent().empty());
 }
 
@@ -90,10 +90,10 @@ class ScrollRuleTest : public KeyboardPlayerTest,
 
 TEST_P(ScrollRuleTest, MovesStoresAndSends) {
     const ScrollCase& c = GetParam();
-    player.Scroll(c.bar, ScrollCode::kThumbTrack, c.start);
+    player_.Scroll(c.bar, ScrollCode::kThumbTrack, c.start);
     Sent();
-    EXPECT_EQ(player.Scroll(c.bar, c.code, c.thumb), c.value);
-    EXPECT_EQ(player.Value(c.bar), c.value);
+    EXPECT_EQ(player_.Scroll(c.bar, c.code, c.thumb), c.value);
+    EXPECT_EQ(player_.Value(c.bar), c.value);
     switch (c.bar) {
     case KeyboardBar::Modulation:
         EXPECT_EQ(Sent(), Shorts{Msg(0xB0, 1, static_cast<std::uint32_t>(c.value))});
@@ -132,17 +132,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ScrollCase>& info) { return info.param.name; });
 
 TEST_F(KeyboardPlayerTest, NoteOnsUseTheVelocityBar) {
-    player.Scroll(KeyboardBar::Velocity, ScrollCode::kThumbTrack, 64);
-    player.KeyPressed(5);
+    player_.Scroll(KeyboardBar::Velocity, ScrollCode::kThumbTrack, 64);
+    player_.KeyPressed(5);
     EXPECT_EQ(Sent(), Shorts{Msg(0x90, 41, 64)});
 }
 
 TEST_F(KeyboardPlayerTest, ResetSilencesAllChannelsThenReleasesEveryKey) {
-    player.SelectChannel(kChannelSlotB, 3);
-    player.Scroll(KeyboardBar::Modulation, ScrollCode::kBottom, 0);
-    player.Scroll(KeyboardBar::PitchBend, ScrollCode::kTop, 0);
+    player_.SelectChannel(kChannelSlotB, 3);
+    player_.Scroll(KeyboardBar::Modulation, ScrollCode::kBottom, 0);
+    player_.Scroll(KeyboardBar::PitchBend, ScrollCode::kTop, 0);
     Sent();
-    player.ResetKeyboard();
+    player_.ResetKeyboard();
     Shorts expected;
     for (std::uint32_t channel = 0; channel < 16; ++channel) {
         expected.push_back(Msg(0xB0 | channel, 0x7B, 0));
@@ -153,34 +153,36 @@ TEST_F(KeyboardPlayerTest, ResetSilencesAllChannelsThenReleasesEveryKey) {
         expected.push_back(Msg(0x83, note, 0));
     }
     EXPECT_EQ(Sent(), expected);
-    EXPECT_EQ(player.Value(KeyboardBar::Modulation), 0);
-    EXPECT_EQ(player.Value(KeyboardBar::PitchBend), 8192);
+    EXPECT_EQ(player_.Value(KeyboardBar::Modulation), 0);
+    EXPECT_EQ(player_.Value(KeyboardBar::PitchBend), 8192);
 }
 
 TEST_F(KeyboardPlayerTest, SelectorsStopAtTheirEnds) {
-    player.SelectorPrevious(kChannelSlotA);
-    EXPECT_EQ(player.Channel(kChannelSlotA), 0);
-    player.SelectorNext(kChannelSlotA);
-    EXPECT_EQ(player.Channel(kChannelSlotA), 1);
-    player.SelectorNext(kChannelSlotB);
-    EXPECT_EQ(player.Channel(kChannelSlotB), kChannelOff);
-    player.SelectorPrevious(kChannelSlotB);
-    EXPECT_EQ(player.Channel(kChannelSlotB), 15);
-    player.KeyPressed(0);
+    player_.SelectorPrevious(kChannelSlotA);
+    EXPECT_EQ(player_.Channel(kChannelSlotA), 0);
+    player_.SelectorNext(kChannelSlotA);
+    EXPECT_EQ(player_.Channel(kChannelSlotA), 1);
+    player_.SelectorNext(kChannelSlotB);
+    EXPECT_EQ(player_.Channel(kChannelSlotB), kChannelOff);
+    player_.SelectorPrevious(kChannelSlotB);
+    EXPECT_EQ(player_.Channel(kChannelSlotB), 15);
+    player_.KeyPressed(0);
     EXPECT_EQ(Sent(), (Shorts{Msg(0x91, 36, 100), Msg(0x9F, 36, 100)}));
 }
 
 TEST_F(KeyboardPlayerTest, OctaveOffsetMovesWhichKeyTheHookReaches) {
-    for (int i = 0; i < 3; ++i)
-        player.LowerOctave();
-    EXPECT_EQ(player.OctaveOffset(), -24);
-    EXPECT_EQ(player.HookKey(24), 0); // Q plays note 36
-    EXPECT_EQ(player.HookKey(23), -1);
-    for (int i = 0; i < 5; ++i)
-        player.RaiseOctave();
-    EXPECT_EQ(player.OctaveOffset(), 24);
-    EXPECT_EQ(player.HookKey(24 + 12), 60); // I plays note 96
-    EXPECT_EQ(player.HookKey(24 + 13), -1); // 9 and up reach no key
+    for (int i = 0; i < 3; ++i) {
+        player_.LowerOctave();
+    }
+    EXPECT_EQ(player_.OctaveOffset(), -24);
+    EXPECT_EQ(player_.HookKey(24), 0); // Q plays note 36
+    EXPECT_EQ(player_.HookKey(23), -1);
+    for (int i = 0; i < 5; ++i) {
+        player_.RaiseOctave();
+    }
+    EXPECT_EQ(player_.OctaveOffset(), 24);
+    EXPECT_EQ(player_.HookKey(24 + 12), 60); // I plays note 96
+    EXPECT_EQ(player_.HookKey(24 + 13), -1); // 9 and up reach no key
 }
 
 } // namespace

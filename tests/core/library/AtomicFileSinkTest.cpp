@@ -6,8 +6,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "tests/support/LibraryTestSupport.h"
 #include "core/library/AtomicFileSink.h"
+#include "tests/support/LibraryTestSupport.h"
 
 namespace varnock::test {
 namespace {
@@ -76,7 +76,7 @@ TEST_F(AtomicFileSinkTest, AnUncommittedSinkLeavesTheOldFile) {
 TEST_F(AtomicFileSinkTest, CannotOpenInAMissingFolder) {
     AtomicFileSink sink((folder_ / "missing" / "library.syx").string());
     EXPECT_FALSE(sink.Open());
-    EXPECT_NE(sink.error(), 0);
+    EXPECT_NE(sink.Error(), 0);
     EXPECT_FALSE(WriteText(sink, "x"));
     EXPECT_FALSE(sink.Commit());
 }
@@ -115,7 +115,7 @@ TEST_F(AtomicFileSinkTest, AFailedWriteKeepsTheOldFile) {
         ok = ok && sink.Commit();
         EXPECT_FALSE(ok);
     }
-    EXPECT_EQ(sink.error(), EFBIG);
+    EXPECT_EQ(sink.Error(), EFBIG);
     EXPECT_FALSE(sink.Commit()) << "a failed sink never commits";
     sink.Discard();
     EXPECT_EQ(Contents(), "old library");

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "tests/support/LibraryTestSupport.h"
 #include "core/library/ClassifyDataSet.h"
+#include "tests/support/LibraryTestSupport.h"
 
 namespace varnock::test {
 namespace {

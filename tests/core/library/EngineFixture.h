@@ -16,36 +16,41 @@ namespace varnock::test {
 class LinkTest : public ::testing::Test {
   protected:
     LinkTest() {
-        link.system = &midi;
-        link.prompter = &prompter;
-        link.clock = &clock;
+        link_.system = &midi_;
+        link_.prompter = &prompter_;
+        link_.clock = &clock_;
     }
-    void SetUp() override { ASSERT_EQ(OpenMidiPorts(link, ports), 0); }
+    void SetUp() override { ASSERT_EQ(OpenMidiPorts(link_, ports_), 0); }
 
-    testing::FakeClock clock{1000};
-    testing::FakeMidiSystem midi{clock};
-    testing::ScriptedPrompter prompter;
-    MidiPorts ports;
-    MidiLink link;
-    SynthMemory memory;
+    testing::FakeClock clock_{1000};
+    testing::FakeMidiSystem midi_{clock_};
+    testing::ScriptedPrompter prompter_;
+    MidiPorts ports_;
+    MidiLink link_;
+    SynthMemory memory_;
 };
 
 // ... with the scripted instrument behind it, for exact requests and faults.
 class ScriptedLinkTest : public LinkTest {
   protected:
-    testing::ScriptedInstrument instrument{midi, clock};
+    testing::ScriptedInstrument instrument_{midi_, clock_};
 };
 
 // ... with the virtual D-10 behind it, answering as the instrument does.
 class VirtualD10LinkTest : public LinkTest {
   protected:
     VirtualD10LinkTest() {
-        midi.onLongSent = [this](const testing::Bytes& message) {
-            for (const VirtualD10::Message& reply : d10.Receive(message))
-                midi.Deliver(reply);
+        midi_.onLongSent = [this](const testing::Bytes& message) {
+            for (const VirtualD10::Message& reply : d10_.Receive(message)) {
+                {
+                    {
+                        { midi_.Deliver(reply); }
+                    }
+                }
+            }
         };
     }
-    VirtualD10 d10;
+    VirtualD10 d10_;
 };
 
 } // namespace varnock::test

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/LibraryTestSupport.h"
 #include "core/library/ByteSource.h"
 #include "core/library/ExclusiveFileReader.h"
+#include "tests/support/LibraryTestSupport.h"
 
 namespace varnock::test {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "tests/core/library/EngineFixture.h"
-#include "tests/support/LibraryTestSupport.h"
 #include "core/library/ClassifyDataSet.h"
 #include "core/library/LibraryLoad.h"
+#include "tests/core/library/EngineFixture.h"
+#include "tests/support/LibraryTestSupport.h"
 #include "tests/support/ScriptedInstrument.h"
 
 namespace varnock::test {
@@ -21,31 +21,33 @@ TEST(ReloadFlags, PartTimbresAndPatchBringTheToneTemps) {
         {0x01, 0x01}, {0x08, 0x08}, {0x40, 0x50},   {0x20, 0x30},
         {0x06, 0x06}, {0xFF, 0xFF}, {0xFFFF, 0xFF},
     };
-    for (auto [kinds, flags] : cases)
+    for (auto [kinds, flags] : cases) {
         EXPECT_EQ(ReloadFlags(kinds), flags) << kinds;
+    }
 }
 
 class LoadEngineTest : public ScriptedLinkTest {
   protected:
     // The library a file with these data sets gives.
     void Add(SynthAddress address, const Bytes& data) {
-        kinds |= static_cast<std::uint16_t>(ClassifyDataSet(
-            loaded.state, nullptr, address, static_cast<std::uint32_t>(data.size()), data.data()));
+        kinds_ |= static_cast<std::uint16_t>(ClassifyDataSet(
+            loaded_.state, nullptr, address, static_cast<std::uint32_t>(data.size()), data.data()));
     }
     // Every data set the instrument took and the time it came.
     void RecordSends() {
-        auto ear = midi.onLongSent;
-        midi.onLongSent = [this, ear](const testing::Bytes& message) {
-            if (message[4] == 0x12)
-                sendTimes.push_back(clock.Milliseconds());
+        auto ear = midi_.onLongSent;
+        midi_.onLongSent = [this, ear](const testing::Bytes& message) {
+            if (message[4] == 0x12) {
+                sendTimes_.push_back(clock_.Milliseconds());
+            }
             ear(message);
         };
     }
 
-    LoadedLibrary loaded;
-    std::uint16_t kinds = 0;
-    CountingRefresher refresher;
-    std::vector<std::uint32_t> sendTimes;
+    LoadedLibrary loaded_;
+    std::uint16_t kinds_ = 0;
+    CountingRefresher refresher_;
+    std::vector<std::uint32_t> sendTimes_;
 };
 
 TEST_F(LoadEngineTest, SendsEachEntry25MillisecondsApart) {
@@ -53,20 +55,21 @@ TEST_F(LoadEngineTest, SendsEachEntry25MillisecondsApart) {
     Add(0x080000, Ramp(246));
     Add(0x080200, Ramp(246, 1));
     Add(0x100000, Ramp(50));
-    EXPECT_EQ(LoadLibrary(link, loaded.library, kinds, &memory, &refresher), 0);
-    ASSERT_EQ(instrument.dataSets().size(), 3u);
-    EXPECT_EQ(instrument.dataSets()[0], (std::pair<SynthAddress, Bytes>{0x080000, Ramp(246)}));
-    EXPECT_EQ(instrument.dataSets()[2], (std::pair<SynthAddress, Bytes>{0x100000, Ramp(50)}));
-    ASSERT_EQ(sendTimes.size(), 3u);
-    for (std::size_t i = 1; i < sendTimes.size(); ++i)
-        EXPECT_GE(sendTimes[i] - sendTimes[i - 1], 25u);
-    EXPECT_EQ(refresher.refreshes, 1);
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, kinds_, &memory_, &refresher_), 0);
+    ASSERT_EQ(instrument_.DataSets().size(), 3u);
+    EXPECT_EQ(instrument_.DataSets()[0], (std::pair<SynthAddress, Bytes>{0x080000, Ramp(246)}));
+    EXPECT_EQ(instrument_.DataSets()[2], (std::pair<SynthAddress, Bytes>{0x100000, Ramp(50)}));
+    ASSERT_EQ(sendTimes_.size(), 3u);
+    for (std::size_t i = 1; i < sendTimes_.size(); ++i) {
+        EXPECT_GE(sendTimes_[i] - sendTimes_[i - 1], 25u);
+    }
+    EXPECT_EQ(refresher_.refreshes, 1);
 }
 
 TEST_F(LoadEngineTest, ToneMemoryReReadsOnlyTheToneNames) {
     Add(0x080000, Ramp(246));
-    EXPECT_EQ(LoadLibrary(link, loaded.library, kinds, &memory, &refresher), 0);
-    const Requests& requests = instrument.requests();
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, kinds_, &memory_, &refresher_), 0);
+    const Requests& requests = instrument_.Requests();
     ASSERT_EQ(requests.size(), 1u + 64u) << "the patch probe, then the 64 names";
     EXPECT_EQ(requests[0], (std::pair<SynthAddress, int>{0x030400, 2}));
     EXPECT_EQ(requests[1], (std::pair<SynthAddress, int>{0x080000, 10}));
@@ -75,45 +78,46 @@ TEST_F(LoadEngineTest, ToneMemoryReReadsOnlyTheToneNames) {
 
 TEST_F(LoadEngineTest, PatchTempReReadsThePatchAndEveryToneTemp) {
     Add(0x030400, Ramp(38));
-    EXPECT_EQ(LoadLibrary(link, loaded.library, kinds, &memory, &refresher), 0);
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, kinds_, &memory_, &refresher_), 0);
     Requests expected{{0x030400, 2}, {0x030400, 38}};
-    for (int n = 0; n < 8; ++n)
+    for (int n = 0; n < 8; ++n) {
         expected.emplace_back(ToneTempAddress(n, 0), 246);
-    EXPECT_EQ(instrument.requests(), expected);
-    EXPECT_EQ(refresher.refreshes, 1);
+    }
+    EXPECT_EQ(instrument_.Requests(), expected);
+    EXPECT_EQ(refresher_.refreshes, 1);
 }
 
 TEST_F(LoadEngineTest, AnEmptyLibraryDoesNothing) {
-    EXPECT_EQ(LoadLibrary(link, loaded.library, 0xFF, &memory, &refresher), 0);
-    EXPECT_TRUE(midi.longSent().empty());
-    EXPECT_EQ(refresher.refreshes, 0);
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, 0xFF, &memory_, &refresher_), 0);
+    EXPECT_TRUE(midi_.LongSent().empty());
+    EXPECT_EQ(refresher_.refreshes, 0);
 }
 
 TEST_F(LoadEngineTest, WithoutAnImageItOnlySends) {
     Add(0x030000, Ramp(16));
-    EXPECT_EQ(LoadLibrary(link, loaded.library, kinds, nullptr, &refresher), 0);
-    EXPECT_EQ(instrument.dataSets().size(), 1u);
-    EXPECT_TRUE(instrument.requests().empty());
-    EXPECT_EQ(refresher.refreshes, 0);
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, kinds_, nullptr, &refresher_), 0);
+    EXPECT_EQ(instrument_.DataSets().size(), 1u);
+    EXPECT_TRUE(instrument_.Requests().empty());
+    EXPECT_EQ(refresher_.refreshes, 0);
 }
 
 TEST_F(LoadEngineTest, ALongEntryGoesOutInPieces) {
     RecordSends();
     Add(0x060000, Ramp(300));
-    LoadLibrary(link, loaded.library, kinds, nullptr, nullptr);
-    ASSERT_EQ(instrument.dataSets().size(), 2u);
-    EXPECT_EQ(instrument.dataSets()[0].first, 0x060000u);
-    EXPECT_EQ(instrument.dataSets()[0].second, Ramp(256));
-    EXPECT_EQ(instrument.dataSets()[1].first, 0x060200u);
-    EXPECT_EQ(instrument.dataSets()[1].second, Ramp(44, 0));
-    EXPECT_GE(sendTimes[1] - sendTimes[0], 25u);
+    LoadLibrary(link_, loaded_.library, kinds_, nullptr, nullptr);
+    ASSERT_EQ(instrument_.DataSets().size(), 2u);
+    EXPECT_EQ(instrument_.DataSets()[0].first, 0x060000u);
+    EXPECT_EQ(instrument_.DataSets()[0].second, Ramp(256));
+    EXPECT_EQ(instrument_.DataSets()[1].first, 0x060200u);
+    EXPECT_EQ(instrument_.DataSets()[1].second, Ramp(44, 0));
+    EXPECT_GE(sendTimes_[1] - sendTimes_[0], 25u);
 }
 
 TEST_F(LoadEngineTest, ReportsProgress) {
     ProgressRecorder progress;
     Add(0x100000, Ramp(50));
     Add(0x100000, Ramp(50));
-    LoadLibrary(link, loaded.library, kinds, nullptr, nullptr, &progress);
+    LoadLibrary(link_, loaded_.library, kinds_, nullptr, nullptr, &progress);
     EXPECT_EQ(progress.seen, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
 }
 

@@ -5,13 +5,13 @@
 #include <fstream>
 #include <sys/resource.h>
 
-#include "tests/core/library/EngineFixture.h"
-#include "tests/support/LibraryTestSupport.h"
 #include "core/library/LibrarySave.h"
 #include "core/library/MemoryByteSink.h"
 #include "core/library/MidiFileWriter.h"
 #include "core/library/SaveData.h"
 #include "core/midi/SysExMessage.h"
+#include "tests/core/library/EngineFixture.h"
+#include "tests/support/LibraryTestSupport.h"
 
 namespace varnock::test {
 namespace {
@@ -30,8 +30,9 @@ std::uint32_t Select(std::initializer_list<const char*> items) {
 
 std::vector<SynthAddress> Addresses(const std::vector<SaveBlock>& blocks) {
     std::vector<SynthAddress> out;
-    for (const SaveBlock& b : blocks)
+    for (const SaveBlock& b : blocks) {
         out.push_back(b.address);
+    }
     return out;
 }
 
@@ -45,8 +46,9 @@ TEST(SaveBlocks, SingleAreas) {
 
     const std::vector<SaveBlock> high = SaveBlocks(Select({"TONE MEMORY i33-i64"}));
     ASSERT_EQ(high.size(), 32u);
-    for (std::size_t i = 0; i < high.size(); ++i)
+    for (std::size_t i = 0; i < high.size(); ++i) {
         EXPECT_EQ(high[i], (SaveBlock{static_cast<SynthAddress>(0x084000 + 0x200 * i), 246}));
+    }
     EXPECT_EQ(high.back().address, 0x087E00u);
 
     const std::vector<SaveBlock> patches = SaveBlocks(Select({"PATCH MEMORY bank B"}));
@@ -60,9 +62,10 @@ TEST(SaveBlocks, SingleAreas) {
 TEST(SaveBlocks, AreaItemsAndSingleItemsAreTheSameBits) {
     const std::vector<SaveBlock> parts = SaveBlocks(Select({"TIMBRE TEMP AREA", "TIMBRE TEMP 3"}));
     ASSERT_EQ(parts.size(), 8u);
-    for (int p = 0; p < 8; ++p)
+    for (int p = 0; p < 8; ++p) {
         EXPECT_EQ(parts[static_cast<std::size_t>(p)],
                   (SaveBlock{static_cast<SynthAddress>(0x030000 + 16 * p), 16}));
+    }
     EXPECT_EQ(SaveBlocks(Select({"TONE TEMP AREA", "TONE TEMP 8"})).size(), 8u);
     EXPECT_EQ(ExpandSaveSelection(1u << kSaveToneTempArea), 0x7F81u);
 }
@@ -76,8 +79,9 @@ TEST(SaveBlocks, EverythingInSaveOrder) {
         {81, {0x070000, 38}},   {145, {0x071300, 38}},  {209, {0x100000, 50}},
         {210, {0x040000, 246}}, {217, {0x040D3A, 246}},
     };
-    for (const auto& [index, block] : firsts)
+    for (const auto& [index, block] : firsts) {
         EXPECT_EQ(all[index], block) << index;
+    }
 }
 
 TEST(SaveDataItem, NamesTheLines) {
@@ -92,30 +96,30 @@ TEST(SaveDataItem, NamesTheLines) {
 using SaveEngineTest = ScriptedLinkTest;
 
 TEST_F(SaveEngineTest, SystemOnlyIsOneMessageAsTheInstrumentSentIt) {
-    instrument.Fill(0x100000, Ramp(50, 3));
+    instrument_.Fill(0x100000, Ramp(50, 3));
     MemoryByteSink sink;
     auto writer = MakeLibraryWriter(LibraryFileType::Exclusive, sink);
-    const SaveOutcome outcome = SaveLibraryBlocks(link, Select({"SYSTEM"}), *writer);
+    const SaveOutcome outcome = SaveLibraryBlocks(link_, Select({"SYSTEM"}), *writer);
     EXPECT_EQ(outcome.error, kSaveDone);
     EXPECT_EQ(outcome.written, 1);
     EXPECT_EQ(sink.bytes, DataSet(0x100000, Ramp(50, 3)));
     EXPECT_EQ(sink.bytes.size(), 60u);
-    EXPECT_EQ(instrument.requests(), (std::vector<std::pair<SynthAddress, int>>{{0x100000, 50}}));
+    EXPECT_EQ(instrument_.Requests(), (std::vector<std::pair<SynthAddress, int>>{{0x100000, 50}}));
 }
 
 TEST_F(SaveEngineTest, ACancelledBlockIsLeftOutAndTheSaveGoesOn) {
-    instrument.For(0x030010).silent = true;
-    prompter.Answer(PromptButton::Cancel);
+    instrument_.For(0x030010).silent = true;
+    prompter_.Answer(PromptButton::Cancel);
     MemoryByteSink sink;
     auto writer = MakeLibraryWriter(LibraryFileType::Exclusive, sink);
-    const SaveOutcome outcome = SaveLibraryBlocks(link, Select({"TIMBRE TEMP AREA"}), *writer);
+    const SaveOutcome outcome = SaveLibraryBlocks(link_, Select({"TIMBRE TEMP AREA"}), *writer);
     EXPECT_EQ(outcome.error, kSaveDone);
     EXPECT_EQ(outcome.written, 7);
     EXPECT_EQ(outcome.skipped, 1);
     EXPECT_EQ(sink.bytes.size(), 7u * 26);
-    ASSERT_EQ(prompter.prompts().size(), 1u);
-    EXPECT_EQ(prompter.prompts()[0].caption, "Sysex Request Timeout");
-    EXPECT_EQ(prompter.prompts()[0].buttons, PromptButtons::RetryCancel);
+    ASSERT_EQ(prompter_.Prompts().size(), 1u);
+    EXPECT_EQ(prompter_.Prompts()[0].caption, "Sysex Request Timeout");
+    EXPECT_EQ(prompter_.Prompts()[0].buttons, PromptButtons::RetryCancel);
 }
 
 // Takes a fixed number of bytes, then refuses.
@@ -133,30 +137,30 @@ class FillingSink : public MemoryByteSink {
 TEST_F(SaveEngineTest, AFailedWriteEndsTheSaveAtOnce) {
     FillingSink sink(3 * 26 + 10);
     auto writer = MakeLibraryWriter(LibraryFileType::Exclusive, sink);
-    const SaveOutcome outcome = SaveLibraryBlocks(link, Select({"TIMBRE TEMP AREA"}), *writer);
+    const SaveOutcome outcome = SaveLibraryBlocks(link_, Select({"TIMBRE TEMP AREA"}), *writer);
     EXPECT_EQ(outcome.error, kSaveWriteFailed);
     EXPECT_EQ(outcome.written, 3);
-    EXPECT_EQ(instrument.requests().size(), 4u) << "no request after the failed write";
+    EXPECT_EQ(instrument_.Requests().size(), 4u) << "no request after the failed write";
 }
 
 TEST_F(SaveEngineTest, ReportsProgress) {
     ProgressRecorder progress;
     MemoryByteSink sink;
     auto writer = MakeLibraryWriter(LibraryFileType::Midi, sink);
-    SaveLibraryBlocks(link, Select({"SYSTEM", "PATCH TEMP AREA"}), *writer, &progress);
+    SaveLibraryBlocks(link_, Select({"SYSTEM", "PATCH TEMP AREA"}), *writer, &progress);
     EXPECT_EQ(progress.seen, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
 }
 
 TEST(CheckSaveSelection, AnEmptySelectionIsRefused) {
     testing::ScriptedPrompter prompter;
     EXPECT_TRUE(CheckSaveSelection(prompter, 1u << kSaveSystem));
-    EXPECT_TRUE(prompter.prompts().empty());
+    EXPECT_TRUE(prompter.Prompts().empty());
     prompter.Answer(PromptButton::Ok);
     EXPECT_FALSE(CheckSaveSelection(prompter, 0));
-    ASSERT_EQ(prompter.prompts().size(), 1u);
-    EXPECT_EQ(prompter.prompts()[0].text, "Nothing selected!");
-    EXPECT_EQ(prompter.prompts()[0].caption, "Varnock");
-    EXPECT_EQ(prompter.prompts()[0].icon, PromptIcon::Exclamation);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.Prompts()[0].text, "Nothing selected!");
+    EXPECT_EQ(prompter.Prompts()[0].caption, "Varnock");
+    EXPECT_EQ(prompter.Prompts()[0].icon, PromptIcon::Exclamation);
 }
 
 // Saves into a real folder that holds an old library.
@@ -182,8 +186,8 @@ class SaveFileTest : public ScriptedLinkTest {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), {}));
     }
     void ExpectSaveErrorBox(std::size_t index, const std::string& text) {
-        ASSERT_GT(prompter.prompts().size(), index);
-        const Prompt& box = prompter.prompts()[index];
+        ASSERT_GT(prompter_.Prompts().size(), index);
+        const Prompt& box = prompter_.Prompts()[index];
         EXPECT_EQ(box.text, text);
         EXPECT_EQ(box.caption, "Varnock");
         EXPECT_EQ(box.icon, PromptIcon::Exclamation);
@@ -194,20 +198,20 @@ class SaveFileTest : public ScriptedLinkTest {
 };
 
 TEST_F(SaveFileTest, ReplacesTheOldFileWhenTheSaveSucceeds) {
-    instrument.Fill(0x100000, Ramp(50));
+    instrument_.Fill(0x100000, Ramp(50));
     const SaveOutcome outcome =
-        SaveLibraryFile(link, path_, LibraryFileType::Exclusive, "", Select({"SYSTEM"}));
+        SaveLibraryFile(link_, path_, LibraryFileType::Exclusive, "", Select({"SYSTEM"}));
     EXPECT_EQ(outcome.error, kSaveDone);
     const Bytes expected = DataSet(0x100000, Ramp(50));
     EXPECT_EQ(Contents(), std::string(expected.begin(), expected.end()));
     EXPECT_EQ(FilesInFolder(), 1u);
-    EXPECT_TRUE(prompter.prompts().empty());
+    EXPECT_TRUE(prompter_.Prompts().empty());
 }
 
 TEST_F(SaveFileTest, KeepsTheOldFileWhenTheInstrumentStopsAnswering) {
-    instrument.SwitchOff();
-    prompter.Answer({PromptButton::Cancel, PromptButton::Cancel, PromptButton::Ok});
-    const SaveOutcome outcome = SaveLibraryFile(link, path_, LibraryFileType::Midi, "comment",
+    instrument_.SwitchOff();
+    prompter_.Answer({PromptButton::Cancel, PromptButton::Cancel, PromptButton::Ok});
+    const SaveOutcome outcome = SaveLibraryFile(link_, path_, LibraryFileType::Midi, "comment",
                                                 Select({"SYSTEM", "PATCH TEMP AREA"}));
     EXPECT_EQ(outcome.error, kSaveNothingReceived);
     EXPECT_EQ(outcome.skipped, 2);
@@ -218,12 +222,12 @@ TEST_F(SaveFileTest, KeepsTheOldFileWhenTheInstrumentStopsAnswering) {
 
 TEST_F(SaveFileTest, AFolderThatDoesNotExistAsksNothing) {
     path_ = (folder_ / "missing" / "new.mid").string();
-    prompter.Answer(PromptButton::Ok);
+    prompter_.Answer(PromptButton::Ok);
     const SaveOutcome outcome =
-        SaveLibraryFile(link, path_, LibraryFileType::Midi, "", Select({"SYSTEM"}));
+        SaveLibraryFile(link_, path_, LibraryFileType::Midi, "", Select({"SYSTEM"}));
     EXPECT_EQ(outcome.error, kSaveCannotCreate);
     ExpectSaveErrorBox(0, "Library Save Error (-1)");
-    EXPECT_TRUE(instrument.requests().empty());
+    EXPECT_TRUE(instrument_.Requests().empty());
 }
 
 TEST_F(SaveFileTest, AFullDiskKeepsTheOldFile) {
@@ -233,8 +237,8 @@ TEST_F(SaveFileTest, AFullDiskKeepsTheOldFile) {
     rlimit limit = saved;
     limit.rlim_cur = 1000; // room for a few tones of the 32 asked for
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    prompter.Answer(PromptButton::Ok);
-    const SaveOutcome outcome = SaveLibraryFile(link, path_, LibraryFileType::Exclusive, "",
+    prompter_.Answer(PromptButton::Ok);
+    const SaveOutcome outcome = SaveLibraryFile(link_, path_, LibraryFileType::Exclusive, "",
                                                 Select({"TONE MEMORY i01-i32"}));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, handler);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/LibraryTestSupport.h"
 #include "core/library/ExclusiveFileWriter.h"
 #include "core/library/MemoryByteSink.h"
 #include "core/library/MidiFileWriter.h"
+#include "tests/support/LibraryTestSupport.h"
 
 namespace varnock::test {
 namespace {

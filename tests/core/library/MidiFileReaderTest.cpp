@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/LibraryTestSupport.h"
 #include "core/library/MemoryByteSource.h"
 #include "core/library/MidiFileReader.h"
+#include "tests/support/LibraryTestSupport.h"
 
 namespace varnock::test {
 namespace {

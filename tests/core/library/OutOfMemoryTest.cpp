@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "tests/support/LibraryTestSupport.h"
 #include "core/library/ClassifyDataSet.h"
+#include "tests/support/LibraryTestSupport.h"
 
 // Array allocations of one odd size fail in this program, so a data set of
 // that length finds no memory while everything else goes on as usual.

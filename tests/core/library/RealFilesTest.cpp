@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/LibraryTestSupport.h"
 #include "core/library/ExclusiveFileReader.h"
 #include "core/library/FileByteSource.h"
 #include "core/library/MidiFileReader.h"
+#include "tests/support/LibraryTestSupport.h"
 
 namespace varnock::test {
 namespace {
@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 // As the Open Library dialog reads a file: exclusive format first, then MIDI.
 FileStatus ReadAsOpenLibrary(LoadedLibrary& loaded, const fs::path& path) {
     FileByteSource source(path.string());
-    if (!source.isOpen()) {
+    if (!source.IsOpen()) {
         return loaded.status = FileStatus::ReadError;
     }
     loaded.status = ReadExclusiveFile(loaded.state, &loaded.display, source);
@@ -41,14 +41,16 @@ TEST(RealFiles, EveryFileEndsWithAStatusAndConsistentLines) {
     REQUIRE_REAL(root);
     int files = 0;
     for (const auto& item : fs::recursive_directory_iterator(root)) {
-        if (!item.is_regular_file() || item.path().filename() == "SOURCES.md")
+        if (!item.is_regular_file() || item.path().filename() == "SOURCES.md") {
             continue;
+        }
         ++files;
         LoadedLibrary loaded;
         ReadAsOpenLibrary(loaded, item.path());
         std::size_t quoted = 0;
-        for (const std::string& line : loaded.display.lines)
+        for (const std::string& line : loaded.display.lines) {
             quoted += line.size() >= 2 && line.front() == '"' && line.back() == '"';
+        }
         EXPECT_EQ(loaded.display.lines.size() - quoted, loaded.library.size()) << item.path();
         EXPECT_TRUE(loaded.prompter.prompts.empty()) << item.path();
     }

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "tests/core/library/EngineFixture.h"
-#include "tests/support/LibraryTestSupport.h"
 #include "core/library/ClassifyDataSet.h"
 #include "core/library/LibraryLoad.h"
 #include "core/library/LibrarySave.h"
 #include "core/library/MemoryByteSink.h"
 #include "core/library/MidiFileWriter.h"
 #include "core/library/SaveData.h"
+#include "tests/core/library/EngineFixture.h"
+#include "tests/support/LibraryTestSupport.h"
 
 namespace varnock::test {
 namespace {
@@ -28,8 +28,8 @@ Bytes Save(const MidiLink& link, LibraryFileType type, const std::string& commen
 
 TEST_F(LibraryRoundTrip, BothFormatsGiveTheSameDataSets) {
     const std::uint32_t everything = (1u << kSaveDataItems.size()) - 1;
-    const Bytes syx = Save(link, LibraryFileType::Exclusive, "", everything);
-    const Bytes mid = Save(link, LibraryFileType::Midi, "Factory set", everything);
+    const Bytes syx = Save(link_, LibraryFileType::Exclusive, "", everything);
+    const Bytes mid = Save(link_, LibraryFileType::Midi, "Factory set", everything);
 
     LoadedLibrary fromSyx;
     LoadedLibrary fromMid;
@@ -42,7 +42,7 @@ TEST_F(LibraryRoundTrip, BothFormatsGiveTheSameDataSets) {
         EXPECT_EQ(EntryData(fromSyx.library[i]), EntryData(fromMid.library[i])) << i;
     }
     // The data are the instrument's memory.
-    const auto system = d10.Memory().Bytes(InstrumentArea::System);
+    const auto system = d10_.Memory().Bytes(InstrumentArea::System);
     EXPECT_EQ(EntryData(fromSyx.library[209]), Bytes(system.begin(), system.end()));
     EXPECT_EQ(fromSyx.state.loadedKinds, 0x01 | 0x40 | 0x02 | 0x20 | 0x04 | 0x08 | 0x10);
 
@@ -56,22 +56,22 @@ TEST_F(LibraryRoundTrip, BothFormatsGiveTheSameDataSets) {
 }
 
 TEST_F(LibraryRoundTrip, ALoadedLibraryReachesTheInstrumentAndTheImage) {
-    d10.SetMode(SynthMode::MultiTimbral);
+    d10_.SetMode(SynthMode::MultiTimbral);
     LoadedLibrary loaded;
     Bytes tone = Ramp(246, 'A');
     tone[kToneStructure12] = 3; // a structure the table knows
     std::uint16_t kinds = 0;
     kinds |= ClassifyDataSet(loaded.state, nullptr, ToneTempAddress(2, 0), 246, tone.data());
-    Bytes system(d10.Memory().Bytes(InstrumentArea::System).begin(),
-                 d10.Memory().Bytes(InstrumentArea::System).end());
+    Bytes system(d10_.Memory().Bytes(InstrumentArea::System).begin(),
+                 d10_.Memory().Bytes(InstrumentArea::System).end());
     system[0] = 70;
     kinds |= ClassifyDataSet(loaded.state, nullptr, 0x100000, 50, system.data());
 
-    EXPECT_EQ(LoadLibrary(link, loaded.library, kinds, &memory, nullptr), 0);
-    const auto inInstrument = d10.Memory().ToneTemp(2);
+    EXPECT_EQ(LoadLibrary(link_, loaded.library, kinds, &memory_, nullptr), 0);
+    const auto inInstrument = d10_.Memory().ToneTemp(2);
     EXPECT_EQ(Bytes(inInstrument.begin(), inInstrument.end()), tone);
-    EXPECT_EQ(Bytes(memory.toneTemps[2].begin(), memory.toneTemps[2].end()), tone);
-    EXPECT_EQ(memory.systemArea[0], 70);
+    EXPECT_EQ(Bytes(memory_.toneTemps[2].begin(), memory_.toneTemps[2].end()), tone);
+    EXPECT_EQ(memory_.systemArea[0], 70);
 }
 
 } // namespace

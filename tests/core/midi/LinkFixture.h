@@ -4,8 +4,8 @@
 
 #include "core/midi/MidiLink.h"
 #include "core/synth/SynthMemory.h"
-#include "tests/support/FakeClock.h"
 #include "tests/support/DataSets.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/FakeMidiSystem.h"
 #include "tests/support/ScriptedInstrument.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -16,31 +16,31 @@ namespace varnock::testing {
 class LinkFixture : public ::testing::Test {
   protected:
     LinkFixture() {
-        link.system = &midi;
-        link.prompter = &prompter;
-        link.clock = &clock;
+        link_.system = &midi_;
+        link_.prompter = &prompter_;
+        link_.clock = &clock_;
     }
 
     // The long messages sent since the last call.
     std::vector<Bytes> TakeSent() {
-        std::vector<Bytes> sent = midi.longSent();
-        midi.ClearSent();
+        std::vector<Bytes> sent = midi_.LongSent();
+        midi_.ClearSent();
         return sent;
     }
 
-    FakeClock clock{1000};
-    FakeMidiSystem midi{clock};
-    ScriptedInstrument instrument{midi, clock};
-    ScriptedPrompter prompter;
-    MidiPorts ports;
-    MidiLink link;
-    SynthMemory memory;
+    FakeClock clock_{1000};
+    FakeMidiSystem midi_{clock_};
+    ScriptedInstrument instrument_{midi_, clock_};
+    ScriptedPrompter prompter_;
+    MidiPorts ports_;
+    MidiLink link_;
+    SynthMemory memory_;
 };
 
 // The same with both ports open.
 class OpenLinkFixture : public LinkFixture {
   protected:
-    void SetUp() override { ASSERT_EQ(OpenMidiPorts(link, ports), 0); }
+    void SetUp() override { ASSERT_EQ(OpenMidiPorts(link_, ports_), 0); }
 };
 
 inline Bytes DataSet(std::uint8_t device, SynthAddress address, const Bytes& data) {
@@ -67,8 +67,15 @@ inline Bytes RequestFor(std::uint8_t device, SynthAddress address, int size) {
 
 inline Bytes Pattern(std::size_t n, unsigned seed) {
     Bytes bytes(n);
-    for (std::size_t i = 0; i < n; ++i)
-        bytes[i] = static_cast<std::uint8_t>((i * 7 + seed * 13 + 1) & 0x7F);
+    for (std::size_t i = 0; i < n; ++i) {
+        {
+            {
+                {
+                    { bytes[i] = static_cast<std::uint8_t>((i * 7 + seed * 13 + 1) & 0x7F); }
+                }
+            }
+        }
+    }
     return bytes;
 }
 

@@ -22,14 +22,14 @@ class ReadSynthMemoryTest : public OpenLinkFixture {
   protected:
     void SetUp() override {
         OpenLinkFixture::SetUp();
-        link.busyCursor = &cursor;
+        link_.busyCursor = &cursor_;
     }
     Requests Read(unsigned flags, unsigned mask, int expected = kTransferDone) {
-        const std::size_t before = instrument.requests().size();
-        EXPECT_EQ(ReadSynthMemory(link, memory, flags, mask), expected);
-        return Requests(instrument.requests().begin() + before, instrument.requests().end());
+        const std::size_t before = instrument_.Requests().size();
+        EXPECT_EQ(ReadSynthMemory(link_, memory_, flags, mask), expected);
+        return Requests(instrument_.Requests().begin() + before, instrument_.Requests().end());
     }
-    CursorLog cursor;
+    CursorLog cursor_;
 };
 
 const std::pair<SynthAddress, int> kProbe{0x030400, 2};
@@ -38,15 +38,17 @@ Requests Tones(std::initializer_list<int> ns) {
     const SynthAddress tones[] = {0x040000, 0x040176, 0x04036C, 0x040562,
                                   0x040758, 0x04094E, 0x040B44, 0x040D3A};
     Requests r;
-    for (int n : ns)
+    for (int n : ns) {
         r.emplace_back(tones[n], 246);
+    }
     return r;
 }
 
 Requests Join(std::initializer_list<Requests> parts) {
     Requests all;
-    for (const Requests& p : parts)
+    for (const Requests& p : parts) {
         all.insert(all.end(), p.begin(), p.end());
+    }
     return all;
 }
 
@@ -65,11 +67,12 @@ TEST_F(ReadSynthMemoryTest, ToneMaskAndFlagsChooseTheToneRequests) {
         {0x50, 0xFF, Join({{{0x030000, 128}, kProbe}, Tones({0, 1, 2, 3, 4, 5, 6, 7})})},
     };
     for (const Case& c : cases) {
-        midi.ClearSent();
+        midi_.ClearSent();
         EXPECT_EQ(Read(c.flags, c.mask), c.expected) << std::hex << c.flags << " " << c.mask;
         std::vector<Bytes> wire;
-        for (const auto& [address, size] : c.expected)
+        for (const auto& [address, size] : c.expected) {
             wire.push_back(RequestFor(0x10, address, size));
+        }
         EXPECT_EQ(TakeSent(), wire) << std::hex << c.flags << " " << c.mask;
     }
 }
@@ -79,99 +82,104 @@ TEST_F(ReadSynthMemoryTest, ReadsEverythingInOrder) {
     ASSERT_EQ(requests.size(), 1u + 1 + 8 + 1 + 1 + 32 + 64 + 8);
     EXPECT_EQ(requests[0], (std::pair<SynthAddress, int>{0x100000, 50}));
     EXPECT_EQ(requests[1], (std::pair<SynthAddress, int>{0x030000, 128}));
-    for (int k = 0; k < 8; ++k)
+    for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(requests[2 + k], (std::pair<SynthAddress, int>{0x050000 + 0x100u * k, 128}));
+    }
     EXPECT_EQ(requests[10], kProbe);
     EXPECT_EQ(requests[11], (std::pair<SynthAddress, int>{0x030400, 38}));
     const SynthAddress patchBlocks[] = {0x070000, 0x070118, 0x070230};
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(requests[12 + k], (std::pair<SynthAddress, int>{patchBlocks[k], 152}));
+    }
     EXPECT_EQ(requests[12 + 31], (std::pair<SynthAddress, int>{0x072468, 152}));
-    for (int t = 0; t < 64; ++t)
+    for (int t = 0; t < 64; ++t) {
         EXPECT_EQ(requests[44 + t], (std::pair<SynthAddress, int>{0x080000 + 0x200u * t, 10}));
+    }
     EXPECT_EQ(Requests(requests.end() - 8, requests.end()), Tones({0, 1, 2, 3, 4, 5, 6, 7}));
 
     // The bytes on the wire for one block, with the 7-bit size.
-    const auto& sent = midi.longSent();
+    const auto& sent = midi_.LongSent();
     EXPECT_EQ(sent[12], (Bytes{0xF0, 0x41, 0x10, 0x16, 0x11, 0x07, 0x00, 0x00, 0x00, 0x01, 0x18,
                                0x60, 0xF7}));
-    EXPECT_EQ(cursor.log, "L.");
+    EXPECT_EQ(cursor_.log, "L.");
 }
 
 TEST_F(ReadSynthMemoryTest, PutsEachAreaWhereItBelongs) {
     const Bytes system = Pattern(50, 1), timbreTemp = Pattern(128, 2), patchTemp = Pattern(38, 3);
-    instrument.Fill(0x100000, system);
-    instrument.Fill(0x030000, timbreTemp);
-    instrument.Fill(0x030400, patchTemp);
+    instrument_.Fill(0x100000, system);
+    instrument_.Fill(0x030000, timbreTemp);
+    instrument_.Fill(0x030400, patchTemp);
     const Bytes timbreBlock5 = Pattern(128, 4);
-    instrument.Fill(0x050500, timbreBlock5);
+    instrument_.Fill(0x050500, timbreBlock5);
     const Bytes patchBlock1 = Pattern(152, 5);
-    instrument.Fill(0x070118, patchBlock1);
-    instrument.Fill(0x080000 + 0x200 * 63, Bytes{'S', 'y', 'n', 't', 'h', ' ', 'B', 'a', 's', 's'});
+    instrument_.Fill(0x070118, patchBlock1);
+    instrument_.Fill(0x080000 + 0x200 * 63,
+                     Bytes{'S', 'y', 'n', 't', 'h', ' ', 'B', 'a', 's', 's'});
     const Bytes tone3 = Pattern(246, 6);
-    instrument.Fill(0x04036C, tone3);
+    instrument_.Fill(0x04036C, tone3);
 
     Read(kReadAll, kAllTones);
-    EXPECT_EQ(Bytes(memory.systemArea.begin(), memory.systemArea.end()), system);
-    for (int p = 0; p < 8; ++p)
-        EXPECT_EQ(Bytes(memory.partTimbres[p].bytes.begin(), memory.partTimbres[p].bytes.end()),
+    EXPECT_EQ(Bytes(memory_.systemArea.begin(), memory_.systemArea.end()), system);
+    for (int p = 0; p < 8; ++p) {
+        EXPECT_EQ(Bytes(memory_.partTimbres[p].bytes.begin(), memory_.partTimbres[p].bytes.end()),
                   Bytes(timbreTemp.begin() + 16 * p, timbreTemp.begin() + 16 * p + 7));
-    EXPECT_EQ(Bytes(memory.patchTemp.begin(), memory.patchTemp.end()), patchTemp);
+    }
+    EXPECT_EQ(Bytes(memory_.patchTemp.begin(), memory_.patchTemp.end()), patchTemp);
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(memory.timbreMemory[80 + i].toneGroup, timbreBlock5[8 * i]);
-        EXPECT_EQ(memory.timbreMemory[80 + i].toneNumber, timbreBlock5[8 * i + 1]);
+        EXPECT_EQ(memory_.timbreMemory[80 + i].toneGroup, timbreBlock5[8 * i]);
+        EXPECT_EQ(memory_.timbreMemory[80 + i].toneNumber, timbreBlock5[8 * i + 1]);
     }
     for (int i = 0; i < 4; ++i) {
-        const PatchSummary& s = memory.patchSummaries[4 + i];
+        const PatchSummary& s = memory_.patchSummaries[4 + i];
         EXPECT_EQ(Bytes(s.toneRefs.begin(), s.toneRefs.end()),
                   Bytes(patchBlock1.begin() + 38 * i + 2, patchBlock1.begin() + 38 * i + 6));
         EXPECT_EQ(Bytes(s.name.begin(), s.name.begin() + 16),
                   Bytes(patchBlock1.begin() + 38 * i + 21, patchBlock1.begin() + 38 * i + 37));
         EXPECT_EQ(s.name[16], '\0');
     }
-    EXPECT_STREQ(memory.toneNames[128 + 63].data(), "Synth Bass");
-    EXPECT_EQ(Bytes(memory.toneTemps[2].begin(), memory.toneTemps[2].end()), tone3);
+    EXPECT_STREQ(memory_.toneNames[128 + 63].data(), "Synth Bass");
+    EXPECT_EQ(Bytes(memory_.toneTemps[2].begin(), memory_.toneTemps[2].end()), tone3);
 }
 
 TEST_F(ReadSynthMemoryTest, MissingPatchAreaCosts800MsOnceAndIsLeftOutThereafter) {
-    instrument.For(0x030400).silent = true;
-    std::uint32_t start = clock.Milliseconds();
+    instrument_.For(0x030400).silent = true;
+    std::uint32_t start = clock_.Milliseconds();
     EXPECT_EQ(Read(0, 0), (Requests{kProbe, kProbe})) << "one request, two tries";
-    EXPECT_EQ(clock.Milliseconds() - start, 800u);
-    EXPECT_FALSE(link.patchAreaPresent);
-    EXPECT_TRUE(prompter.prompts().empty());
+    EXPECT_EQ(clock_.Milliseconds() - start, 800u);
+    EXPECT_FALSE(link_.patchAreaPresent);
+    EXPECT_TRUE(prompter_.Prompts().empty());
 
-    start = clock.Milliseconds();
+    start = clock_.Milliseconds();
     const Requests again = Read(ReadPatchTemp | ReadPatchMemory | ReadSystem, 0);
     EXPECT_EQ(again, (Requests{{0x100000, 50}}));
-    EXPECT_EQ(clock.Milliseconds() - start, 0u);
+    EXPECT_EQ(clock_.Milliseconds() - start, 0u);
 }
 
 TEST_F(ReadSynthMemoryTest, AbortEndsTheReadAndIgnoreSkipsOneBlock) {
-    instrument.For(0x050300).silent = true;
-    prompter.Answer(PromptButton::Ignore);
-    memory.timbreMemory[48].toneNumber = 99;
-    instrument.Fill(0x050400, Bytes{5, 6});
+    instrument_.For(0x050300).silent = true;
+    prompter_.Answer(PromptButton::Ignore);
+    memory_.timbreMemory[48].toneNumber = 99;
+    instrument_.Fill(0x050400, Bytes{5, 6});
     const Requests ignored = Read(ReadTimbreMemory, 0);
     EXPECT_EQ(ignored.size(), 8u + 1 + 1) << "block 3 twice, then the rest and the probe";
-    EXPECT_EQ(memory.timbreMemory[48].toneNumber, 99) << "the ignored block is unchanged";
-    EXPECT_EQ(memory.timbreMemory[64].toneGroup, 5);
+    EXPECT_EQ(memory_.timbreMemory[48].toneNumber, 99) << "the ignored block is unchanged";
+    EXPECT_EQ(memory_.timbreMemory[64].toneGroup, 5);
 
-    prompter.Answer(PromptButton::Abort);
-    memory.timbreMemory[64].toneGroup = 77;
+    prompter_.Answer(PromptButton::Abort);
+    memory_.timbreMemory[64].toneGroup = 77;
     const Requests aborted = Read(kReadAll, kAllTones, kTransferAborted);
     EXPECT_EQ(aborted.back(), (std::pair<SynthAddress, int>{0x050300, 128}));
     EXPECT_EQ(aborted.size(), 2u + 4 + 1);
-    EXPECT_EQ(memory.timbreMemory[64].toneGroup, 77) << "blocks after the abort are not read";
-    EXPECT_EQ(cursor.log, "L.L.");
+    EXPECT_EQ(memory_.timbreMemory[64].toneGroup, 77) << "blocks after the abort are not read";
+    EXPECT_EQ(cursor_.log, "L.L.");
 }
 
 TEST_F(ReadSynthMemoryTest, ToneRequestsOfferRetryCancelAndCancelSkipsATone) {
-    instrument.For(0x040176).silent = true;
-    prompter.Answer(PromptButton::Cancel);
+    instrument_.For(0x040176).silent = true;
+    prompter_.Answer(PromptButton::Cancel);
     EXPECT_EQ(Read(ReadTwoToneTemps, kAllTones), Join({{kProbe}, Tones({0, 1, 1})}));
-    ASSERT_EQ(prompter.prompts().size(), 1u);
-    EXPECT_EQ(prompter.prompts()[0].buttons, PromptButtons::RetryCancel);
+    ASSERT_EQ(prompter_.Prompts().size(), 1u);
+    EXPECT_EQ(prompter_.Prompts()[0].buttons, PromptButtons::RetryCancel);
 }
 
 class ToneMenuLog : public ToneMenuHost {
@@ -185,7 +193,7 @@ class EnsureSynthModeTest : public OpenLinkFixture {
     void SetUp() override {
         OpenLinkFixture::SetUp();
         const Bytes tone1 = Pattern(246, 3);
-        std::copy(tone1.begin(), tone1.end(), memory.toneTemps[0].begin());
+        std::copy(tone1.begin(), tone1.end(), memory_.toneTemps[0].begin());
     }
 
     // The instrument's side of the conversation, as (command, address, first byte).
@@ -193,37 +201,39 @@ class EnsureSynthModeTest : public OpenLinkFixture {
         std::vector<std::string> lines;
         for (const Bytes& m : TakeSent()) {
             char line[48];
-            if (m[4] == 0x11)
+            if (m[4] == 0x11) {
                 std::snprintf(line, sizeof line, "RQ1 %06X", MessageAddress(m));
-            else
+            } else {
                 std::snprintf(line, sizeof line, "DT1 %06X %u:%02X", MessageAddress(m),
                               static_cast<unsigned>(m.size() - 10), m[8]);
+            }
             lines.push_back(line);
         }
         return lines;
     }
-    ToneMenuLog menu;
+    ToneMenuLog menu_;
 };
 
 TEST_F(EnsureSynthModeTest, MultiTimbralInMultiTimbralMode) {
-    instrument.At(0x030000) = 0;
-    EXPECT_EQ(EnsureSynthMode(link, memory, SynthMode::MultiTimbral, &menu, true), kTransferDone);
+    instrument_.At(0x030000) = 0;
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, &menu_, true),
+              kTransferDone);
     EXPECT_EQ(Conversation(),
               (std::vector<std::string>{"RQ1 030000", "DT1 030000 1:03", "RQ1 030000",
                                         "DT1 030000 1:00", "DT1 040000 246:28"}));
-    EXPECT_TRUE(prompter.prompts().empty());
-    EXPECT_EQ(menu.modes, std::vector<SynthMode>{SynthMode::MultiTimbral});
-    EXPECT_EQ(instrument.At(0x030000), 0);
+    EXPECT_TRUE(prompter_.Prompts().empty());
+    EXPECT_EQ(menu_.modes, std::vector<SynthMode>{SynthMode::MultiTimbral});
+    EXPECT_EQ(instrument_.At(0x030000), 0);
 }
 
 TEST_F(EnsureSynthModeTest, PerformanceInPerformanceMode) {
-    instrument.SetMode(SynthMode::Performance);
-    instrument.At(0x030000) = 2;
-    EXPECT_EQ(EnsureSynthMode(link, memory, SynthMode::Performance, &menu, true), kTransferDone);
+    instrument_.SetMode(SynthMode::Performance);
+    instrument_.At(0x030000) = 2;
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::Performance, &menu_, true), kTransferDone);
     EXPECT_EQ(Conversation(),
               (std::vector<std::string>{"RQ1 030000", "RQ1 030000", "DT1 030000 1:01", "RQ1 030000",
                                         "DT1 030000 1:02", "DT1 040000 246:28"}));
-    EXPECT_EQ(menu.modes, std::vector<SynthMode>{SynthMode::Performance});
+    EXPECT_EQ(menu_.modes, std::vector<SynthMode>{SynthMode::Performance});
 }
 
 TEST_F(EnsureSynthModeTest, WrongModeAsksAndReadsAgainAfterTheSwitch) {
@@ -240,24 +250,24 @@ TEST_F(EnsureSynthModeTest, WrongModeAsksAndReadsAgainAfterTheSwitch) {
          Join({{kProbe, {0x030400, 38}}, Tones({0, 1})}), 0x01},
     };
     for (const Case& c : cases) {
-        instrument.SetMode(c.actual);
-        instrument.At(0x030000) = 1;
+        instrument_.SetMode(c.actual);
+        instrument_.At(0x030000) = 1;
         ScriptedPrompter boxes;
-        link.prompter = &boxes;
-        boxes.onShow = [&](const Prompt&) { instrument.SetMode(c.wanted); };
+        link_.prompter = &boxes;
+        boxes.onShow = [&](const Prompt&) { instrument_.SetMode(c.wanted); };
         boxes.Answer(PromptButton::Ok);
         ToneMenuLog window;
-        const std::size_t before = instrument.requests().size();
-        EXPECT_EQ(EnsureSynthMode(link, memory, c.wanted, &window, true), kTransferDone);
-        ASSERT_EQ(boxes.prompts().size(), 1u);
-        EXPECT_EQ(boxes.prompts()[0].text, c.text);
-        EXPECT_EQ(boxes.prompts()[0].caption, "WRONG SYNTHESIZER MODE");
-        EXPECT_EQ(boxes.prompts()[0].icon, PromptIcon::Exclamation);
-        EXPECT_EQ(boxes.prompts()[0].buttons, PromptButtons::OkCancel);
-        EXPECT_EQ(boxes.prompts()[0].owner, nullptr);
-        const Requests all(instrument.requests().begin() + before, instrument.requests().end());
+        const std::size_t before = instrument_.Requests().size();
+        EXPECT_EQ(EnsureSynthMode(link_, memory_, c.wanted, &window, true), kTransferDone);
+        ASSERT_EQ(boxes.Prompts().size(), 1u);
+        EXPECT_EQ(boxes.Prompts()[0].text, c.text);
+        EXPECT_EQ(boxes.Prompts()[0].caption, "WRONG SYNTHESIZER MODE");
+        EXPECT_EQ(boxes.Prompts()[0].icon, PromptIcon::Exclamation);
+        EXPECT_EQ(boxes.Prompts()[0].buttons, PromptButtons::OkCancel);
+        EXPECT_EQ(boxes.Prompts()[0].owner, nullptr);
+        const Requests all(instrument_.Requests().begin() + before, instrument_.Requests().end());
         EXPECT_EQ(Requests(all.end() - c.reread.size(), all.end()), c.reread);
-        const auto& written = instrument.dataSets();
+        const auto& written = instrument_.DataSets();
         const auto lastTestWrite = std::find_if(written.rbegin(), written.rend(),
                                                 [](const auto& d) { return d.first == 0x030000; });
         ASSERT_NE(lastTestWrite, written.rend());
@@ -267,36 +277,37 @@ TEST_F(EnsureSynthModeTest, WrongModeAsksAndReadsAgainAfterTheSwitch) {
 }
 
 TEST_F(EnsureSynthModeTest, CancelRestoresTheTestByte) {
-    instrument.SetMode(SynthMode::MultiTimbral);
-    instrument.At(0x030000) = 2;
-    prompter.Answer(PromptButton::Cancel);
-    EXPECT_EQ(EnsureSynthMode(link, memory, SynthMode::Performance, &menu, true),
+    instrument_.SetMode(SynthMode::MultiTimbral);
+    instrument_.At(0x030000) = 2;
+    prompter_.Answer(PromptButton::Cancel);
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::Performance, &menu_, true),
               kTransferCancelled);
-    EXPECT_EQ(instrument.At(0x030000), 2);
+    EXPECT_EQ(instrument_.At(0x030000), 2);
     EXPECT_EQ(Conversation().back(), "DT1 030000 1:02");
-    EXPECT_TRUE(menu.modes.empty());
+    EXPECT_TRUE(menu_.modes.empty());
 }
 
 TEST_F(EnsureSynthModeTest, WithoutInteractionItIsAQuery) {
-    instrument.SetMode(SynthMode::Performance);
-    EXPECT_EQ(EnsureSynthMode(link, memory, SynthMode::MultiTimbral, &menu, false),
+    instrument_.SetMode(SynthMode::Performance);
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, &menu_, false),
               kTransferAborted);
-    instrument.SetMode(SynthMode::MultiTimbral);
-    instrument.At(0x030000) = 3;
-    midi.ClearSent();
-    EXPECT_EQ(EnsureSynthMode(link, memory, SynthMode::Performance, &menu, false),
+    instrument_.SetMode(SynthMode::MultiTimbral);
+    instrument_.At(0x030000) = 3;
+    midi_.ClearSent();
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::Performance, &menu_, false),
               kTransferAborted);
-    EXPECT_EQ(instrument.At(0x030000), 3) << "a query leaves the instrument as it found it";
+    EXPECT_EQ(instrument_.At(0x030000), 3) << "a query leaves the instrument as it found it";
     EXPECT_EQ(Conversation().back(), "DT1 040000 246:28");
-    EXPECT_EQ(EnsureSynthMode(link, memory, SynthMode::MultiTimbral, &menu, false), kTransferDone);
-    EXPECT_TRUE(prompter.prompts().empty());
-    EXPECT_TRUE(menu.modes.empty()) << "the menu is set only when interactive";
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, &menu_, false),
+              kTransferDone);
+    EXPECT_TRUE(prompter_.Prompts().empty());
+    EXPECT_TRUE(menu_.modes.empty()) << "the menu is set only when interactive";
 }
 
 TEST_F(EnsureSynthModeTest, AnAbortedReadEndsIt) {
-    instrument.SwitchOff();
-    prompter.Answer(PromptButton::Abort);
-    EXPECT_EQ(EnsureSynthMode(link, memory, SynthMode::MultiTimbral, &menu, true),
+    instrument_.SwitchOff();
+    prompter_.Answer(PromptButton::Abort);
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, &menu_, true),
               kTransferAborted);
     EXPECT_EQ(Conversation(), (std::vector<std::string>{"RQ1 030000", "RQ1 030000"}));
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/porthub/PortHub.h"
 #include "core/midi/MidiSystem.h"
 #include "core/midi/WirePacer.h"
+#include "core/porthub/PortHub.h"
 #include "tests/core/midi/LinkFixture.h"
 
 namespace varnock::testing {
@@ -11,75 +11,75 @@ namespace {
 using MidiPortsOpen = LinkFixture;
 
 TEST_F(MidiPortsOpen, OpensBothDevicesWithoutABox) {
-    link.inDevice = 0;
-    link.outDevice = 0;
-    EXPECT_EQ(OpenMidiPorts(link, ports), 0);
-    EXPECT_EQ(link.inPort, &ports.in);
-    EXPECT_EQ(link.outPort, &ports.out);
-    EXPECT_TRUE(ports.in.open);
-    EXPECT_TRUE(ports.out.open);
-    EXPECT_TRUE(prompter.prompts().empty());
+    link_.inDevice = 0;
+    link_.outDevice = 0;
+    EXPECT_EQ(OpenMidiPorts(link_, ports_), 0);
+    EXPECT_EQ(link_.inPort, &ports_.in);
+    EXPECT_EQ(link_.outPort, &ports_.out);
+    EXPECT_TRUE(ports_.in.open);
+    EXPECT_TRUE(ports_.out.open);
+    EXPECT_TRUE(prompter_.Prompts().empty());
 }
 
 TEST_F(MidiPortsOpen, InputFailureAsksRetryCancelAndRetryOpens) {
-    midi.inputOpenErrors = {MidiError::kAllocated, MidiError::kAllocated};
-    prompter.Answer({PromptButton::Retry, PromptButton::Retry});
+    midi_.inputOpenErrors = {MidiError::kAllocated, MidiError::kAllocated};
+    prompter_.Answer({PromptButton::Retry, PromptButton::Retry});
     int owner = 0;
-    EXPECT_EQ(OpenMidiPorts(link, ports, &owner), 0);
-    ASSERT_EQ(prompter.prompts().size(), 2u);
-    const Prompt& box = prompter.prompts()[0];
+    EXPECT_EQ(OpenMidiPorts(link_, ports_, &owner), 0);
+    ASSERT_EQ(prompter_.Prompts().size(), 2u);
+    const Prompt& box = prompter_.Prompts()[0];
     EXPECT_EQ(box.text, "Cannot open MIDI In device 'Fake In' (4)");
     EXPECT_EQ(box.caption, "Varnock");
     EXPECT_EQ(box.icon, PromptIcon::Exclamation);
     EXPECT_EQ(box.buttons, PromptButtons::RetryCancel);
     EXPECT_EQ(box.owner, &owner);
-    EXPECT_TRUE(ports.in.open);
-    EXPECT_TRUE(ports.out.open);
+    EXPECT_TRUE(ports_.in.open);
+    EXPECT_TRUE(ports_.out.open);
 }
 
 TEST_F(MidiPortsOpen, CancelOnInputNeverTriesOutput) {
-    midi.inputOpenErrors = {MidiError::kAllocated};
-    prompter.Answer(PromptButton::Cancel);
-    EXPECT_NE(OpenMidiPorts(link, ports), 0);
-    EXPECT_EQ(midi.outputOpens(), 0);
-    EXPECT_FALSE(ports.out.open);
-    EXPECT_EQ(link.inPort, &ports.in);
-    EXPECT_EQ(link.outPort, &ports.out);
+    midi_.inputOpenErrors = {MidiError::kAllocated};
+    prompter_.Answer(PromptButton::Cancel);
+    EXPECT_NE(OpenMidiPorts(link_, ports_), 0);
+    EXPECT_EQ(midi_.OutputOpens(), 0);
+    EXPECT_FALSE(ports_.out.open);
+    EXPECT_EQ(link_.inPort, &ports_.in);
+    EXPECT_EQ(link_.outPort, &ports_.out);
 }
 
 TEST_F(MidiPortsOpen, CancelOnOutputFailsAndLeavesInputOpen) {
-    midi.outputOpenErrors = {MidiError::kNotEnabled};
-    prompter.Answer(PromptButton::Cancel);
-    EXPECT_NE(OpenMidiPorts(link, ports), 0);
-    ASSERT_EQ(prompter.prompts().size(), 1u);
-    EXPECT_EQ(prompter.prompts()[0].text, "Cannot open MIDI Out device 'Fake Out' (3)");
-    EXPECT_TRUE(ports.in.open);
-    EXPECT_FALSE(ports.out.open);
+    midi_.outputOpenErrors = {MidiError::kNotEnabled};
+    prompter_.Answer(PromptButton::Cancel);
+    EXPECT_NE(OpenMidiPorts(link_, ports_), 0);
+    ASSERT_EQ(prompter_.Prompts().size(), 1u);
+    EXPECT_EQ(prompter_.Prompts()[0].text, "Cannot open MIDI Out device 'Fake Out' (3)");
+    EXPECT_TRUE(ports_.in.open);
+    EXPECT_FALSE(ports_.out.open);
 }
 
 TEST_F(MidiPortsOpen, NoDevicesShowTheDriverCodeAndAnEmptyName) {
-    midi.inputNames.clear();
-    prompter.Answer(PromptButton::Cancel);
-    EXPECT_NE(OpenMidiPorts(link, ports), 0);
-    ASSERT_EQ(prompter.prompts().size(), 1u);
-    EXPECT_EQ(prompter.prompts()[0].text, "Cannot open MIDI In device '' (2)");
+    midi_.inputNames.clear();
+    prompter_.Answer(PromptButton::Cancel);
+    EXPECT_NE(OpenMidiPorts(link_, ports_), 0);
+    ASSERT_EQ(prompter_.Prompts().size(), 1u);
+    EXPECT_EQ(prompter_.Prompts()[0].text, "Cannot open MIDI In device '' (2)");
 }
 
 TEST_F(MidiPortsOpen, OpeningAnOpenPortClosesItFirst) {
-    ASSERT_EQ(OpenInput(midi, ports.in, 0), 0);
-    ASSERT_EQ(OpenOutput(midi, ports.out, 0), 0);
-    EXPECT_EQ(OpenInput(midi, ports.in, 0), 0);
-    EXPECT_EQ(OpenOutput(midi, ports.out, 0), 0);
-    EXPECT_EQ(midi.inputOpens(), 2);
-    EXPECT_EQ(midi.inputCloses(), 1);
-    EXPECT_EQ(midi.outputOpens(), 2);
-    EXPECT_EQ(midi.outputCloses(), 1);
-    EXPECT_EQ(CloseInput(midi, ports.in), 0);
-    EXPECT_EQ(CloseOutput(midi, ports.out), 0);
-    EXPECT_FALSE(ports.in.open);
-    EXPECT_FALSE(ports.out.open);
-    EXPECT_FALSE(midi.inputOpen());
-    EXPECT_FALSE(midi.outputOpen());
+    ASSERT_EQ(OpenInput(midi_, ports_.in, 0), 0);
+    ASSERT_EQ(OpenOutput(midi_, ports_.out, 0), 0);
+    EXPECT_EQ(OpenInput(midi_, ports_.in, 0), 0);
+    EXPECT_EQ(OpenOutput(midi_, ports_.out, 0), 0);
+    EXPECT_EQ(midi_.InputOpens(), 2);
+    EXPECT_EQ(midi_.InputCloses(), 1);
+    EXPECT_EQ(midi_.OutputOpens(), 2);
+    EXPECT_EQ(midi_.OutputCloses(), 1);
+    EXPECT_EQ(CloseInput(midi_, ports_.in), 0);
+    EXPECT_EQ(CloseOutput(midi_, ports_.out), 0);
+    EXPECT_FALSE(ports_.in.open);
+    EXPECT_FALSE(ports_.out.open);
+    EXPECT_FALSE(midi_.InputOpen());
+    EXPECT_FALSE(midi_.OutputOpen());
 }
 
 using MidiInput = OpenLinkFixture;
@@ -87,36 +87,36 @@ using MidiInput = OpenLinkFixture;
 TEST_F(MidiInput, OneBufferHoldsOneMessageUntilRecycled) {
     const Bytes first = DataSet(0x10, 0x100000, {1, 2, 3});
     const Bytes second = DataSet(0x10, 0x100000, {4, 5, 6});
-    midi.Deliver(first);
-    midi.Deliver(second); // no buffer: lost
-    ASSERT_TRUE(ports.in.longArrived.load());
-    MidiHeader* header = ports.in.bufferHeader.load();
+    midi_.Deliver(first);
+    midi_.Deliver(second); // no buffer: lost
+    ASSERT_TRUE(ports_.in.longArrived.load());
+    MidiHeader* header = ports_.in.bufferHeader.load();
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(Bytes(header->data, header->data + header->bytesRecorded), first);
 
-    EXPECT_EQ(RecycleInput(link, header), 0);
-    EXPECT_FALSE(ports.in.longArrived.load());
-    midi.Deliver(second);
-    ASSERT_TRUE(ports.in.longArrived.load());
+    EXPECT_EQ(RecycleInput(link_, header), 0);
+    EXPECT_FALSE(ports_.in.longArrived.load());
+    midi_.Deliver(second);
+    ASSERT_TRUE(ports_.in.longArrived.load());
     EXPECT_EQ(Bytes(header->data, header->data + header->bytesRecorded), second);
 }
 
 TEST_F(MidiInput, LongMessagesAreCutToTheBuffer) {
     Bytes huge = DataSet(0x10, 0x040000, Pattern(65536, 3));
-    midi.Deliver(huge);
-    MidiHeader* header = ports.in.bufferHeader.load();
+    midi_.Deliver(huge);
+    MidiHeader* header = ports_.in.bufferHeader.load();
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->bytesRecorded, kInputBufferSize);
     EXPECT_EQ(Bytes(header->data, header->data + 256), Bytes(huge.begin(), huge.begin() + 256));
-    RecycleInput(link, header);
-    EXPECT_FALSE(ports.in.longArrived.load()) << "the cut-off tail must not arrive as a message";
+    RecycleInput(link_, header);
+    EXPECT_FALSE(ports_.in.longArrived.load()) << "the cut-off tail must not arrive as a message";
 }
 
 TEST_F(MidiInput, ShortMessagesAreRecordedPacked) {
-    midi.Deliver({0x91, 0x3C, 0x40});
-    EXPECT_TRUE(ports.in.shortArrived.load());
-    EXPECT_EQ(ports.in.shortMessage.load(), 0x403C91u);
-    EXPECT_FALSE(ports.in.longArrived.load());
+    midi_.Deliver({0x91, 0x3C, 0x40});
+    EXPECT_TRUE(ports_.in.shortArrived.load());
+    EXPECT_EQ(ports_.in.shortMessage.load(), 0x403C91u);
+    EXPECT_FALSE(ports_.in.longArrived.load());
 }
 
 TEST(PortHub, CallbacksWriteOnlyTheirFields) {
@@ -156,39 +156,39 @@ std::unique_ptr<OutputMessage> Message(const Bytes& bytes) {
 
 TEST_F(SendLongTest, SendErrorRetryThenCancel) {
     const Bytes bytes = DataSet(0x10, 0x030000, {2});
-    midi.sendErrors = {MidiError::kNotReady};
-    prompter.Answer(PromptButton::Retry);
-    EXPECT_EQ(SendLong(link, Message(bytes)), 0);
-    ASSERT_EQ(prompter.prompts().size(), 1u);
-    EXPECT_EQ(prompter.prompts()[0].text, "Sysex Send Error (67)");
-    EXPECT_EQ(prompter.prompts()[0].caption, "Varnock");
-    EXPECT_EQ(prompter.prompts()[0].buttons, PromptButtons::RetryCancel);
-    EXPECT_EQ(prompter.prompts()[0].owner, nullptr);
-    EXPECT_EQ(midi.longSent(), std::vector<Bytes>{bytes});
+    midi_.sendErrors = {MidiError::kNotReady};
+    prompter_.Answer(PromptButton::Retry);
+    EXPECT_EQ(SendLong(link_, Message(bytes)), 0);
+    ASSERT_EQ(prompter_.Prompts().size(), 1u);
+    EXPECT_EQ(prompter_.Prompts()[0].text, "Sysex Send Error (67)");
+    EXPECT_EQ(prompter_.Prompts()[0].caption, "Varnock");
+    EXPECT_EQ(prompter_.Prompts()[0].buttons, PromptButtons::RetryCancel);
+    EXPECT_EQ(prompter_.Prompts()[0].owner, nullptr);
+    EXPECT_EQ(midi_.LongSent(), std::vector<Bytes>{bytes});
 
-    midi.ClearSent();
-    midi.sendErrors = {MidiError::kNotReady};
-    prompter.Answer(PromptButton::Cancel);
-    EXPECT_EQ(SendLong(link, Message(bytes)), 0) << "a cancelled send is dropped silently";
-    EXPECT_TRUE(midi.longSent().empty());
+    midi_.ClearSent();
+    midi_.sendErrors = {MidiError::kNotReady};
+    prompter_.Answer(PromptButton::Cancel);
+    EXPECT_EQ(SendLong(link_, Message(bytes)), 0) << "a cancelled send is dropped silently";
+    EXPECT_TRUE(midi_.LongSent().empty());
 }
 
 TEST_F(SendLongTest, WaitsWhileTheDriverPlays) {
-    midi.stillPlayingReleases = 30;
-    const std::uint32_t start = clock.Milliseconds();
-    EXPECT_EQ(SendLong(link, Message(DataSet(0x10, 0x030000, {2}))), 0);
-    EXPECT_EQ(clock.Milliseconds() - start, 30u);
-    EXPECT_TRUE(ports.out.unreleased.empty());
+    midi_.stillPlayingReleases = 30;
+    const std::uint32_t start = clock_.Milliseconds();
+    EXPECT_EQ(SendLong(link_, Message(DataSet(0x10, 0x030000, {2}))), 0);
+    EXPECT_EQ(clock_.Milliseconds() - start, 30u);
+    EXPECT_TRUE(ports_.out.unreleased.empty());
 }
 
 TEST_F(SendLongTest, GivesUpAfterASecondAndLeavesTheMessageWithTheDriver) {
-    midi.stillPlayingReleases = -1;
-    const std::uint32_t start = clock.Milliseconds();
-    EXPECT_EQ(SendLong(link, Message(DataSet(0x10, 0x030000, {2}))), MidiError::kStillPlaying);
-    EXPECT_EQ(clock.Milliseconds() - start, kSendWaitLimitMs);
-    EXPECT_EQ(ports.out.unreleased.size(), 1u);
-    CloseOutput(midi, ports.out);
-    EXPECT_TRUE(ports.out.unreleased.empty());
+    midi_.stillPlayingReleases = -1;
+    const std::uint32_t start = clock_.Milliseconds();
+    EXPECT_EQ(SendLong(link_, Message(DataSet(0x10, 0x030000, {2}))), MidiError::kStillPlaying);
+    EXPECT_EQ(clock_.Milliseconds() - start, kSendWaitLimitMs);
+    EXPECT_EQ(ports_.out.unreleased.size(), 1u);
+    CloseOutput(midi_, ports_.out);
+    EXPECT_TRUE(ports_.out.unreleased.empty());
 }
 
 TEST(WirePacer, MessagesPlayForTheirWireTimeOneAfterAnother) {

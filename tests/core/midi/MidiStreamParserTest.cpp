@@ -58,8 +58,9 @@ TEST(MidiStreamParser, SplitsTheWireIntoWholeMessages) {
     for (const Case& c : cases) {
         Recorder recorder;
         MidiStreamParser parser(recorder);
-        for (const Bytes& piece : c.pieces)
+        for (const Bytes& piece : c.pieces) {
             parser.Feed(piece.data(), piece.size());
+        }
         EXPECT_EQ(recorder.events, c.events) << c.what;
     }
 }

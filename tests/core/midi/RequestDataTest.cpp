@@ -17,28 +17,28 @@ const Bytes kSystemRequest{0xF0, 0x41, 0x10, 0x16, 0x11, 0x10, 0x00,
 
 TEST_F(RequestDataTest, AnsweredAtOnce) {
     const Bytes data = Pattern(50, 1);
-    instrument.Fill(kSystem, data);
+    instrument_.Fill(kSystem, data);
     Bytes destination(50);
     EXPECT_EQ(
-        RequestData(link, kSystem, 50, destination.data(), TimeoutBox::AbortRetryIgnore, false),
+        RequestData(link_, kSystem, 50, destination.data(), TimeoutBox::AbortRetryIgnore, false),
         RequestStatus::Done);
     EXPECT_EQ(destination, data);
     EXPECT_EQ(TakeSent(), std::vector<Bytes>{kSystemRequest});
-    EXPECT_TRUE(prompter.prompts().empty());
-    EXPECT_FALSE(ports.in.longArrived.load()) << "the buffer goes back to the driver";
+    EXPECT_TRUE(prompter_.Prompts().empty());
+    EXPECT_FALSE(ports_.in.longArrived.load()) << "the buffer goes back to the driver";
 }
 
 TEST_F(RequestDataTest, LateAnswerInTheSecondTry) {
-    instrument.Fill(kSystem, Pattern(50, 2));
-    instrument.Default().delayMs = 550;
+    instrument_.Fill(kSystem, Pattern(50, 2));
+    instrument_.Default().delayMs = 550;
     Bytes destination(50);
-    const std::uint32_t start = clock.Milliseconds();
-    EXPECT_EQ(RequestData(link, kSystem, 50, destination.data(), TimeoutBox::RetryCancel, false),
+    const std::uint32_t start = clock_.Milliseconds();
+    EXPECT_EQ(RequestData(link_, kSystem, 50, destination.data(), TimeoutBox::RetryCancel, false),
               RequestStatus::Done);
     EXPECT_EQ(destination, Pattern(50, 2));
     EXPECT_EQ(TakeSent().size(), 2u);
-    EXPECT_EQ(clock.Milliseconds() - start, 550u);
-    EXPECT_TRUE(prompter.prompts().empty());
+    EXPECT_EQ(clock_.Milliseconds() - start, 550u);
+    EXPECT_TRUE(prompter_.Prompts().empty());
 }
 
 struct TimeoutCase {
@@ -67,21 +67,22 @@ TEST_F(RequestDataTest, UnansweredRequestsAskThenEndAsTheUserSays) {
          RequestStatus::Cancelled,
          PromptButtons::AbortRetryIgnore},
     };
-    instrument.SwitchOff();
+    instrument_.SwitchOff();
     for (const TimeoutCase& c : cases) {
         ScriptedPrompter boxes;
-        link.prompter = &boxes;
-        for (PromptButton b : c.answers)
+        link_.prompter = &boxes;
+        for (PromptButton b : c.answers) {
             boxes.Answer(b);
+        }
         Bytes destination(50, 0xAA);
-        const std::uint32_t start = clock.Milliseconds();
-        EXPECT_EQ(RequestData(link, kSystem, 50, destination.data(), c.box, false), c.result);
+        const std::uint32_t start = clock_.Milliseconds();
+        EXPECT_EQ(RequestData(link_, kSystem, 50, destination.data(), c.box, false), c.result);
         EXPECT_EQ(destination, Bytes(50, 0xAA)) << "untouched on failure";
         const std::size_t cycles = c.answers.size();
-        EXPECT_EQ(clock.Milliseconds() - start, 800u * cycles);
+        EXPECT_EQ(clock_.Milliseconds() - start, 800u * cycles);
         EXPECT_EQ(TakeSent(), std::vector<Bytes>(2 * cycles, kSystemRequest));
-        ASSERT_EQ(boxes.prompts().size(), cycles);
-        for (const Prompt& box : boxes.prompts()) {
+        ASSERT_EQ(boxes.Prompts().size(), cycles);
+        for (const Prompt& box : boxes.Prompts()) {
             EXPECT_EQ(box.text, "Address: 0x100000 Channel: 17");
             EXPECT_EQ(box.caption, "Sysex Request Timeout");
             EXPECT_EQ(box.icon, PromptIcon::Exclamation);
@@ -93,31 +94,31 @@ TEST_F(RequestDataTest, UnansweredRequestsAskThenEndAsTheUserSays) {
 }
 
 TEST_F(RequestDataTest, NoBoxGivesUpSilentlyAfter800Ms) {
-    instrument.SwitchOff();
-    link.deviceId = 0x1F;
+    instrument_.SwitchOff();
+    link_.deviceId = 0x1F;
     Bytes destination(2);
-    const std::uint32_t start = clock.Milliseconds();
-    EXPECT_EQ(RequestData(link, 0x030400, 2, destination.data(), TimeoutBox::None, false),
+    const std::uint32_t start = clock_.Milliseconds();
+    EXPECT_EQ(RequestData(link_, 0x030400, 2, destination.data(), TimeoutBox::None, false),
               RequestStatus::Cancelled);
-    EXPECT_EQ(clock.Milliseconds() - start, 800u);
-    EXPECT_TRUE(prompter.prompts().empty());
+    EXPECT_EQ(clock_.Milliseconds() - start, 800u);
+    EXPECT_TRUE(prompter_.Prompts().empty());
 }
 
 TEST_F(RequestDataTest, TimeoutTextShowsTheAddressInLowerCaseAndTheChannel) {
-    instrument.SwitchOff();
-    link.deviceId = 0x1A;
-    prompter.Answer(PromptButton::Cancel);
+    instrument_.SwitchOff();
+    link_.deviceId = 0x1A;
+    prompter_.Answer(PromptButton::Cancel);
     Bytes destination(10);
-    RequestData(link, 0x087E00, 10, destination.data(), TimeoutBox::RetryCancel, false);
-    ASSERT_EQ(prompter.prompts().size(), 1u);
-    EXPECT_EQ(prompter.prompts()[0].text, "Address: 0x87e00 Channel: 27");
+    RequestData(link_, 0x087E00, 10, destination.data(), TimeoutBox::RetryCancel, false);
+    ASSERT_EQ(prompter_.Prompts().size(), 1u);
+    EXPECT_EQ(prompter_.Prompts()[0].text, "Address: 0x87e00 Channel: 27");
 }
 
 TEST_F(RequestDataTest, RawCopiesTheWholeAnswer) {
     const SynthAddress tone2 = 0x040176;
-    instrument.Fill(tone2, Pattern(246, 5));
+    instrument_.Fill(tone2, Pattern(246, 5));
     Bytes destination(256 + 4, 0xEE);
-    EXPECT_EQ(RequestData(link, tone2, 246, destination.data(), TimeoutBox::None, true),
+    EXPECT_EQ(RequestData(link_, tone2, 246, destination.data(), TimeoutBox::None, true),
               RequestStatus::Done);
     const Bytes expected = DataSet(0x10, tone2, Pattern(246, 5));
     ASSERT_EQ(expected.size(), 256u);
@@ -126,78 +127,79 @@ TEST_F(RequestDataTest, RawCopiesTheWholeAnswer) {
 }
 
 TEST_F(RequestDataTest, StaleAnswerIsTakenByTheNextRequest) {
-    instrument.Fill(kSystem, Pattern(50, 1));
-    instrument.Default().delayMs = 450; // each answer comes 50 ms into the next try
+    instrument_.Fill(kSystem, Pattern(50, 1));
+    instrument_.Default().delayMs = 450; // each answer comes 50 ms into the next try
     Bytes first(50);
-    ASSERT_EQ(RequestData(link, kSystem, 50, first.data(), TimeoutBox::None, false),
+    ASSERT_EQ(RequestData(link_, kSystem, 50, first.data(), TimeoutBox::None, false),
               RequestStatus::Done);
-    instrument.Fill(kSystem, Pattern(50, 9));
+    instrument_.Fill(kSystem, Pattern(50, 9));
     Bytes second(50);
-    ASSERT_EQ(RequestData(link, kSystem, 50, second.data(), TimeoutBox::None, false),
+    ASSERT_EQ(RequestData(link_, kSystem, 50, second.data(), TimeoutBox::None, false),
               RequestStatus::Done);
     EXPECT_EQ(second, Pattern(50, 1)) << "the answer to the repeated first request";
 }
 
 TEST_F(RequestDataTest, MessagesThatDoNotMatchAreRecycledAndTheWaitGoesOn) {
-    instrument.Fill(kSystem, Pattern(50, 4));
-    instrument.Default().delayMs = 100;
-    midi.DeliverAt(clock.Milliseconds() + 10, DataSet(0x10, 0x030000, {1, 2}));   // other address
-    midi.DeliverAt(clock.Milliseconds() + 20, DataSet(0x11, kSystem, Bytes(50))); // other device
-    midi.DeliverAt(clock.Milliseconds() + 30, {0xF0, 0x41, 0x10, 0x16, 0x11, 0xF7}); // an RQ1
-    midi.DeliverAt(clock.Milliseconds() + 40, {0xF0, 0x43, 0x10, 0x16, 0x12, 0x10, 0, 0, 0xF7});
+    instrument_.Fill(kSystem, Pattern(50, 4));
+    instrument_.Default().delayMs = 100;
+    midi_.DeliverAt(clock_.Milliseconds() + 10, DataSet(0x10, 0x030000, {1, 2}));   // other address
+    midi_.DeliverAt(clock_.Milliseconds() + 20, DataSet(0x11, kSystem, Bytes(50))); // other device
+    midi_.DeliverAt(clock_.Milliseconds() + 30, {0xF0, 0x41, 0x10, 0x16, 0x11, 0xF7}); // an RQ1
+    midi_.DeliverAt(clock_.Milliseconds() + 40, {0xF0, 0x43, 0x10, 0x16, 0x12, 0x10, 0, 0, 0xF7});
     Bytes destination(50);
-    const std::uint32_t start = clock.Milliseconds();
-    EXPECT_EQ(RequestData(link, kSystem, 50, destination.data(), TimeoutBox::None, false),
+    const std::uint32_t start = clock_.Milliseconds();
+    EXPECT_EQ(RequestData(link_, kSystem, 50, destination.data(), TimeoutBox::None, false),
               RequestStatus::Done);
     EXPECT_EQ(destination, Pattern(50, 4));
-    EXPECT_EQ(clock.Milliseconds() - start, 100u);
+    EXPECT_EQ(clock_.Milliseconds() - start, 100u);
     EXPECT_EQ(TakeSent().size(), 1u);
 }
 
 TEST_F(RequestDataTest, AnAnswerFillingTheBufferTheMomentItIsBackIsKept) {
-    instrument.Default().silent = true;
-    midi.Deliver(DataSet(0x10, 0x030000, {1})); // waiting in the buffer
+    instrument_.Default().silent = true;
+    midi_.Deliver(DataSet(0x10, 0x030000, {1})); // waiting in the buffer
     bool answered = false;
-    midi.onBufferAdded = [&] {
-        if (!std::exchange(answered, true))
-            midi.Deliver(DataSet(0x10, kSystem, Pattern(50, 6)));
+    midi_.onBufferAdded = [&] {
+        if (!std::exchange(answered, true)) {
+            midi_.Deliver(DataSet(0x10, kSystem, Pattern(50, 6)));
+        }
     };
     Bytes destination(50);
-    EXPECT_EQ(RequestData(link, kSystem, 50, destination.data(), TimeoutBox::None, false),
+    EXPECT_EQ(RequestData(link_, kSystem, 50, destination.data(), TimeoutBox::None, false),
               RequestStatus::Done);
     EXPECT_EQ(destination, Pattern(50, 6));
     EXPECT_EQ(TakeSent().size(), 1u);
 }
 
 TEST_F(RequestDataTest, TimeOutsSurviveTheWrapOfTheTickCount) {
-    clock.Advance(0xFFFFFF00u - clock.Milliseconds());
-    instrument.SwitchOff();
+    clock_.Advance(0xFFFFFF00u - clock_.Milliseconds());
+    instrument_.SwitchOff();
     Bytes destination(50);
-    EXPECT_EQ(RequestData(link, kSystem, 50, destination.data(), TimeoutBox::None, false),
+    EXPECT_EQ(RequestData(link_, kSystem, 50, destination.data(), TimeoutBox::None, false),
               RequestStatus::Cancelled);
-    EXPECT_EQ(clock.Milliseconds(), 0xFFFFFF00u + 800u);
+    EXPECT_EQ(clock_.Milliseconds(), 0xFFFFFF00u + 800u);
     EXPECT_FALSE(TickReached(0xFFFFFFF0u, 0x10u));
     EXPECT_TRUE(TickReached(0x10u, 0xFFFFFFF0u));
     EXPECT_TRUE(TickReached(5u, 5u));
 }
 
 TEST_F(RequestDataTest, AnswersFromAnotherDeviceNeverEndTheWait) {
-    instrument.Default().deviceId = 0x11;
+    instrument_.Default().deviceId = 0x11;
     Bytes destination(50, 0xAA);
-    EXPECT_EQ(RequestData(link, kSystem, 50, destination.data(), TimeoutBox::None, false),
+    EXPECT_EQ(RequestData(link_, kSystem, 50, destination.data(), TimeoutBox::None, false),
               RequestStatus::Cancelled);
     EXPECT_EQ(destination, Bytes(50, 0xAA));
-    instrument.Default().deviceId = -1;
-    EXPECT_EQ(RequestData(link, kSystem, 50, destination.data(), TimeoutBox::None, false),
+    instrument_.Default().deviceId = -1;
+    EXPECT_EQ(RequestData(link_, kSystem, 50, destination.data(), TimeoutBox::None, false),
               RequestStatus::Done)
         << "the input is still usable";
 }
 
 TEST_F(RequestDataTest, OversizedAndUnsolicitedInputNeverOverruns) {
-    midi.Deliver(DataSet(0x10, 0x040000, Pattern(290, 6))); // 300 bytes, nobody asked
-    instrument.Default().silent = true;
+    midi_.Deliver(DataSet(0x10, 0x040000, Pattern(290, 6))); // 300 bytes, nobody asked
+    instrument_.Default().silent = true;
     Bytes destination(246 + 10 + 8, 0xEE);
-    EXPECT_EQ(RequestData(link, 0x040000, 246, destination.data(), TimeoutBox::None, true),
+    EXPECT_EQ(RequestData(link_, 0x040000, 246, destination.data(), TimeoutBox::None, true),
               RequestStatus::Done);
     const Bytes sent = DataSet(0x10, 0x040000, Pattern(290, 6));
     EXPECT_EQ(Bytes(destination.begin(), destination.begin() + 256),
@@ -206,9 +208,9 @@ TEST_F(RequestDataTest, OversizedAndUnsolicitedInputNeverOverruns) {
 
     // size 255 asks for bytes 8 to 262 of a 256-byte buffer: only 248 exist.
     const Bytes tail = Pattern(255, 7);
-    midi.Deliver(DataSet(0x10, 0x040000, tail));
+    midi_.Deliver(DataSet(0x10, 0x040000, tail));
     Bytes big(255 + 8, 0xEE);
-    EXPECT_EQ(RequestData(link, 0x040000, 255, big.data(), TimeoutBox::None, false),
+    EXPECT_EQ(RequestData(link_, 0x040000, 255, big.data(), TimeoutBox::None, false),
               RequestStatus::Done);
     EXPECT_EQ(Bytes(big.begin(), big.begin() + 248), Bytes(tail.begin(), tail.begin() + 248));
     EXPECT_EQ(Bytes(big.begin() + 248, big.end()), Bytes(15, 0xEE));
@@ -218,11 +220,13 @@ TEST_F(RequestDataTest, WhateverTheCableCarriesTheNextRequestStillGetsItsAnswer)
     Bytes noF7 = DataSet(0x10, kSystem, Pattern(50, 3));
     noF7.pop_back();
     Bytes flood;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 20000; ++i) {
         flood.insert(flood.end(), {0x90, 0x3C, static_cast<std::uint8_t>(i & 0x7F)});
+    }
     Bytes garbage(5000);
-    for (std::size_t i = 0; i < garbage.size(); ++i)
+    for (std::size_t i = 0; i < garbage.size(); ++i) {
         garbage[i] = static_cast<std::uint8_t>(i * 97 + 13);
+    }
     const struct {
         const char* what;
         Bytes bytes;
@@ -233,11 +237,11 @@ TEST_F(RequestDataTest, WhateverTheCableCarriesTheNextRequestStillGetsItsAnswer)
         {"a flood of notes", flood},
         {"an answer nobody asked for", DataSet(0x10, 0x030000, {1})},
     };
-    instrument.Fill(kSystem, Pattern(50, 8));
+    instrument_.Fill(kSystem, Pattern(50, 8));
     for (const auto& c : cases) {
-        midi.Deliver(c.bytes);
+        midi_.Deliver(c.bytes);
         Bytes destination(50);
-        EXPECT_EQ(RequestData(link, kSystem, 50, destination.data(), TimeoutBox::None, false),
+        EXPECT_EQ(RequestData(link_, kSystem, 50, destination.data(), TimeoutBox::None, false),
                   RequestStatus::Done)
             << c.what;
         EXPECT_EQ(destination, Pattern(50, 8)) << c.what;
@@ -245,19 +249,19 @@ TEST_F(RequestDataTest, WhateverTheCableCarriesTheNextRequestStillGetsItsAnswer)
 }
 
 TEST_F(RequestDataTest, SendByteAndSendDataSendOneDataSet) {
-    EXPECT_EQ(SendByte(link, 0x030000, 0x02), 0);
+    EXPECT_EQ(SendByte(link_, 0x030000, 0x02), 0);
     const Bytes tone = Pattern(246, 8);
-    EXPECT_EQ(SendData(link, 0x040176, tone.data(), 246), 0);
+    EXPECT_EQ(SendData(link_, 0x040176, tone.data(), 246), 0);
     const std::vector<Bytes> sent = TakeSent();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], (Bytes{0xF0, 0x41, 0x10, 0x16, 0x12, 0x03, 0x00, 0x00, 0x02, 0x7B, 0xF7}));
     EXPECT_EQ(sent[1], DataSet(0x10, 0x040176, tone));
-    EXPECT_EQ(instrument.Read(0x040176, 246), tone);
+    EXPECT_EQ(instrument_.Read(0x040176, 246), tone);
 }
 
 TEST_F(RequestDataTest, SendDataNeverWritesPastTheOutgoingBuffer) {
     const Bytes data = Pattern(400, 1);
-    SendData(link, 0x080000, data.data(), 400);
+    SendData(link_, 0x080000, data.data(), 400);
     const std::vector<Bytes> sent = TakeSent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].size(), 280u);

@@ -39,13 +39,15 @@ TEST(EncodeMessage, Examples) {
 TEST(EncodeMessage, ChecksumMakesTheBodyAMultipleOf128) {
     MidiLink link;
     Bytes data(246);
-    for (int i = 0; i < 246; ++i)
+    for (int i = 0; i < 246; ++i) {
         data[i] = static_cast<std::uint8_t>((i * 37) & 0x7F);
+    }
     const Bytes m = Encode(link, SysExMessage::kDT1, 0x040176, 246, data);
     ASSERT_EQ(m.size(), 256u);
     unsigned sum = 0;
-    for (std::size_t i = 5; i < m.size() - 1; ++i)
+    for (std::size_t i = 5; i < m.size() - 1; ++i) {
         sum += m[i];
+    }
     EXPECT_EQ(sum % 128, 0u);
     EXPECT_EQ(m.back(), 0xF7);
     EXPECT_EQ(Encode(link, SysExMessage::kDT1, 0x030000, 0).size(), 10u);
@@ -75,8 +77,9 @@ TEST(MatchReply, AcceptsOnlyThisInstrumentAndAddress) {
     };
     for (const auto& c : cases) {
         Bytes m = reply;
-        if (c.index >= 0)
+        if (c.index >= 0) {
             m[c.index] = c.value;
+        }
         EXPECT_EQ(MatchReply(link, m.data(), m.size(), c.asked), c.expected) << c.what;
     }
     // Unnormalised request address never matches the normalised reply.

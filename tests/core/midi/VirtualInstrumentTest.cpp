@@ -32,61 +32,63 @@ class VirtualInstrument : public ::testing::Test {
         options.timing.enabled = false;
         options.instrument.patchAreaPresent = patchArea;
         options.instrument.mode = mode;
-        midi = std::make_unique<VirtualMidiSystem>(options, clock);
-        link.system = midi.get();
-        link.prompter = &prompter;
-        link.clock = &clock;
-        ASSERT_EQ(OpenMidiPorts(link, ports), 0);
+        midi_ = std::make_unique<VirtualMidiSystem>(options, clock_);
+        link_.system = midi_.get();
+        link_.prompter = &prompter_;
+        link_.clock = &clock_;
+        ASSERT_EQ(OpenMidiPorts(link_, ports_), 0);
     }
     void TearDown() override {
-        if (midi) {
-            CloseInput(*midi, ports.in);
-            CloseOutput(*midi, ports.out);
+        if (midi_) {
+            CloseInput(*midi_, ports_.in);
+            CloseOutput(*midi_, ports_.out);
         }
     }
     template <typename F> decltype(auto) Instrument(F&& f) {
-        midi->Device().WaitIdle();
-        return midi->Device().With(std::forward<F>(f));
+        midi_->Device().WaitIdle();
+        return midi_->Device().With(std::forward<F>(f));
     }
     void SetMode(SynthMode mode) {
         Instrument([mode](VirtualD10& d) { d.SetMode(mode); });
     }
 
-    SteadyClock clock;
-    std::unique_ptr<VirtualMidiSystem> midi;
-    ScriptedPrompter prompter;
-    MidiPorts ports;
-    MidiLink link;
-    SynthMemory memory;
+    SteadyClock clock_;
+    std::unique_ptr<VirtualMidiSystem> midi_;
+    ScriptedPrompter prompter_;
+    MidiPorts ports_;
+    MidiLink link_;
+    SynthMemory memory_;
 };
 
 TEST_F(VirtualInstrument, TheFullReadMirrorsTheInstrument) {
     Start();
-    ASSERT_EQ(ReadSynthMemory(link, memory, kReadAll, kAllTones), kTransferDone);
-    EXPECT_TRUE(prompter.prompts().empty());
-    EXPECT_TRUE(link.patchAreaPresent);
+    ASSERT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
+    EXPECT_TRUE(prompter_.Prompts().empty());
+    EXPECT_TRUE(link_.patchAreaPresent);
     Instrument([&](VirtualD10& d) {
         InstrumentMemory& m = d.Memory();
-        EXPECT_EQ(Of(memory.systemArea), Of(m.Bytes(InstrumentArea::System), kSystemAreaSize));
-        EXPECT_EQ(Of(memory.patchTemp), Of(m.Bytes(InstrumentArea::PatchTemp), kPatchRecordSize));
-        for (int p = 0; p < kPartCount; ++p)
-            EXPECT_EQ(Of(memory.partTimbres[p].bytes), Of(m.PartTimbre(p), kPartTimbreSize));
-        for (int n = 0; n < kToneTempCount; ++n)
-            EXPECT_EQ(Of(memory.toneTemps[n]), Of(m.ToneTemp(n), kToneRecordSize));
+        EXPECT_EQ(Of(memory_.systemArea), Of(m.Bytes(InstrumentArea::System), kSystemAreaSize));
+        EXPECT_EQ(Of(memory_.patchTemp), Of(m.Bytes(InstrumentArea::PatchTemp), kPatchRecordSize));
+        for (int p = 0; p < kPartCount; ++p) {
+            EXPECT_EQ(Of(memory_.partTimbres[p].bytes), Of(m.PartTimbre(p), kPartTimbreSize));
+        }
+        for (int n = 0; n < kToneTempCount; ++n) {
+            EXPECT_EQ(Of(memory_.toneTemps[n]), Of(m.ToneTemp(n), kToneRecordSize));
+        }
         for (int slot : {0, 77, 127}) {
-            EXPECT_EQ(memory.timbreMemory[slot].toneGroup, m.TimbreSlot(slot)[0]);
-            EXPECT_EQ(memory.timbreMemory[slot].toneNumber, m.TimbreSlot(slot)[1]);
+            EXPECT_EQ(memory_.timbreMemory[slot].toneGroup, m.TimbreSlot(slot)[0]);
+            EXPECT_EQ(memory_.timbreMemory[slot].toneNumber, m.TimbreSlot(slot)[1]);
             const auto patch = m.PatchSlot(slot);
-            EXPECT_EQ(Of(memory.patchSummaries[slot].toneRefs),
+            EXPECT_EQ(Of(memory_.patchSummaries[slot].toneRefs),
                       Bytes(patch.begin() + 2, patch.begin() + 6));
-            EXPECT_EQ(Bytes(memory.patchSummaries[slot].name.begin(),
-                            memory.patchSummaries[slot].name.begin() + 16),
+            EXPECT_EQ(Bytes(memory_.patchSummaries[slot].name.begin(),
+                            memory_.patchSummaries[slot].name.begin() + 16),
                       Bytes(patch.begin() + 21, patch.begin() + 37));
         }
         for (int t : {0, 31, 63}) {
             const auto tone = m.Tone(kGroupI, t);
             EXPECT_EQ(
-                Bytes(memory.toneNames[128 + t].begin(), memory.toneNames[128 + t].begin() + 10),
+                Bytes(memory_.toneNames[128 + t].begin(), memory_.toneNames[128 + t].begin() + 10),
                 Bytes(tone.begin(), tone.begin() + 10));
         }
     });
@@ -94,35 +96,37 @@ TEST_F(VirtualInstrument, TheFullReadMirrorsTheInstrument) {
 
 TEST_F(VirtualInstrument, AnInstrumentWithoutPatchAreaIsProbedOnce) {
     Start(false);
-    EXPECT_EQ(ReadSynthMemory(link, memory, kReadAll, kAllTones), kTransferDone);
-    EXPECT_FALSE(link.patchAreaPresent);
-    EXPECT_TRUE(prompter.prompts().empty());
+    EXPECT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
+    EXPECT_FALSE(link_.patchAreaPresent);
+    EXPECT_TRUE(prompter_.Prompts().empty());
 }
 
 TEST_F(VirtualInstrument, TheModeTestTellsTheModesApart) {
     Start(true, SynthMode::Performance);
-    EXPECT_EQ(EnsureSynthMode(link, memory, SynthMode::MultiTimbral, nullptr, false),
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, nullptr, false),
               kTransferAborted);
-    EXPECT_EQ(EnsureSynthMode(link, memory, SynthMode::Performance, nullptr, false), kTransferDone);
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::Performance, nullptr, false),
+              kTransferDone);
 
-    prompter.onShow = [&](const Prompt&) { SetMode(SynthMode::MultiTimbral); };
-    prompter.Answer(PromptButton::Ok);
-    EXPECT_EQ(EnsureSynthMode(link, memory, SynthMode::MultiTimbral, nullptr, true), kTransferDone);
-    ASSERT_EQ(prompter.prompts().size(), 1u);
-    EXPECT_EQ(prompter.prompts()[0].text, "Set Synth to Multi-Timbral Mode");
-    EXPECT_EQ(EnsureSynthMode(link, memory, SynthMode::MultiTimbral, nullptr, false),
+    prompter_.onShow = [&](const Prompt&) { SetMode(SynthMode::MultiTimbral); };
+    prompter_.Answer(PromptButton::Ok);
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, nullptr, true),
+              kTransferDone);
+    ASSERT_EQ(prompter_.Prompts().size(), 1u);
+    EXPECT_EQ(prompter_.Prompts()[0].text, "Set Synth to Multi-Timbral Mode");
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, nullptr, false),
               kTransferDone);
 }
 
 TEST_F(VirtualInstrument, CompareSwapsTheInstrumentToo) {
     Start();
-    ASSERT_EQ(ReadSynthMemory(link, memory, kReadAll, kAllTones), kTransferDone);
-    const Bytes original = Of(memory.systemArea);
-    MultiSnapshot snapshot(link, memory);
-    memory.systemArea[kSystemReverbTime] =
-        static_cast<std::uint8_t>(memory.systemArea[kSystemReverbTime] ^ 1);
-    SendByte(link, kSystemAreaStart + kSystemReverbTime, memory.systemArea[kSystemReverbTime]);
-    const Bytes edited = Of(memory.systemArea);
+    ASSERT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
+    const Bytes original = Of(memory_.systemArea);
+    MultiSnapshot snapshot(link_, memory_);
+    memory_.systemArea[kSystemReverbTime] =
+        static_cast<std::uint8_t>(memory_.systemArea[kSystemReverbTime] ^ 1);
+    SendByte(link_, kSystemAreaStart + kSystemReverbTime, memory_.systemArea[kSystemReverbTime]);
+    const Bytes edited = Of(memory_.systemArea);
 
     const auto instrumentSystem = [&] {
         return Instrument([](VirtualD10& d) {
@@ -130,10 +134,10 @@ TEST_F(VirtualInstrument, CompareSwapsTheInstrumentToo) {
         });
     };
     snapshot.Exchange();
-    EXPECT_EQ(Of(memory.systemArea), original);
+    EXPECT_EQ(Of(memory_.systemArea), original);
     EXPECT_EQ(instrumentSystem(), original);
     snapshot.Exchange();
-    EXPECT_EQ(Of(memory.systemArea), edited);
+    EXPECT_EQ(Of(memory_.systemArea), edited);
     EXPECT_EQ(instrumentSystem(), edited);
 }
 

@@ -49,8 +49,9 @@ bool IsPermutation(const std::vector<std::uint16_t>& order, int count) {
 
 TEST(NameOrder, PatchesSortLowerCaseAmongUpperCase) {
     SynthMemory memory;
-    for (int slot = 0; slot < kMemorySlotCount; ++slot)
+    for (int slot = 0; slot < kMemorySlotCount; ++slot) {
         SetPatchName(memory, slot, "Zz Filler");
+    }
     SetPatchName(memory, 5, "Gamma Strings");
     SetPatchName(memory, 9, "beta brass");
     SetPatchName(memory, 3, "Alpha Pad");
@@ -65,8 +66,9 @@ TEST(NameOrder, PatchesSortLowerCaseAmongUpperCase) {
 TEST(NameOrder, TimbreSlotsSortByTheirTonesNames) {
     SynthMemory memory;
     // Every slot on "r" tone 0 but three, which use tones of other groups.
-    for (TimbreRef& ref : memory.timbreMemory)
+    for (TimbreRef& ref : memory.timbreMemory) {
         ref = {3, 0};
+    }
     memory.timbreMemory[7] = {0, 0};
     memory.timbreMemory[64] = {1, 0};
     memory.timbreMemory[20] = {0, 0};
@@ -94,11 +96,12 @@ TEST(NameOrder, TheToneTableSortsByNameIgnoringCase) {
     SetInternalToneName(memory.toneNames, 1, "zzzzzzzzzz");
     const auto order = ToneNameOrder(memory);
     ASSERT_TRUE(IsPermutation(order, kToneNameCount));
-    for (std::size_t i = 1; i < order.size(); ++i)
+    for (std::size_t i = 1; i < order.size(); ++i) {
         EXPECT_LE(CompareNames(memory.toneNames[order[i - 1]].data(),
                                memory.toneNames[order[i]].data(), 11),
                   0)
             << i;
+    }
 }
 
 } // namespace

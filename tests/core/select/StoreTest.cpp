@@ -57,34 +57,34 @@ class ToneReferences : public ::testing::Test {
   protected:
     ToneReferences() {
         // Tone i05 is group 2, number 4.
-        memory.timbreMemory[70] = {kGroupI, 4};
-        memory.timbreMemory[3] = {kGroupI, 4};
-        memory.timbreMemory[10] = {kGroupA, 4};
-        memory.timbreMemory[11] = {kGroupI, 5};
-        SetPatchName(memory, 2, "Both Sides      ");
-        SetPatchTones(memory, 2, {kGroupI, 4, kGroupI, 4});
-        SetPatchName(memory, 9, "Upper Only      ");
-        SetPatchTones(memory, 9, {kGroupR, 4, kGroupI, 4});
-        SetPatchName(memory, 1, "Lower Only      ");
-        SetPatchTones(memory, 1, {kGroupI, 4, kGroupB, 4});
+        memory_.timbreMemory[70] = {kGroupI, 4};
+        memory_.timbreMemory[3] = {kGroupI, 4};
+        memory_.timbreMemory[10] = {kGroupA, 4};
+        memory_.timbreMemory[11] = {kGroupI, 5};
+        SetPatchName(memory_, 2, "Both Sides      ");
+        SetPatchTones(memory_, 2, {kGroupI, 4, kGroupI, 4});
+        SetPatchName(memory_, 9, "Upper Only      ");
+        SetPatchTones(memory_, 9, {kGroupR, 4, kGroupI, 4});
+        SetPatchName(memory_, 1, "Lower Only      ");
+        SetPatchTones(memory_, 1, {kGroupI, 4, kGroupB, 4});
     }
-    SynthMemory memory;
+    SynthMemory memory_;
 };
 
 TEST_F(ToneReferences, TimbresFirstThenPatchSidesLowerBeforeUpperInSlotOrder) {
-    EXPECT_EQ(ToneReferenceLines(memory, 4, true),
+    EXPECT_EQ(ToneReferenceLines(memory_, 4, true),
               (Lines{"Timbre A14 - 4", "Timbre B17 - 71", "Patch Lower Only       (A12 - 2) L",
                      "Patch Both Sides       (A13 - 3) L", "Patch Both Sides       (A13 - 3) U",
                      "Patch Upper Only       (A22 - 10) U"}));
 }
 
 TEST_F(ToneReferences, WithoutThePatchAreaOnlyTimbresAreListed) {
-    EXPECT_EQ(ToneReferenceLines(memory, 4, false), (Lines{"Timbre A14 - 4", "Timbre B17 - 71"}));
+    EXPECT_EQ(ToneReferenceLines(memory_, 4, false), (Lines{"Timbre A14 - 4", "Timbre B17 - 71"}));
 }
 
 TEST_F(ToneReferences, OtherGroupsAndUnusedSlotsGiveNothing) {
-    EXPECT_EQ(ToneReferenceLines(memory, 5, true), (Lines{"Timbre A24 - 12"}));
-    EXPECT_TRUE(ToneReferenceLines(memory, 40, true).empty());
+    EXPECT_EQ(ToneReferenceLines(memory_, 5, true), (Lines{"Timbre A24 - 12"}));
+    EXPECT_TRUE(ToneReferenceLines(memory_, 40, true).empty());
 }
 
 struct StoreCase {
@@ -109,45 +109,46 @@ TEST_F(StoreToSynthTest, EachStoreSendsOneWriteRequestNamingTheSlot) {
         {"tone", StoreTone, 7, 63, 0x40000E},      {"tone", StoreTone, 0, 0, 0x400000},
     };
     for (const StoreCase& c : cases) {
-        EXPECT_EQ(c.store(link, memory, c.area, c.slot), kStoreDone) << c.what;
+        EXPECT_EQ(c.store(link_, memory_, c.area, c.slot), kStoreDone) << c.what;
         EXPECT_EQ(TakeSent(), std::vector<Bytes>{DataSet(0x10, c.address,
                                                          {static_cast<std::uint8_t>(c.slot), 0})})
             << c.what << " " << c.area << " into " << c.slot;
     }
-    EXPECT_TRUE(prompter.prompts().empty());
+    EXPECT_TRUE(prompter_.Prompts().empty());
 }
 
 TEST_F(StoreToSynthTest, StoresUpdateOnlyTheSlotsSummary) {
     const char name[] = "Stored Patch 64!";
-    std::memcpy(memory.patchTemp.data() + kPatchName, name, kPatchNameLength);
+    std::memcpy(memory_.patchTemp.data() + kPatchName, name, kPatchNameLength);
     const std::array<std::uint8_t, 4> refs{kGroupI, 7, kGroupB, 33};
-    std::copy(refs.begin(), refs.end(), memory.patchTemp.begin() + kPatchToneRefs);
-    memory.partTimbres[5].bytes = {kGroupR, 12, 1, 2, 3, 4, 5};
-    std::memcpy(memory.toneTemps[3].data() + kToneName, "New Tone 3", kToneNameSize);
-    const SynthMemory before = memory;
+    std::copy(refs.begin(), refs.end(), memory_.patchTemp.begin() + kPatchToneRefs);
+    memory_.partTimbres[5].bytes = {kGroupR, 12, 1, 2, 3, 4, 5};
+    std::memcpy(memory_.toneTemps[3].data() + kToneName, "New Tone 3", kToneNameSize);
+    const SynthMemory before = memory_;
 
-    StorePatch(link, memory, 64);
-    StoreTimbre(link, memory, 5, 9);
-    StoreTone(link, memory, 3, 16);
+    StorePatch(link_, memory_, 64);
+    StoreTimbre(link_, memory_, 5, 9);
+    StoreTone(link_, memory_, 3, 16);
 
-    EXPECT_EQ(memory.patchSummaries[64].toneRefs, refs);
-    EXPECT_STREQ(memory.patchSummaries[64].name.data(), name);
-    EXPECT_EQ(memory.timbreMemory[9].toneGroup, kGroupR);
-    EXPECT_EQ(memory.timbreMemory[9].toneNumber, 12);
-    EXPECT_STREQ(memory.toneNames[kInternalToneNameFirst + 16].data(), "New Tone 3");
+    EXPECT_EQ(memory_.patchSummaries[64].toneRefs, refs);
+    EXPECT_STREQ(memory_.patchSummaries[64].name.data(), name);
+    EXPECT_EQ(memory_.timbreMemory[9].toneGroup, kGroupR);
+    EXPECT_EQ(memory_.timbreMemory[9].toneNumber, 12);
+    EXPECT_STREQ(memory_.toneNames[kInternalToneNameFirst + 16].data(), "New Tone 3");
 
     SynthMemory expected = before;
-    expected.patchSummaries[64] = memory.patchSummaries[64];
-    expected.timbreMemory[9] = memory.timbreMemory[9];
-    expected.toneNames[kInternalToneNameFirst + 16] = memory.toneNames[kInternalToneNameFirst + 16];
-    EXPECT_EQ(
-        std::memcmp(&expected.patchSummaries, &memory.patchSummaries, sizeof memory.patchSummaries),
-        0);
-    EXPECT_EQ(std::memcmp(&expected.timbreMemory, &memory.timbreMemory, sizeof memory.timbreMemory),
+    expected.patchSummaries[64] = memory_.patchSummaries[64];
+    expected.timbreMemory[9] = memory_.timbreMemory[9];
+    expected.toneNames[kInternalToneNameFirst + 16] =
+        memory_.toneNames[kInternalToneNameFirst + 16];
+    EXPECT_EQ(std::memcmp(&expected.patchSummaries, &memory_.patchSummaries,
+                          sizeof memory_.patchSummaries),
               0);
-    EXPECT_EQ(expected.toneNames, memory.toneNames);
-    EXPECT_EQ(before.patchTemp, memory.patchTemp) << "the temporary areas stay";
-    EXPECT_EQ(before.toneTemps, memory.toneTemps);
+    EXPECT_EQ(
+        std::memcmp(&expected.timbreMemory, &memory_.timbreMemory, sizeof memory_.timbreMemory), 0);
+    EXPECT_EQ(expected.toneNames, memory_.toneNames);
+    EXPECT_EQ(before.patchTemp, memory_.patchTemp) << "the temporary areas stay";
+    EXPECT_EQ(before.toneTemps, memory_.toneTemps);
 }
 
 TEST_F(StoreToSynthTest, SlotsOrAreasOutOfRangeSendAndChangeNothing) {
@@ -157,13 +158,14 @@ TEST_F(StoreToSynthTest, SlotsOrAreasOutOfRangeSendAndChangeNothing) {
         {"timbre", StoreTimbre, 0, 128, 0}, {"tone", StoreTone, 8, 0, 0},
         {"tone", StoreTone, 0, 64, 0},      {"tone", StoreTone, 0, -1, 0},
     };
-    memory.patchTemp.fill(0x33);
-    const SynthMemory before = memory;
-    for (const StoreCase& c : cases)
-        EXPECT_EQ(c.store(link, memory, c.area, c.slot), kStoreBadArgument)
+    memory_.patchTemp.fill(0x33);
+    const SynthMemory before = memory_;
+    for (const StoreCase& c : cases) {
+        EXPECT_EQ(c.store(link_, memory_, c.area, c.slot), kStoreBadArgument)
             << c.what << " " << c.area << " into " << c.slot;
+    }
     EXPECT_TRUE(TakeSent().empty());
-    EXPECT_EQ(std::memcmp(&before, &memory, sizeof memory), 0);
+    EXPECT_EQ(std::memcmp(&before, &memory_, sizeof memory_), 0);
 }
 
 } // namespace

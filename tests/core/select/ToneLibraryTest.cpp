@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/select/ToneLibrary.h"
 #include "core/library/LibraryEntry.h"
+#include "core/select/ToneLibrary.h"
 #include "tests/support/LibraryTestSupport.h"
 
 namespace varnock {
@@ -26,7 +26,7 @@ std::string NameOf(const LibraryEntry* entry) {
 
 class ToneLibraryTest : public ::testing::Test {
   protected:
-    ToneLibraryTest() { state.prompter = &prompter; }
+    ToneLibraryTest() { state_.prompter = &prompter_; }
 
     std::string Write(const std::string& name, const Bytes& bytes) {
         const auto path = std::filesystem::path(::testing::TempDir()) / name;
@@ -38,28 +38,29 @@ class ToneLibraryTest : public ::testing::Test {
 
     std::vector<std::string> Listed(bool sorted) const {
         std::vector<std::string> names;
-        for (int i = 0; i < tones.ListedCount(); ++i)
-            names.push_back(NameOf(tones.Listed(i, sorted)));
+        for (int i = 0; i < tones_.ListedCount(); ++i) {
+            names.push_back(NameOf(tones_.Listed(i, sorted)));
+        }
         return names;
     }
 
-    test::RecordingPrompter prompter;
-    LibraryState state;
-    LibraryList storage;
-    ToneLibrary tones{state};
+    test::RecordingPrompter prompter_;
+    LibraryState state_;
+    LibraryList storage_;
+    ToneLibrary tones_{state_};
 };
 
 TEST_F(ToneLibraryTest, ResetTakesTheStorageOnlyWhenNoLibraryIsInUse) {
-    tones.Reset(storage);
-    EXPECT_EQ(state.currentLibrary, &storage);
+    tones_.Reset(storage_);
+    EXPECT_EQ(state_.currentLibrary, &storage_);
 
     LibraryList other;
     other.Append({246, 0x040000, std::make_unique<std::uint8_t[]>(246)});
-    state.currentLibrary = &other;
-    tones.Reset(storage);
-    EXPECT_EQ(state.currentLibrary, &other);
+    state_.currentLibrary = &other;
+    tones_.Reset(storage_);
+    EXPECT_EQ(state_.currentLibrary, &other);
     EXPECT_TRUE(other.empty());
-    EXPECT_EQ(tones.ListedCount(), 0);
+    EXPECT_EQ(tones_.ListedCount(), 0);
 }
 
 TEST_F(ToneLibraryTest, ListsEveryToneRecordWhateverItsAddressInFileOrNameOrder) {
@@ -69,18 +70,18 @@ TEST_F(ToneLibraryTest, ListsEveryToneRecordWhateverItsAddressInFileOrNameOrder)
                                          DataSet(0x080000, Tone("Alpha     ")), // tone memory
                                          DataSet(0x030400, Bytes(38, 2)),       // patch
                                          DataSet(0x090000, Tone("beta\0\0\0\0\0\0"))})); // anywhere
-    tones.Reset(storage);
-    ASSERT_EQ(tones.Load(path), FileStatus::Read);
-    EXPECT_EQ(storage.size(), 5u);
-    ASSERT_EQ(tones.ListedCount(), 3);
+    tones_.Reset(storage_);
+    ASSERT_EQ(tones_.Load(path), FileStatus::Read);
+    EXPECT_EQ(storage_.size(), 5u);
+    ASSERT_EQ(tones_.ListedCount(), 3);
     EXPECT_EQ(Listed(false), (std::vector<std::string>{"zeta tone ", "Alpha     ",
                                                        std::string("beta\0\0\0\0\0\0", 10)}));
     EXPECT_EQ(Listed(true), (std::vector<std::string>{
                                 "Alpha     ", std::string("beta\0\0\0\0\0\0", 10), "zeta tone "}));
-    EXPECT_EQ(NameOf(tones.Nth(1)), "Alpha     ");
-    EXPECT_EQ(tones.Nth(3), nullptr);
-    EXPECT_EQ(tones.Listed(3, true), nullptr);
-    EXPECT_EQ(tones.Listed(-1, false), nullptr);
+    EXPECT_EQ(NameOf(tones_.Nth(1)), "Alpha     ");
+    EXPECT_EQ(tones_.Nth(3), nullptr);
+    EXPECT_EQ(tones_.Listed(3, true), nullptr);
+    EXPECT_EQ(tones_.Listed(-1, false), nullptr);
 }
 
 TEST_F(ToneLibraryTest, AMidiFileIsReadWhenTheFileIsNoExclusiveFile) {
@@ -88,21 +89,21 @@ TEST_F(ToneLibraryTest, AMidiFileIsReadWhenTheFileIsNoExclusiveFile) {
     const Bytes smf =
         Concat({SmfHeader(1),
                 Track(Concat({SysExEvent(DataSet(0x040000, Tone("Midi Tone "))), EndOfTrack()}))});
-    tones.Reset(storage);
-    ASSERT_EQ(tones.Load(Write("tone.mid", smf)), FileStatus::Read);
+    tones_.Reset(storage_);
+    ASSERT_EQ(tones_.Load(Write("tone.mid", smf)), FileStatus::Read);
     EXPECT_EQ(Listed(true), (std::vector<std::string>{"Midi Tone "}));
 }
 
 TEST_F(ToneLibraryTest, FilesWithoutTonesOrWithFaultsListNothing) {
     using namespace test;
-    tones.Reset(storage);
-    EXPECT_EQ(tones.Load(Write("system.syx", DataSet(0x100000, Bytes(23, 1)))), FileStatus::Read);
-    EXPECT_EQ(tones.ListedCount(), 0);
+    tones_.Reset(storage_);
+    EXPECT_EQ(tones_.Load(Write("system.syx", DataSet(0x100000, Bytes(23, 1)))), FileStatus::Read);
+    EXPECT_EQ(tones_.ListedCount(), 0);
 
-    tones.Reset(storage);
-    EXPECT_EQ(tones.Load((std::filesystem::path(::testing::TempDir()) / "absent.syx").string()),
+    tones_.Reset(storage_);
+    EXPECT_EQ(tones_.Load((std::filesystem::path(::testing::TempDir()) / "absent.syx").string()),
               FileStatus::ReadError);
-    EXPECT_EQ(tones.ListedCount(), 0);
+    EXPECT_EQ(tones_.ListedCount(), 0);
 
     // The file ends inside the second tone's exclusive event.
     Bytes cut =
@@ -110,19 +111,19 @@ TEST_F(ToneLibraryTest, FilesWithoutTonesOrWithFaultsListNothing) {
                 Track(Concat({SysExEvent(DataSet(0x040000, Tone("Kept      "))),
                               SysExEvent(DataSet(0x040200, Tone("Cut       "))), EndOfTrack()}))});
     cut.resize(cut.size() - 100);
-    tones.Reset(storage);
-    EXPECT_EQ(tones.Load(Write("cut.mid", cut)), FileStatus::ReadError);
-    EXPECT_EQ(tones.ListedCount(), 0);
-    EXPECT_EQ(storage.size(), 1u); // read before the fault, kept unlisted
+    tones_.Reset(storage_);
+    EXPECT_EQ(tones_.Load(Write("cut.mid", cut)), FileStatus::ReadError);
+    EXPECT_EQ(tones_.ListedCount(), 0);
+    EXPECT_EQ(storage_.size(), 1u); // read before the fault, kept unlisted
 }
 
 TEST_F(ToneLibraryTest, ASecondLoadReplacesTheFirstFilesTones) {
-    tones.Reset(storage);
-    ASSERT_EQ(tones.Load(Write("one.syx", DataSet(0x040000, Tone("First     ")))),
+    tones_.Reset(storage_);
+    ASSERT_EQ(tones_.Load(Write("one.syx", DataSet(0x040000, Tone("First     ")))),
               FileStatus::Read);
-    tones.Reset(storage);
-    ASSERT_EQ(tones.Load(Write("two.syx", test::Concat({DataSet(0x040000, Tone("Second    ")),
-                                                        DataSet(0x040200, Tone("Third     "))}))),
+    tones_.Reset(storage_);
+    ASSERT_EQ(tones_.Load(Write("two.syx", test::Concat({DataSet(0x040000, Tone("Second    ")),
+                                                         DataSet(0x040200, Tone("Third     "))}))),
               FileStatus::Read);
     EXPECT_EQ(Listed(false), (std::vector<std::string>{"Second    ", "Third     "}));
 }

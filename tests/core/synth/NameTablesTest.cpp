@@ -21,8 +21,9 @@ TEST(ToneNames, BuiltInRowsArePaddedToTen) {
     EXPECT_EQ(ToneName(t, 0, 63), "Harmonica ");
     EXPECT_EQ(ToneName(t, 1, 63), "JungleTune");
     EXPECT_EQ(ToneName(t, 3, 0), "ClsdHiHat1");
-    for (int row : {0, 127, 192, 255})
+    for (int row : {0, 127, 192, 255}) {
         EXPECT_EQ(t[row][10], '\0') << row;
+    }
 }
 
 TEST(ToneNames, InternalRowsAreEmptyUntilSet) {
@@ -32,9 +33,11 @@ TEST(ToneNames, InternalRowsAreEmptyUntilSet) {
     SetInternalToneName(t, 5, "My Tone   extra");
     EXPECT_EQ(ToneName(t, 2, 5), "My Tone   ");
     ClearInternalToneNames(t);
-    for (int row = 128; row < 192; ++row)
-        for (char c : t[row])
+    for (int row = 128; row < 192; ++row) {
+        for (char c : t[row]) {
             ASSERT_EQ(c, '\0');
+        }
+    }
     EXPECT_EQ(ToneName(t, 0, 0), "AcouPiano1");
 }
 
@@ -67,10 +70,12 @@ TEST(PcmWaveNames, SpellingAsTheInstrumentShowsIt) {
         {256, "?"},
         {-1, "?"},
     };
-    for (const auto& [wave, name] : cases)
+    for (const auto& [wave, name] : cases) {
         EXPECT_EQ(PcmWaveName(wave), name) << wave;
-    for (int w = 0; w < kPcmWaveCount; ++w)
+    }
+    for (int w = 0; w < kPcmWaveCount; ++w) {
         ASSERT_LE(PcmWaveName(w).size(), 19u) << w;
+    }
 }
 
 TEST(PcmWaveNames, StarredBankRepeatsTheFirstThirty) {
@@ -87,11 +92,13 @@ TEST(PcmSortOrder, IsTheAlphabeticalPermutation) {
     const std::set<int> seen(order, order + kPcmWaveCount);
     EXPECT_EQ(seen.size(), 256u);
     const int begins[] = {61, 82, 32, 33, 25, 153, 0, 128, 1, 129, 2, 130, 22, 150, 44, 29};
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(order[i], begins[i]) << i;
+    }
     const int ends[] = {90, 70, 71, 51, 48, 49};
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(order[250 + i], ends[i]) << i;
+    }
     for (int p = 1; p < kPcmWaveCount; ++p) {
         std::string a(PcmWaveName(order[p - 1])), b(PcmWaveName(order[p]));
         ASSERT_LT(a, b);

@@ -29,8 +29,9 @@ TEST(SynthAddress, MapExamples) {
         {"tone write request 3", ToneWriteRequestAddress(3), 0x400006},
         {"timbre write request 8", TimbreWriteRequestAddress(7), 0x40010E},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.got, c.expected) << c.what;
+    }
     // The last byte of area 8 needs offsets past 127, so step there in two moves.
     EXPECT_EQ(AdvanceAddress(ToneTempAddress(7, 127), 118), 0x040F2F);
     EXPECT_EQ(OffsetAddress(kPatchMemoryStart, 64 * 38), kPatchMemoryBankB);
@@ -44,10 +45,13 @@ TEST(SynthAddress, ToneAddressesAreThePackedLinearIndex) {
             const std::uint32_t linear = LinearAddress(kToneTempStart) + 246u * n + offset;
             ASSERT_EQ(ToneTempAddress(n, offset), PackedAddress(linear)) << n << "/" << offset;
         }
-        for (int p = 0; p < 4; ++p)
-            for (int offset = 0; offset < 58; ++offset)
-                ASSERT_EQ(PartialAddress(n, p, offset),
-                          PackedAddress(LinearAddress(kToneTempStart) + 246u * n + 14 + 58 * p + offset));
+        for (int p = 0; p < 4; ++p) {
+            for (int offset = 0; offset < 58; ++offset) {
+                ASSERT_EQ(
+                    PartialAddress(n, p, offset),
+                    PackedAddress(LinearAddress(kToneTempStart) + 246u * n + 14 + 58 * p + offset));
+            }
+        }
     }
 }
 
@@ -63,9 +67,8 @@ TEST(SynthAddress, AdvanceKeepsEveryByteSevenBit) {
 
 TEST(SlotLabel, Examples) {
     const std::pair<int, const char*> cases[] = {
-        {0, "A11 - 1"},   {8, "A21 - 9"},     {63, "A88 - 64"},
-        {64, "B11 - 65"}, {127, "B88 - 128"}, {128, "?"},
-        {-1, "?"},
+        {0, "A11 - 1"},     {8, "A21 - 9"}, {63, "A88 - 64"}, {64, "B11 - 65"},
+        {127, "B88 - 128"}, {128, "?"},     {-1, "?"},
     };
     for (const auto& [slot, label] : cases) {
         char out[10];
@@ -75,11 +78,14 @@ TEST(SlotLabel, Examples) {
 
 TEST(SynthMemory, StartsZeroedWithBuiltInNames) {
     SynthMemory memory;
-    for (auto b : memory.systemArea)
+    for (auto b : memory.systemArea) {
         ASSERT_EQ(b, 0);
-    for (const auto& tone : memory.toneTemps)
-        for (auto b : tone)
+    }
+    for (const auto& tone : memory.toneTemps) {
+        for (auto b : tone) {
             ASSERT_EQ(b, 0);
+        }
+    }
     EXPECT_EQ(ToneName(memory.toneNames, 0, 0), "AcouPiano1");
     EXPECT_EQ(ToneName(memory.toneNames, 2, 5), "");
 }

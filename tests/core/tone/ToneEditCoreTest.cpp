@@ -19,11 +19,14 @@ ToneRecord MarkedTone() {
     ToneRecord tone{};
     for (int p = 0; p < kPartialCount; ++p) {
         PartialRecord partial = Partial(tone, p);
-        for (int j = 0; j < kPartialRecordSize; ++j)
-            if (const ToneParameter* entry = ToneParameterAt(ToneParameterForOffset(j)))
+        for (int j = 0; j < kPartialRecordSize; ++j) {
+            if (const ToneParameter* entry = ToneParameterAt(ToneParameterForOffset(j))) {
                 partial[j] = static_cast<std::uint8_t>(entry->StoredMaximum() / 2);
-        for (int j : kCarried)
+            }
+        }
+        for (int j : kCarried) {
             partial[j] = static_cast<std::uint8_t>(0x70 + j % 16);
+        }
     }
     return tone;
 }
@@ -45,8 +48,9 @@ TEST(PartialClipboard, PasteBeforeAnyCopyLeavesThePartialAlone) {
 
 TEST(PartialClipboard, KeepsItsOwnCopyAndEachCopyOverwritesIt) {
     ToneRecord source{};
-    for (int i = 0; i < kToneRecordSize; ++i)
+    for (int i = 0; i < kToneRecordSize; ++i) {
         source[i] = static_cast<std::uint8_t>(i % 128);
+    }
     PartialClipboard clipboard;
     clipboard.Copy(Partial(source, 1));
     const ToneRecord copied = source;
@@ -92,8 +96,9 @@ TEST(MutateTone, EverySeedKeepsEveryByteInItsRange) {
             ConstPartialRecord partial = Partial(std::as_const(tone), p);
             ASSERT_LT(partial[kPartialWaveform], 4);
             ASSERT_LT(partial[kPartialPcmWave], 128);
-            for (int j : kCarried)
+            for (int j : kCarried) {
                 ASSERT_EQ(partial[j], Partial(start, p)[j]) << "partial " << p << " byte " << j;
+            }
             for (int j = 0; j < kPartialRecordSize; ++j) {
                 if (const ToneParameter* entry = ToneParameterAt(ToneParameterForOffset(j))) {
                     ASSERT_LE(partial[j], entry->StoredMaximum())
@@ -101,17 +106,20 @@ TEST(MutateTone, EverySeedKeepsEveryByteInItsRange) {
                 }
             }
         }
-        for (int i = kToneCommonSize - 4; i < kToneRecordSize; ++i)
+        for (int i = kToneCommonSize - 4; i < kToneRecordSize; ++i) {
             changedSomewhere[i] |= tone[i] != start[i];
+        }
     }
-    for (int p = 0; p < kPartialCount; ++p)
+    for (int p = 0; p < kPartialCount; ++p) {
         for (int j = 0; j < kPartialRecordSize; ++j) {
             const bool carried = std::ranges::count(kCarried, j) > 0;
             EXPECT_EQ(changedSomewhere[PartialStart(p) + j] != 0, !carried)
                 << "partial " << p << " byte " << j;
         }
-    for (int i = kToneStructure12; i <= kToneEnvMode; ++i)
+    }
+    for (int i = kToneStructure12; i <= kToneEnvMode; ++i) {
         EXPECT_TRUE(changedSomewhere[i]) << "common byte " << i;
+    }
 }
 
 TEST(MutateTone, TheSeedDecidesTheResult) {
@@ -137,8 +145,9 @@ namespace {
 
 ToneRecord ToneWith(std::initializer_list<std::pair<int, int>> partialBytes) {
     ToneRecord tone{};
-    for (auto [offset, value] : partialBytes)
+    for (auto [offset, value] : partialBytes) {
         Partial(tone, 0)[offset] = static_cast<std::uint8_t>(value);
+    }
     return tone;
 }
 
@@ -149,12 +158,14 @@ TEST(EnvelopeShape, FlatPitchEnvelopeLiesOnTheCentreLine) {
         ToneWith({{15, 50}, {16, 50}, {17, 50}, {19, 50}, {11, 0}, {12, 0}, {13, 0}, {14, 0}});
     const EnvelopeShape shape = PitchEnvelopeShape(Partial(tone, 0));
     ASSERT_EQ(shape.polygon.size(), 9u);
-    for (const EnvPoint& point : shape.polygon)
+    for (const EnvPoint& point : shape.polygon) {
         EXPECT_EQ(point.y, 50);
+    }
     EXPECT_EQ(shape.polygon[5], (EnvPoint{325, 50}));
     EXPECT_EQ(shape.polygon[7], (EnvPoint{425, 50}));
-    for (const EnvMarker& marker : shape.markers)
+    for (const EnvMarker& marker : shape.markers) {
         EXPECT_EQ(marker.y0, marker.y1);
+    }
 }
 
 TEST(EnvelopeShape, PitchPointsComeFromTheirBytes) {

@@ -26,8 +26,9 @@ TEST(ToneParameterTable, EveryPartialByteHasItsEntry) {
             EXPECT_EQ(ToneParameterAt(entry)->offset, offset) << "entry " << entry;
         }
     }
-    for (int offset : {-1, kPartialRecordSize, 255, 1000})
+    for (int offset : {-1, kPartialRecordSize, 255, 1000}) {
         EXPECT_EQ(ToneParameterForOffset(offset), kNoParameter) << offset;
+    }
 }
 
 TEST(ToneParameterTable, EntriesOutsideTheTableAreAbsent) {
@@ -68,12 +69,13 @@ TEST(ToneParameterTable, NamesAndStepsOfSampleEntries) {
 TEST(ToneParameterTable, EnvelopeEntriesDriveTheirGraph) {
     for (int entry = 0; entry < kToneParameterCount; ++entry) {
         EnvGraph expected = EnvGraph::None;
-        if (entry <= 7)
+        if (entry <= 7) {
             expected = EnvGraph::Pitch;
-        else if (entry >= 21 && entry <= 27)
+        } else if (entry >= 21 && entry <= 27) {
             expected = EnvGraph::Tva;
-        else if (entry >= 36 && entry <= 42)
+        } else if (entry >= 36 && entry <= 42) {
             expected = EnvGraph::Tvf;
+        }
         EXPECT_EQ(ToneParameterAt(entry)->graph, expected) << entry;
     }
 }
@@ -91,9 +93,10 @@ TEST(FormatParameter, ShowsStoredBytesByKind) {
         {12, 7, "0"},    {12, 0, "-7"},    {45, 0, "-50"}, {45, 50, "0"},  {50, 0, "Off"},
         {50, 1, "On"},   {13, 100, "100"}, {46, 17, "?"},  {50, 2, "?"},   {45, 255, "205"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(FormatParameter(*ToneParameterAt(c.entry), c.stored), c.text)
             << "entry " << c.entry << " stored " << int(c.stored);
+    }
 }
 
 TEST(RangeText, LowestAndHighestStoredValue) {
@@ -106,19 +109,22 @@ TEST(RangeText, LowestAndHighestStoredValue) {
         {16, "-12..0"}, {15, "<A1..>C7"}, {29, "0..30"}, {30, "-1..2"}, {46, "-1..s2"},
         {44, "C1..C9"}, {50, "Off..On"},  {-1, "?"},     {51, "?"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(RangeText(c.entry), c.text) << c.entry;
+    }
 }
 
 TEST(FormatValue, AnyByteOfAnyKindGivesAShortText) {
-    for (int kind = 0; kind <= 6; ++kind)
-        for (int b = 0; b < 256; ++b)
+    for (int kind = 0; kind <= 6; ++kind) {
+        for (int b = 0; b < 256; ++b) {
             for (int minimum : {-128, 0, 127}) {
                 const std::string text = FormatValue(static_cast<DisplayKind>(kind),
                                                      static_cast<std::uint8_t>(b), minimum);
                 ASSERT_FALSE(text.empty()) << kind << " " << b;
                 ASSERT_LE(text.size(), 5u) << kind << " " << b << " " << text;
             }
+        }
+    }
     EXPECT_EQ(FormatValue(static_cast<DisplayKind>(0), 1, 0), "?");
     EXPECT_EQ(FormatValue(static_cast<DisplayKind>(6), 1, 0), "?");
     EXPECT_EQ(FormatValue(DisplayKind::Note, 0, 12), "C2");
@@ -206,15 +212,17 @@ std::vector<ToneRecord> FactoryTones() {
         std::filesystem::path(VARNOCK_TESTDATA_DIR) / "roland-d10-d20-d5-factory/D5__ORIG.MID";
     std::vector<ToneRecord> tones;
     std::ifstream in(file, std::ios::binary);
-    if (!in)
+    if (!in) {
         return tones;
+    }
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     // Each tone memory slot travels as one DT1 at 08 xx xx, the record first.
     constexpr std::array<std::uint8_t, 5> kToneDataSet{0x41, 0x10, 0x16, 0x12, 0x08};
     constexpr std::size_t kHeader = 7;
     for (std::size_t i = 0; i + kHeader + kToneRecordSize <= bytes.size(); ++i) {
-        if (!std::equal(kToneDataSet.begin(), kToneDataSet.end(), bytes.begin() + i))
+        if (!std::equal(kToneDataSet.begin(), kToneDataSet.end(), bytes.begin() + i)) {
             continue;
+        }
         ToneRecord tone;
         std::copy_n(bytes.begin() + i + kHeader, kToneRecordSize, tone.begin());
         tones.push_back(tone);
@@ -224,8 +232,9 @@ std::vector<ToneRecord> FactoryTones() {
 
 TEST(ToneParameterTable, FactoryTonesStayInsideEveryRange) {
     const std::vector<ToneRecord> tones = FactoryTones();
-    if (tones.empty())
+    if (tones.empty()) {
         GTEST_SKIP() << "real test data not found under " VARNOCK_TESTDATA_DIR;
+    }
     ASSERT_EQ(tones.size(), 64u);
     int pcmPartials = 0;
     for (const ToneRecord& tone : tones) {
@@ -233,9 +242,10 @@ TEST(ToneParameterTable, FactoryTonesStayInsideEveryRange) {
         ASSERT_LT(tone[kToneStructure34], StructurePcmMask.size());
         for (int p = 0; p < kPartialCount; ++p) {
             const ConstPartialRecord partial = Partial(tone, p);
-            for (const ToneParameter& parameter : ToneParameterTable())
+            for (const ToneParameter& parameter : ToneParameterTable()) {
                 EXPECT_LE(partial[parameter.offset], parameter.StoredMaximum())
                     << parameter.name << " partial " << p;
+            }
             EXPECT_NE(WaveformCaption(tone, p), "?");
             pcmPartials += IsPcmPartial(tone, p);
         }

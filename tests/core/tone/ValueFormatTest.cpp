@@ -14,13 +14,15 @@ struct Case {
 
 void ExpectTexts(const std::function<std::string(std::uint8_t)>& format,
                  std::initializer_list<Case> cases) {
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(format(c.b), c.text) << "stored " << int(c.b);
+    }
 }
 
 TEST(ValueFormat, NumbersAreShiftedByTheOffset) {
-    for (int b = 0; b <= 7; ++b)
+    for (int b = 0; b <= 7; ++b) {
         EXPECT_EQ(NumberText(static_cast<std::uint8_t>(b), 1), std::to_string(b + 1));
+    }
     ExpectTexts([](std::uint8_t b) { return NumberText(b, -24); },
                 {{0, "-24"}, {24, "0"}, {48, "24"}, {255, "231"}});
 }
@@ -65,10 +67,11 @@ TEST(ValueFormat, MasterTuneInHertz) {
                            {32, "434"},
                            {64, "440"},
                            {127, "453"}});
-    for (int b = 1; b < 256; ++b)
+    for (int b = 1; b < 256; ++b) {
         ASSERT_GE(TuneFrequency(static_cast<std::uint8_t>(b)),
                   TuneFrequency(static_cast<std::uint8_t>(b - 1)))
             << b;
+    }
 }
 
 } // namespace

@@ -6,15 +6,15 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/midi/RequestData.h"
 #include "gui/app/AboutDialog.h"
-#include "gui/kit/CommandIds.h"
-#include "gui/kit/HelpWindow.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/SetupDialog.h"
 #include "gui/app/VirtualFrontPanel.h"
 #include "gui/editors/PatchWindow.h"
 #include "gui/editors/SystemWindow.h"
-#include "core/midi/RequestData.h"
+#include "gui/kit/CommandIds.h"
+#include "gui/kit/HelpWindow.h"
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
@@ -32,19 +32,23 @@ struct MenuLine {
 std::vector<MenuLine> MenuItems(const MainFrame& frame, const QString& title) {
     std::vector<MenuLine> items;
     for (QAction* top : frame.menuBar()->actions()) {
-        if (top->text() != title || !top->menu())
+        if (top->text() != title || !top->menu()) {
             continue;
-        for (QAction* item : top->menu()->actions())
-            if (!item->isSeparator())
+        }
+        for (QAction* item : top->menu()->actions()) {
+            if (!item->isSeparator()) {
                 items.push_back({item->text(), item->data().toInt(), item->isEnabled()});
+            }
+        }
     }
     return items;
 }
 
 QStringList TopLevelTexts(const MainFrame& frame) {
     QStringList texts;
-    for (QAction* top : frame.menuBar()->actions())
+    for (QAction* top : frame.menuBar()->actions()) {
         texts << top->text();
+    }
     return texts;
 }
 
@@ -53,9 +57,11 @@ ProbeEditor* Probe(const MainFrame& frame) {
 }
 
 QPushButton* PanelButton(VirtualFrontPanel* panel, const char* text) {
-    for (QPushButton* button : panel->findChildren<QPushButton*>())
-        if (button->text() == text)
+    for (QPushButton* button : panel->findChildren<QPushButton*>()) {
+        if (button->text() == text) {
             return button;
+        }
+    }
     return nullptr;
 }
 
@@ -67,7 +73,7 @@ class MainFrameTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void menuBarIsTheCommandsTable() {
+    void MenuBarIsTheCommandsTable() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
         const MainFrame& frame = rig.Frame();
@@ -101,7 +107,7 @@ class MainFrameTest : public QObject {
         QCOMPARE(help[2].id, 7001);
     }
 
-    void startUpFollowsTheInstrumentsMode_data() {
+    void StartUpFollowsTheInstrumentsMode_data() {
         QTest::addColumn<SynthMode>("mode");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("kind");
@@ -117,7 +123,7 @@ class MainFrameTest : public QObject {
             << SynthMode::Performance << "Varnock - Patch" << int(EditorKind::Patch)
             << QStringList({"Upper", "Lower"}) << false << 9001;
     }
-    void startUpFollowsTheInstrumentsMode() {
+    void StartUpFollowsTheInstrumentsMode() {
         QFETCH(SynthMode, mode);
         QFETCH(QStringList, tones);
         QFETCH(int, storeId);
@@ -127,10 +133,11 @@ class MainFrameTest : public QObject {
         QTEST(frame.windowTitle(), "caption");
         QTEST(int(frame.Kind()), "kind");
         QVERIFY(frame.isVisible());
-        if (mode == SynthMode::MultiTimbral)
+        if (mode == SynthMode::MultiTimbral) {
             QVERIFY(dynamic_cast<SystemWindow*>(frame.Editor()));
-        else
+        } else {
             QVERIFY(dynamic_cast<PatchWindow*>(frame.Editor()));
+        }
         QVERIFY(frame.Editor()->isVisible());
         // The client area holds the editor above the keyboard strip.
         QCOMPARE(frame.centralWidget()->height(),
@@ -150,12 +157,12 @@ class MainFrameTest : public QObject {
         } else {
             QCOMPARE(file.front().text, QString("&Open Library..."));
         }
-        QVERIFY(rig.prompter.prompts().empty());
+        QVERIFY(rig.prompter.Prompts().empty());
         // The mode test put the test byte back.
         QCOMPARE(rig.InstrumentByte(kTimbreTempStart), rig.session->memory.partTimbres[0].bytes[0]);
     }
 
-    void editorSwitchesSetCaptionAndStoreItem_data() {
+    void EditorSwitchesSetCaptionAndStoreItem_data() {
         QTest::addColumn<SynthMode>("mode");
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("caption");
@@ -174,7 +181,7 @@ class MainFrameTest : public QObject {
                                << 1;
         QTest::newRow("Patch") << SynthMode::Performance << 5000 << "Varnock - Patch" << 9001 << 0;
     }
-    void editorSwitchesSetCaptionAndStoreItem() {
+    void EditorSwitchesSetCaptionAndStoreItem() {
         QFETCH(SynthMode, mode);
         QFETCH(int, command);
         QFETCH(int, storeId);
@@ -189,17 +196,18 @@ class MainFrameTest : public QObject {
         QVERIFY(frame.Editor() != previous);
         QVERIFY(!frame.FindCommand(1005)->isChecked());
         int storeItems = 0;
-        for (int id : {10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007, 10108, 9001})
+        for (int id : {10000, 10001, 10002, 10003, 10004, 10005, 10006, 10007, 10108, 9001}) {
             storeItems += frame.FindCommand(id) != nullptr;
+        }
         QCOMPARE(storeItems, storeId ? 1 : 0);
         const std::vector<MenuLine> file = MenuItems(frame, "&File");
         QCOMPARE(file.front().id, storeId ? storeId : 1001);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(previous.isNull());
-        QVERIFY(rig.prompter.prompts().empty());
+        QVERIFY(rig.prompter.Prompts().empty());
     }
 
-    void compareTwiceLeavesImageAndInstrumentAsTheyWere() {
+    void CompareTwiceLeavesImageAndInstrumentAsTheyWere() {
         ShellRig rig({.probeEditors = true});
         QVERIFY(rig.StartUp());
         MainFrame& frame = rig.Frame();
@@ -222,7 +230,7 @@ class MainFrameTest : public QObject {
         QCOMPARE(Probe(frame)->refreshes, 2);
     }
 
-    void refreshClearsTheMarkAndShowsTheInstrument() {
+    void RefreshClearsTheMarkAndShowsTheInstrument() {
         ShellRig rig({.probeEditors = true});
         QVERIFY(rig.StartUp());
         MainFrame& frame = rig.Frame();
@@ -240,7 +248,7 @@ class MainFrameTest : public QObject {
     }
 
     // Real boxes: the front panel must take the click while the box waits.
-    void wrongModeBoxWaitsWhileTheUserSwitchesTheInstrument() {
+    void WrongModeBoxWaitsWhileTheUserSwitchesTheInstrument() {
         ShellRig rig(
             {.mode = SynthMode::Performance, .scriptedBoxes = false, .probeEditors = true});
         QVERIFY(rig.StartUp());
@@ -266,42 +274,43 @@ class MainFrameTest : public QObject {
         QVERIFY(frame.FindCommand(9001) == nullptr);
     }
 
-    void wrongModeCancelledKeepsTheEditor() {
+    void WrongModeCancelledKeepsTheEditor() {
         ShellRig rig({.mode = SynthMode::Performance, .probeEditors = true});
         QVERIFY(rig.StartUp());
         MainFrame& frame = rig.Frame();
         EditorWindow* patch = frame.Editor();
         rig.prompter.Answer(PromptButton::Cancel);
         frame.Command(3003);
-        QCOMPARE(rig.prompter.prompts().size(), std::size_t{1});
-        QCOMPARE(rig.prompter.prompts()[0].caption, std::string("WRONG SYNTHESIZER MODE"));
-        QCOMPARE(rig.prompter.prompts()[0].text, std::string("Set Synth to Multi-Timbral Mode"));
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+        QCOMPARE(rig.prompter.Prompts()[0].caption, std::string("WRONG SYNTHESIZER MODE"));
+        QCOMPARE(rig.prompter.Prompts()[0].text, std::string("Set Synth to Multi-Timbral Mode"));
         QCOMPARE(frame.Kind(), EditorKind::Patch);
         QCOMPARE(frame.Editor(), patch);
         QCOMPARE(MenuItems(frame, "&Tone").size(), std::size_t{2});
         QCOMPARE(rig.InstrumentByte(kTimbreTempStart), rig.session->memory.partTimbres[0].bytes[0]);
     }
 
-    void patchDoesNothingWithoutPatchArea() {
+    void PatchDoesNothingWithoutPatchArea() {
         ShellRig rig({.patchAreaPresent = false, .probeEditors = true});
         QVERIFY(rig.StartUp());
         MainFrame& frame = rig.Frame();
         EditorWindow* system = frame.Editor();
         frame.Command(5000);
         QCOMPARE(frame.Editor(), system);
-        QVERIFY(rig.prompter.prompts().empty());
+        QVERIFY(rig.prompter.Prompts().empty());
     }
 
-    void editorsOwnCommandsGoToTheEditor() {
+    void EditorsOwnCommandsGoToTheEditor() {
         ShellRig rig({.mode = SynthMode::Performance, .probeEditors = true});
         QVERIFY(rig.StartUp());
         MainFrame& frame = rig.Frame();
-        for (int id : {9001, 10108, 8100, 8203, 8300})
+        for (int id : {9001, 10108, 8100, 8203, 8300}) {
             frame.Command(id);
+        }
         QCOMPARE(Probe(frame)->commands, (std::vector<int>{9001, 10108, 8100, 8203, 8300}));
     }
 
-    void keyboardCommandHidesAndShowsTheStrip() {
+    void KeyboardCommandHidesAndShowsTheStrip() {
         ShellRig rig({.probeEditors = true});
         QVERIFY(rig.StartUp());
         MainFrame& frame = rig.Frame();
@@ -319,7 +328,7 @@ class MainFrameTest : public QObject {
         QVERIFY(frame.FindCommand(6001)->isChecked());
     }
 
-    void sizeChangeKeepsTheKeyboardAlongTheBottom() {
+    void SizeChangeKeepsTheKeyboardAlongTheBottom() {
         ShellRig rig({.probeEditors = true});
         QVERIFY(rig.StartUp());
         MainFrame& frame = rig.Frame();
@@ -333,7 +342,7 @@ class MainFrameTest : public QObject {
                  QRect(0, 0, client->width(), client->height() - keyboardHeight));
     }
 
-    void helpShowsTheTopicInForceAndTheIndex() {
+    void HelpShowsTheTopicInForceAndTheIndex() {
         ShellRig rig({.mode = SynthMode::Performance});
         HelpWindow help;
         rig.session->state.help = &help;
@@ -359,16 +368,18 @@ class MainFrameTest : public QObject {
         QCOMPARE(rig.session->state.helpContext, 576u);
     }
 
-    void aboutNamesProgramPlatformAndToolkit() {
+    void AboutNamesProgramPlatformAndToolkit() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
         QString title;
         QStringList lines;
         WhenShown<AboutDialog>([&](AboutDialog* about) {
             title = about->windowTitle();
-            for (QLabel* label : about->findChildren<QLabel*>())
-                if (!label->text().isEmpty())
+            for (QLabel* label : about->findChildren<QLabel*>()) {
+                if (!label->text().isEmpty()) {
                     lines << label->text();
+                }
+            }
             QTest::mouseClick(about->findChild<QPushButton*>("1"), Qt::LeftButton);
         });
         rig.Frame().Command(7001);
@@ -378,7 +389,7 @@ class MainFrameTest : public QObject {
         QVERIFY(lines.contains(QString("Using Qt Version ") + qVersion()));
     }
 
-    void exitClosesTheFrame() {
+    void ExitClosesTheFrame() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
         rig.Frame().Command(1004);

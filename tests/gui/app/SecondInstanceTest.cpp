@@ -15,15 +15,15 @@ constexpr const char* kSetUpIni = "[MIDI]\nMidiIn=0\nMidiOut=0\nSysExChannel=16\
 class SecondInstanceTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir config;
-    QTemporaryDir runtime;
+    QTemporaryDir config_;
+    QTemporaryDir runtime_;
 
     QProcess* Launch() {
         auto* process = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VARNOCK_CONFIG_DIR", config.path());
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("VARNOCK_CONFIG_DIR", config_.path());
+        env.insert("XDG_RUNTIME_DIR", runtime_.path());
         env.insert("VARNOCK_WIRE_TIMING", "0");
         process->setProcessEnvironment(env);
         process->start(QStringLiteral(VARNOCK_PROGRAM), {});
@@ -31,17 +31,17 @@ class SecondInstanceTest : public QObject {
     }
 
   private slots:
-    void secondStartEndsAtOnceWithZero() {
-        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ExeOwner);
-        QFile ini(QDir(config.path()).filePath("QUILLAN.INI"));
+    void SecondStartEndsAtOnceWithZero() {
+        QFile::setPermissions(runtime_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner);
+        QFile ini(QDir(config_.path()).filePath("QUILLAN.INI"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write(kSetUpIni);
         ini.close();
 
         QProcess* first = Launch();
         QVERIFY(first->waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(runtime.path()).filePath("varnock.lock")),
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(runtime_.path()).filePath("varnock.lock")),
                                  10000);
         QTest::qWait(300);
         QCOMPARE(first->state(), QProcess::Running);
@@ -56,8 +56,9 @@ class SecondInstanceTest : public QObject {
         QCOMPARE(first->state(), QProcess::Running);
 
         first->terminate();
-        if (!first->waitForFinished(5000))
+        if (!first->waitForFinished(5000)) {
             first->kill();
+        }
     }
 };
 

@@ -3,24 +3,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/midi/MidiLink.h"
 #include "gui/app/HelpFilePath.h"
 #include "gui/app/MidiSettings.h"
-#include "core/midi/MidiLink.h"
 
 using namespace varnock;
 
 class SettingsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    QTemporaryDir dir_;
 
     // One file per test row: QSettings keeps parsed files by path and only
     // notices a rewrite that changes size or time.
     QString IniPath() const {
         const QString row = QString::fromLatin1(QTest::currentTestFunction()) + "-" +
                             QString::fromLatin1(QTest::currentDataTag());
-        QDir(dir.path()).mkpath(row);
-        return dir.filePath(row + "/QUILLAN.INI");
+        QDir(dir_.path()).mkpath(row);
+        return dir_.filePath(row + "/QUILLAN.INI");
     }
 
     void WriteIni(const QByteArray& text) {
@@ -30,7 +30,7 @@ class SettingsTest : public QObject {
     }
 
   private slots:
-    void absentFileOrZeroMeansNotSetUp_data() {
+    void AbsentFileOrZeroMeansNotSetUp_data() {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<bool>("setUp");
         QTest::newRow("no file") << QByteArray() << false;
@@ -40,26 +40,28 @@ class SettingsTest : public QObject {
         QTest::newRow("out of range still set up")
             << QByteArray("[MIDI]\nSysExChannel=99\n") << true;
     }
-    void absentFileOrZeroMeansNotSetUp() {
+    void AbsentFileOrZeroMeansNotSetUp() {
         QFETCH(QByteArray, ini);
         QFETCH(bool, setUp);
-        if (!ini.isEmpty())
+        if (!ini.isEmpty()) {
             WriteIni(ini);
+        }
         QCOMPARE(MidiSettings(IniPath()).IsSetUp(), setUp);
     }
 
-    void defaultsThenNotSetUpAreWrittenAsDecimalText() {
+    void DefaultsThenNotSetUpAreWrittenAsDecimalText() {
         MidiSettings settings(IniPath());
         settings.WriteDefaults(MidiLink{});
         settings.WriteNotSetUp();
         QSettings file(IniPath(), QSettings::IniFormat);
         QCOMPARE(file.value("MIDI/SysExChannel").toString(), QString("0"));
-        for (int k = 1; k <= 8; ++k)
+        for (int k = 1; k <= 8; ++k) {
             QCOMPARE(file.value(QString("MIDI/Part%1").arg(k)).toString(), QString::number(k - 1));
+        }
         QVERIFY(!file.contains("MIDI/MidiIn"));
     }
 
-    void loadTakesValuesAndFallsBackOnHandEditedOnes_data() {
+    void LoadTakesValuesAndFallsBackOnHandEditedOnes_data() {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<int>("deviceId");
         QTest::addColumn<int>("part3");
@@ -82,7 +84,7 @@ class SettingsTest : public QObject {
         QTest::newRow("garbage") << QByteArray("[MIDI]\nSysExChannel=20\nPart3=abc\nMidiIn=z\n")
                                  << 20 << 0 << 0 << 0 << 0;
     }
-    void loadTakesValuesAndFallsBackOnHandEditedOnes() {
+    void LoadTakesValuesAndFallsBackOnHandEditedOnes() {
         QFETCH(QByteArray, ini);
         WriteIni(ini);
         MidiLink link;
@@ -95,19 +97,19 @@ class SettingsTest : public QObject {
         QTEST(int(link.outDevice), "outDevice");
     }
 
-    void partKeysAreMadeFromTheTemplate() {
+    void PartKeysAreMadeFromTheTemplate() {
         QCOMPARE(MidiSettings::PartKey(1), QString("Part1"));
         QCOMPARE(MidiSettings::PartKey(8), QString("Part8"));
     }
 
-    void configDirComesFromTheEnvironment() {
-        qputenv("VARNOCK_CONFIG_DIR", dir.path().toUtf8());
-        QCOMPARE(MidiSettings::DefaultFilePath(), dir.filePath("QUILLAN.INI"));
+    void ConfigDirComesFromTheEnvironment() {
+        qputenv("VARNOCK_CONFIG_DIR", dir_.path().toUtf8());
+        QCOMPARE(MidiSettings::DefaultFilePath(), dir_.filePath("QUILLAN.INI"));
         qunsetenv("VARNOCK_CONFIG_DIR");
         QVERIFY(MidiSettings::DefaultFilePath().endsWith("/varnock/QUILLAN.INI"));
     }
 
-    void resolveDeviceFollowsTheNameWhenIndicesMoved_data() {
+    void ResolveDeviceFollowsTheNameWhenIndicesMoved_data() {
         QTest::addColumn<int>("stored");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("expected");
@@ -118,14 +120,14 @@ class SettingsTest : public QObject {
         QTest::newRow("stored index now out of range") << 7 << QString("UM-ONE") << 1;
         QTest::newRow("none chosen") << -1 << QString() << -1;
     }
-    void resolveDeviceFollowsTheNameWhenIndicesMoved() {
+    void ResolveDeviceFollowsTheNameWhenIndicesMoved() {
         QFETCH(int, stored);
         QFETCH(QString, name);
         const QStringList names{"Virtual D-10", "UM-ONE", "Synth B"};
         QTEST(ResolveDevice(stored, name, names), "expected");
     }
 
-    void helpFileLiesNextToTheProgram_data() {
+    void HelpFileLiesNextToTheProgram_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("expected");
@@ -151,7 +153,7 @@ class SettingsTest : public QObject {
                                          << "/"
                                          << "/QUILLAN.HLP";
     }
-    void helpFileLiesNextToTheProgram() {
+    void HelpFileLiesNextToTheProgram() {
         QFETCH(QString, program);
         QFETCH(QString, current);
         QTEST(BuildHelpFilePath(program, current), "expected");

@@ -5,12 +5,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "gui/app/MidiSettings.h"
-#include "gui/kit/ProgramState.h"
-#include "gui/app/SetupDialog.h"
 #include "core/instrument/CombinedMidiSystem.h"
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/MidiLink.h"
+#include "gui/app/MidiSettings.h"
+#include "gui/app/SetupDialog.h"
+#include "gui/kit/ProgramState.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeMidiSystem.h"
 
@@ -21,15 +21,17 @@ namespace {
 
 QStringList Entries(const QComboBox* list) {
     QStringList entries;
-    for (int i = 0; i < list->count(); ++i)
+    for (int i = 0; i < list->count(); ++i) {
         entries << list->itemText(i);
+    }
     return entries;
 }
 
 QStringList Numbers(int first, int last) {
     QStringList numbers;
-    for (int n = first; n <= last; ++n)
+    for (int n = first; n <= last; ++n) {
         numbers << QString::number(n);
+    }
     return numbers;
 }
 
@@ -39,15 +41,17 @@ QStringList Numbers(int first, int last) {
 class SetupDialogTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    FakeClock clock{1000};
-    FakeMidiSystem hardware{clock};
-    std::unique_ptr<VirtualMidiSystem> builtIn;
-    std::unique_ptr<CombinedMidiSystem> devices;
-    ProgramState state;
-    MidiLink link;
+    QTemporaryDir dir_;
+    FakeClock clock_{1000};
+    FakeMidiSystem hardware_{clock_};
+    std::unique_ptr<VirtualMidiSystem> builtIn_;
+    std::unique_ptr<CombinedMidiSystem> devices_;
+    ProgramState state_;
+    MidiLink link_;
 
-    QString IniPath() const { return dir.filePath(QString(QTest::currentTestFunction()) + ".ini"); }
+    QString IniPath() const {
+        return dir_.filePath(QString(QTest::currentTestFunction()) + ".ini");
+    }
 
     QComboBox* List(SetupDialog& dialog, int id) {
         return dialog.findChild<QComboBox*>(QString::number(id));
@@ -62,61 +66,62 @@ class SetupDialogTest : public QObject {
     void initTestCase() {
         VirtualMidiOptions options;
         options.timing.enabled = false;
-        builtIn = std::make_unique<VirtualMidiSystem>(options, clock);
-        hardware.inputNames = {"UM-ONE In"};
-        hardware.outputNames = {"UM-ONE Out"};
-        devices = std::make_unique<CombinedMidiSystem>(*builtIn, hardware);
+        builtIn_ = std::make_unique<VirtualMidiSystem>(options, clock_);
+        hardware_.inputNames = {"UM-ONE In"};
+        hardware_.outputNames = {"UM-ONE Out"};
+        devices_ = std::make_unique<CombinedMidiSystem>(*builtIn_, hardware_);
     }
 
     void init() {
-        link = MidiLink{};
-        link.system = devices.get();
-        link.partChannels[2] = 2;
-        link.outDevice = 1;
-        state.helpContext = 576;
+        link_ = MidiLink{};
+        link_.system = devices_.get();
+        link_.partChannels[2] = 2;
+        link_.outDevice = 1;
+        state_.helpContext = 576;
     }
 
-    void listsOfferDevicesIdentifiersAndChannelsWithTheLinksEntriesSelected() {
+    void ListsOfferDevicesIdentifiersAndChannelsWithTheLinksEntriesSelected() {
         MidiSettings settings(IniPath());
-        SetupDialog dialog(nullptr, state, link, settings);
+        SetupDialog dialog(nullptr, state_, link_, settings);
         QCOMPARE(dialog.windowTitle(), QString("Setup"));
-        QCOMPARE(state.helpContext, 272u);
+        QCOMPARE(state_.helpContext, 272u);
         QCOMPARE(Entries(List(dialog, 101)), QStringList({"Virtual D-10", "UM-ONE In"}));
         QCOMPARE(Entries(List(dialog, 102)), QStringList({"Virtual D-10", "UM-ONE Out"}));
         QCOMPARE(List(dialog, 101)->currentIndex(), 0);
         QCOMPARE(List(dialog, 102)->currentText(), QString("UM-ONE Out"));
         QCOMPARE(Entries(List(dialog, 103)), Numbers(17, 32));
         QCOMPARE(List(dialog, 103)->currentText(), QString("17"));
-        for (int k = 1; k <= 8; ++k)
+        for (int k = 1; k <= 8; ++k) {
             QCOMPARE(Entries(List(dialog, 1000 + k)), Numbers(1, 16));
+        }
         QCOMPARE(List(dialog, 1003)->currentText(), QString("3"));
         QCOMPARE(List(dialog, 1008)->currentText(), QString("8"));
         QVERIFY(dialog.findChild<QPushButton*>("1")->isDefault());
     }
 
-    void helpContextComesBackWhenTheDialogGoes() {
+    void HelpContextComesBackWhenTheDialogGoes() {
         MidiSettings settings(IniPath());
         {
-            SetupDialog dialog(nullptr, state, link, settings);
-            QCOMPARE(state.helpContext, 272u);
+            SetupDialog dialog(nullptr, state_, link_, settings);
+            QCOMPARE(state_.helpContext, 272u);
         }
-        QCOMPARE(state.helpContext, 576u);
+        QCOMPARE(state_.helpContext, 576u);
     }
 
-    void okStoresEveryChoiceInLinkAndFile() {
+    void OkStoresEveryChoiceInLinkAndFile() {
         MidiSettings settings(IniPath());
-        SetupDialog dialog(nullptr, state, link, settings);
+        SetupDialog dialog(nullptr, state_, link_, settings);
         List(dialog, 101)->setCurrentIndex(1);
         List(dialog, 102)->setCurrentIndex(0);
         List(dialog, 103)->setCurrentText("32");
         List(dialog, 1008)->setCurrentText("10");
         Press(dialog, "1");
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(int(link.deviceId), 31);
-        QCOMPARE(int(link.inDevice), 1);
-        QCOMPARE(int(link.outDevice), 0);
-        QCOMPARE(int(link.partChannels[7]), 9);
-        QCOMPARE(int(link.partChannels[2]), 2);
+        QCOMPARE(int(link_.deviceId), 31);
+        QCOMPARE(int(link_.inDevice), 1);
+        QCOMPARE(int(link_.outDevice), 0);
+        QCOMPARE(int(link_.partChannels[7]), 9);
+        QCOMPARE(int(link_.partChannels[2]), 2);
         QSettings file(IniPath(), QSettings::IniFormat);
         QCOMPARE(file.value("MIDI/SysExChannel").toString(), QString("31"));
         QCOMPARE(file.value("MIDI/Part8").toString(), QString("9"));
@@ -127,35 +132,35 @@ class SetupDialogTest : public QObject {
         QCOMPARE(file.value("MIDI/MidiOutName").toString(), QString("Virtual D-10"));
     }
 
-    void cancelLeavesLinkAndFileAsTheyWere() {
+    void CancelLeavesLinkAndFileAsTheyWere() {
         MidiSettings settings(IniPath());
-        const MidiLink before = link;
-        SetupDialog dialog(nullptr, state, link, settings);
+        const MidiLink before = link_;
+        SetupDialog dialog(nullptr, state_, link_, settings);
         List(dialog, 103)->setCurrentText("25");
         List(dialog, 1003)->setCurrentText("16");
         List(dialog, 101)->setCurrentIndex(1);
         Press(dialog, "2");
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(link.deviceId, before.deviceId);
-        QCOMPARE(link.partChannels, before.partChannels);
-        QCOMPARE(link.inDevice, before.inDevice);
+        QCOMPARE(link_.deviceId, before.deviceId);
+        QCOMPARE(link_.partChannels, before.partChannels);
+        QCOMPARE(link_.inDevice, before.inDevice);
         QVERIFY(!QFile::exists(IniPath()));
     }
 
-    void withoutDevicesNothingIsSelectedAndOkWritesMinusOne() {
-        FakeMidiSystem none(clock);
+    void WithoutDevicesNothingIsSelectedAndOkWritesMinusOne() {
+        FakeMidiSystem none(clock_);
         none.inputNames.clear();
         none.outputNames.clear();
-        link.system = &none;
+        link_.system = &none;
         MidiSettings settings(IniPath());
-        SetupDialog dialog(nullptr, state, link, settings);
+        SetupDialog dialog(nullptr, state_, link_, settings);
         QCOMPARE(List(dialog, 101)->count(), 0);
         QCOMPARE(List(dialog, 101)->currentIndex(), -1);
         Press(dialog, "1");
         QSettings file(IniPath(), QSettings::IniFormat);
         QCOMPARE(file.value("MIDI/MidiIn").toString(), QString("-1"));
         QCOMPARE(file.value("MIDI/MidiOut").toString(), QString("-1"));
-        QCOMPARE(int(link.inDevice), 0xFFFF);
+        QCOMPARE(int(link_.inDevice), 0xFFFF);
     }
 };
 

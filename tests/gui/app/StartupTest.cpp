@@ -29,17 +29,19 @@ class StartupTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void firstStartRunsSetupBeforeAnyDeviceOpensAndWritesAllKeys() {
+    void FirstStartRunsSetupBeforeAnyDeviceOpensAndWritesAllKeys() {
         ShellRig rig({.deviceId = 31, .ini = {}});
         bool portsOpenDuringSetup = true;
         bool boxShownDuringSetup = false;
         WhenShown<SetupDialog>([&](SetupDialog* setup) {
             portsOpenDuringSetup = rig.session->ports.in.open || rig.session->ports.out.open;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* box = dynamic_cast<StartupDialog*>(w))
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* box = dynamic_cast<StartupDialog*>(w)) {
                     boxShownDuringSetup = box->isVisible() &&
                                           box->windowTitle() == "Varnock for Linux" &&
                                           box->findChild<QLabel*>() != nullptr;
+                }
+            }
             QCOMPARE(rig.IniValue("SysExChannel"), QString("16"));
             QCOMPARE(rig.IniValue("Part8"), QString("7"));
             setup->findChild<QComboBox*>("103")->setCurrentIndex(15); // "32"
@@ -53,8 +55,9 @@ class StartupTest : public QObject {
         QSettings file(rig.dir.filePath("QUILLAN.INI"), QSettings::IniFormat);
         file.beginGroup("MIDI");
         QStringList expected{"MidiIn", "MidiInName", "MidiOut", "MidiOutName", "SysExChannel"};
-        for (int k = 1; k <= 8; ++k)
+        for (int k = 1; k <= 8; ++k) {
             expected << QString("Part%1").arg(k);
+        }
         expected.sort();
         QStringList keys = file.childKeys();
         keys.sort();
@@ -65,12 +68,13 @@ class StartupTest : public QObject {
         QCOMPARE(file.value("Part3").toString(), QString("2"));
         QCOMPARE(int(rig.session->link.deviceId), 31);
         // The first read reached the instrument under the chosen identifier.
-        QVERIFY(rig.prompter.prompts().empty());
-        for (int k : {0, 1, 33})
+        QVERIFY(rig.prompter.Prompts().empty());
+        for (int k : {0, 1, 33}) {
             QCOMPARE(rig.session->memory.systemArea[k], rig.InstrumentByte(kSystemAreaStart + k));
+        }
     }
 
-    void startupBoxCannotBeClosedBeforeItsStepsAreDone() {
+    void StartupBoxCannotBeClosedBeforeItsStepsAreDone() {
         bool stepsRan = false;
         StartupDialog box([&](StartupDialog& self) {
             stepsRan = true;
@@ -83,7 +87,7 @@ class StartupTest : public QObject {
         QCOMPARE(box.result(), int(QDialog::Accepted));
     }
 
-    void setupCancelledOnFirstStartEndsTheProgram() {
+    void SetupCancelledOnFirstStartEndsTheProgram() {
         ShellRig rig({.ini = {}});
         WhenShown<SetupDialog>([](SetupDialog* setup) {
             setup->findChild<QComboBox*>("1008")->setCurrentIndex(12);
@@ -95,22 +99,22 @@ class StartupTest : public QObject {
         QVERIFY(rig.IniValue("MidiIn").isEmpty());
         QVERIFY(!rig.session->ports.in.open && !rig.session->ports.out.open);
         QVERIFY(rig.app->Frame() == nullptr);
-        QVERIFY(rig.prompter.prompts().empty());
+        QVERIFY(rig.prompter.Prompts().empty());
     }
 
-    void setUpFileIsReadWithoutSetupAndMissingKeysReadAsDefaults() {
+    void SetUpFileIsReadWithoutSetupAndMissingKeysReadAsDefaults() {
         ShellRig rig({.ini = kPartialIni});
         QVERIFY(rig.StartUp());
         const MidiLink& link = rig.session->link;
         QCOMPARE(int(link.partChannels[2]), 0);
         QCOMPARE(int(link.partChannels[7]), 9);
         QCOMPARE(int(link.deviceId), 16);
-        QVERIFY(rig.prompter.prompts().empty());
+        QVERIFY(rig.prompter.Prompts().empty());
         // Nothing is written back when the file was set up.
         QVERIFY(rig.IniValue("Part3").isEmpty());
     }
 
-    void storedDeviceNameWinsOverAMovedIndex() {
+    void StoredDeviceNameWinsOverAMovedIndex() {
         // Index 1 named the virtual D-10 when Setup ran; it is index 0 now.
         ShellRig rig({.ini = QByteArray(kSetUpIni).replace("MidiIn=0", "MidiIn=1") +
                              "MidiInName=Virtual D-10\n"});
@@ -119,12 +123,12 @@ class StartupTest : public QObject {
         QVERIFY(rig.session->ports.in.open);
     }
 
-    void deviceThatCannotOpenEndsWithoutMainWindowOnCancel() {
+    void DeviceThatCannotOpenEndsWithoutMainWindowOnCancel() {
         ShellRig rig({.ini = QByteArray(kSetUpIni).replace("MidiIn=0", "MidiIn=5")});
         rig.prompter.Answer({PromptButton::Retry, PromptButton::Cancel});
         QVERIFY(!rig.StartUp());
-        QCOMPARE(rig.prompter.prompts().size(), std::size_t{2});
-        const Prompt& box = rig.prompter.prompts().front();
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{2});
+        const Prompt& box = rig.prompter.Prompts().front();
         QCOMPARE(box.caption, std::string("Varnock"));
         QCOMPARE(box.text, std::string("Cannot open MIDI In device '' (2)"));
         QCOMPARE(box.buttons, PromptButtons::RetryCancel);
@@ -132,7 +136,7 @@ class StartupTest : public QObject {
         QVERIFY(!rig.session->ports.in.open && !rig.session->ports.out.open);
     }
 
-    void frontPanelShowsWhileTheBuiltInInstrumentIsOpen() {
+    void FrontPanelShowsWhileTheBuiltInInstrumentIsOpen() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
         VirtualFrontPanel* panel = rig.app->Panel();

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/instrument/InstrumentMemory.h"
 #include "gui/dialogs/SelectPatchDialog.h"
 #include "gui/editors/PatchWindow.h"
-#include "core/instrument/InstrumentMemory.h"
 #include "tests/support/gui/SelectionRig.h"
 #include "tests/support/gui/ShellRig.h"
 
@@ -26,16 +26,18 @@ void NamePatch(SynthMemory& memory, int slot, const char* name) {
 
 QString PatchTempName(EditorRig& rig) {
     QString name;
-    for (int i = 0; i < kPatchNameLength; ++i)
+    for (int i = 0; i < kPatchNameLength; ++i) {
         name += QChar(rig.InstrumentByte(OffsetAddress(kPatchTempStart, kPatchName + i)));
+    }
     return name;
 }
 
 QString SlotName(EditorRig& rig, int slot) {
     QString name;
-    for (int i = 0; i < kPatchNameLength; ++i)
+    for (int i = 0; i < kPatchNameLength; ++i) {
         name += QChar(rig.InstrumentByte(
             OffsetAddress(PatchMemoryAddress(slot), static_cast<std::uint32_t>(kPatchName + i))));
+    }
     return name;
 }
 
@@ -62,19 +64,20 @@ class SelectPatchDialogTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void opensSortedByNameIgnoringCaseEveryTime();
-    void choosingSendsAProgramChangeOnPartOnesChannel();
-    void okReadsThePatchBackAndTheEditorRedrawsAfterwards();
-    void cancelPutsBackThePatchFromBeforeTheFirstChoice();
-    void doubleClickChoosesAndCloses();
-    void helpTopicIsTheDialogsWhileItIsOpen();
-    void patchWindowChangeOpensIt();
+    void OpensSortedByNameIgnoringCaseEveryTime();
+    void ChoosingSendsAProgramChangeOnPartOnesChannel();
+    void OkReadsThePatchBackAndTheEditorRedrawsAfterwards();
+    void CancelPutsBackThePatchFromBeforeTheFirstChoice();
+    void DoubleClickChoosesAndCloses();
+    void HelpTopicIsTheDialogsWhileItIsOpen();
+    void PatchWindowChangeOpensIt();
 };
 
-void SelectPatchDialogTest::opensSortedByNameIgnoringCaseEveryTime() {
+void SelectPatchDialogTest::OpensSortedByNameIgnoringCaseEveryTime() {
     EditorRig rig(SynthMode::Performance);
-    for (int slot = 0; slot < kMemorySlotCount; ++slot)
+    for (int slot = 0; slot < kMemorySlotCount; ++slot) {
         NamePatch(rig.memory, slot, "Zz");
+    }
     NamePatch(rig.memory, 40, "Organ");
     NamePatch(rig.memory, 2, "bass");
     NamePatch(rig.memory, 90, "Brass");
@@ -105,7 +108,7 @@ void SelectPatchDialogTest::opensSortedByNameIgnoringCaseEveryTime() {
     }
 }
 
-void SelectPatchDialogTest::choosingSendsAProgramChangeOnPartOnesChannel() {
+void SelectPatchDialogTest::ChoosingSendsAProgramChangeOnPartOnesChannel() {
     EditorRig rig(SynthMode::Performance);
     PatchCase c(rig);
     const auto before = rig.memory.patchTemp;
@@ -128,7 +131,7 @@ void SelectPatchDialogTest::choosingSendsAProgramChangeOnPartOnesChannel() {
     QCOMPARE(PatchTempName(rig), SlotName(rig, 70));
 }
 
-void SelectPatchDialogTest::okReadsThePatchBackAndTheEditorRedrawsAfterwards() {
+void SelectPatchDialogTest::OkReadsThePatchBackAndTheEditorRedrawsAfterwards() {
     EditorRig rig(SynthMode::Performance);
     PatchCase c(rig);
     c.sorted->click();
@@ -148,7 +151,7 @@ void SelectPatchDialogTest::okReadsThePatchBackAndTheEditorRedrawsAfterwards() {
              SlotName(rig, 5).toLatin1());
 }
 
-void SelectPatchDialogTest::cancelPutsBackThePatchFromBeforeTheFirstChoice() {
+void SelectPatchDialogTest::CancelPutsBackThePatchFromBeforeTheFirstChoice() {
     EditorRig rig(SynthMode::Performance);
     const QString original = PatchTempName(rig);
     const auto patch = rig.memory.patchTemp;
@@ -156,8 +159,9 @@ void SelectPatchDialogTest::cancelPutsBackThePatchFromBeforeTheFirstChoice() {
     const auto lower = rig.memory.toneTemps[1];
     PatchCase c(rig);
     c.sorted->click();
-    for (int slot : {3, 60, 100})
+    for (int slot : {3, 60, 100}) {
         ClickLine(c.list, slot);
+    }
     QCOMPARE(rig.midi.shortSent.size(), std::size_t{3});
     QCOMPARE(PatchTempName(rig), SlotName(rig, 100));
 
@@ -176,7 +180,7 @@ void SelectPatchDialogTest::cancelPutsBackThePatchFromBeforeTheFirstChoice() {
     QCOMPARE(c.editor.refreshes, 0);
 }
 
-void SelectPatchDialogTest::doubleClickChoosesAndCloses() {
+void SelectPatchDialogTest::DoubleClickChoosesAndCloses() {
     EditorRig rig(SynthMode::Performance);
     PatchCase c(rig);
     c.sorted->click();
@@ -184,14 +188,15 @@ void SelectPatchDialogTest::doubleClickChoosesAndCloses() {
     QTRY_VERIFY(!c.dialog.isVisible());
     QCOMPARE(c.dialog.result(), int(QDialog::Accepted));
     QVERIFY(!rig.midi.shortSent.empty());
-    for (std::uint32_t sent : rig.midi.shortSent)
+    for (std::uint32_t sent : rig.midi.shortSent) {
         QCOMPARE(sent >> 8, 9u);
+    }
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(rig.memory.patchTemp.data()) + kPatchName,
                         kPatchNameLength),
              SlotName(rig, 9).toLatin1());
 }
 
-void SelectPatchDialogTest::helpTopicIsTheDialogsWhileItIsOpen() {
+void SelectPatchDialogTest::HelpTopicIsTheDialogsWhileItIsOpen() {
     EditorRig rig(SynthMode::Performance);
     {
         PatchCase c(rig);
@@ -201,7 +206,7 @@ void SelectPatchDialogTest::helpTopicIsTheDialogsWhileItIsOpen() {
     QCOMPARE(rig.state.helpContext, 555u);
 }
 
-void SelectPatchDialogTest::patchWindowChangeOpensIt() {
+void SelectPatchDialogTest::PatchWindowChangeOpensIt() {
     EditorRig rig(SynthMode::Performance);
     ChannelsFromInstrument(rig);
     PatchWindow window(&rig.frame, rig.memory, rig.link, rig.state);

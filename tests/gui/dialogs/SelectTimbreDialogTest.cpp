@@ -7,9 +7,9 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "gui/dialogs/SelectTimbreDialog.h"
-#include "core/select/SelectionLines.h"
 #include "core/instrument/InstrumentMemory.h"
+#include "core/select/SelectionLines.h"
+#include "gui/dialogs/SelectTimbreDialog.h"
 #include "tests/support/gui/SelectionRig.h"
 
 using namespace varnock;
@@ -32,8 +32,9 @@ struct TimbreCase {
     }
     // The line of an item in slot order.
     void Choose(int item) {
-        if (sorted->isChecked())
+        if (sorted->isChecked()) {
             sorted->click();
+        }
         ClickLine(list, item);
     }
     ParentEditor editor;
@@ -50,8 +51,9 @@ QString ToneTempName(EditorRig& rig, int part) {
 
 Bytes InstrumentBytes(EditorRig& rig, SynthAddress start, int count) {
     Bytes bytes;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         bytes.push_back(rig.InstrumentByte(OffsetAddress(start, static_cast<std::uint32_t>(i))));
+    }
     return bytes;
 }
 
@@ -66,33 +68,36 @@ class SelectTimbreDialogTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void listsSlotsByToneNameThenThePartLinesLast();
-    void aSlotIsLoadedByProgramChangeOnThePartsChannel();
-    void aPartLineCopiesThatPartsTimbre();
-    void switchingPartSendsNothingAndShowsThatPartsTone();
-    void okRereadsTheTimbresAndOnlyTheTouchedPartsTones();
-    void cancelRestoresImageAndInstrument();
-    void editPostsTheTimbreWindowCommandAndKeepsTheChoice();
+    void ListsSlotsByToneNameThenThePartLinesLast();
+    void ASlotIsLoadedByProgramChangeOnThePartsChannel();
+    void APartLineCopiesThatPartsTimbre();
+    void SwitchingPartSendsNothingAndShowsThatPartsTone();
+    void OkRereadsTheTimbresAndOnlyTheTouchedPartsTones();
+    void CancelRestoresImageAndInstrument();
+    void EditPostsTheTimbreWindowCommandAndKeepsTheChoice();
 };
 
-void SelectTimbreDialogTest::listsSlotsByToneNameThenThePartLinesLast() {
+void SelectTimbreDialogTest::ListsSlotsByToneNameThenThePartLinesLast() {
     EditorRig rig;
     TimbreCase c(rig, 0);
     QCOMPARE(c.dialog.windowTitle(), QString("Select Timbre"));
     QCOMPARE(c.dialog.objectName(), QString("D_SELTIMBRE"));
     QCOMPARE(c.dialog.findChild<QGroupBox*>("200")->title(), QString("Part"));
-    for (int part = 0; part < 8; ++part)
+    for (int part = 0; part < 8; ++part) {
         QCOMPARE(c.Radio(part)->text(), QString::number(part + 1));
+    }
     QVERIFY(c.Radio(0)->isChecked());
     QCOMPARE(c.dialog.findChild<QPushButton*>("3")->text(), QString("&Edit"));
     QCOMPARE(c.label->text(), ToneTempName(rig, 0));
 
     const QStringList sorted = Lines(c.list);
     QCOMPARE(sorted.size(), 136);
-    for (int part = 0; part < 8; ++part)
+    for (int part = 0; part < 8; ++part) {
         QCOMPARE(sorted[128 + part], QString("PART %1 TIMBRE").arg(part + 1));
-    for (int i = 1; i < 128; ++i)
+    }
+    for (int i = 1; i < 128; ++i) {
         QVERIFY2(sorted[i - 1].toUpper() <= sorted[i].toUpper(), qPrintable(sorted[i]));
+    }
 
     c.sorted->click();
     const QStringList inOrder = Lines(c.list);
@@ -107,7 +112,7 @@ void SelectTimbreDialogTest::listsSlotsByToneNameThenThePartLinesLast() {
     QCOMPARE(inOrder.mid(128), sorted.mid(128));
 }
 
-void SelectTimbreDialogTest::aSlotIsLoadedByProgramChangeOnThePartsChannel() {
+void SelectTimbreDialogTest::ASlotIsLoadedByProgramChangeOnThePartsChannel() {
     EditorRig rig;
     TimbreCase c(rig, 1);
     QVERIFY(c.Radio(1)->isChecked());
@@ -124,7 +129,7 @@ void SelectTimbreDialogTest::aSlotIsLoadedByProgramChangeOnThePartsChannel() {
     QCOMPARE(c.label->text(), ToneTempName(rig, 1) + "  (A11 - 1)");
 }
 
-void SelectTimbreDialogTest::aPartLineCopiesThatPartsTimbre() {
+void SelectTimbreDialogTest::APartLineCopiesThatPartsTimbre() {
     EditorRig rig;
     rig.memory.partTimbres[2].bytes = {0, 9, 24, 50, 12, 1, 0};
     TimbreCase c(rig, 0);
@@ -142,7 +147,7 @@ void SelectTimbreDialogTest::aPartLineCopiesThatPartsTimbre() {
     }
 }
 
-void SelectTimbreDialogTest::switchingPartSendsNothingAndShowsThatPartsTone() {
+void SelectTimbreDialogTest::SwitchingPartSendsNothingAndShowsThatPartsTone() {
     EditorRig rig;
     TimbreCase c(rig, 0);
     ClickLine(c.list, 3);
@@ -157,7 +162,7 @@ void SelectTimbreDialogTest::switchingPartSendsNothingAndShowsThatPartsTone() {
     QVERIFY(rig.midi.shortSent.empty());
 }
 
-void SelectTimbreDialogTest::okRereadsTheTimbresAndOnlyTheTouchedPartsTones() {
+void SelectTimbreDialogTest::OkRereadsTheTimbresAndOnlyTheTouchedPartsTones() {
     EditorRig rig;
     TimbreCase c(rig, 0);
     c.Choose(10);
@@ -173,7 +178,7 @@ void SelectTimbreDialogTest::okRereadsTheTimbresAndOnlyTheTouchedPartsTones() {
     QCOMPARE(c.editor.refreshes, 1);
 }
 
-void SelectTimbreDialogTest::cancelRestoresImageAndInstrument() {
+void SelectTimbreDialogTest::CancelRestoresImageAndInstrument() {
     EditorRig rig;
     const SynthMemory before = rig.memory;
     const Bytes instrumentBefore = InstrumentBytes(rig, TimbreTempAddress(3), kPartTimbreSize);
@@ -191,7 +196,7 @@ void SelectTimbreDialogTest::cancelRestoresImageAndInstrument() {
             Bytes(tone.begin(), tone.end()));
 }
 
-void SelectTimbreDialogTest::editPostsTheTimbreWindowCommandAndKeepsTheChoice() {
+void SelectTimbreDialogTest::EditPostsTheTimbreWindowCommandAndKeepsTheChoice() {
     EditorRig rig;
     FrameCommandSpy spy(&rig.frame);
     TimbreCase c(rig, 4);

@@ -13,13 +13,13 @@
 #include <cstring>
 #include <fstream>
 
-#include "gui/dialogs/SelectToneDialog.h"
 #include "core/library/LibraryList.h"
 #include "core/library/LibrarySave.h"
 #include "core/library/LibraryState.h"
 #include "core/library/SaveData.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/SysExMessage.h"
+#include "gui/dialogs/SelectToneDialog.h"
 #include "tests/support/gui/SelectionRig.h"
 #include "tests/support/gui/ShellRig.h"
 
@@ -47,8 +47,9 @@ template <typename Dialog> struct ToneCase {
         return Find<QRadioButton>(dialog, QString::number(301 + part));
     }
     void Unsort() {
-        if (sorted->isChecked())
+        if (sorted->isChecked()) {
             sorted->click();
+        }
     }
     ParentEditor editor;
     Dialog dialog;
@@ -95,8 +96,9 @@ template <typename Dialog> void PressLibrary(ToneCase<Dialog>& c, const QString&
     Find<QPushButton>(c.dialog, "4")->click();
     QCOMPARE(*seen, (QStringList{"Open Library", "All Files (*.*)", "Sys Ex (*.syx)",
                                  "Midi File (*.mid)", "All Files (*.*)"}));
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         c.dialog.ReadToneFile(path);
+    }
 }
 
 } // namespace
@@ -105,17 +107,17 @@ class SelectToneDialogTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void patchToneDialogListsTonesThenSidesAndAssignsBySide();
-    void partToneDialogSetsThePartsTimbreAndCopiesTones();
-    void okRereadsTheTouchedTonesAndCancelRestoresThem();
-    void editPostsTheToneEditCommand();
-    void libraryTonesAreListedAfterThePartLinesAndCanBeChosen();
-    void libraryFilesWithoutTonesGiveTheBox();
-    void aNewDialogShowsNoLibraryTones();
-    void filesSavedFromTheInstrumentListTheirTones();
+    void PatchToneDialogListsTonesThenSidesAndAssignsBySide();
+    void PartToneDialogSetsThePartsTimbreAndCopiesTones();
+    void OkRereadsTheTouchedTonesAndCancelRestoresThem();
+    void EditPostsTheToneEditCommand();
+    void LibraryTonesAreListedAfterThePartLinesAndCanBeChosen();
+    void LibraryFilesWithoutTonesGiveTheBox();
+    void ANewDialogShowsNoLibraryTones();
+    void FilesSavedFromTheInstrumentListTheirTones();
 };
 
-void SelectToneDialogTest::patchToneDialogListsTonesThenSidesAndAssignsBySide() {
+void SelectToneDialogTest::PatchToneDialogListsTonesThenSidesAndAssignsBySide() {
     EditorRig rig(SynthMode::Performance);
     LibraryState library;
     LibraryList storage;
@@ -132,8 +134,9 @@ void SelectToneDialogTest::patchToneDialogListsTonesThenSidesAndAssignsBySide() 
     const QStringList lines = Lines(c.list);
     QCOMPARE(lines.size(), 258);
     QCOMPARE(lines.mid(256), (QStringList{"PART 1 TONE", "PART 2 TONE"}));
-    for (int i = 1; i < 256; ++i)
+    for (int i = 1; i < 256; ++i) {
         QVERIFY2(lines[i - 1].toUpper() <= lines[i].toUpper(), qPrintable(lines[i]));
+    }
     QCOMPARE(c.label->text(), TempName(rig.memory, 0));
 
     c.Unsort();
@@ -161,7 +164,7 @@ void SelectToneDialogTest::patchToneDialogListsTonesThenSidesAndAssignsBySide() 
     QCOMPARE(c.label->text(), TempName(rig.memory, 1) + "  (i05 - 133)");
 }
 
-void SelectToneDialogTest::partToneDialogSetsThePartsTimbreAndCopiesTones() {
+void SelectToneDialogTest::PartToneDialogSetsThePartsTimbreAndCopiesTones() {
     EditorRig rig;
     LibraryState library;
     LibraryList storage;
@@ -197,7 +200,7 @@ void SelectToneDialogTest::partToneDialogSetsThePartsTimbreAndCopiesTones() {
     QCOMPARE(c.label->text(), TempName(rig.memory, 1));
 }
 
-void SelectToneDialogTest::okRereadsTheTouchedTonesAndCancelRestoresThem() {
+void SelectToneDialogTest::OkRereadsTheTouchedTonesAndCancelRestoresThem() {
     EditorRig rig;
     LibraryState library;
     LibraryList storage;
@@ -215,8 +218,9 @@ void SelectToneDialogTest::okRereadsTheTouchedTonesAndCancelRestoresThem() {
     const SynthMemory before = rig.memory;
     ToneCase<SelectToneDialog> c(rig, library, storage, 0);
     c.Unsort();
-    for (int line : {20, 30, 256 + 6})
+    for (int line : {20, 30, 256 + 6}) {
         ClickLine(c.list, line);
+    }
     QVERIFY(rig.memory.toneTemps[0] != before.toneTemps[0]);
     rig.TakeSent();
     c.dialog.findChild<QPushButton*>("2")->click();
@@ -228,7 +232,7 @@ void SelectToneDialogTest::okRereadsTheTouchedTonesAndCancelRestoresThem() {
              before.partTimbres[0].bytes[1]);
 }
 
-void SelectToneDialogTest::editPostsTheToneEditCommand() {
+void SelectToneDialogTest::EditPostsTheToneEditCommand() {
     EditorRig rig;
     LibraryState library;
     LibraryList storage;
@@ -241,7 +245,7 @@ void SelectToneDialogTest::editPostsTheToneEditCommand() {
     QVERIFY(rig.TakeSent().empty());
 }
 
-void SelectToneDialogTest::libraryTonesAreListedAfterThePartLinesAndCanBeChosen() {
+void SelectToneDialogTest::LibraryTonesAreListedAfterThePartLinesAndCanBeChosen() {
     EditorRig rig;
     QTemporaryDir dir;
     const QString path = WriteSyx(dir, "tones.syx",
@@ -274,10 +278,10 @@ void SelectToneDialogTest::libraryTonesAreListedAfterThePartLinesAndCanBeChosen(
     QCOMPARE(Lines(c.list).mid(264), QStringList{"Only One  "});
     PressLibrary(c, QString());
     QCOMPARE(Lines(c.list).size(), 264);
-    QVERIFY(rig.prompter.prompts().empty());
+    QVERIFY(rig.prompter.Prompts().empty());
 }
 
-void SelectToneDialogTest::libraryFilesWithoutTonesGiveTheBox() {
+void SelectToneDialogTest::LibraryFilesWithoutTonesGiveTheBox() {
     EditorRig rig;
     QTemporaryDir dir;
     const QString system = WriteSyx(dir, "system.syx", {{0x100000, Bytes(23, 1)}});
@@ -302,8 +306,8 @@ void SelectToneDialogTest::libraryFilesWithoutTonesGiveTheBox() {
     for (const auto& k : cases) {
         rig.prompter.Answer(PromptButton::Ok);
         PressLibrary(c, k.path);
-        QCOMPARE(rig.prompter.prompts().size(), std::size_t(&k - cases + 1));
-        const Prompt& box = rig.prompter.prompts().back();
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t(&k - cases + 1));
+        const Prompt& box = rig.prompter.Prompts().back();
         QCOMPARE(box.text, k.text);
         QCOMPARE(box.caption, std::string("Library Not Loaded"));
         QCOMPARE(box.icon, PromptIcon::Exclamation);
@@ -311,7 +315,7 @@ void SelectToneDialogTest::libraryFilesWithoutTonesGiveTheBox() {
     }
 }
 
-void SelectToneDialogTest::aNewDialogShowsNoLibraryTones() {
+void SelectToneDialogTest::ANewDialogShowsNoLibraryTones() {
     EditorRig rig;
     QTemporaryDir dir;
     const QString path = WriteSyx(dir, "tones.syx", {{0x040000, Tone("Kept Tone ", 1)}});
@@ -328,7 +332,7 @@ void SelectToneDialogTest::aNewDialogShowsNoLibraryTones() {
     QCOMPARE(Lines(c.list).size(), 264);
 }
 
-void SelectToneDialogTest::filesSavedFromTheInstrumentListTheirTones() {
+void SelectToneDialogTest::FilesSavedFromTheInstrumentListTheirTones() {
     EditorRig rig;
     QTemporaryDir dir;
     const struct {
@@ -348,13 +352,15 @@ void SelectToneDialogTest::filesSavedFromTheInstrumentListTheirTones() {
         const QString path = dir.filePath(k.file);
         QCOMPARE(SaveLibraryFile(rig.link, path.toStdString(), k.type, "", 1u << k.item).error,
                  kSaveDone);
-        if (k.tones == 0)
+        if (k.tones == 0) {
             rig.prompter.Answer(PromptButton::Ok);
+        }
         PressLibrary(c, path);
         QCOMPARE(Lines(c.list).size(), 264 + k.tones);
-        if (k.tones == 0)
-            QCOMPARE(rig.prompter.prompts().back().text,
+        if (k.tones == 0) {
+            QCOMPARE(rig.prompter.Prompts().back().text,
                      "No tone data found in \"" + path.toStdString() + "\"");
+        }
     }
 }
 

@@ -34,7 +34,7 @@ class SelectionCommandsTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void multiTimbralCommandsOpenThePartsDialogs() {
+    void MultiTimbralCommandsOpenThePartsDialogs() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
         const std::uint32_t editorTopic = rig.session->state.helpContext;
@@ -49,7 +49,7 @@ class SelectionCommandsTest : public QObject {
         QCOMPARE(rig.session->state.helpContext, editorTopic);
     }
 
-    void fromTheToneEditWindowTheSelectionsAreForItsTone() {
+    void FromTheToneEditWindowTheSelectionsAreForItsTone() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
         rig.Frame().Command(4005);
@@ -60,7 +60,7 @@ class SelectionCommandsTest : public QObject {
         QCOMPARE(Run(rig.Frame(), 6201).part, 5);
     }
 
-    void performanceToneCommandsOpenThePatchsToneDialog() {
+    void PerformanceToneCommandsOpenThePatchsToneDialog() {
         ShellRig rig({.mode = SynthMode::Performance});
         QVERIFY(rig.StartUp());
         const Opened lower = Run(rig.Frame(), 6101);

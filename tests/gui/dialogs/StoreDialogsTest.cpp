@@ -8,14 +8,14 @@
 #include <functional>
 #include <memory>
 
+#include "core/midi/RequestData.h"
 #include "gui/app/MainFrame.h"
 #include "gui/dialogs/SavePatchDialog.h"
 #include "gui/dialogs/SaveTimbreDialog.h"
 #include "gui/dialogs/SaveToneDialog.h"
-#include "gui/kit/DialogUnits.h"
 #include "gui/editors/PatchWindow.h"
 #include "gui/editors/TimbreWindow.h"
-#include "core/midi/RequestData.h"
+#include "gui/kit/DialogUnits.h"
 #include "tests/support/gui/EditorRig.h"
 #include "tests/support/gui/ShellRig.h"
 
@@ -38,8 +38,9 @@ void SetPartTone(EditorRig& rig, int part, std::uint8_t group, std::uint8_t numb
 
 Bytes InstrumentBytes(EditorRig& rig, SynthAddress start, int count) {
     Bytes bytes;
-    for (int k = 0; k < count; ++k)
+    for (int k = 0; k < count; ++k) {
         bytes.push_back(rig.InstrumentByte(OffsetAddress(start, static_cast<std::uint32_t>(k))));
+    }
     return bytes;
 }
 
@@ -73,8 +74,9 @@ QString DataText(const DataSetSent& set) {
 QStringList Sent(EditorRig& rig) {
     QStringList sent;
     for (const DataSetSent& set : rig.TakeDataSets()) {
-        if (!set.wellFormed || set.data.size() != 2)
+        if (!set.wellFormed || set.data.size() != 2) {
             return {"malformed"};
+        }
         sent << DataText(set);
     }
     return sent;
@@ -82,8 +84,9 @@ QStringList Sent(EditorRig& rig) {
 
 QStringList Lines(const QListWidget* list) {
     QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
+    for (int i = 0; i < list->count(); ++i) {
         lines << list->item(i)->text();
+    }
     return lines;
 }
 
@@ -93,15 +96,15 @@ class StoreDialogsTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void savePatchStoresThePatchIntoTheChosenSlot();
-    void saveTimbreStoresThePartWhoseRadioIsTicked();
-    void saveToneStoresTheToneAndShowsWhoPlaysTheSlot();
-    void referencesLeaveOutPatchesWithoutThePatchArea();
-    void enterAndCancelCloseWithoutStoring();
-    void frameCommandsOpenTheStoreDialogs();
+    void SavePatchStoresThePatchIntoTheChosenSlot();
+    void SaveTimbreStoresThePartWhoseRadioIsTicked();
+    void SaveToneStoresTheToneAndShowsWhoPlaysTheSlot();
+    void ReferencesLeaveOutPatchesWithoutThePatchArea();
+    void EnterAndCancelCloseWithoutStoring();
+    void FrameCommandsOpenTheStoreDialogs();
 };
 
-void StoreDialogsTest::savePatchStoresThePatchIntoTheChosenSlot() {
+void StoreDialogsTest::SavePatchStoresThePatchIntoTheChosenSlot() {
     EditorRig rig(SynthMode::Performance);
     Edit(rig, kPatchTempStart + kPatchName, rig.memory.patchTemp.data() + kPatchName,
          "Stored Patch    ", kPatchNameLength);
@@ -137,7 +140,7 @@ void StoreDialogsTest::savePatchStoresThePatchIntoTheChosenSlot() {
     QCOMPARE(List(&again, 101)->item(64)->text(), QString("(B11 - 65)  Stored Patch    "));
 }
 
-void StoreDialogsTest::saveTimbreStoresThePartWhoseRadioIsTicked() {
+void StoreDialogsTest::SaveTimbreStoresThePartWhoseRadioIsTicked() {
     EditorRig rig;
     SetInternalToneName(rig.memory.toneNames, 20, "Third Part");
     SetPartTone(rig, 2, kGroupI, 20);
@@ -176,14 +179,15 @@ void StoreDialogsTest::saveTimbreStoresThePartWhoseRadioIsTicked() {
     QCOMPARE(List(&again, 101)->item(9)->text(), "(A22 - 10)  " + sixth);
 }
 
-void StoreDialogsTest::saveToneStoresTheToneAndShowsWhoPlaysTheSlot() {
+void StoreDialogsTest::SaveToneStoresTheToneAndShowsWhoPlaysTheSlot() {
     EditorRig rig;
     Edit(rig, ToneTempAddress(2, kToneName), rig.memory.toneTemps[2].data() + kToneName,
          "Stored One", kToneNameSize);
     // Only the references made here point at i17.
     rig.memory.timbreMemory.fill({kGroupA, 16});
-    for (PatchSummary& summary : rig.memory.patchSummaries)
+    for (PatchSummary& summary : rig.memory.patchSummaries) {
         summary.toneRefs = {kGroupB, 16, kGroupR, 16};
+    }
     rig.memory.timbreMemory[100] = {kGroupI, 16};
     rig.memory.timbreMemory[4] = {kGroupA, 16};
     rig.memory.patchSummaries[7].toneRefs = {kGroupI, 16, kGroupI, 16};
@@ -223,7 +227,7 @@ void StoreDialogsTest::saveToneStoresTheToneAndShowsWhoPlaysTheSlot() {
     QCOMPARE(List(&again, 101)->item(16)->text(), QString("(i17)  Stored One"));
 }
 
-void StoreDialogsTest::referencesLeaveOutPatchesWithoutThePatchArea() {
+void StoreDialogsTest::ReferencesLeaveOutPatchesWithoutThePatchArea() {
     EditorRig rig;
     rig.link.patchAreaPresent = false;
     rig.memory.timbreMemory[0] = {kGroupI, 4};
@@ -233,18 +237,19 @@ void StoreDialogsTest::referencesLeaveOutPatchesWithoutThePatchArea() {
     QStringList timbres;
     for (int i = 0; i < 128; ++i) {
         const TimbreRef& ref = rig.memory.timbreMemory[i];
-        if (ref.toneGroup == kGroupI && ref.toneNumber == 4)
+        if (ref.toneGroup == kGroupI && ref.toneNumber == 4) {
             timbres << QString("Timbre %1%2%3 - %4")
                            .arg(i < 64 ? 'A' : 'B')
                            .arg(i % 64 / 8 + 1)
                            .arg(i % 8 + 1)
                            .arg(i + 1);
+        }
     }
     QCOMPARE(Lines(List(&dialog, 102)), timbres);
     QCOMPARE(timbres.first(), QString("Timbre A11 - 1"));
 }
 
-void StoreDialogsTest::enterAndCancelCloseWithoutStoring() {
+void StoreDialogsTest::EnterAndCancelCloseWithoutStoring() {
     using Make = std::function<std::unique_ptr<QDialog>(EditorRig&)>;
     const Make makers[] = {
         [](EditorRig& rig) {
@@ -270,10 +275,11 @@ void StoreDialogsTest::enterAndCancelCloseWithoutStoring() {
             slotList->setCurrentRow(3);
             slotList->setFocus();
             QVERIFY(Button(dialog.get(), 1)->isEnabled());
-            if (enter)
+            if (enter) {
                 QTest::keyClick(slotList, Qt::Key_Return);
-            else
+            } else {
                 QTest::mouseClick(Button(dialog.get(), 2), Qt::LeftButton);
+            }
             QVERIFY2(!dialog->isVisible(), qPrintable(dialog->objectName()));
             QCOMPARE(dialog->result(), int(QDialog::Rejected));
             QVERIFY(rig.TakeSent().empty());
@@ -282,15 +288,16 @@ void StoreDialogsTest::enterAndCancelCloseWithoutStoring() {
     }
 }
 
-void StoreDialogsTest::frameCommandsOpenTheStoreDialogs() {
+void StoreDialogsTest::FrameCommandsOpenTheStoreDialogs() {
     ShellRig rig;
     QVERIFY(rig.StartUp());
     MainFrame& frame = rig.Frame();
     QStringList seen;
     const auto take = [&seen](QDialog* dialog) {
         seen << dialog->windowTitle();
-        if (auto* timbre = dynamic_cast<SaveTimbreDialog*>(dialog))
+        if (auto* timbre = dynamic_cast<SaveTimbreDialog*>(dialog)) {
             seen << QString::number(timbre->CheckedPart());
+        }
         dialog->reject();
     };
     char name[kToneNameSize + 1];
@@ -322,7 +329,7 @@ void StoreDialogsTest::frameCommandsOpenTheStoreDialogs() {
     WhenShown<SavePatchDialog>(take);
     frame.Command(9001);
     QCOMPARE(seen, QStringList{"Save Patch '" + patch->TypedName() + "'"});
-    QVERIFY(rig.prompter.prompts().empty());
+    QVERIFY(rig.prompter.Prompts().empty());
 }
 
 QTEST_MAIN(StoreDialogsTest)

@@ -17,11 +17,11 @@ class EditorCommandsTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void menuCommandsOpenTheEditorsOnTheInstrument();
-    void toneButtonMenuCommandReplacesTheEditorThatHeldIt();
+    void MenuCommandsOpenTheEditorsOnTheInstrument();
+    void ToneButtonMenuCommandReplacesTheEditorThatHeldIt();
 };
 
-void EditorCommandsTest::menuCommandsOpenTheEditorsOnTheInstrument() {
+void EditorCommandsTest::MenuCommandsOpenTheEditorsOnTheInstrument() {
     ShellRig rig;
     QVERIFY(rig.StartUp());
     MainFrame& frame = rig.Frame();
@@ -47,10 +47,10 @@ void EditorCommandsTest::menuCommandsOpenTheEditorsOnTheInstrument() {
     volume->triggerAction(QAbstractSlider::SliderToMinimum);
     QCOMPARE(rig.InstrumentByte(0x030414), std::uint8_t(0));
     QCOMPARE(rig.session->memory.patchTemp[20], std::uint8_t(0));
-    QVERIFY(rig.prompter.prompts().empty());
+    QVERIFY(rig.prompter.Prompts().empty());
 }
 
-void EditorCommandsTest::toneButtonMenuCommandReplacesTheEditorThatHeldIt() {
+void EditorCommandsTest::ToneButtonMenuCommandReplacesTheEditorThatHeldIt() {
     ShellRig rig;
     QVERIFY(rig.StartUp());
     MainFrame& frame = rig.Frame();

@@ -9,15 +9,15 @@
 #include <functional>
 #include <memory>
 
-#include "gui/app/MessageBoxPrompter.h"
-#include "gui/kit/ProgramState.h"
-#include "gui/editors/PatchWindow.h"
-#include "gui/editors/SystemWindow.h"
-#include "gui/editors/TimbreWindow.h"
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/synth/SynthMemory.h"
+#include "gui/app/MessageBoxPrompter.h"
+#include "gui/editors/PatchWindow.h"
+#include "gui/editors/SystemWindow.h"
+#include "gui/editors/TimbreWindow.h"
+#include "gui/kit/ProgramState.h"
 
 using namespace varnock;
 
@@ -40,8 +40,9 @@ bool Shoot(const QString& path, SynthMode mode, const MakeWindow& make) {
     SynthMemory memory;
     ProgramState state;
     if (OpenMidiPorts(link, ports) != 0 ||
-        ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone)
+        ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone) {
         return false;
+    }
     std::unique_ptr<EditorWindow> window(make(memory, link, state));
     window->setWindowTitle(window->objectName());
     window->show();

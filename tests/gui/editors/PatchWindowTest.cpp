@@ -4,8 +4,8 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "gui/kit/DialogUnits.h"
 #include "gui/editors/PatchWindow.h"
+#include "gui/kit/DialogUnits.h"
 #include "gui/kit/ToneButton.h"
 #include "tests/support/gui/EditorRig.h"
 #include "tests/support/gui/SliderCase.h"
@@ -33,7 +33,7 @@ std::vector<SliderCase> PatchSliders() {
     } rows[] = {{6, 23, "0"}, {8, 50, "1"}, {10, 23, "24"}, {12, 2, "m/first"}, {14, 0, "On"}};
     for (int side = 0; side < 2; ++side) {
         const int base = side == 0 ? 400 : 600;
-        for (int r = 0; r < 5; ++r)
+        for (int r = 0; r < 5; ++r) {
             cases.push_back({base + 1 + r,
                              Area::Patch,
                              rows[r].byte + side,
@@ -43,6 +43,7 @@ std::vector<SliderCase> PatchSliders() {
                              base + 101 + r,
                              rows[r].text,
                              {side == 0 ? 62 : 275, 196 + 16 * r, 86, 9}});
+        }
     }
     return cases;
 }
@@ -58,33 +59,35 @@ class PatchWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void everySliderStoresSendsAndShowsOneLineStep();
-    void controlsAreMadeInOrderAtTheirPositions();
-    void splitPointRunsFromC2ToCSharp7ByOctaves();
-    void reverbTimeStartsAtOneAndLevelAtZero();
-    void modeListsSendTheIndexPicked();
-    void nameEditSendsSixteenCharactersOnEachKeystroke();
-    void toneButtonsBelongToTheirAreas();
-    void editorRefreshShowsTheImageAndSendsOnlyTheName();
+    void EverySliderStoresSendsAndShowsOneLineStep();
+    void ControlsAreMadeInOrderAtTheirPositions();
+    void SplitPointRunsFromC2ToCSharp7ByOctaves();
+    void ReverbTimeStartsAtOneAndLevelAtZero();
+    void ModeListsSendTheIndexPicked();
+    void NameEditSendsSixteenCharactersOnEachKeystroke();
+    void ToneButtonsBelongToTheirAreas();
+    void EditorRefreshShowsTheImageAndSendsOnlyTheName();
 };
 
-void PatchWindowTest::everySliderStoresSendsAndShowsOneLineStep() {
+void PatchWindowTest::EverySliderStoresSendsAndShowsOneLineStep() {
     EditorRig rig(SynthMode::Performance);
     for (const SliderCase& c : PatchSliders()) {
         ByteOf(rig.memory, c) = static_cast<std::uint8_t>(c.start);
         PatchWindow window(&rig.frame, rig.memory, rig.link, rig.state);
         CheckLineStep(rig, window, c);
-        if (QTest::currentTestFailed())
+        if (QTest::currentTestFailed()) {
             return;
+        }
     }
 }
 
-void PatchWindowTest::controlsAreMadeInOrderAtTheirPositions() {
+void PatchWindowTest::ControlsAreMadeInOrderAtTheirPositions() {
     EditorRig rig(SynthMode::Performance);
     PatchWindow window(&rig.frame, rig.memory, rig.link, rig.state);
     const DialogUnits du(&window);
-    for (const SliderCase& c : PatchSliders())
+    for (const SliderCase& c : PatchSliders()) {
         CheckPlace(window, du, c.id, c.place);
+    }
     CheckPlace(window, du, 101, {40, 12, 70, 14});
     CheckPlace(window, du, 1, {120, 12, 64, 14});
     CheckPlace(window, du, 1101, {90, 76, 98, 14});
@@ -95,22 +98,24 @@ void PatchWindowTest::controlsAreMadeInOrderAtTheirPositions() {
     QCOMPARE(window.size(), du.Size(425, 290));
     QCOMPARE(window.objectName(), QString("W_PATCH"));
     QCOMPARE(rig.state.helpContext, 576u);
-    for (const char* id : {"201", "202", "203", "401", "605"})
+    for (const char* id : {"201", "202", "203", "401", "605"}) {
         QVERIFY(!window.findChild<QScrollBar*>(id)->invertedAppearance());
+    }
 
     QStringList bound;
     for (QObject* child : window.children()) {
         const int id = child->objectName().toInt();
         if (qobject_cast<QScrollBar*>(child) || qobject_cast<QComboBox*>(child) ||
-            qobject_cast<QLineEdit*>(child) || qobject_cast<ToneButton*>(child))
+            qobject_cast<QLineEdit*>(child) || qobject_cast<ToneButton*>(child)) {
             bound << QString::number(id);
+        }
     }
     QCOMPARE(bound,
              (QStringList{"101", "201", "202", "203", "1101", "801", "901", "902", "400", "401",
                           "402", "403", "404", "405", "600",  "601", "602", "603", "604", "605"}));
 }
 
-void PatchWindowTest::splitPointRunsFromC2ToCSharp7ByOctaves() {
+void PatchWindowTest::SplitPointRunsFromC2ToCSharp7ByOctaves() {
     EditorRig rig(SynthMode::Performance);
     rig.memory.patchTemp[1] = 0;
     PatchWindow window(&rig.frame, rig.memory, rig.link, rig.state);
@@ -125,7 +130,7 @@ void PatchWindowTest::splitPointRunsFromC2ToCSharp7ByOctaves() {
     QCOMPARE(TextOf(window, 301), QString("C#7"));
 }
 
-void PatchWindowTest::reverbTimeStartsAtOneAndLevelAtZero() {
+void PatchWindowTest::ReverbTimeStartsAtOneAndLevelAtZero() {
     EditorRig rig(SynthMode::Performance);
     rig.memory.patchTemp[17] = 0;
     rig.memory.patchTemp[18] = 0;
@@ -137,7 +142,7 @@ void PatchWindowTest::reverbTimeStartsAtOneAndLevelAtZero() {
     QVERIFY(TextOf(window, 701) != QString("u1"));
 }
 
-void PatchWindowTest::modeListsSendTheIndexPicked() {
+void PatchWindowTest::ModeListsSendTheIndexPicked() {
     EditorRig rig(SynthMode::Performance);
     PatchWindow window(&rig.frame, rig.memory, rig.link, rig.state);
     rig.TakeSent();
@@ -154,7 +159,7 @@ void PatchWindowTest::modeListsSendTheIndexPicked() {
     CheckOneByteSent(rig, 0x030400, 2);
 }
 
-void PatchWindowTest::nameEditSendsSixteenCharactersOnEachKeystroke() {
+void PatchWindowTest::NameEditSendsSixteenCharactersOnEachKeystroke() {
     EditorRig rig(SynthMode::Performance);
     SetName(&rig.memory.patchTemp[kPatchName], "Pianino", kPatchNameLength);
     PatchWindow window(&rig.frame, rig.memory, rig.link, rig.state);
@@ -166,8 +171,9 @@ void PatchWindowTest::nameEditSendsSixteenCharactersOnEachKeystroke() {
     QTest::keyClicks(name, "Ab");
     const auto sent = rig.TakeDataSets();
     QCOMPARE(sent.size(), 3u);
-    for (const auto& set : sent)
+    for (const auto& set : sent) {
         QCOMPARE(set.address, kName);
+    }
     QCOMPARE(Sent(sent[0]), QString(16, ' '));
     QCOMPARE(Sent(sent[1]), QString("A               "));
     QCOMPARE(Sent(sent[2]), QString("Ab              "));
@@ -176,7 +182,7 @@ void PatchWindowTest::nameEditSendsSixteenCharactersOnEachKeystroke() {
     QCOMPARE(rig.InstrumentByte(kName + 15), std::uint8_t(' '));
 }
 
-void PatchWindowTest::toneButtonsBelongToTheirAreas() {
+void PatchWindowTest::ToneButtonsBelongToTheirAreas() {
     EditorRig rig(SynthMode::Performance);
     SetName(&rig.memory.toneTemps[0][kToneName], "Upper", kToneNameSize);
     SetName(&rig.memory.toneTemps[1][kToneName], "Lower", kToneNameSize);
@@ -187,7 +193,7 @@ void PatchWindowTest::toneButtonsBelongToTheirAreas() {
     QCOMPARE(window.findChild<ToneButton*>("600")->Index(), 0);
 }
 
-void PatchWindowTest::editorRefreshShowsTheImageAndSendsOnlyTheName() {
+void PatchWindowTest::EditorRefreshShowsTheImageAndSendsOnlyTheName() {
     EditorRig rig(SynthMode::Performance);
     PatchWindow window(&rig.frame, rig.memory, rig.link, rig.state);
     // Setting up the name edit sends the name, and nothing else goes out.

@@ -2,9 +2,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "gui/editors/SystemWindow.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/EditorWindow.h"
-#include "gui/editors/SystemWindow.h"
 #include "tests/support/gui/EditorRig.h"
 #include "tests/support/gui/SliderCase.h"
 
@@ -15,14 +15,14 @@ class SystemWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void everySliderStoresSendsAndShowsOneLineStep();
-    void everyControlSitsAtItsDialogUnitPosition();
-    void volumeBarsRunUpwardsToTheirTopEnd();
-    void masterTuneShowsTheFrequency();
-    void reverbListStoresAndSendsTheMode();
-    void toneButtonsNameTheToneTemporaryAreas();
-    void editorRefreshShowsTheImageAndSendsNothing();
-    void compareExchangesTheWholeSystemArea();
+    void EverySliderStoresSendsAndShowsOneLineStep();
+    void EveryControlSitsAtItsDialogUnitPosition();
+    void VolumeBarsRunUpwardsToTheirTopEnd();
+    void MasterTuneShowsTheFrequency();
+    void ReverbListStoresAndSendsTheMode();
+    void ToneButtonsNameTheToneTemporaryAreas();
+    void EditorRefreshShowsTheImageAndSendsNothing();
+    void CompareExchangesTheWholeSystemArea();
 };
 
 namespace {
@@ -34,7 +34,7 @@ std::vector<SliderCase> SystemSliders() {
         {501, Area::System, 3, 0x100003, 6, 7, 0, "", {124, 234, 77, 11}},
     };
     // Inverted: a line down lowers the volume.
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 9; ++i) {
         cases.push_back({100 + i,
                          Area::System,
                          33 + i,
@@ -44,7 +44,8 @@ std::vector<SliderCase> SystemSliders() {
                          200 + i,
                          "49",
                          {23 + 21 * i, 40, 9, 130}});
-    for (int i = 0; i < 8; ++i)
+    }
+    for (int i = 0; i < 8; ++i) {
         cases.push_back({300 + i,
                          Area::System,
                          42 + i,
@@ -54,31 +55,35 @@ std::vector<SliderCase> SystemSliders() {
                          0,
                          "",
                          {304, 40 + 19 * i, 96, 12}});
+    }
     return cases;
 }
 
 } // namespace
 
-void SystemWindowTest::everySliderStoresSendsAndShowsOneLineStep() {
+void SystemWindowTest::EverySliderStoresSendsAndShowsOneLineStep() {
     EditorRig rig;
     for (const SliderCase& c : SystemSliders()) {
         ByteOf(rig.memory, c) = static_cast<std::uint8_t>(c.start);
         SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
         CheckLineStep(rig, window, c);
-        if (QTest::currentTestFailed())
+        if (QTest::currentTestFailed()) {
             return;
+        }
     }
 }
 
-void SystemWindowTest::everyControlSitsAtItsDialogUnitPosition() {
+void SystemWindowTest::EveryControlSitsAtItsDialogUnitPosition() {
     EditorRig rig;
     SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
     const DialogUnits du(&window);
-    for (const SliderCase& c : SystemSliders())
+    for (const SliderCase& c : SystemSliders()) {
         CheckPlace(window, du, c.id, c.place);
+    }
     CheckPlace(window, du, 400, {24, 226, 70, 12});
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
         CheckPlace(window, du, 801 + i, {238, 40 + 19 * i, 54, 12});
+    }
     QCOMPARE(window.size(), du.Size(425, 290));
     QCOMPARE(window.objectName(), QString("W_SYSTEM"));
     QCOMPARE(rig.state.helpContext, 512u);
@@ -90,7 +95,7 @@ void SystemWindowTest::everyControlSitsAtItsDialogUnitPosition() {
     QCOMPARE(window.findChild<QScrollBar*>("302")->maximum(), 14);
 }
 
-void SystemWindowTest::volumeBarsRunUpwardsToTheirTopEnd() {
+void SystemWindowTest::VolumeBarsRunUpwardsToTheirTopEnd() {
     EditorRig rig;
     rig.memory.systemArea[35] = 20;
     SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
@@ -108,7 +113,7 @@ void SystemWindowTest::volumeBarsRunUpwardsToTheirTopEnd() {
     QCOMPARE(TextOf(window, 208), QString("0"));
 }
 
-void SystemWindowTest::masterTuneShowsTheFrequency() {
+void SystemWindowTest::MasterTuneShowsTheFrequency() {
     EditorRig rig;
     SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
     auto* tune = window.findChild<QScrollBar*>("600");
@@ -120,7 +125,7 @@ void SystemWindowTest::masterTuneShowsTheFrequency() {
     QCOMPARE(rig.TakeSent().size(), 2u);
 }
 
-void SystemWindowTest::reverbListStoresAndSendsTheMode() {
+void SystemWindowTest::ReverbListStoresAndSendsTheMode() {
     EditorRig rig;
     SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
     auto* list = window.findChild<QComboBox*>("400");
@@ -132,19 +137,20 @@ void SystemWindowTest::reverbListStoresAndSendsTheMode() {
     QCOMPARE(list->currentText(), QString("DELAY2"));
 }
 
-void SystemWindowTest::toneButtonsNameTheToneTemporaryAreas() {
+void SystemWindowTest::ToneButtonsNameTheToneTemporaryAreas() {
     EditorRig rig;
     // The name held in the area, not one looked up from the part's tone reference.
     SetName(&rig.memory.toneTemps[5][kToneName], "Horn", kToneNameSize);
     SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
     QCOMPARE(TextOf(window, 806), QString("Horn      "));
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
         QCOMPARE(TextOf(window, 701 + i), QString::number(i + 1));
+    }
     char name[11];
     QCOMPARE(TextOf(window, 801), QString(ToneTempName(rig.memory, 0, name)));
 }
 
-void SystemWindowTest::editorRefreshShowsTheImageAndSendsNothing() {
+void SystemWindowTest::EditorRefreshShowsTheImageAndSendsNothing() {
     EditorRig rig;
     SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
     rig.TakeSent();
@@ -169,7 +175,7 @@ void SystemWindowTest::editorRefreshShowsTheImageAndSendsNothing() {
     QVERIFY(rig.TakeSent().empty());
 }
 
-void SystemWindowTest::compareExchangesTheWholeSystemArea() {
+void SystemWindowTest::CompareExchangesTheWholeSystemArea() {
     EditorRig rig;
     rig.memory.systemArea[33] = 80;
     SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);

@@ -4,9 +4,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "gui/editors/TimbreWindow.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/ParamSlider.h"
-#include "gui/editors/TimbreWindow.h"
 #include "tests/support/gui/EditorRig.h"
 #include "tests/support/gui/SliderCase.h"
 
@@ -39,9 +39,11 @@ std::vector<SliderCase> TimbreSliders(int q) {
 
 QStringList Ticked(TimbreWindow& window) {
     QStringList ticked;
-    for (int q = 0; q < 8; ++q)
-        if (window.findChild<QRadioButton*>(QString::number(201 + q))->isChecked())
+    for (int q = 0; q < 8; ++q) {
+        if (window.findChild<QRadioButton*>(QString::number(201 + q))->isChecked()) {
             ticked << QString::number(201 + q);
+        }
+    }
     return ticked;
 }
 
@@ -51,16 +53,16 @@ class TimbreWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void theSlidersFollowThePartPostedAtSetUp();
-    void everySliderStoresSendsAndShowsForTheCurrentPart();
-    void controlsSitAtTheirDialogUnitPositions();
-    void clickingARadioMovesTheSlidersToItsPart();
-    void keyShiftZeroShowsMinus24AndIsSentAsZero();
-    void eachReserveIsSetOnItsOwn();
-    void editorRefreshShowsEveryRowAndKeepsThePart();
+    void TheSlidersFollowThePartPostedAtSetUp();
+    void EverySliderStoresSendsAndShowsForTheCurrentPart();
+    void ControlsSitAtTheirDialogUnitPositions();
+    void ClickingARadioMovesTheSlidersToItsPart();
+    void KeyShiftZeroShowsMinus24AndIsSentAsZero();
+    void EachReserveIsSetOnItsOwn();
+    void EditorRefreshShowsEveryRowAndKeepsThePart();
 };
 
-void TimbreWindowTest::theSlidersFollowThePartPostedAtSetUp() {
+void TimbreWindowTest::TheSlidersFollowThePartPostedAtSetUp() {
     EditorRig rig;
     rig.memory.partTimbres[2].bytes[2] = 10;
     TimbreWindow window(&rig.frame, rig.memory, rig.link, rig.state, 2);
@@ -83,7 +85,7 @@ void TimbreWindowTest::theSlidersFollowThePartPostedAtSetUp() {
     QCOMPARE(TextOf(window, 1301), QString("-13"));
 }
 
-void TimbreWindowTest::everySliderStoresSendsAndShowsForTheCurrentPart() {
+void TimbreWindowTest::EverySliderStoresSendsAndShowsForTheCurrentPart() {
     EditorRig rig;
     for (int q : {0, 4, 7}) {
         for (const SliderCase& c : TimbreSliders(q)) {
@@ -91,18 +93,20 @@ void TimbreWindowTest::everySliderStoresSendsAndShowsForTheCurrentPart() {
             TimbreWindow window(&rig.frame, rig.memory, rig.link, rig.state, q);
             QTest::qWait(0);
             CheckLineStep(rig, window, c);
-            if (QTest::currentTestFailed())
+            if (QTest::currentTestFailed()) {
                 return;
+            }
         }
     }
 }
 
-void TimbreWindowTest::controlsSitAtTheirDialogUnitPositions() {
+void TimbreWindowTest::ControlsSitAtTheirDialogUnitPositions() {
     EditorRig rig;
     TimbreWindow window(&rig.frame, rig.memory, rig.link, rig.state, 0);
     const DialogUnits du(&window);
-    for (const SliderCase& c : TimbreSliders(0))
+    for (const SliderCase& c : TimbreSliders(0)) {
         CheckPlace(window, du, c.id, c.place);
+    }
     QCOMPARE(window.size(), du.Size(425, 290));
     const int ranges[] = {48, 100, 24, 3, 1, 32};
     const int pages[] = {2, 10, 2, 1, 1, 1};
@@ -120,7 +124,7 @@ void TimbreWindowTest::controlsSitAtTheirDialogUnitPositions() {
     }
 }
 
-void TimbreWindowTest::clickingARadioMovesTheSlidersToItsPart() {
+void TimbreWindowTest::ClickingARadioMovesTheSlidersToItsPart() {
     EditorRig rig;
     TimbreWindow window(&rig.frame, rig.memory, rig.link, rig.state, 0);
     rig.frame.resize(window.size());
@@ -148,7 +152,7 @@ void TimbreWindowTest::clickingARadioMovesTheSlidersToItsPart() {
     QCOMPARE(window.findChild<ParamSlider*>("306")->Address(), SynthAddress{0x100006});
 }
 
-void TimbreWindowTest::keyShiftZeroShowsMinus24AndIsSentAsZero() {
+void TimbreWindowTest::KeyShiftZeroShowsMinus24AndIsSentAsZero() {
     EditorRig rig;
     rig.memory.partTimbres[1].bytes[2] = 1;
     TimbreWindow window(&rig.frame, rig.memory, rig.link, rig.state, 1);
@@ -159,7 +163,7 @@ void TimbreWindowTest::keyShiftZeroShowsMinus24AndIsSentAsZero() {
     QCOMPARE(TextOf(window, 1201), QString("-24"));
 }
 
-void TimbreWindowTest::eachReserveIsSetOnItsOwn() {
+void TimbreWindowTest::EachReserveIsSetOnItsOwn() {
     EditorRig rig;
     TimbreWindow window(&rig.frame, rig.memory, rig.link, rig.state, 0);
     QTest::qWait(0);
@@ -176,7 +180,7 @@ void TimbreWindowTest::eachReserveIsSetOnItsOwn() {
     }
 }
 
-void TimbreWindowTest::editorRefreshShowsEveryRowAndKeepsThePart() {
+void TimbreWindowTest::EditorRefreshShowsEveryRowAndKeepsThePart() {
     EditorRig rig;
     TimbreWindow window(&rig.frame, rig.memory, rig.link, rig.state, 5);
     QTest::qWait(0);

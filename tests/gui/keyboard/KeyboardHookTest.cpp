@@ -6,16 +6,16 @@
 #include <QWindow>
 
 #include "gui/app/AboutDialog.h"
-#include "gui/kit/CommandIds.h"
-#include "gui/kit/HelpWindow.h"
 #include "gui/app/MainFrame.h"
-#include "gui/kit/NameEdit.h"
 #include "gui/keyboard/KeyboardWindow.h"
 #include "gui/keyboard/PianoKey.h"
+#include "gui/kit/CommandIds.h"
+#include "gui/kit/HelpWindow.h"
+#include "gui/kit/NameEdit.h"
 #include "gui/library/LibraryFileDialog.h"
 #include "gui/library/OpenLibraryDialog.h"
-#include "tests/support/gui/ShellRig.h"
 #include "tests/support/FakeMidiSystem.h"
+#include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
 using namespace varnock::testing;
@@ -57,14 +57,14 @@ class Running {
         started = rig.StartUp();
         OpenOutput(midi, ports.out, 0);
         MidiLink& link = rig.session->link;
-        savedSystem = link.system;
-        savedOut = link.outPort;
+        savedSystem_ = link.system;
+        savedOut_ = link.outPort;
         link.system = &midi;
         link.outPort = &ports.out;
     }
     ~Running() {
-        rig.session->link.system = savedSystem;
-        rig.session->link.outPort = savedOut;
+        rig.session->link.system = savedSystem_;
+        rig.session->link.outPort = savedOut_;
     }
 
     MainFrame& Frame() const { return rig.Frame(); }
@@ -73,21 +73,21 @@ class Running {
         return Keyboard()->findChild<PianoKey*>(QString::number(101 + key));
     }
     KeyProbe* Probe() {
-        if (!probe) {
-            probe = new KeyProbe(Frame().Editor());
-            probe->setGeometry(0, 0, 10, 10);
-            probe->show();
+        if (!probe_) {
+            probe_ = new KeyProbe(Frame().Editor());
+            probe_->setGeometry(0, 0, 10, 10);
+            probe_->show();
         }
-        return probe;
+        return probe_;
     }
     bool Activate() {
         Frame().activateWindow();
         return QTest::qWaitForWindowActive(&Frame());
     }
     Shorts Sent() {
-        Shorts sent(midi.shortSent().begin() + static_cast<std::ptrdiff_t>(seen),
-                    midi.shortSent().end());
-        seen = midi.shortSent().size();
+        Shorts sent(midi.ShortSent().begin() + static_cast<std::ptrdiff_t>(seen_),
+                    midi.ShortSent().end());
+        seen_ = midi.ShortSent().size();
         return sent;
     }
 
@@ -98,10 +98,10 @@ class Running {
     MidiPorts ports;
 
   private:
-    MidiSystem* savedSystem = nullptr;
-    MidiOutPort* savedOut = nullptr;
-    KeyProbe* probe = nullptr;
-    std::size_t seen = 0;
+    MidiSystem* savedSystem_ = nullptr;
+    MidiOutPort* savedOut_ = nullptr;
+    KeyProbe* probe_ = nullptr;
+    std::size_t seen_ = 0;
 };
 
 // One key event as the platform hands it to a window.
@@ -128,7 +128,7 @@ class KeyboardHookTest : public QObject {
 
   private slots:
     // Without the recording device in between: the strip's notes reach the built-in instrument.
-    void theStripPlaysTheBuiltInInstrument() {
+    void TheStripPlaysTheBuiltInInstrument() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
         auto* keyboard = dynamic_cast<KeyboardWindow*>(rig.Frame().Keyboard());
@@ -144,7 +144,7 @@ class KeyboardHookTest : public QObject {
         QCOMPARE(device.MessagesTaken(), taken + 2);
     }
 
-    void holdingQPlaysOneNote() {
+    void HoldingQPlaysOneNote() {
         Running run;
         QVERIFY(run.started && run.Activate());
         run.Probe()->setFocus();
@@ -163,7 +163,7 @@ class KeyboardHookTest : public QObject {
         QCOMPARE(run.Probe()->keys, QList<int>{});
     }
 
-    void altAndUnmappedKeysReachTheFocus() {
+    void AltAndUnmappedKeysReachTheFocus() {
         Running run;
         QVERIFY(run.started && run.Activate());
         run.Probe()->setFocus();
@@ -174,17 +174,19 @@ class KeyboardHookTest : public QObject {
         QCOMPARE(run.Probe()->keys, (QList<int>{Qt::Key_Q, Qt::Key_A}));
     }
 
-    void functionKeysShiftTheOctave() {
+    void FunctionKeysShiftTheOctave() {
         Running run;
         QVERIFY(run.started && run.Activate());
         run.Probe()->setFocus();
         run.Sent();
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             Press(&run.Frame(), Qt::Key_F5);
+        }
         Press(&run.Frame(), Qt::Key_Q, kCodeQ);
         QCOMPARE(run.Sent(), Shorts{Msg(0x90, 36, 100)});
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 5; ++i) {
             Press(&run.Frame(), Qt::Key_F6);
+        }
         QCOMPARE(run.Keyboard()->Player().OctaveOffset(), 24);
         Press(&run.Frame(), Qt::Key_I, kCodeI);
         Press(&run.Frame(), Qt::Key_9, kCodeNine);
@@ -192,7 +194,7 @@ class KeyboardHookTest : public QObject {
         QCOMPARE(run.Probe()->keys, QList<int>{});
     }
 
-    void functionKeysStepTheChannels() {
+    void FunctionKeysStepTheChannels() {
         Running run;
         QVERIFY(run.started && run.Activate());
         QComboBox* a = run.Keyboard()->findChild<QComboBox*>("301");
@@ -208,7 +210,7 @@ class KeyboardHookTest : public QObject {
         QCOMPARE(run.Sent(), (Shorts{Msg(0x91, 60, 100), Msg(0x9F, 60, 100)}));
     }
 
-    void escapeResetsAndStillReachesTheFocus() {
+    void EscapeResetsAndStillReachesTheFocus() {
         Running run;
         QVERIFY(run.started && run.Activate());
         run.Probe()->setFocus();
@@ -222,7 +224,7 @@ class KeyboardHookTest : public QObject {
         QCOMPARE(run.Probe()->keys, QList<int>{Qt::Key_Escape});
     }
 
-    void escapeStillClosesADialog() {
+    void EscapeStillClosesADialog() {
         Running run;
         QVERIFY(run.started && run.Activate());
         run.Sent();
@@ -230,8 +232,9 @@ class KeyboardHookTest : public QObject {
         WhenShown<AboutDialog>([&](AboutDialog* dialog) {
             Press(dialog, Qt::Key_Escape);
             closed = !dialog->isVisible();
-            if (!closed)
+            if (!closed) {
                 dialog->reject();
+            }
         });
         AboutDialog dialog(&run.Frame());
         QCOMPARE(dialog.exec(), int(QDialog::Rejected));
@@ -239,7 +242,7 @@ class KeyboardHookTest : public QObject {
         QCOMPARE(run.Sent().size(), std::size_t{32 + 61});
     }
 
-    void nameEditSilencesThePiano() {
+    void NameEditSilencesThePiano() {
         Running run(SynthMode::Performance);
         QVERIFY(run.started && run.Activate());
         auto* name = run.Frame().Editor()->findChild<NameEdit*>();
@@ -257,7 +260,7 @@ class KeyboardHookTest : public QObject {
         QCOMPARE(run.Sent(), Shorts{0x643C90});
     }
 
-    void fileNamesTypeIntoTheOpenLibraryDialog() {
+    void FileNamesTypeIntoTheOpenLibraryDialog() {
         Running run;
         QVERIFY(run.started && run.Activate());
         run.Sent();
@@ -282,7 +285,7 @@ class KeyboardHookTest : public QObject {
         QCOMPARE(run.Sent(), Shorts{});
     }
 
-    void f1OpensTheTopicInForce() {
+    void F1OpensTheTopicInForce() {
         Running run;
         QVERIFY(run.started && run.Activate());
         HelpWindow help;
@@ -300,7 +303,7 @@ class KeyboardHookTest : public QObject {
         run.rig.session->state.help = nullptr;
     }
 
-    void tabMovesWithinTheWindowThatHasTheFocus() {
+    void TabMovesWithinTheWindowThatHasTheFocus() {
         Running run;
         QVERIFY(run.started && run.Activate());
         KeyProbe* first = run.Probe();

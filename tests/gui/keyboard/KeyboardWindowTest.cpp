@@ -4,9 +4,9 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
+#include "core/midi/MidiLink.h"
 #include "gui/keyboard/KeyboardWindow.h"
 #include "gui/keyboard/PianoKey.h"
-#include "core/midi/MidiLink.h"
 #include "tests/support/FakeMidiSystem.h"
 
 using namespace varnock;
@@ -32,9 +32,9 @@ struct Strip {
         Sent();
     }
     Shorts Sent() {
-        Shorts sent(midi.shortSent().begin() + static_cast<std::ptrdiff_t>(seen),
-                    midi.shortSent().end());
-        seen = midi.shortSent().size();
+        Shorts sent(midi.ShortSent().begin() + static_cast<std::ptrdiff_t>(seen),
+                    midi.ShortSent().end());
+        seen = midi.ShortSent().size();
         return sent;
     }
     PianoKey* Key(int key) const {
@@ -71,7 +71,7 @@ class KeyboardWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void setUpCentresTheBarsOnChannelOne() {
+    void SetUpCentresTheBarsOnChannelOne() {
         FakeClock clock;
         FakeMidiSystem midi{clock};
         MidiPorts ports;
@@ -80,7 +80,7 @@ class KeyboardWindowTest : public QObject {
         link.system = &midi;
         link.outPort = &ports.out;
         KeyboardWindow window(nullptr, link);
-        QCOMPARE(midi.shortSent(), (Shorts{Msg(0xB0, 1, 0), Msg(0xE0, 0, 0x40)}));
+        QCOMPARE(midi.ShortSent(), (Shorts{Msg(0xB0, 1, 0), Msg(0xE0, 0, 0x40)}));
         QCOMPARE(window.findChild<QScrollBar*>("202")->value(), 8192);
         QCOMPARE(window.findChild<QScrollBar*>("203")->value(), 100);
         QComboBox* a = window.findChild<QComboBox*>("301");
@@ -91,7 +91,7 @@ class KeyboardWindowTest : public QObject {
         QCOMPARE(window.findChild<QComboBox*>("302")->currentText(), QString("-"));
     }
 
-    void keysLieAsAPianoOfFiveOctaves() {
+    void KeysLieAsAPianoOfFiveOctaves() {
         Strip strip;
         int white = 0;
         int black = 0;
@@ -106,15 +106,16 @@ class KeyboardWindowTest : public QObject {
                 QVERIFY(pianoKey->height() < strip.Key(key - 1)->height());
             } else {
                 ++white;
-                if (key > 0)
+                if (key > 0) {
                     QVERIFY(pianoKey->x() > strip.Key(key - 1 - PianoKey::IsBlack(key - 1))->x());
+                }
             }
         }
         QCOMPARE(white, 36);
         QCOMPARE(black, 25);
     }
 
-    void clickingAKeyPlaysItsNote() {
+    void ClickingAKeyPlaysItsNote() {
         Strip strip;
         PianoKey* leftmost = strip.Key(0);
         QTest::mousePress(leftmost, Qt::LeftButton);
@@ -127,7 +128,7 @@ class KeyboardWindowTest : public QObject {
         QCOMPARE(strip.Sent(), Shorts{});
     }
 
-    void twoChannelsPlayInSlotOrder() {
+    void TwoChannelsPlayInSlotOrder() {
         Strip strip;
         strip.Selector(301)->setCurrentIndex(1);
         strip.Selector(302)->setCurrentIndex(9);
@@ -138,7 +139,7 @@ class KeyboardWindowTest : public QObject {
         QCOMPARE(strip.Sent(), (Shorts{Msg(0x81, 60, 0), Msg(0x89, 60, 0)}));
     }
 
-    void bothSlotsOffStillDrawTheKeys() {
+    void BothSlotsOffStillDrawTheKeys() {
         Strip strip;
         strip.Selector(301)->setCurrentIndex(16);
         QTest::mousePress(strip.Key(7), Qt::LeftButton);
@@ -148,7 +149,7 @@ class KeyboardWindowTest : public QObject {
         QCOMPARE(strip.Sent(), Shorts{});
     }
 
-    void draggingThePitchThumbSpringsBack() {
+    void DraggingThePitchThumbSpringsBack() {
         Strip strip;
         QScrollBar* pitch = strip.Bar(202);
         const QPoint thumb = PartOf(pitch, QStyle::SC_ScrollBarSlider).center();
@@ -163,7 +164,7 @@ class KeyboardWindowTest : public QObject {
         QCOMPARE(pitch->value(), 8192);
     }
 
-    void arrowClickSendsTheStepAndTheEndOfScroll() {
+    void ArrowClickSendsTheStepAndTheEndOfScroll() {
         Strip strip;
         QScrollBar* mod = strip.Bar(201);
         QTest::mouseClick(mod, Qt::LeftButton, {},
@@ -177,7 +178,7 @@ class KeyboardWindowTest : public QObject {
         QCOMPARE(mod->value(), 127);
     }
 
-    void velocityBarKeepsItsFloor() {
+    void VelocityBarKeepsItsFloor() {
         Strip strip;
         QScrollBar* vol = strip.Bar(203);
         vol->setSliderDown(true);
@@ -195,7 +196,7 @@ class KeyboardWindowTest : public QObject {
         QCOMPARE(strip.Sent(), (Shorts{Msg(0x90, 36, 20), Msg(0x80, 36, 0)}));
     }
 
-    void selectorsStepWithinTheirItems() {
+    void SelectorsStepWithinTheirItems() {
         Strip strip;
         strip.window->SelectorPrevious(kChannelSlotA);
         QCOMPARE(strip.Selector(301)->currentIndex(), 0);
@@ -207,7 +208,7 @@ class KeyboardWindowTest : public QObject {
         QCOMPARE(strip.Sent(), (Shorts{Msg(0x90, 36, 100), Msg(0x9F, 36, 100)}));
     }
 
-    void resetReleasesEveryKeyAndRestsTheBars() {
+    void ResetReleasesEveryKeyAndRestsTheBars() {
         Strip strip;
         QTest::mousePress(strip.Key(3), Qt::LeftButton);
         QTest::mousePress(strip.Key(40), Qt::LeftButton);
@@ -226,7 +227,7 @@ class KeyboardWindowTest : public QObject {
         QCOMPARE(strip.Bar(202)->value(), 8192);
     }
 
-    void hookKeysFollowTheOctaveOffset() {
+    void HookKeysFollowTheOctaveOffset() {
         Strip strip;
         strip.window->Player().RaiseOctave();
         strip.window->Player().RaiseOctave();

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "core/synth/PcmWaveNames.h"
 #include "gui/kit/ActiveStatic.h"
 #include "gui/kit/EditorWindow.h"
 #include "gui/kit/EnvModeButton.h"
@@ -15,7 +16,6 @@
 #include "gui/kit/ToneEditHooks.h"
 #include "gui/kit/ValueStatic.h"
 #include "gui/kit/WaveOrPcmButton.h"
-#include "core/synth/PcmWaveNames.h"
 #include "tests/support/gui/EditorRig.h"
 #include "tests/support/gui/SliderCase.h"
 
@@ -41,8 +41,9 @@ struct RecordingToneWindow : QWidget, ToneEditHooks {
 // Stands for the main frame: records the commands its editor's controls post.
 struct CommandFrame : QWidget {
     bool event(QEvent* e) override {
-        if (e->type() != FrameCommandEvent::kType)
+        if (e->type() != FrameCommandEvent::kType) {
             return QWidget::event(e);
+        }
         commands.push_back(static_cast<FrameCommandEvent*>(e)->command);
         return true;
     }
@@ -60,9 +61,10 @@ QString NameText(const std::uint8_t* at, int length) {
 
 QStringList MenuItems(QMenu& menu) {
     QStringList items;
-    for (QAction* action : menu.actions())
+    for (QAction* action : menu.actions()) {
         items << (action->isSeparator() ? QString("-")
                                         : action->text() + " " + action->data().toString());
+    }
     return items;
 }
 
@@ -72,28 +74,28 @@ class BoundControlsTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void valueTextsShowTheStoredByte_data();
-    void valueTextsShowTheStoredByte();
-    void kindStaticTakesItsFormatWithoutShowingIt();
-    void muteCheckboxFlipsItsBitAndSendsTheByte();
-    void envModeButtonSwitchesAndSends();
-    void waveButtonFlipsTheSynthWaveformKeepingTheBank();
-    void waveButtonOfAPcmPartialAsksTheToneWindow();
-    void clickableTextsSelectOnTheToneWindow();
-    void nameEditShowsTheNameWithoutFillingSpaces();
-    void nameEditSendsThePaddedNameOnEveryKeystroke();
-    void nameEditTakesPrintableAsciiOnly();
-    void nameEditSilencesTheKeyboardWhileFocused();
-    void nameEditMovesTheFocusOnTabAndEnter();
-    void modeListStoresAndSendsTheIndexPicked();
-    void modeListShowsNothingForAByteBeyondIt();
-    void toneButtonNamesItsAreaWithTrailingSpaces();
-    void toneButtonLeftClickPostsSelectToneToTheFrame();
-    void toneButtonMenuFollowsTheMode_data();
-    void toneButtonMenuFollowsTheMode();
+    void ValueTextsShowTheStoredByte_data();
+    void ValueTextsShowTheStoredByte();
+    void KindStaticTakesItsFormatWithoutShowingIt();
+    void MuteCheckboxFlipsItsBitAndSendsTheByte();
+    void EnvModeButtonSwitchesAndSends();
+    void WaveButtonFlipsTheSynthWaveformKeepingTheBank();
+    void WaveButtonOfAPcmPartialAsksTheToneWindow();
+    void ClickableTextsSelectOnTheToneWindow();
+    void NameEditShowsTheNameWithoutFillingSpaces();
+    void NameEditSendsThePaddedNameOnEveryKeystroke();
+    void NameEditTakesPrintableAsciiOnly();
+    void NameEditSilencesTheKeyboardWhileFocused();
+    void NameEditMovesTheFocusOnTabAndEnter();
+    void ModeListStoresAndSendsTheIndexPicked();
+    void ModeListShowsNothingForAByteBeyondIt();
+    void ToneButtonNamesItsAreaWithTrailingSpaces();
+    void ToneButtonLeftClickPostsSelectToneToTheFrame();
+    void ToneButtonMenuFollowsTheMode_data();
+    void ToneButtonMenuFollowsTheMode();
 };
 
-void BoundControlsTest::valueTextsShowTheStoredByte_data() {
+void BoundControlsTest::ValueTextsShowTheStoredByte_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("offset");
     QTest::addColumn<int>("byte");
@@ -116,12 +118,13 @@ void BoundControlsTest::valueTextsShowTheStoredByte_data() {
         {"assign", 0, 3, "m/first"}, {"keyfollow", 0, 0, "-1"},   {"keyfollow", 0, 16, "s2"},
         {"assign", 0, 4, "?"},       {"keyfollow", 0, 1, "-1/2"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         QTest::addRow("%s %d of %d", c.kind, c.byte, c.offset)
             << c.kind << c.offset << c.byte << c.text;
+    }
 }
 
-void BoundControlsTest::valueTextsShowTheStoredByte() {
+void BoundControlsTest::ValueTextsShowTheStoredByte() {
     QFETCH(QString, kind);
     QFETCH(int, offset);
     QFETCH(int, byte);
@@ -129,27 +132,28 @@ void BoundControlsTest::valueTextsShowTheStoredByte() {
 
     QWidget window;
     std::unique_ptr<ValueStatic> display;
-    if (kind == "note")
+    if (kind == "note") {
         display = std::make_unique<NoteStatic>(&window, 301, offset, "sp");
-    else if (kind == "tune")
+    } else if (kind == "tune") {
         display = std::make_unique<TuneStatic>(&window, 601, "000");
-    else if (kind == "number")
+    } else if (kind == "number") {
         display = std::make_unique<NumberStatic>(&window, 200, offset, "000");
-    else if (kind == "bias")
+    } else if (kind == "bias") {
         display = std::make_unique<BiasPointStatic>(&window, 801, "b1");
-    else if (kind == "offon")
+    } else if (kind == "offon") {
         display = std::make_unique<OffOnStatic>(&window, 505, "L5");
-    else if (kind == "assign")
+    } else if (kind == "assign") {
         display = std::make_unique<AssignModeStatic>(&window, 504, "L4");
-    else
+    } else {
         display = std::make_unique<KeyFollowStatic>(&window, 802, "k2");
+    }
     QVERIFY(display->text() != text);
     std::uint8_t stored = static_cast<std::uint8_t>(byte);
     display->SetByte(&stored);
     QCOMPARE(display->text(), text);
 }
 
-void BoundControlsTest::kindStaticTakesItsFormatWithoutShowingIt() {
+void BoundControlsTest::KindStaticTakesItsFormatWithoutShowingIt() {
     QWidget window;
     KindStatic display(&window, 801, "v1");
     std::uint8_t bias = 64;
@@ -172,7 +176,7 @@ void BoundControlsTest::kindStaticTakesItsFormatWithoutShowingIt() {
     QCOMPARE(display.text(), QString("?"));
 }
 
-void BoundControlsTest::muteCheckboxFlipsItsBitAndSendsTheByte() {
+void BoundControlsTest::MuteCheckboxFlipsItsBitAndSendsTheByte() {
     EditorRig rig;
     std::uint8_t& mute = rig.memory.toneTemps[0][kTonePartialMute];
     mute = 0b0101;
@@ -197,7 +201,7 @@ void BoundControlsTest::muteCheckboxFlipsItsBitAndSendsTheByte() {
     QCOMPARE(int(rig.InstrumentByte(address)), 0b0011);
 }
 
-void BoundControlsTest::envModeButtonSwitchesAndSends() {
+void BoundControlsTest::EnvModeButtonSwitchesAndSends() {
     EditorRig rig;
     std::uint8_t& mode = rig.memory.toneTemps[1][kToneEnvMode];
     mode = 0;
@@ -213,7 +217,7 @@ void BoundControlsTest::envModeButtonSwitchesAndSends() {
     QCOMPARE(sent[0].data, Bytes{1});
 }
 
-void BoundControlsTest::waveButtonFlipsTheSynthWaveformKeepingTheBank() {
+void BoundControlsTest::WaveButtonFlipsTheSynthWaveformKeepingTheBank() {
     EditorRig rig;
     ToneRecord& tone = rig.memory.toneTemps[0];
     tone[kToneStructure12] = 0; // structure 1: no PCM partial
@@ -233,7 +237,7 @@ void BoundControlsTest::waveButtonFlipsTheSynthWaveformKeepingTheBank() {
     QCOMPARE(sent[1].data, Bytes{2});
 }
 
-void BoundControlsTest::waveButtonOfAPcmPartialAsksTheToneWindow() {
+void BoundControlsTest::WaveButtonOfAPcmPartialAsksTheToneWindow() {
     EditorRig rig;
     RecordingToneWindow window;
     ToneRecord& tone = rig.memory.toneTemps[0];
@@ -250,7 +254,7 @@ void BoundControlsTest::waveButtonOfAPcmPartialAsksTheToneWindow() {
     QVERIFY(rig.TakeSent().empty());
 }
 
-void BoundControlsTest::clickableTextsSelectOnTheToneWindow() {
+void BoundControlsTest::ClickableTextsSelectOnTheToneWindow() {
     RecordingToneWindow window;
     ParamNameStatic label(&window, 1214, "TVA-Env Time 2");
     SingleSelect title(&window, 1502, "3", 2);
@@ -260,7 +264,7 @@ void BoundControlsTest::clickableTextsSelectOnTheToneWindow() {
     QCOMPARE(window.calls, (QStringList{"SelectParameter 1214", "SelectPartial 2"}));
 }
 
-void BoundControlsTest::nameEditShowsTheNameWithoutFillingSpaces() {
+void BoundControlsTest::NameEditShowsTheNameWithoutFillingSpaces() {
     EditorRig rig;
     std::uint8_t* name = &rig.memory.patchTemp[kPatchName];
     SetName(name, "Strings", kPatchNameLength);
@@ -277,7 +281,7 @@ void BoundControlsTest::nameEditShowsTheNameWithoutFillingSpaces() {
     QCOMPARE(NameText(sent[0].data.data(), int(sent[0].data.size())), QString("Strings         "));
 }
 
-void BoundControlsTest::nameEditSendsThePaddedNameOnEveryKeystroke() {
+void BoundControlsTest::NameEditSendsThePaddedNameOnEveryKeystroke() {
     EditorRig rig;
     std::uint8_t* name = &rig.memory.toneTemps[1][kToneName];
     SetName(name, "", kToneNameSize);
@@ -291,8 +295,9 @@ void BoundControlsTest::nameEditSendsThePaddedNameOnEveryKeystroke() {
     QCOMPARE(sent.size(), 4u);
     QCOMPARE(NameText(sent[0].data.data(), 10), QString("H         "));
     QCOMPARE(NameText(sent[3].data.data(), 10), QString("Horn      "));
-    for (const auto& set : sent)
+    for (const auto& set : sent) {
         QCOMPARE(set.address, address);
+    }
     QCOMPARE(NameText(name, kToneNameSize), QString("Horn      "));
 
     QTest::keyClicks(&edit, "ABCDEFGHIJKL");
@@ -302,7 +307,7 @@ void BoundControlsTest::nameEditSendsThePaddedNameOnEveryKeystroke() {
     QCOMPARE(int(rig.memory.toneTemps[1][kToneStructure12]), structure);
 }
 
-void BoundControlsTest::nameEditTakesPrintableAsciiOnly() {
+void BoundControlsTest::NameEditTakesPrintableAsciiOnly() {
     EditorRig rig;
     std::uint8_t* name = &rig.memory.patchTemp[kPatchName];
     SetName(name, "Pad", kPatchNameLength);
@@ -314,11 +319,12 @@ void BoundControlsTest::nameEditTakesPrintableAsciiOnly() {
     edit.insert(QString::fromUtf8("Caf\xC3\xA9"));
     QCOMPARE(edit.text(), QString("Pad"));
     QVERIFY(rig.TakeSent().empty());
-    for (int i = 0; i < kPatchNameLength; ++i)
+    for (int i = 0; i < kPatchNameLength; ++i) {
         QVERIFY(name[i] < 0x80);
+    }
 }
 
-void BoundControlsTest::nameEditSilencesTheKeyboardWhileFocused() {
+void BoundControlsTest::NameEditSilencesTheKeyboardWhileFocused() {
     for (const bool before : {true, false}) {
         EditorRig rig;
         rig.state.keyboardEnabled = before;
@@ -342,7 +348,7 @@ void BoundControlsTest::nameEditSilencesTheKeyboardWhileFocused() {
     }
 }
 
-void BoundControlsTest::nameEditMovesTheFocusOnTabAndEnter() {
+void BoundControlsTest::NameEditMovesTheFocusOnTabAndEnter() {
     EditorRig rig;
     auto* before = new QLineEdit(&rig.frame);
     auto* edit = new NameEdit(&rig.frame, 101, rig.link, rig.state, 0x030415,
@@ -362,7 +368,7 @@ void BoundControlsTest::nameEditMovesTheFocusOnTabAndEnter() {
     QVERIFY(before->hasFocus());
 }
 
-void BoundControlsTest::modeListStoresAndSendsTheIndexPicked() {
+void BoundControlsTest::ModeListStoresAndSendsTheIndexPicked() {
     EditorRig rig;
     std::uint8_t& reverb = rig.memory.systemArea[1];
     reverb = 0;
@@ -392,7 +398,7 @@ void BoundControlsTest::modeListStoresAndSendsTheIndexPicked() {
     QVERIFY(rig.TakeSent().empty());
 }
 
-void BoundControlsTest::modeListShowsNothingForAByteBeyondIt() {
+void BoundControlsTest::ModeListShowsNothingForAByteBeyondIt() {
     EditorRig rig;
     std::uint8_t keyMode = 3;
     ModeCombo list(&rig.frame, 1101, rig.link, 0x030400, &keyMode, WordList::KeyMode);
@@ -402,7 +408,7 @@ void BoundControlsTest::modeListShowsNothingForAByteBeyondIt() {
     QVERIFY(rig.TakeSent().empty());
 }
 
-void BoundControlsTest::toneButtonNamesItsAreaWithTrailingSpaces() {
+void BoundControlsTest::ToneButtonNamesItsAreaWithTrailingSpaces() {
     EditorRig rig;
     SetName(&rig.memory.toneTemps[4][kToneName], "Horn", kToneNameSize);
     ToneButton button(&rig.frame, 805, rig.link, rig.memory, 4, "Tone5");
@@ -414,7 +420,7 @@ void BoundControlsTest::toneButtonNamesItsAreaWithTrailingSpaces() {
     QVERIFY(rig.TakeSent().empty());
 }
 
-void BoundControlsTest::toneButtonLeftClickPostsSelectToneToTheFrame() {
+void BoundControlsTest::ToneButtonLeftClickPostsSelectToneToTheFrame() {
     EditorRig rig;
     CommandFrame frame;
     auto* editor = new PlainEditor(&frame, rig.state);
@@ -425,7 +431,7 @@ void BoundControlsTest::toneButtonLeftClickPostsSelectToneToTheFrame() {
     QCOMPARE(frame.commands, std::vector<int>{6101});
 }
 
-void BoundControlsTest::toneButtonMenuFollowsTheMode_data() {
+void BoundControlsTest::ToneButtonMenuFollowsTheMode_data() {
     QTest::addColumn<bool>("multiTimbral");
     QTest::addColumn<int>("index");
     QTest::addColumn<QStringList>("items");
@@ -441,7 +447,7 @@ void BoundControlsTest::toneButtonMenuFollowsTheMode_data() {
         << QStringList{"&Select Tone 6101", "&Edit Tone 4001", "-", "S&ave Tone 10001"};
 }
 
-void BoundControlsTest::toneButtonMenuFollowsTheMode() {
+void BoundControlsTest::ToneButtonMenuFollowsTheMode() {
     QFETCH(bool, multiTimbral);
     QFETCH(int, index);
     QFETCH(QStringList, items);

@@ -1,9 +1,9 @@
 #include <QCoreApplication>
 #include <QTest>
 
-#include "gui/kit/ProgramState.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/EditorWindow.h"
+#include "gui/kit/ProgramState.h"
 
 using namespace varnock;
 
@@ -31,7 +31,7 @@ class EditorWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void postedRefreshRunsRefreshAllOnceWhenTheLoopIsReached() {
+    void PostedRefreshRunsRefreshAllOnceWhenTheLoopIsReached() {
         ProgramState state;
         bool snapshotDestroyed = false;
         QWidget frame;
@@ -48,7 +48,7 @@ class EditorWindowTest : public QObject {
         QCOMPARE(editor->refreshes, 1);
     }
 
-    void snapshotGoesWithTheEditor() {
+    void SnapshotGoesWithTheEditor() {
         ProgramState state;
         bool snapshotDestroyed = false;
         auto* editor = new CountingEditor(nullptr, state, snapshotDestroyed);
@@ -57,7 +57,7 @@ class EditorWindowTest : public QObject {
         QVERIFY(snapshotDestroyed);
     }
 
-    void dialogUnitsScaleWithTheFont() {
+    void DialogUnitsScaleWithTheFont() {
         QFont small("DejaVu Sans");
         small.setPixelSize(10);
         QFont large = small;

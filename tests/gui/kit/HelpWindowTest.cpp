@@ -16,7 +16,7 @@ class HelpWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void everyContextTheProgramUsesHasItsOwnTopic_data() {
+    void EveryContextTheProgramUsesHasItsOwnTopic_data() {
         QTest::addColumn<uint>("context");
         QTest::addColumn<QString>("title");
         const std::pair<uint, const char*> topics[] = {{512, "System window"},
@@ -33,10 +33,11 @@ class HelpWindowTest : public QObject {
                                                        {864, "Select Patch"},
                                                        {1040, "Open Library"},
                                                        {1056, "Save Library"}};
-        for (const auto& [context, title] : topics)
+        for (const auto& [context, title] : topics) {
             QTest::newRow(title) << context << QString(title);
+        }
     }
-    void everyContextTheProgramUsesHasItsOwnTopic() {
+    void EveryContextTheProgramUsesHasItsOwnTopic() {
         QFETCH(uint, context);
         QFETCH(QString, title);
         HelpWindow help;
@@ -49,7 +50,7 @@ class HelpWindowTest : public QObject {
         QVERIFY(help.CurrentText().size() > 250);
     }
 
-    void linksLeadToTopicsAndBackReturns() {
+    void LinksLeadToTopicsAndBackReturns() {
         HelpWindow help;
         help.ShowIndex(kHelpFile);
         QCOMPARE(help.CurrentTopic(), QString("index"));
@@ -63,13 +64,13 @@ class HelpWindowTest : public QObject {
         QCOMPARE(help.CurrentTopic(), QString("544"));
     }
 
-    void contextWithoutTopicShowsTheContents() {
+    void ContextWithoutTopicShowsTheContents() {
         HelpWindow help;
         help.ShowContext(kHelpFile, 0);
         QCOMPARE(help.CurrentTopic(), QString("index"));
     }
 
-    void missingFileIsSaidInTheWindow() {
+    void MissingFileIsSaidInTheWindow() {
         HelpWindow help;
         help.ShowContext("/nonexistent/QUILLAN.HLP", 512);
         QVERIFY(help.isVisible());

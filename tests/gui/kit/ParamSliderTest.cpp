@@ -27,8 +27,9 @@ void Watch(EditorRig& rig, const std::uint8_t& byte, const QLabel& display, Send
     rig.midi.onLongSent = [forward, &byte, &display, &seen](const Bytes& message) {
         seen.byteAtSend.push_back(byte);
         seen.textAtSend.push_back(display.text());
-        if (forward)
+        if (forward) {
             forward(message);
+        }
     };
 }
 
@@ -77,18 +78,18 @@ class ParamSliderTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void eachNotificationStoresSendsOneDataSetThenShows_data();
-    void eachNotificationStoresSendsOneDataSetThenShows();
-    void thumbDragSendsEveryPositionAndTheReleaseOnceMore();
-    void refreshAndSetUpSendNothing();
-    void aByteBeyondTheRangePutsTheThumbAtTheLargestEnd();
-    void rebindAndReconfigureMoveTheSliderToAnotherByte();
-    void setStoredValueSendsWithoutInversion();
-    void aSliderWithoutDisplayStoresAndSendsAlike();
-    void partialSliderTellsTheToneWindowAfterTheSend();
+    void EachNotificationStoresSendsOneDataSetThenShows_data();
+    void EachNotificationStoresSendsOneDataSetThenShows();
+    void ThumbDragSendsEveryPositionAndTheReleaseOnceMore();
+    void RefreshAndSetUpSendNothing();
+    void AByteBeyondTheRangePutsTheThumbAtTheLargestEnd();
+    void RebindAndReconfigureMoveTheSliderToAnotherByte();
+    void SetStoredValueSendsWithoutInversion();
+    void ASliderWithoutDisplayStoresAndSendsAlike();
+    void PartialSliderTellsTheToneWindowAfterTheSend();
 };
 
-void ParamSliderTest::eachNotificationStoresSendsOneDataSetThenShows_data() {
+void ParamSliderTest::EachNotificationStoresSendsOneDataSetThenShows_data() {
     QTest::addColumn<int>("minimum");
     QTest::addColumn<int>("maximum");
     QTest::addColumn<int>("pageStep");
@@ -127,7 +128,7 @@ void ParamSliderTest::eachNotificationStoresSendsOneDataSetThenShows_data() {
         << 0 << 100 << 10 << true << 50 << int(A::SliderToMaximum) << 0 << "0";
 }
 
-void ParamSliderTest::eachNotificationStoresSendsOneDataSetThenShows() {
+void ParamSliderTest::EachNotificationStoresSendsOneDataSetThenShows() {
     QFETCH(int, minimum);
     QFETCH(int, maximum);
     QFETCH(int, pageStep);
@@ -168,7 +169,7 @@ void ParamSliderTest::eachNotificationStoresSendsOneDataSetThenShows() {
     QCOMPARE(seen.textAtSend.at(0), before);
 }
 
-void ParamSliderTest::thumbDragSendsEveryPositionAndTheReleaseOnceMore() {
+void ParamSliderTest::ThumbDragSendsEveryPositionAndTheReleaseOnceMore() {
     EditorRig rig;
     std::uint8_t& byte = rig.memory.systemArea[42];
     byte = 0;
@@ -186,14 +187,16 @@ void ParamSliderTest::thumbDragSendsEveryPositionAndTheReleaseOnceMore() {
     for (int step = 1; positions.size() < 5 && step < 300; ++step) {
         const int before = slider.sliderPosition();
         SendMouse(slider, QEvent::MouseMove, start + QPoint(step, 0), Qt::LeftButton);
-        if (slider.sliderPosition() != before)
+        if (slider.sliderPosition() != before) {
             positions.push_back(slider.sliderPosition());
+        }
     }
     QCOMPARE(positions, (std::vector<int>{1, 2, 3, 4, 5}));
     auto sent = rig.TakeDataSets();
     QCOMPARE(sent.size(), 5u);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         QCOMPARE(sent[i].data, Bytes{static_cast<std::uint8_t>(i + 1)});
+    }
 
     SendMouse(slider, QEvent::MouseButtonRelease, ThumbCentre(slider), Qt::NoButton);
     sent = rig.TakeDataSets();
@@ -203,7 +206,7 @@ void ParamSliderTest::thumbDragSendsEveryPositionAndTheReleaseOnceMore() {
     QCOMPARE(int(rig.InstrumentByte(0x10002A)), 5);
 }
 
-void ParamSliderTest::refreshAndSetUpSendNothing() {
+void ParamSliderTest::RefreshAndSetUpSendNothing() {
     EditorRig rig;
     std::uint8_t& byte = rig.memory.systemArea[33];
     byte = 30;
@@ -221,7 +224,7 @@ void ParamSliderTest::refreshAndSetUpSendNothing() {
     QVERIFY(rig.TakeSent().empty());
 }
 
-void ParamSliderTest::aByteBeyondTheRangePutsTheThumbAtTheLargestEnd() {
+void ParamSliderTest::AByteBeyondTheRangePutsTheThumbAtTheLargestEnd() {
     EditorRig rig;
     std::uint8_t& plain = rig.memory.systemArea[2];
     std::uint8_t& upsideDown = rig.memory.systemArea[33];
@@ -242,7 +245,7 @@ void ParamSliderTest::aByteBeyondTheRangePutsTheThumbAtTheLargestEnd() {
     QCOMPARE(int(upsideDown), 99);
 }
 
-void ParamSliderTest::rebindAndReconfigureMoveTheSliderToAnotherByte() {
+void ParamSliderTest::RebindAndReconfigureMoveTheSliderToAnotherByte() {
     EditorRig rig;
     std::uint8_t* part1 = &rig.memory.partTimbres[0].bytes[2];
     std::uint8_t* part3 = &rig.memory.partTimbres[2].bytes[2];
@@ -278,7 +281,7 @@ void ParamSliderTest::rebindAndReconfigureMoveTheSliderToAnotherByte() {
     QVERIFY(rig.TakeSent().empty());
 }
 
-void ParamSliderTest::setStoredValueSendsWithoutInversion() {
+void ParamSliderTest::SetStoredValueSendsWithoutInversion() {
     EditorRig rig;
     std::uint8_t& byte = rig.memory.toneTemps[0][14];
     NumberStatic display(&rig.frame, 801, 0);
@@ -294,7 +297,7 @@ void ParamSliderTest::setStoredValueSendsWithoutInversion() {
     QCOMPARE(sent[0].data, Bytes{42});
 }
 
-void ParamSliderTest::aSliderWithoutDisplayStoresAndSendsAlike() {
+void ParamSliderTest::ASliderWithoutDisplayStoresAndSendsAlike() {
     EditorRig rig;
     std::uint8_t& byte = rig.memory.systemArea[3];
     byte = 2;
@@ -307,7 +310,7 @@ void ParamSliderTest::aSliderWithoutDisplayStoresAndSendsAlike() {
     QCOMPARE(int(rig.InstrumentByte(0x100003)), 3);
 }
 
-void ParamSliderTest::partialSliderTellsTheToneWindowAfterTheSend() {
+void ParamSliderTest::PartialSliderTellsTheToneWindowAfterTheSend() {
     EditorRig rig;
     RecordingToneWindow window;
     auto* group = new QGroupBox(&window);

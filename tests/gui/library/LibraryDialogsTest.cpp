@@ -11,16 +11,16 @@
 
 #include <filesystem>
 
-#include "gui/kit/CommandIds.h"
-#include "gui/app/MainFrame.h"
-#include "gui/library/LibraryFileDialog.h"
 #include "core/library/LibraryList.h"
-#include "gui/library/OpenLibraryDialog.h"
 #include "core/library/ReadLibraryFile.h"
-#include "gui/library/SaveLibraryDialog.h"
 #include "core/synth/MemoryMap.h"
-#include "tests/support/gui/ShellRig.h"
+#include "gui/app/MainFrame.h"
+#include "gui/kit/CommandIds.h"
+#include "gui/library/LibraryFileDialog.h"
+#include "gui/library/OpenLibraryDialog.h"
+#include "gui/library/SaveLibraryDialog.h"
 #include "tests/support/DataSets.h"
+#include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
 using namespace varnock::testing;
@@ -31,16 +31,18 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes ToneRecordNamed(const char* name) {
     Bytes tone(246, 0);
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10; ++i) {
         tone[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(name[i]);
+    }
     return tone;
 }
 
 void WriteFile(const QString& path, const std::vector<Bytes>& messages) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    for (const Bytes& m : messages)
+    for (const Bytes& m : messages) {
         file.write(reinterpret_cast<const char*>(m.data()), static_cast<qint64>(m.size()));
+    }
 }
 
 QByteArray FileBytes(const QString& path) {
@@ -50,8 +52,9 @@ QByteArray FileBytes(const QString& path) {
 
 QStringList Lines(const QListWidget* list) {
     QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
+    for (int i = 0; i < list->count(); ++i) {
         lines << list->item(i)->text();
+    }
     return lines;
 }
 
@@ -67,16 +70,18 @@ CoreRead ReadWithCore(const QString& path) {
     LibraryState state{&read.library, 0, &prompter};
     StringDisplayList display;
     read.status = ReadLibraryFile(state, &display, path.toStdString());
-    for (const std::string& line : display.lines)
+    for (const std::string& line : display.lines) {
         read.lines << QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+    }
     return read;
 }
 
 // Picks a line of the file type list as the user does.
 void ChooseFileType(LibraryFileDialog* files, int type) {
     auto* types = files->findChild<QComboBox*>("fileTypeCombo");
-    if (type >= types->count())
+    if (type >= types->count()) {
         return;
+    }
     types->setCurrentIndex(type);
     emit types->activated(type);
 }
@@ -89,8 +94,9 @@ bool ClickInFileList(LibraryFileDialog* files, const QString& path) {
     const QString suffix = info.suffix().toLower();
     ChooseFileType(files, suffix == "syx" ? 0 : suffix == "mid" ? 1 : 2);
     auto* view = files->findChild<QListView*>("listView");
-    if (!view)
+    if (!view) {
         return false;
+    }
     QModelIndex found;
     const bool shown = QTest::qWaitFor([&] {
         QAbstractItemModel* model = view->model();
@@ -103,8 +109,9 @@ bool ClickInFileList(LibraryFileDialog* files, const QString& path) {
         }
         return false;
     });
-    if (!shown)
+    if (!shown) {
         return false;
+    }
     view->selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect |
                                                        QItemSelectionModel::Rows);
     return true;
@@ -112,17 +119,21 @@ bool ClickInFileList(LibraryFileDialog* files, const QString& path) {
 
 QPushButton* AcceptButton(LibraryFileDialog* files) {
     auto* box = files->findChild<QDialogButtonBox*>("buttonBox");
-    for (QAbstractButton* button : box->buttons())
-        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+    for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) {
             return static_cast<QPushButton*>(button);
+        }
+    }
     return nullptr;
 }
 
 QPushButton* RejectButton(LibraryFileDialog* files) {
     auto* box = files->findChild<QDialogButtonBox*>("buttonBox");
-    for (QAbstractButton* button : box->buttons())
-        if (box->buttonRole(button) == QDialogButtonBox::RejectRole)
+    for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QDialogButtonBox::RejectRole) {
             return static_cast<QPushButton*>(button);
+        }
+    }
     return nullptr;
 }
 
@@ -134,8 +145,9 @@ void TypeFileName(LibraryFileDialog* files, const QString& name) {
 void RecordProgress(QWidget* dialog, std::vector<int>& shown) {
     auto* bar = dialog->findChild<QProgressBar*>();
     QObject::connect(bar, &QProgressBar::valueChanged, [&shown, bar](int value) {
-        if (bar->isVisible())
+        if (bar->isVisible()) {
             shown.push_back(value);
+        }
     });
 }
 
@@ -159,7 +171,7 @@ class LibraryDialogsTest : public QObject {
   private slots:
     // What the list shows is what the classifier says, for an exclusive file,
     // a MIDI file and a file that is neither.
-    void selectingAFileListsItsDataSets() {
+    void SelectingAFileListsItsDataSets() {
         ShellRig rig(ProbeOptions());
         QVERIFY(rig.StartUp());
         QTemporaryDir dir;
@@ -187,12 +199,12 @@ class LibraryDialogsTest : public QObject {
         QVERIFY2(lines[0].startsWith("System @ 0x100000"), qPrintable(lines[0]));
         QVERIFY2(lines[1].contains("LIBTEST"), qPrintable(lines[1]));
         QCOMPARE(dialog.Library().size(), std::size_t{2});
-        QVERIFY(rig.prompter.prompts().empty());
+        QVERIFY(rig.prompter.Prompts().empty());
 
         rig.prompter.Answer(PromptButton::Ok);
         QVERIFY(ClickInFileList(dialog.FileDialog(), text));
-        QCOMPARE(rig.prompter.prompts().size(), std::size_t{1});
-        const Prompt& box = rig.prompter.prompts()[0];
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+        const Prompt& box = rig.prompter.Prompts()[0];
         QCOMPARE(box.text, std::string("Unknown format"));
         QCOMPARE(box.caption, std::string("Library Not Opened"));
         QCOMPARE(box.icon, PromptIcon::Exclamation);
@@ -203,7 +215,7 @@ class LibraryDialogsTest : public QObject {
 
     // A MIDI file cut inside its track: "Read error", and what was classified
     // before the fault stays listed and loadable.
-    void aTruncatedMidiFileKeepsWhatWasRead() {
+    void ATruncatedMidiFileKeepsWhatWasRead() {
         ShellRig rig(ProbeOptions());
         QVERIFY(rig.StartUp());
         QTemporaryDir dir;
@@ -222,9 +234,9 @@ class LibraryDialogsTest : public QObject {
         dialog.show();
         rig.prompter.Answer(PromptButton::Ok);
         QVERIFY(ClickInFileList(dialog.FileDialog(), cut));
-        QCOMPARE(rig.prompter.prompts().size(), std::size_t{1});
-        QCOMPARE(rig.prompter.prompts()[0].text, std::string("Read error"));
-        QCOMPARE(rig.prompter.prompts()[0].caption, std::string("Library Not Opened"));
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+        QCOMPARE(rig.prompter.Prompts()[0].text, std::string("Read error"));
+        QCOMPARE(rig.prompter.Prompts()[0].caption, std::string("Library Not Opened"));
         const QStringList lines = Lines(dialog.Contents());
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], QString("\"cut short\""));
@@ -235,7 +247,7 @@ class LibraryDialogsTest : public QObject {
 
     // Confirming sends every data set, reads the touched areas back into the
     // image and has the editor redraw; the library is gone afterwards.
-    void loadingChangesTheInstrumentAndRefreshesTheEditor() {
+    void LoadingChangesTheInstrumentAndRefreshesTheEditor() {
         ShellRig rig(ProbeOptions());
         QVERIFY(rig.StartUp());
         rig.session->state.keyboardEnabled = true;
@@ -265,12 +277,12 @@ class LibraryDialogsTest : public QObject {
         QTRY_COMPARE(editor->refreshes, refreshesBefore + 1);
         QVERIFY(rig.session->library.currentLibrary == nullptr);
         QVERIFY(rig.session->state.keyboardEnabled);
-        QVERIFY(rig.prompter.prompts().empty());
+        QVERIFY(rig.prompter.Prompts().empty());
     }
 
     // Cancel, or confirming a file without data sets, sends nothing and
     // leaves the editor alone.
-    void cancelOrAnEmptyLibrarySendsNothing() {
+    void CancelOrAnEmptyLibrarySendsNothing() {
         ShellRig rig(ProbeOptions());
         QVERIFY(rig.StartUp());
         QTemporaryDir dir;
@@ -296,12 +308,12 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(rig.InstrumentByte(0x080000), before);
         QCOMPARE(editor->refreshes, 0);
         QVERIFY(rig.session->library.currentLibrary == nullptr);
-        QVERIFY(rig.prompter.prompts().empty());
+        QVERIFY(rig.prompter.Prompts().empty());
     }
 
     // A name typed and confirmed without a click in the list is read then,
     // so the confirmed file is the one that goes out.
-    void aTypedFileNameIsReadOnConfirm() {
+    void ATypedFileNameIsReadOnConfirm() {
         ShellRig rig(ProbeOptions());
         QVERIFY(rig.StartUp());
         QTemporaryDir dir;
@@ -318,29 +330,32 @@ class LibraryDialogsTest : public QObject {
     }
 
     // The real files list in the dialog as the classifier builds them.
-    void realFilesListAsTheClassifierSays() {
+    void RealFilesListAsTheClassifierSays() {
         const std::filesystem::path root = kRealData.toStdString();
-        if (!std::filesystem::is_directory(root))
+        if (!std::filesystem::is_directory(root)) {
             QSKIP("real test data not found under " VARNOCK_TESTDATA_DIR);
+        }
         ShellRig rig(ProbeOptions());
         QVERIFY(rig.StartUp());
         OpenLibraryDialog dialog(&rig.Frame(), *rig.session, nullptr);
         dialog.show();
         int files = 0;
         for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
-            if (!item.is_regular_file() || item.path().filename() == "SOURCES.md")
+            if (!item.is_regular_file() || item.path().filename() == "SOURCES.md") {
                 continue;
+            }
             const QString path = QString::fromStdString(item.path().string());
             const CoreRead core = ReadWithCore(path);
-            const std::size_t boxes = rig.prompter.prompts().size();
-            if (core.status != FileStatus::Read)
+            const std::size_t boxes = rig.prompter.Prompts().size();
+            if (core.status != FileStatus::Read) {
                 rig.prompter.Answer(PromptButton::Ok);
+            }
             QVERIFY2(ClickInFileList(dialog.FileDialog(), path), qPrintable(path));
             QCOMPARE(Lines(dialog.Contents()), core.lines);
             QCOMPARE(dialog.Library().size(), core.library.size());
             if (core.status != FileStatus::Read) {
-                QCOMPARE(rig.prompter.prompts().size(), boxes + 1);
-                QCOMPARE(rig.prompter.prompts().back().text,
+                QCOMPARE(rig.prompter.Prompts().size(), boxes + 1);
+                QCOMPARE(rig.prompter.Prompts().back().text,
                          std::string(FileStatusText(core.status)));
             }
             ++files;
@@ -349,7 +364,7 @@ class LibraryDialogsTest : public QObject {
     }
 
     // "&Save" with nothing marked keeps the dialog open; nothing is written.
-    void nothingSelectedKeepsTheDialogOpen() {
+    void NothingSelectedKeepsTheDialogOpen() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
         QTemporaryDir dir;
@@ -365,8 +380,8 @@ class LibraryDialogsTest : public QObject {
         TypeFileName(dialog.FileDialog(), "nothing.syx");
         rig.prompter.Answer(PromptButton::Ok);
         AcceptButton(dialog.FileDialog())->click();
-        QCOMPARE(rig.prompter.prompts().size(), std::size_t{1});
-        const Prompt& box = rig.prompter.prompts()[0];
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+        const Prompt& box = rig.prompter.Prompts()[0];
         QCOMPARE(box.text, std::string("Nothing selected!"));
         QCOMPARE(box.caption, std::string("Varnock"));
         QCOMPARE(box.icon, PromptIcon::Exclamation);
@@ -375,7 +390,7 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(!QFile::exists(dir.filePath("nothing.syx")));
     }
 
-    void theDefaultFileNameFollowsTheType() {
+    void TheDefaultFileNameFollowsTheType() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
         SaveLibraryDialog dialog(&rig.Frame(), *rig.session);
@@ -389,7 +404,7 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(name->text(), QString("mine.syx"));
     }
 
-    void withoutThePatchAreaTheListStopsAt23Lines() {
+    void WithoutThePatchAreaTheListStopsAt23Lines() {
         ShellRig::Options options;
         options.patchAreaPresent = false;
         ShellRig rig(options);
@@ -402,14 +417,14 @@ class LibraryDialogsTest : public QObject {
 
     // The chosen areas come back from the file, and the choices are offered
     // again at the next save.
-    void savingChosenAreasWritesAFileThatReadsBack() {
+    void SavingChosenAreasWritesAFileThatReadsBack() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
         QTemporaryDir dir;
         const QString syx = dir.filePath("system.syx");
         std::vector<int> progress;
         SaveThroughDialog(rig, syx, 0, {"SYSTEM", "TIMBRE TEMP 3"}, "kept", &progress);
-        QVERIFY(rig.prompter.prompts().empty());
+        QVERIFY(rig.prompter.Prompts().empty());
         QCOMPARE(progress, (std::vector<int>{0, 1, 2}));
         const QByteArray bytes = FileBytes(syx);
         QCOMPARE(bytes.size(), 26 + 60);
@@ -418,9 +433,10 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(read.library.size(), std::size_t{2});
         QCOMPARE(read.library[0].address, TimbreTempAddress(2));
         QCOMPARE(read.library[1].address, kSystemAreaStart);
-        for (int i = 0; i < kSystemAreaSize; ++i)
+        for (int i = 0; i < kSystemAreaSize; ++i) {
             QCOMPARE(read.library[1].data[static_cast<std::size_t>(i)],
                      rig.InstrumentByte(kSystemAreaStart + static_cast<SynthAddress>(i)));
+        }
 
         QCOMPARE(rig.session->save.saveComment, std::string("kept"));
         QCOMPARE(rig.session->save.saveFileType, LibraryFileType::Exclusive);
@@ -434,7 +450,7 @@ class LibraryDialogsTest : public QObject {
 
     // A MIDI file lists its comment and the credit text around the data sets
     // and loads the same data sets as the exclusive file of that selection.
-    void savedMidiFileOpensWithCommentAndCredit() {
+    void SavedMidiFileOpensWithCommentAndCredit() {
         ShellRig rig(ProbeOptions());
         QVERIFY(rig.StartUp());
         QTemporaryDir dir;
@@ -447,7 +463,7 @@ class LibraryDialogsTest : public QObject {
         OpenLibraryDialog dialog(&rig.Frame(), *rig.session, nullptr);
         dialog.show();
         QVERIFY(ClickInFileList(dialog.FileDialog(), mid));
-        QVERIFY(rig.prompter.prompts().empty());
+        QVERIFY(rig.prompter.Prompts().empty());
         const QStringList lines = Lines(dialog.Contents());
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.first(), QString("\"my comment\""));
@@ -471,12 +487,16 @@ class LibraryDialogsTest : public QObject {
             files->setDirectory(QFileInfo(path).absolutePath());
             ChooseFileType(files, type);
             TypeFileName(files, QFileInfo(path).fileName());
-            for (const QString& area : areas)
-                for (QListWidgetItem* item : dialog->SaveData()->findItems(area, Qt::MatchExactly))
+            for (const QString& area : areas) {
+                for (QListWidgetItem* item :
+                     dialog->SaveData()->findItems(area, Qt::MatchExactly)) {
                     item->setSelected(true);
+                }
+            }
             dialog->Comment()->setText(comment);
-            if (progress)
+            if (progress) {
                 RecordProgress(dialog, *progress);
+            }
             acted = true;
             AcceptButton(files)->click();
         });

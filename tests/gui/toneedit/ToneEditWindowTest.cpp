@@ -15,16 +15,16 @@
 #include <functional>
 #include <map>
 
+#include "core/synth/PcmWaveNames.h"
+#include "core/tone/PartialClipboard.h"
+#include "core/tone/ToneParameterTable.h"
 #include "gui/app/MainFrame.h"
 #include "gui/kit/ParamSlider.h"
-#include "core/synth/PcmWaveNames.h"
-#include "tests/support/gui/EditorRig.h"
-#include "tests/support/gui/ShellRig.h"
 #include "gui/toneedit/EnvControl.h"
-#include "core/tone/PartialClipboard.h"
 #include "gui/toneedit/StructureControl.h"
 #include "gui/toneedit/ToneEditWindow.h"
-#include "core/tone/ToneParameterTable.h"
+#include "tests/support/gui/EditorRig.h"
+#include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
 using namespace varnock::testing;
@@ -35,10 +35,12 @@ constexpr int kArea = 2;
 
 QString Text(QWidget& window, int id) {
     auto* widget = window.findChild<QWidget*>(QString::number(id));
-    if (auto* label = qobject_cast<QLabel*>(widget))
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
         return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         return button->text();
+    }
     return QStringLiteral("<no control %1>").arg(id);
 }
 
@@ -58,8 +60,9 @@ void OnModal(std::function<void(QWidget&)> action) {
         QWidget* modal = QApplication::activeModalWidget();
         QVERIFY(modal);
         action(*modal);
-        if (modal->isVisible())
+        if (modal->isVisible()) {
             modal->close();
+        }
     });
 }
 
@@ -69,28 +72,31 @@ class PaintCounter : public QObject {
     explicit PaintCounter(QWidget& window) {
         for (EnvControl* graph : window.findChildren<EnvControl*>()) {
             graph->installEventFilter(this);
-            counts[graph->objectName().toInt()] = 0;
+            counts_[graph->objectName().toInt()] = 0;
         }
     }
     // The graphs painted since the last call, by id.
     std::vector<int> Take() {
         QTest::qWait(20);
         std::vector<int> painted;
-        for (auto& [id, count] : counts)
-            if (std::exchange(count, 0) > 0)
+        for (auto& [id, count] : counts_) {
+            if (std::exchange(count, 0) > 0) {
                 painted.push_back(id);
+            }
+        }
         return painted;
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++counts[watched->objectName().toInt()];
+        if (event->type() == QEvent::Paint) {
+            ++counts_[watched->objectName().toInt()];
+        }
         return false;
     }
 
   private:
-    std::map<int, int> counts;
+    std::map<int, int> counts_;
 };
 
 } // namespace
@@ -99,27 +105,27 @@ class ToneEditWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void setUpSelectsTheFirstParameterForAllFourSliders();
-    void aSliderStoresItsPartialsByteAndSendsOneValue();
-    void aLowerLabelSelectsItsEntryWithoutChangingThePartial();
-    void aPartialTitleMakesItsPartialCurrent();
-    void linkedPartialsFollowOnlyATickedSlider();
-    void onlyTheGraphOfTheMovedParameterRepaints();
-    void graphsDrawTheirPartialsBytes();
-    void smallControlsFlipTheirBitsAndSend();
-    void structurePicturesFillTheirControl();
-    void theStructureDialogStoresTheClickedStructure();
-    void aNewStructureRecaptionsOnlyItsPairsButtons();
-    void pcmWaveDialogSendsEachChoiceAndCancelRestoresAll();
-    void pcmWaveDialogKeepsTheChoiceOnOk();
-    void pasteBeforeCopySendsNothing();
-    void aCopiedPartialIsPastedIntoAnotherTone();
-    void mutationSendsTheToneAndEveryControlShowsIt();
-    void theEditMenuSitsBehindHelpWhileTheWindowExists();
-    void theFramesEditCommandsReachTheOpenToneWindow();
+    void SetUpSelectsTheFirstParameterForAllFourSliders();
+    void ASliderStoresItsPartialsByteAndSendsOneValue();
+    void ALowerLabelSelectsItsEntryWithoutChangingThePartial();
+    void APartialTitleMakesItsPartialCurrent();
+    void LinkedPartialsFollowOnlyATickedSlider();
+    void OnlyTheGraphOfTheMovedParameterRepaints();
+    void GraphsDrawTheirPartialsBytes();
+    void SmallControlsFlipTheirBitsAndSend();
+    void StructurePicturesFillTheirControl();
+    void TheStructureDialogStoresTheClickedStructure();
+    void ANewStructureRecaptionsOnlyItsPairsButtons();
+    void PcmWaveDialogSendsEachChoiceAndCancelRestoresAll();
+    void PcmWaveDialogKeepsTheChoiceOnOk();
+    void PasteBeforeCopySendsNothing();
+    void ACopiedPartialIsPastedIntoAnotherTone();
+    void MutationSendsTheToneAndEveryControlShowsIt();
+    void TheEditMenuSitsBehindHelpWhileTheWindowExists();
+    void TheFramesEditCommandsReachTheOpenToneWindow();
 };
 
-void ToneEditWindowTest::setUpSelectsTheFirstParameterForAllFourSliders() {
+void ToneEditWindowTest::SetUpSelectsTheFirstParameterForAllFourSliders() {
     EditorRig rig;
     PartialClipboard clipboard;
     ToneEditWindow window(&rig.frame, rig.memory, rig.link, rig.state, clipboard, kArea);
@@ -144,7 +150,7 @@ void ToneEditWindowTest::setUpSelectsTheFirstParameterForAllFourSliders() {
     QCOMPARE(sent[0].data.size(), 10u);
 }
 
-void ToneEditWindowTest::aSliderStoresItsPartialsByteAndSendsOneValue() {
+void ToneEditWindowTest::ASliderStoresItsPartialsByteAndSendsOneValue() {
     EditorRig rig;
     PartialClipboard clipboard;
     ToneEditWindow window(&rig.frame, rig.memory, rig.link, rig.state, clipboard, kArea);
@@ -167,7 +173,7 @@ void ToneEditWindowTest::aSliderStoresItsPartialsByteAndSendsOneValue() {
     QCOMPARE(Text(window, 1423), QString::number(Partial(rig.memory.toneTemps[kArea], 0)[50]));
 }
 
-void ToneEditWindowTest::aLowerLabelSelectsItsEntryWithoutChangingThePartial() {
+void ToneEditWindowTest::ALowerLabelSelectsItsEntryWithoutChangingThePartial() {
     EditorRig rig;
     PartialClipboard clipboard;
     Partial(rig.memory.toneTemps[kArea], 3)[1] = 49;
@@ -188,12 +194,13 @@ void ToneEditWindowTest::aLowerLabelSelectsItsEntryWithoutChangingThePartial() {
     QCOMPARE(Text(window, 804), QString("0"));
 }
 
-void ToneEditWindowTest::aPartialTitleMakesItsPartialCurrent() {
+void ToneEditWindowTest::APartialTitleMakesItsPartialCurrent() {
     EditorRig rig;
     PartialClipboard clipboard;
     ToneRecord& tone = rig.memory.toneTemps[kArea];
-    for (int i = 0; i < kUpperParameterCount; ++i)
+    for (int i = 0; i < kUpperParameterCount; ++i) {
         Partial(tone, 1)[ToneParameterTable()[i].offset] = static_cast<std::uint8_t>(i % 13);
+    }
     ToneEditWindow window(&rig.frame, rig.memory, rig.link, rig.state, clipboard, kArea);
     Click(window, 1210); // "Env VS"
     Click(window, 402);
@@ -211,12 +218,13 @@ void ToneEditWindowTest::aPartialTitleMakesItsPartialCurrent() {
     QCOMPARE(Text(window, 404), QString("< 4 >"));
 }
 
-void ToneEditWindowTest::linkedPartialsFollowOnlyATickedSlider() {
+void ToneEditWindowTest::LinkedPartialsFollowOnlyATickedSlider() {
     EditorRig rig;
     PartialClipboard clipboard;
     ToneRecord& tone = rig.memory.toneTemps[kArea];
-    for (int q = 0; q < 4; ++q)
+    for (int q = 0; q < 4; ++q) {
         Partial(tone, q)[11] = 5;
+    }
     ToneEditWindow window(&rig.frame, rig.memory, rig.link, rig.state, clipboard, kArea);
     window.findChild<QCheckBox*>("601")->setChecked(true);
     window.findChild<QCheckBox*>("603")->setChecked(true);
@@ -242,7 +250,7 @@ void ToneEditWindowTest::linkedPartialsFollowOnlyATickedSlider() {
     QCOMPARE(Partial(tone, 0)[11], std::uint8_t(40));
 }
 
-void ToneEditWindowTest::onlyTheGraphOfTheMovedParameterRepaints() {
+void ToneEditWindowTest::OnlyTheGraphOfTheMovedParameterRepaints() {
     EditorRig rig;
     PartialClipboard clipboard;
     ToneEditWindow window(&rig.frame, rig.memory, rig.link, rig.state, clipboard, kArea);
@@ -269,7 +277,7 @@ void ToneEditWindowTest::onlyTheGraphOfTheMovedParameterRepaints() {
     QCOMPARE(paints.Take(), std::vector<int>{});
 }
 
-void ToneEditWindowTest::graphsDrawTheirPartialsBytes() {
+void ToneEditWindowTest::GraphsDrawTheirPartialsBytes() {
     EditorRig rig;
     PartialClipboard clipboard;
     PartialRecord partial = Partial(rig.memory.toneTemps[kArea], 2);
@@ -298,7 +306,7 @@ void ToneEditWindowTest::graphsDrawTheirPartialsBytes() {
     QCOMPARE(picture.pixelColor(picture.width() - 4, 3), QColor(Qt::white));
 }
 
-void ToneEditWindowTest::smallControlsFlipTheirBitsAndSend() {
+void ToneEditWindowTest::SmallControlsFlipTheirBitsAndSend() {
     struct Case {
         int id;
         int offset; // in the tone record
@@ -328,12 +336,13 @@ void ToneEditWindowTest::smallControlsFlipTheirBitsAndSend() {
         QCOMPARE(sent.size(), 1u);
         QCOMPARE(sent[0].address, c.address);
         QCOMPARE(sent[0].data, (Bytes{c.after}));
-        if (!c.caption.isEmpty())
+        if (!c.caption.isEmpty()) {
             QCOMPARE(Text(window, c.id), c.caption);
+        }
     }
 }
 
-void ToneEditWindowTest::structurePicturesFillTheirControl() {
+void ToneEditWindowTest::StructurePicturesFillTheirControl() {
     QCOMPARE(StructurePictureName(0), QString("S01"));
     QCOMPARE(StructurePictureName(12), QString("S13"));
     QSet<QByteArray> distinct;
@@ -356,12 +365,13 @@ void ToneEditWindowTest::structurePicturesFillTheirControl() {
         QCOMPARE(shown.size(), size);
         QCOMPARE(shown.pixelColor(0, 0), expected.pixelColor(0, 0));
         QCOMPARE(shown.pixelColor(size.width() - 1, size.height() - 1), QColor(192, 192, 192));
-        if (size == QSize(64, 32))
+        if (size == QSize(64, 32)) {
             QCOMPARE(shown, StructurePicture(12));
+        }
     }
 }
 
-void ToneEditWindowTest::theStructureDialogStoresTheClickedStructure() {
+void ToneEditWindowTest::TheStructureDialogStoresTheClickedStructure() {
     EditorRig rig;
     PartialClipboard clipboard;
     ToneRecord& tone = rig.memory.toneTemps[kArea];
@@ -397,7 +407,7 @@ void ToneEditWindowTest::theStructureDialogStoresTheClickedStructure() {
     QVERIFY(rig.TakeSent().empty());
 }
 
-void ToneEditWindowTest::aNewStructureRecaptionsOnlyItsPairsButtons() {
+void ToneEditWindowTest::ANewStructureRecaptionsOnlyItsPairsButtons() {
     EditorRig rig;
     PartialClipboard clipboard;
     ToneRecord& tone = rig.memory.toneTemps[kArea];
@@ -420,7 +430,7 @@ void ToneEditWindowTest::aNewStructureRecaptionsOnlyItsPairsButtons() {
     QCOMPARE(window.findChild<StructureControl*>("302")->Structure(), 0);
 }
 
-void ToneEditWindowTest::pcmWaveDialogSendsEachChoiceAndCancelRestoresAll() {
+void ToneEditWindowTest::PcmWaveDialogSendsEachChoiceAndCancelRestoresAll() {
     EditorRig rig;
     PartialClipboard clipboard;
     ToneRecord& tone = rig.memory.toneTemps[kArea];
@@ -480,7 +490,7 @@ void ToneEditWindowTest::pcmWaveDialogSendsEachChoiceAndCancelRestoresAll() {
     QCOMPARE(Text(window, 1103), QString::fromLatin1(PcmWaveName(29).data()));
 }
 
-void ToneEditWindowTest::pcmWaveDialogKeepsTheChoiceOnOk() {
+void ToneEditWindowTest::PcmWaveDialogKeepsTheChoiceOnOk() {
     EditorRig rig;
     PartialClipboard clipboard;
     ToneRecord& tone = rig.memory.toneTemps[kArea];
@@ -501,7 +511,7 @@ void ToneEditWindowTest::pcmWaveDialogKeepsTheChoiceOnOk() {
     QCOMPARE(rig.InstrumentByte(PartialAddress(kArea, 0, 5)), std::uint8_t(200 - 128));
 }
 
-void ToneEditWindowTest::pasteBeforeCopySendsNothing() {
+void ToneEditWindowTest::PasteBeforeCopySendsNothing() {
     EditorRig rig;
     PartialClipboard clipboard;
     ToneEditWindow window(&rig.frame, rig.memory, rig.link, rig.state, clipboard, kArea);
@@ -513,12 +523,13 @@ void ToneEditWindowTest::pasteBeforeCopySendsNothing() {
     QVERIFY(!window.EditorCommand(8104));
 }
 
-void ToneEditWindowTest::aCopiedPartialIsPastedIntoAnotherTone() {
+void ToneEditWindowTest::ACopiedPartialIsPastedIntoAnotherTone() {
     EditorRig rig;
     PartialClipboard clipboard;
     ToneRecord& first = rig.memory.toneTemps[0];
-    for (int j = 0; j < kPartialRecordSize; ++j)
+    for (int j = 0; j < kPartialRecordSize; ++j) {
         Partial(first, 1)[j] = static_cast<std::uint8_t>(j);
+    }
     const ToneRecord copied = first;
     {
         ToneEditWindow window(&rig.frame, rig.memory, rig.link, rig.state, clipboard, 0);
@@ -544,7 +555,7 @@ void ToneEditWindowTest::aCopiedPartialIsPastedIntoAnotherTone() {
     QCOMPARE(rig.InstrumentByte(PartialAddress(kArea, 3, 57)), std::uint8_t(57));
 }
 
-void ToneEditWindowTest::mutationSendsTheToneAndEveryControlShowsIt() {
+void ToneEditWindowTest::MutationSendsTheToneAndEveryControlShowsIt() {
     EditorRig rig;
     PartialClipboard clipboard;
     ToneEditWindow window(&rig.frame, rig.memory, rig.link, rig.state, clipboard, kArea);
@@ -582,13 +593,14 @@ void ToneEditWindowTest::mutationSendsTheToneAndEveryControlShowsIt() {
     }
 }
 
-void ToneEditWindowTest::theEditMenuSitsBehindHelpWhileTheWindowExists() {
+void ToneEditWindowTest::TheEditMenuSitsBehindHelpWhileTheWindowExists() {
     EditorRig rig;
     PartialClipboard clipboard;
     QMainWindow main;
     for (const char* title :
-         {"&File", "&System", "&Tone", "T&imbre ", "&Patch", "&Options", "&Help"})
+         {"&File", "&System", "&Tone", "T&imbre ", "&Patch", "&Options", "&Help"}) {
         main.menuBar()->addMenu(title);
+    }
     auto* client = new QWidget(&main);
     main.setCentralWidget(client);
     auto* window = new ToneEditWindow(client, rig.memory, rig.link, rig.state, clipboard, kArea);
@@ -600,13 +612,14 @@ void ToneEditWindowTest::theEditMenuSitsBehindHelpWhileTheWindowExists() {
     std::vector<int> ids;
     for (QAction* item : edit->actions()) {
         items << item->text();
-        if (item->menu())
+        if (item->menu()) {
             for (QAction* sub : item->menu()->actions()) {
                 items << sub->text();
                 ids.push_back(sub->data().toInt());
             }
-        else
+        } else {
             ids.push_back(item->data().toInt());
+        }
     }
     QCOMPARE(items, (QStringList{"&Copy From", "Partial 1", "Partial 2", "Partial 3", "Partial 4",
                                  "&Paste To", "Partial 1", "Partial 2", "Partial 3", "Partial 4",
@@ -618,14 +631,15 @@ void ToneEditWindowTest::theEditMenuSitsBehindHelpWhileTheWindowExists() {
     QCOMPARE(bar[6]->text(), QString("&Help"));
 }
 
-void ToneEditWindowTest::theFramesEditCommandsReachTheOpenToneWindow() {
+void ToneEditWindowTest::TheFramesEditCommandsReachTheOpenToneWindow() {
     ShellRig rig;
     QVERIFY(rig.StartUp());
     MainFrame& frame = rig.Frame();
     const qsizetype barItems = frame.menuBar()->actions().size();
     SynthMemory& memory = rig.session->memory;
-    for (int j = 0; j < kPartialRecordSize; ++j)
+    for (int j = 0; j < kPartialRecordSize; ++j) {
         Partial(memory.toneTemps[2], 1)[j] = static_cast<std::uint8_t>(100 - j);
+    }
     const ToneRecord source = memory.toneTemps[2];
 
     frame.Command(4002);
@@ -663,7 +677,7 @@ void ToneEditWindowTest::theFramesEditCommandsReachTheOpenToneWindow() {
     QTest::qWait(0); // the frame deletes the old editor once its command has returned
     QVERIFY(!dynamic_cast<ToneEditWindow*>(frame.Editor()));
     QCOMPARE(frame.menuBar()->actions().size(), barItems);
-    QVERIFY(rig.prompter.prompts().empty());
+    QVERIFY(rig.prompter.Prompts().empty());
 }
 
 QTEST_MAIN(ToneEditWindowTest)

@@ -6,13 +6,13 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "tests/support/LibraryTestSupport.h"
 #include "core/instrument/VirtualD10.h"
-#include "programs/varnock-lib/Commands.h"
 #include "core/midi/Clock.h"
 #include "drivers/rtmidi/RtMidiSystem.h"
+#include "programs/varnock-lib/Commands.h"
 #include "tests/support/JackPeer.h"
 #include "tests/support/JackServer.h"
+#include "tests/support/LibraryTestSupport.h"
 
 namespace varnock::test {
 namespace {
@@ -27,8 +27,9 @@ class JackD10 {
   public:
     JackD10()
         : peer_(kPeerClient, [this](const Bytes& m, testing::JackPeer& peer) {
-              for (const VirtualD10::Message& reply : d10_.Receive(m))
+              for (const VirtualD10::Message& reply : d10_.Receive(m)) {
                   peer.Send(reply);
+              }
           }) {}
     // The instrument's memory once every message heard so far was taken.
     Bytes System() {
@@ -47,8 +48,9 @@ std::string FindDevice(MidiSystem& system, bool input, const std::string& port) 
     for (int i = 0; i < count; ++i) {
         std::string name;
         input ? system.InputName(i, name) : system.OutputName(i, name);
-        if (name.starts_with(kPeerClient) && name.ends_with(":" + port))
+        if (name.starts_with(kPeerClient) && name.ends_with(":" + port)) {
             return std::to_string(i);
+        }
     }
     return "";
 }
@@ -58,10 +60,11 @@ std::string FindDevice(MidiSystem& system, bool input, const std::string& port) 
 class VarnockLibJack : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!testing::JackServer::Installed())
+        if (!testing::JackServer::Installed()) {
             GTEST_SKIP() << "jackd is not installed";
+        }
         jack_ = std::make_unique<testing::JackServer>(256);
-        ASSERT_TRUE(jack_->running()) << "jackd -d dummy did not start";
+        ASSERT_TRUE(jack_->Running()) << "jackd -d dummy did not start";
         peer_ = std::make_unique<JackD10>();
         system_ = std::make_unique<RtMidiSystem>(clock_, kOwnClient);
         in_ = FindDevice(*system_, true, "out");
@@ -82,7 +85,7 @@ class VarnockLibJack : public ::testing::Test {
         cli::CommandLine command;
         EXPECT_FALSE(cli::ParseCommandLine(args, {"--in", "--out", "--areas"}, command));
         err_.str("");
-        cli::Console console{out_stream_, err_};
+        cli::Console console{outStream_, err_};
         return run(command, *system_, clock_, console);
     }
 
@@ -93,14 +96,14 @@ class VarnockLibJack : public ::testing::Test {
     std::string in_;
     std::string out_;
     fs::path folder_;
-    std::ostringstream out_stream_;
+    std::ostringstream outStream_;
     std::ostringstream err_;
 };
 
 TEST_F(VarnockLibJack, PortsSendAndDumpThroughTheRealDriver) {
-    cli::Console console{out_stream_, err_};
+    cli::Console console{outStream_, err_};
     EXPECT_EQ(cli::RunPorts(cli::CommandLine{}, *system_, console), 0);
-    EXPECT_NE(out_stream_.str().find(kPeerClient), std::string::npos) << out_stream_.str();
+    EXPECT_NE(outStream_.str().find(kPeerClient), std::string::npos) << outStream_.str();
 
     Bytes system = peer_->System();
     system[1] = 2;

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/core/library/EngineFixture.h"
-#include "tests/support/LibraryTestSupport.h"
 #include "core/library/MidiFileWriter.h"
 #include "programs/varnock-lib/Commands.h"
+#include "tests/core/library/EngineFixture.h"
+#include "tests/support/LibraryTestSupport.h"
 
 namespace varnock::test {
 namespace {
@@ -38,9 +38,9 @@ class CommandTest : public VirtualD10LinkTest {
     Bytes ReadFile(const std::string& name) const { return ReadWholeFile(Path(name)); }
 
     int Run(std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        cli::Console console{out, err};
+        out_.str("");
+        err_.str("");
+        cli::Console console{out_, err_};
         cli::MidiEnvironment none;
         return cli::RunVarnockLib(args, none, console);
     }
@@ -52,14 +52,14 @@ class CommandTest : public VirtualD10LinkTest {
     }
     int RunMidi(int (*run)(const cli::CommandLine&, MidiSystem&, Clock&, cli::Console&),
                 std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        cli::Console console{out, err};
-        return run(Command(std::move(args)), midi, clock, console);
+        out_.str("");
+        err_.str("");
+        cli::Console console{out_, err_};
+        return run(Command(std::move(args)), midi_, clock_, console);
     }
 
-    std::ostringstream out;
-    std::ostringstream err;
+    std::ostringstream out_;
+    std::ostringstream err_;
     fs::path folder_;
 };
 
@@ -69,32 +69,32 @@ const Bytes kTone = DataSet(0x080000, Ramp(246, 'A'));
 TEST_F(CommandTest, ListPrintsTheLinesAndExitsWithTheStatus) {
     const std::string syx = WriteFile("a.syx", Concat({kSystem, kTone}));
     EXPECT_EQ(Run({"list", syx}), 0);
-    EXPECT_EQ(out.str(), "System @ 0x100000 : 0x32\nTone mem  @ 0x80000: ABCDEFGHIJ\n");
-    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out_.str(), "System @ 0x100000 : 0x32\nTone mem  @ 0x80000: ABCDEFGHIJ\n");
+    EXPECT_EQ(err_.str(), "");
 
     const std::string text =
         WriteFile("notes.txt", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'});
     EXPECT_EQ(Run({"list", text}), 1);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "varnock-lib: " + text + ": Unknown format\n");
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(err_.str(), "varnock-lib: " + text + ": Unknown format\n");
 
     EXPECT_EQ(Run({"list", Path("missing.syx")}), 2);
-    EXPECT_EQ(err.str(), "varnock-lib: " + Path("missing.syx") + ": Read error\n");
+    EXPECT_EQ(err_.str(), "varnock-lib: " + Path("missing.syx") + ": Read error\n");
 
     const std::string cut =
         WriteFile("cut.mid", Concat({SmfHeader(1), Track(SysExEvent(kSystem))}));
     EXPECT_EQ(Run({"list", cut}), 2);
-    EXPECT_EQ(out.str(), "System @ 0x100000 : 0x32\n") << "what was read is still listed";
+    EXPECT_EQ(out_.str(), "System @ 0x100000 : 0x32\n") << "what was read is still listed";
 }
 
 TEST_F(CommandTest, ConvertRoundTripsBothFormats) {
     const Bytes original = Concat({kSystem, kTone, DataSet(0x030000, Ramp(16), 0x10)});
     const std::string syx = WriteFile("in.syx", original);
-    ASSERT_EQ(Run({"convert", syx, Path("out.MID"), "--comment", "My set"}), 0) << err.str();
+    ASSERT_EQ(Run({"convert", syx, Path("out.MID"), "--comment", "My set"}), 0) << err_.str();
     ASSERT_EQ(Run({"list", Path("out.MID")}), 0);
-    EXPECT_EQ(out.str(), "\"My set\"\nSystem @ 0x100000 : 0x32\nTone mem  @ 0x80000: ABCDEFGHIJ\n"
-                         "Timbre temp  Msg @ 0x30000 : 16\n\"" +
-                             std::string(kCreditText) + "\"\n");
+    EXPECT_EQ(out_.str(), "\"My set\"\nSystem @ 0x100000 : 0x32\nTone mem  @ 0x80000: ABCDEFGHIJ\n"
+                          "Timbre temp  Msg @ 0x30000 : 16\n\"" +
+                              std::string(kCreditText) + "\"\n");
     ASSERT_EQ(Run({"convert", Path("out.MID"), Path("back.syx")}), 0);
     EXPECT_EQ(ReadFile("back.syx"), original);
 
@@ -117,7 +117,7 @@ TEST_F(CommandTest, ConvertRefusesBadArgumentsAndKeepsOldFiles) {
     };
     for (const auto& [args, code] : cases) {
         EXPECT_EQ(Run(args), code) << args.back();
-        const std::string message = err.str();
+        const std::string message = err_.str();
         EXPECT_EQ(message.rfind("varnock-lib: ", 0), 0u) << message;
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     }
@@ -132,32 +132,35 @@ TEST_F(CommandTest, ConvertLeavesOutDataSetsThatCannotBeMessages) {
         "in.mid", Concat({SmfHeader(1),
                           Track(Concat({SysExEvent(broken), SysExEvent(kSystem), EndOfTrack()}))}));
     EXPECT_EQ(Run({"convert", mid, Path("out.syx")}), 0);
-    EXPECT_EQ(err.str(),
+    EXPECT_EQ(err_.str(),
               "varnock-lib: left out the data set at 0x100000: it holds bytes above 0x7F\n");
     EXPECT_EQ(ReadFile("out.syx"), kSystem);
 }
 
 TEST_F(CommandTest, ShowPrintsEveryToneWithItsParameters) {
     Bytes tone = Ramp(246);
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10; ++i) {
         tone[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>("Soft Pad 1"[i]);
+    }
     tone[10] = 2;   // structure 3
     tone[11] = 12;  // structure 13
     tone[12] = 0x5; // partials 1 and 3 on
     tone[13] = 1;   // no sustain
-    for (int p = 0; p < 4; ++p)
+    for (int p = 0; p < 4; ++p) {
         std::fill(tone.begin() + 14 + 58 * p, tone.begin() + 14 + 58 * (p + 1), 0);
+    }
     tone[14 + kPartialPEnvLevel0] = 0; // -50
     tone[14 + 58 + kPartialTvaLevel] = 77;
     Bytes slot = Concat({DataSet(0x080200, Concat({tone, Bytes(10, 0)}))});
     const std::string syx =
         WriteFile("tones.syx", Concat({DataSet(0x040000, tone), slot, kSystem}));
-    ASSERT_EQ(Run({"show", syx}), 0) << err.str();
-    const std::string text = out.str();
+    ASSERT_EQ(Run({"show", syx}), 0) << err_.str();
+    const std::string text = out_.str();
     std::istringstream lines(text);
     std::vector<std::string> all;
-    for (std::string line; std::getline(lines, line);)
+    for (std::string line; std::getline(lines, line);) {
         all.push_back(line);
+    }
     ASSERT_EQ(all.size(), 2u * (5 + 4 * 52)) << "two tones, the system data set is no tone";
     EXPECT_EQ(
         std::vector<std::string>(all.begin(), all.begin() + 6),
@@ -172,43 +175,43 @@ TEST_F(CommandTest, ShowPrintsEveryToneWithItsParameters) {
 
     const std::string none = WriteFile("none.syx", kSystem);
     EXPECT_EQ(Run({"show", none}), 0);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "varnock-lib: " + none + ": no tone data\n");
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(err_.str(), "varnock-lib: " + none + ": no tone data\n");
 }
 
 TEST_F(CommandTest, HelpForEveryCommandAndOneLineErrors) {
     for (const char* command : {"list", "show", "convert", "ports", "send", "dump"}) {
         EXPECT_EQ(Run({command, "--help"}), 0) << command;
-        EXPECT_EQ(out.str().rfind(std::string("usage: varnock-lib ") + command, 0), 0u) << command;
+        EXPECT_EQ(out_.str().rfind(std::string("usage: varnock-lib ") + command, 0), 0u) << command;
     }
     EXPECT_EQ(Run({"--help"}), 0);
-    EXPECT_NE(out.str().find("dump OUT --in N --out N --areas LIST"), std::string::npos);
+    EXPECT_NE(out_.str().find("dump OUT --in N --out N --areas LIST"), std::string::npos);
     EXPECT_EQ(Run({}), 64);
     EXPECT_EQ(Run({"frobnicate"}), 64);
-    EXPECT_EQ(err.str(), "varnock-lib: unknown command 'frobnicate' (see varnock-lib --help)\n");
+    EXPECT_EQ(err_.str(), "varnock-lib: unknown command 'frobnicate' (see varnock-lib --help)\n");
     EXPECT_EQ(Run({"send", "x.syx", "--out"}), 64);
     EXPECT_EQ(Run({"ports"}), 3) << "no MIDI system in this environment";
 }
 
 TEST_F(CommandTest, PortsListsTheDevices) {
-    midi.inputNames = {"In A", "In B"};
-    out.str("");
-    cli::Console console{out, err};
-    EXPECT_EQ(cli::RunPorts(cli::CommandLine{}, midi, console), 0);
-    EXPECT_EQ(out.str(), "in  0: In A\nin  1: In B\nout 0: Fake Out\n");
+    midi_.inputNames = {"In A", "In B"};
+    out_.str("");
+    cli::Console console{out_, err_};
+    EXPECT_EQ(cli::RunPorts(cli::CommandLine{}, midi_, console), 0);
+    EXPECT_EQ(out_.str(), "in  0: In A\nin  1: In B\nout 0: Fake Out\n");
 }
 
 TEST_F(CommandTest, SendLoadsTheLibraryWithProgress) {
     Bytes system(50, 0);
     system[0] = 99;
     const std::string syx = WriteFile("in.syx", DataSet(0x100000, system));
-    EXPECT_EQ(RunMidi(cli::RunSend, {syx, "--out", "0"}), 0) << err.str();
-    EXPECT_EQ(d10.Memory().Bytes(InstrumentArea::System)[0], 99);
-    EXPECT_NE(err.str().find("sending 1/1 ["), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("sent 1 data sets"), std::string::npos);
+    EXPECT_EQ(RunMidi(cli::RunSend, {syx, "--out", "0"}), 0) << err_.str();
+    EXPECT_EQ(d10_.Memory().Bytes(InstrumentArea::System)[0], 99);
+    EXPECT_NE(err_.str().find("sending 1/1 ["), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("sent 1 data sets"), std::string::npos);
 
     EXPECT_EQ(RunMidi(cli::RunSend, {syx, "--out", "1"}), 64);
-    EXPECT_EQ(err.str(), "varnock-lib: send: --out 1: no such device (see varnock-lib ports)\n");
+    EXPECT_EQ(err_.str(), "varnock-lib: send: --out 1: no such device (see varnock-lib ports)\n");
 }
 
 TEST_F(CommandTest, DumpSavesTheAreasAsTheDialogDoes) {
@@ -216,30 +219,31 @@ TEST_F(CommandTest, DumpSavesTheAreasAsTheDialogDoes) {
     EXPECT_EQ(RunMidi(cli::RunDump,
                       {path, "--in", "0", "--out", "0", "--areas", "SYSTEM, TIMBRE TEMP 2"}),
               0)
-        << err.str();
+        << err_.str();
     LoadedLibrary loaded;
     ASSERT_EQ(ReadSyx(loaded, ReadFile("dump.syx")), FileStatus::Read);
     ASSERT_EQ(loaded.library.size(), 2u);
     EXPECT_EQ(loaded.library[0].address, 0x030010u) << "timbre temporary records come first";
     EXPECT_EQ(loaded.library[1].address, 0x100000u);
-    EXPECT_NE(err.str().find("saved 2 blocks\n"), std::string::npos);
+    EXPECT_NE(err_.str().find("saved 2 blocks\n"), std::string::npos);
 
     EXPECT_EQ(RunMidi(cli::RunDump, {path, "--in", "0", "--out", "0", "--areas", "SYSTEMS"}), 64);
-    EXPECT_EQ(err.str().rfind("varnock-lib: dump: unknown area \"SYSTEMS\"; the areas are "
-                              "\"TONE TEMP AREA\", ",
-                              0),
+    EXPECT_EQ(err_.str().rfind("varnock-lib: dump: unknown area \"SYSTEMS\"; the areas are "
+                               "\"TONE TEMP AREA\", ",
+                               0),
               0u);
 }
 
 TEST_F(CommandTest, DumpWithoutAnswersKeepsTheOldFile) {
-    midi.onLongSent = nullptr; // the instrument is switched off
+    midi_.onLongSent = nullptr; // the instrument is switched off
     const std::string old = WriteFile("old.mid", {'o', 'l', 'd'});
     EXPECT_EQ(RunMidi(cli::RunDump, {old, "--in", "0", "--out", "0", "--areas", "SYSTEM"}), 3);
     EXPECT_EQ(ReadFile("old.mid"), (Bytes{'o', 'l', 'd'}));
-    EXPECT_NE(err.str().find("varnock-lib: Sysex Request Timeout: Address: 0x100000 Channel: 17\n"),
-              std::string::npos)
-        << err.str();
-    EXPECT_NE(err.str().find("varnock-lib: Varnock: Library Save Error (2)\n"), std::string::npos);
+    EXPECT_NE(
+        err_.str().find("varnock-lib: Sysex Request Timeout: Address: 0x100000 Channel: 17\n"),
+        std::string::npos)
+        << err_.str();
+    EXPECT_NE(err_.str().find("varnock-lib: Varnock: Library Save Error (2)\n"), std::string::npos);
 }
 
 } // namespace

@@ -10,8 +10,9 @@ DataSetSent ParseDataSet(const Bytes& m) {
     DataSetSent set;
     constexpr std::size_t kHeader = 8;
     if (m.size() < kHeader + 2 || m[0] != 0xF0 || m[1] != 0x41 || m[3] != 0x16 || m[4] != 0x12 ||
-        m.back() != 0xF7)
+        m.back() != 0xF7) {
         return set;
+    }
     set.address = static_cast<SynthAddress>(m[5] << 16 | m[6] << 8 | m[7]);
     set.data.assign(m.begin() + kHeader, m.end() - 2);
     const unsigned sum = std::accumulate(m.begin() + 5, m.end() - 1, 0u);
@@ -35,8 +36,9 @@ EditorRig::EditorRig(SynthMode mode) : instrument(Untimed(mode), clock) {
     link.prompter = &prompter;
     link.clock = &clock;
     if (OpenMidiPorts(link, ports) != 0 ||
-        ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone)
+        ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone) {
         throw std::runtime_error("the virtual D-10 did not come up");
+    }
     midi.longSent.clear();
 }
 
@@ -48,8 +50,9 @@ std::vector<Bytes> EditorRig::TakeSent() {
 
 std::vector<DataSetSent> EditorRig::TakeDataSets() {
     std::vector<DataSetSent> sets;
-    for (const Bytes& message : TakeSent())
+    for (const Bytes& message : TakeSent()) {
         sets.push_back(ParseDataSet(message));
+    }
     return sets;
 }
 
@@ -57,8 +60,9 @@ std::uint8_t EditorRig::InstrumentByte(SynthAddress address) {
     instrument.Device().WaitIdle();
     return instrument.Device().With([address](VirtualD10& d10) {
         const auto where = d10.Memory().Locate(address);
-        if (!where)
+        if (!where) {
             throw std::out_of_range("address outside the instrument");
+        }
         return d10.Memory().Bytes(where->area)[where->offset];
     });
 }

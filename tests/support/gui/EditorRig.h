@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/kit/ProgramState.h"
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MidiLink.h"
 #include "core/synth/SynthMemory.h"
-#include "tests/support/gui/RecordingMidiSystem.h"
+#include "gui/kit/ProgramState.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/gui/RecordingMidiSystem.h"
 
 namespace varnock::testing {
 

@@ -12,7 +12,7 @@ namespace varnock::testing {
 // every long message the program hands over, in order.
 class RecordingMidiSystem : public MidiSystem {
   public:
-    explicit RecordingMidiSystem(MidiSystem& inner) : inner(inner) {}
+    explicit RecordingMidiSystem(MidiSystem& inner) : inner_(inner) {}
 
     // Runs for each long message before the system behind sees it.
     std::function<void(const Bytes&)> onLongSent;
@@ -20,47 +20,70 @@ class RecordingMidiSystem : public MidiSystem {
     // Every channel message, packed status | data1 << 8 | data2 << 16.
     std::vector<std::uint32_t> shortSent;
 
-    int InputCount() override { return inner.InputCount(); }
-    int OutputCount() override { return inner.OutputCount(); }
-    int InputName(int device, std::string& name) override { return inner.InputName(device, name); }
+    int InputCount() override { return inner_.InputCount(); }
+    int OutputCount() override { return inner_.OutputCount(); }
+    int InputName(int device, std::string& name) override { return inner_.InputName(device, name); }
     int OutputName(int device, std::string& name) override {
-        return inner.OutputName(device, name);
+        return inner_.OutputName(device, name);
     }
     int OpenInput(MidiHandle& handle, int device, MidiCallback callback,
                   std::uintptr_t instance) override {
-        return inner.OpenInput(handle, device, callback, instance);
+        return inner_.OpenInput(handle, device, callback, instance);
     }
-    int CloseInput(MidiHandle handle) override { return inner.CloseInput(handle); }
+    int CloseInput(MidiHandle handle) override { return inner_.CloseInput(handle); }
     int AddInputBuffer(MidiHandle handle, MidiHeader* header) override {
-        return inner.AddInputBuffer(handle, header);
+        return inner_.AddInputBuffer(handle, header);
     }
-    int StartInput(MidiHandle handle) override { return inner.StartInput(handle); }
-    int StopInput(MidiHandle handle) override { return inner.StopInput(handle); }
-    int ResetInput(MidiHandle handle) override { return inner.ResetInput(handle); }
+    int StartInput(MidiHandle handle) override { return inner_.StartInput(handle); }
+    int StopInput(MidiHandle handle) override { return inner_.StopInput(handle); }
+    int ResetInput(MidiHandle handle) override { return inner_.ResetInput(handle); }
     int OpenOutput(MidiHandle& handle, int device, MidiCallback callback,
                    std::uintptr_t instance) override {
-        return inner.OpenOutput(handle, device, callback, instance);
+        return inner_.OpenOutput(handle, device, callback, instance);
     }
-    int CloseOutput(MidiHandle handle) override { return inner.CloseOutput(handle); }
-    int ResetOutput(MidiHandle handle) override { return inner.ResetOutput(handle); }
+    int CloseOutput(MidiHandle handle) override { return inner_.CloseOutput(handle); }
+    int ResetOutput(MidiHandle handle) override { return inner_.ResetOutput(handle); }
     int SendLong(MidiHandle handle, MidiHeader* header) override {
         Bytes message(header->data, header->data + header->bufferLength);
-        if (onLongSent)
-            onLongSent(message);
+        if (onLongSent) {
+            {
+                {
+                    {
+                        {
+                            {
+                                {
+                                    {
+                                        {
+                                            {
+                                                {
+                                                    {
+                                                        { onLongSent(message); }
+                                                    }
+                                                }
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
         longSent.push_back(std::move(message));
-        return inner.SendLong(handle, header);
+        return inner_.SendLong(handle, header);
     }
     int ReleaseLong(MidiHandle handle, MidiHeader* header) override {
-        return inner.ReleaseLong(handle, header);
+        return inner_.ReleaseLong(handle, header);
     }
     int SendShort(MidiHandle handle, std::uint32_t message) override {
         shortSent.push_back(message);
-        return inner.SendShort(handle, message);
+        return inner_.SendShort(handle, message);
     }
-    std::string ErrorText(int code) override { return inner.ErrorText(code); }
+    std::string ErrorText(int code) override { return inner_.ErrorText(code); }
 
   private:
-    MidiSystem& inner;
+    MidiSystem& inner_;
 };
 
 } // namespace varnock::testing

@@ -3,8 +3,8 @@
 #include <QListWidget>
 #include <QTest>
 
-#include "gui/kit/FrameCommand.h"
 #include "core/instrument/InstrumentMemory.h"
+#include "gui/kit/FrameCommand.h"
 
 namespace varnock::testing {
 
@@ -12,8 +12,9 @@ ParentEditor::ParentEditor(QWidget* frame, ProgramState& state, const SynthMemor
     : EditorWindow(frame, state, 555), memory(memory) {}
 
 void ParentEditor::RefreshAll() {
-    if (refreshes++ == 0)
+    if (refreshes++ == 0) {
         seenAtRefresh = memory;
+    }
 }
 
 FrameCommandSpy::FrameCommandSpy(QWidget* frame) {
@@ -21,16 +22,18 @@ FrameCommandSpy::FrameCommandSpy(QWidget* frame) {
 }
 
 bool FrameCommandSpy::eventFilter(QObject*, QEvent* event) {
-    if (event->type() == FrameCommandEvent::kType)
+    if (event->type() == FrameCommandEvent::kType) {
         commands.push_back(static_cast<FrameCommandEvent*>(event)->command);
+    }
     return false;
 }
 
 std::vector<SynthAddress> Requests(const std::vector<Bytes>& sent) {
     std::vector<SynthAddress> addresses;
     for (const Bytes& m : sent) {
-        if (m.size() == 13 && m[0] == 0xF0 && m[4] == 0x11)
+        if (m.size() == 13 && m[0] == 0xF0 && m[4] == 0x11) {
             addresses.push_back(static_cast<SynthAddress>(m[5] << 16 | m[6] << 8 | m[7]));
+        }
     }
     return addresses;
 }
@@ -39,8 +42,9 @@ std::vector<int> ToneAreasRead(const std::vector<SynthAddress>& requests) {
     std::vector<int> areas;
     for (SynthAddress address : requests) {
         for (int n = 0; n < kToneTempCount; ++n) {
-            if (address == ToneTempAddress(n, 0))
+            if (address == ToneTempAddress(n, 0)) {
                 areas.push_back(n);
+            }
         }
     }
     return areas;
@@ -49,16 +53,18 @@ std::vector<int> ToneAreasRead(const std::vector<SynthAddress>& requests) {
 std::vector<DataSetSent> DataSets(const std::vector<Bytes>& sent) {
     std::vector<DataSetSent> sets;
     for (const Bytes& m : sent) {
-        if (m.size() > 5 && m[4] == 0x12)
+        if (m.size() > 5 && m[4] == 0x12) {
             sets.push_back(ParseDataSet(m));
+        }
     }
     return sets;
 }
 
 QStringList Lines(const QListWidget* list) {
     QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
+    for (int i = 0; i < list->count(); ++i) {
         lines << list->item(i)->text();
+    }
     return lines;
 }
 
@@ -82,9 +88,10 @@ void DoubleClickLine(QListWidget* list, int row) {
 }
 
 void ChannelsFromInstrument(EditorRig& rig) {
-    for (int part = 0; part < kPartCount; ++part)
+    for (int part = 0; part < kPartCount; ++part) {
         rig.link.partChannels[static_cast<std::size_t>(part)] =
             rig.memory.systemArea[static_cast<std::size_t>(kSystemReceiveChannel + part)];
+    }
 }
 
 } // namespace varnock::testing

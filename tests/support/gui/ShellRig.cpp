@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QSettings>
 
-#include "gui/kit/CommandIds.h"
-#include "gui/app/MainFrame.h"
-#include "gui/app/Resources.h"
 #include "core/instrument/VirtualD10.h"
 #include "core/midi/Snapshot.h"
+#include "gui/app/MainFrame.h"
+#include "gui/app/Resources.h"
+#include "gui/kit/CommandIds.h"
 
 namespace varnock::testing {
 
@@ -38,7 +38,7 @@ bool ProbeEditor::EditorCommand(int command) {
 }
 
 EditorWindow* ProbeEditors::Make(EditorKind kind, int n, QWidget* frame) {
-    return new ProbeEditor(frame, session, kind, n);
+    return new ProbeEditor(frame, session_, kind, n);
 }
 
 ShellRig::ShellRig(const Options& options) {
@@ -56,8 +56,9 @@ ShellRig::ShellRig(const Options& options) {
     midi.timing.enabled = false;
     instrument = std::make_unique<VirtualMidiSystem>(midi, clock);
     session = std::make_unique<Session>(iniPath);
-    if (options.probeEditors)
+    if (options.probeEditors) {
         probes = std::make_unique<ProbeEditors>(*session);
+    }
     app = std::make_unique<EditorApp>(
         *session, EditorApp::Parts{.system = *instrument,
                                    .prompter = options.scriptedBoxes ? &prompter : nullptr,
@@ -71,8 +72,9 @@ ShellRig::~ShellRig() {
 }
 
 bool ShellRig::StartUp() {
-    if (!app->Start())
+    if (!app->Start()) {
         return false;
+    }
     app->CreateMainWindow();
     return true;
 }

@@ -9,12 +9,12 @@
 #include <functional>
 #include <memory>
 
+#include "core/instrument/VirtualMidiSystem.h"
+#include "core/midi/Clock.h"
 #include "gui/app/EditorApp.h"
 #include "gui/app/EditorFactory.h"
 #include "gui/app/Session.h"
 #include "gui/kit/EditorWindow.h"
-#include "core/instrument/VirtualMidiSystem.h"
-#include "core/midi/Clock.h"
 #include "tests/support/ScriptedPrompter.h"
 
 namespace varnock::testing {
@@ -39,12 +39,12 @@ class ProbeEditor : public EditorWindow {
 
 class ProbeEditors : public EditorFactory {
   public:
-    explicit ProbeEditors(Session& session) : session(session) {}
+    explicit ProbeEditors(Session& session) : session_(session) {}
     bool Has(EditorKind) const override { return true; }
     EditorWindow* Make(EditorKind kind, int n, QWidget* frame) override;
 
   private:
-    Session& session;
+    Session& session_;
 };
 
 // The application on the built-in virtual D-10 (no wire timing), with its

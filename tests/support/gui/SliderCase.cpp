@@ -39,8 +39,9 @@ void CheckLineStep(EditorRig& rig, QWidget& window, const SliderCase& c) {
     slider->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     CheckOneByteSent(rig, c.address, c.stored);
     QVERIFY2(ByteOf(rig.memory, c) == c.stored, what);
-    if (c.textId)
+    if (c.textId) {
         QCOMPARE(TextOf(window, c.textId), QString::fromLatin1(c.text));
+    }
 }
 
 void CheckPlace(QWidget& window, const DialogUnits& du, int id, const Place& place) {
