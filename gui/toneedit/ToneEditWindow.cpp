@@ -386,7 +386,8 @@ void ToneEditWindow::StructureChanged(int pair, int s) {
 
 void ToneEditWindow::OpenStructureDialog(int pair) {
     StructureControl* picture = structures_[pair];
-    const QPoint corner = picture->mapToGlobal(picture->rect().bottomLeft());
+    // The edge below the picture: rect().bottomLeft() is its last pixel row.
+    const QPoint corner = picture->mapToGlobal(QPoint(0, picture->height()));
     SelectStructureDialog dialog(this, *this, pair, corner);
     dialog.exec();
 }

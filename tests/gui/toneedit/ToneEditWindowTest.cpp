@@ -385,7 +385,9 @@ void ToneEditWindowTest::TheStructureDialogStoresTheClickedStructure() {
         caption = dialog.windowTitle();
         QCOMPARE(dialog.findChildren<StructureControl*>().size(), 13);
         QCOMPARE(lower->Structure(), 0); // unchanged until chosen
-        QCOMPARE(dialog.pos(), lower->mapToGlobal(lower->rect().bottomLeft()));
+        // Flush under the picture: its top edge on the picture's bottom edge.
+        const QRect picture(lower->mapToGlobal(QPoint(0, 0)), lower->size());
+        QCOMPARE(dialog.frameGeometry().topLeft(), QPoint(picture.left(), picture.bottom() + 1));
         Click(dialog, 103);
     });
     Click(window, 302);
