@@ -64,9 +64,9 @@ void BM_CoreReaderLines(benchmark::State& state) {
     const std::string& path = LibraryPath();
     for (auto _ : state) {
         LibraryList library;
-        LibraryState libraryState{&library, 0, nullptr};
+        LibraryState libraryState;
         StringDisplayList display;
-        ReadLibraryFile(libraryState, &display, path);
+        ReadLibraryFile(library, libraryState, &display, path);
         benchmark::DoNotOptimize(display.lines.data());
     }
 }
@@ -75,7 +75,7 @@ BENCHMARK(BM_CoreReaderLines)->Unit(benchmark::kMillisecond);
 void BM_DialogSelectionListed(benchmark::State& state) {
     App();
     Session session(QString::fromStdString(LibraryPath() + ".ini"));
-    OpenLibraryDialog dialog(nullptr, session, nullptr);
+    OpenLibraryDialog dialog(nullptr, session.state, session.link, session.memory, nullptr);
     dialog.show();
     const QString path = QString::fromStdString(LibraryPath());
     for (auto _ : state) {

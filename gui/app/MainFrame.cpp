@@ -343,11 +343,11 @@ void MainFrame::SaveTimbre(int id) {
 }
 
 void MainFrame::OpenLibrary(int) {
-    OpenLibraryDialog::OpenLibrary(this, session_, editor_);
+    OpenLibraryDialog::OpenLibrary(this, session_.state, session_.link, session_.memory, editor_);
 }
 
 void MainFrame::SaveLibrary(int) {
-    SaveLibraryDialog::SaveLibrary(this, session_);
+    SaveLibraryDialog::SaveLibrary(this, session_.state, session_.link, session_.save);
 }
 
 namespace {
@@ -367,12 +367,10 @@ void MainFrame::SelectTone(int id) {
     QWidget* parent = editor_ ? static_cast<QWidget*>(editor_) : this;
     if (EnsureSynthMode(session_.link, session_.memory, SynthMode::MultiTimbral, nullptr, false) ==
         kTransferDone) {
-        SelectToneDialog dialog(parent, session_.state, session_.link, session_.memory,
-                                session_.library, session_.toneLibrary, n);
+        SelectToneDialog dialog(parent, session_.state, session_.link, session_.memory, n);
         dialog.exec();
     } else if (n < 2) {
-        SelectPatchToneDialog dialog(parent, session_.state, session_.link, session_.memory,
-                                     session_.library, session_.toneLibrary, n);
+        SelectPatchToneDialog dialog(parent, session_.state, session_.link, session_.memory, n);
         dialog.exec();
     }
 }

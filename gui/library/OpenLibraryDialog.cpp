@@ -9,10 +9,11 @@
 
 #include "core/library/ReadLibraryFile.h"
 #include "core/midi/BusyCursor.h"
+#include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
-#include "gui/app/Session.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/EditorWindow.h"
+#include "gui/kit/ProgramState.h"
 #include "gui/library/LibraryFileDialog.h"
 
 namespace varnock {
@@ -23,16 +24,14 @@ const QStringList kFileTypes{"Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)", "All 
 
 } // namespace
 
-OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, Session& session, QObject* editor)
-    : HelpDialog(parent, session.state, kHelpNumber), session_(session), editor_(editor),
-      savedKeyboardEnabled_(session.state.keyboardEnabled), files_(new LibraryFileDialog(this)),
-      contentsLabel_(new QLabel(kContentsText, this)), contents_(new QListWidget(this)),
-      progress_(new QProgressBar(this)) {
+OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiLink& link,
+                                     SynthMemory& memory, QObject* editor)
+    : HelpDialog(parent, state, kHelpNumber), link_(link), memory_(memory),
+      editor_(editor), readState_{0, link.prompter}, savedKeyboardEnabled_(state.keyboardEnabled),
+      files_(new LibraryFileDialog(this)), contentsLabel_(new QLabel(kContentsText, this)),
+      contents_(new QListWidget(this)), progress_(new QProgressBar(this)) {
     setWindowTitle(kCaption);
-    session.library.currentLibrary = &library_;
-    session.library.loadedKinds = 0;
-    session.library.prompter = session.link.prompter;
-    session.state.keyboardEnabled = false;
+    state.keyboardEnabled = false;
 
     files_->setFileMode(QFileDialog::ExistingFile);
     files_->setNameFilters(kFileTypes);
@@ -53,13 +52,12 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, Session& session, QObject*
 }
 
 OpenLibraryDialog::~OpenLibraryDialog() {
-    library_.Clear();
-    session_.library.currentLibrary = nullptr;
-    session_.state.keyboardEnabled = savedKeyboardEnabled_;
+    State().keyboardEnabled = savedKeyboardEnabled_;
 }
 
-void OpenLibraryDialog::OpenLibrary(QWidget* parent, Session& session, QObject* editor) {
-    OpenLibraryDialog dialog(parent, session, editor);
+void OpenLibraryDialog::OpenLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
+                                    SynthMemory& memory, QObject* editor) {
+    OpenLibraryDialog dialog(parent, state, link, memory, editor);
     dialog.exec();
 }
 
@@ -82,14 +80,13 @@ void OpenLibraryDialog::ShowFile(const QString& path) {
     contents_->setUpdatesEnabled(false);
     contents_->clear();
     const FileStatus status = [&] {
-        BusyCursorScope cursor(session_.link.busyCursor, CursorShape::Wait);
+        BusyCursorScope cursor(link_.busyCursor, CursorShape::Wait);
         library_.Clear();
-        return ReadLibraryFile(session_.library, this, path.toStdString());
+        return ReadLibraryFile(library_, readState_, this, path.toStdString());
     }();
-    if (status != FileStatus::Read && session_.link.prompter) {
-        session_.link.prompter->Show({FileStatusText(status), kLibraryNotOpenedCaption,
-                                      PromptIcon::Exclamation, PromptButtons::Ok, PromptButton::Ok,
-                                      this});
+    if (status != FileStatus::Read && link_.prompter) {
+        link_.prompter->Show({FileStatusText(status), kLibraryNotOpenedCaption,
+                              PromptIcon::Exclamation, PromptButtons::Ok, PromptButton::Ok, this});
     }
     contents_->setUpdatesEnabled(true);
 }
@@ -103,8 +100,7 @@ void OpenLibraryDialog::Confirm() {
     }
     progress_->setMaximum(static_cast<int>(library_.size()));
     progress_->setVisible(!library_.empty());
-    LoadLibrary(session_.link, library_, session_.library.loadedKinds, &session_.memory, this,
-                this);
+    LoadLibrary(link_, library_, readState_.loadedKinds, &memory_, this, this);
     accept();
 }
 

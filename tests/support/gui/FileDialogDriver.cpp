@@ -1,0 +1,96 @@
+#include "tests/support/gui/FileDialogDriver.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+namespace varnock::testing {
+namespace {
+
+QPushButton* ButtonOfRole(QFileDialog* files, QDialogButtonBox::ButtonRole role) {
+    auto* box = files->findChild<QDialogButtonBox*>("buttonBox");
+    for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == role) {
+            return static_cast<QPushButton*>(button);
+        }
+    }
+    return nullptr;
+}
+
+// The file type whose pattern names the suffix, else the one for all files.
+int TypeListing(const QFileDialog* files, const QString& suffix) {
+    const QStringList types = files->nameFilters();
+    for (int i = 0; i < types.size(); ++i) {
+        if (!suffix.isEmpty() && types[i].contains("*." + suffix, Qt::CaseInsensitive)) {
+            return i;
+        }
+    }
+    for (int i = 0; i < types.size(); ++i) {
+        if (types[i].startsWith("All Files")) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+QPushButton* AcceptButton(QFileDialog* files) {
+    return ButtonOfRole(files, QDialogButtonBox::AcceptRole);
+}
+
+QPushButton* RejectButton(QFileDialog* files) {
+    return ButtonOfRole(files, QDialogButtonBox::RejectRole);
+}
+
+void ChooseFileType(QFileDialog* files, int type) {
+    auto* types = files->findChild<QComboBox*>("fileTypeCombo");
+    if (type >= types->count()) {
+        return;
+    }
+    types->setCurrentIndex(type);
+    emit types->activated(type);
+}
+
+void TypeFileName(QFileDialog* files, const QString& name) {
+    files->findChild<QLineEdit*>("fileNameEdit")->setText(name);
+}
+
+void TypeAndConfirm(QFileDialog* files, const QString& path) {
+    TypeFileName(files, path);
+    AcceptButton(files)->click();
+}
+
+bool ClickInFileList(QFileDialog* files, const QString& path) {
+    const QFileInfo info(path);
+    files->setDirectory(info.absolutePath());
+    ChooseFileType(files, TypeListing(files, info.suffix().toLower()));
+    auto* view = files->findChild<QListView*>("listView");
+    if (!view) {
+        return false;
+    }
+    QModelIndex found;
+    const bool shown = QTest::qWaitFor([&] {
+        QAbstractItemModel* model = view->model();
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            const QModelIndex index = model->index(row, 0, view->rootIndex());
+            if (index.data().toString() == info.fileName()) {
+                found = index;
+                return true;
+            }
+        }
+        return false;
+    });
+    if (!shown) {
+        return false;
+    }
+    view->selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+    return true;
+}
+
+} // namespace varnock::testing
