@@ -3,6 +3,8 @@
 // string list, and selected in the dialog, which lists it in its list box.
 
 #include <QApplication>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QListWidget>
 #include <QTemporaryDir>
 
@@ -78,9 +80,14 @@ void BM_DialogSelectionListed(benchmark::State& state) {
     OpenLibraryDialog dialog(nullptr, session.state, session.link, session.memory, nullptr);
     dialog.show();
     const QString path = QString::fromStdString(LibraryPath());
+    auto* files = dialog.FileDialog()->findChild<QListView*>("listView");
+    const auto* model = static_cast<const QFileSystemModel*>(files->model());
+    const QModelIndex file = model->index(path);
+    QItemSelectionModel* selection = files->selectionModel();
     for (auto _ : state) {
-        // As the file list does on each selection.
-        emit dialog.FileDialog()->currentChanged(path);
+        // As a click in the file list does.
+        selection->clearSelection();
+        selection->select(file, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(dialog.Contents()->count());
     }

@@ -1,5 +1,8 @@
 #include "gui/library/LibraryFileDialog.h"
 
+#include <QFileSystemModel>
+#include <QListView>
+
 namespace varnock {
 
 LibraryFileDialog::LibraryFileDialog(QWidget* parent) : QFileDialog(parent) {
@@ -7,6 +10,11 @@ LibraryFileDialog::LibraryFileDialog(QWidget* parent) : QFileDialog(parent) {
     setWindowFlags(Qt::Widget);
     setSizeGripEnabled(false);
     setDirectory(QDir::currentPath());
+    // The list and the detail view share this selection.
+    if (auto* files = findChild<QListView*>(QStringLiteral("listView"))) {
+        connect(files->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &LibraryFileDialog::SelectionChanged);
+    }
 }
 
 QString LibraryFileDialog::ChosenPath() const {
@@ -18,6 +26,14 @@ void LibraryFileDialog::accept() {
         return;
     }
     QFileDialog::accept();
+}
+
+void LibraryFileDialog::SelectionChanged() {
+    const auto* files = findChild<QListView*>(QStringLiteral("listView"));
+    const QModelIndexList rows = files->selectionModel()->selectedRows();
+    if (fileSelected && !rows.isEmpty()) {
+        fileSelected(rows.first().data(QFileSystemModel::FilePathRole).toString());
+    }
 }
 
 } // namespace varnock

@@ -40,7 +40,7 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     files_->setLabelText(QFileDialog::LookIn, kDirectoriesText);
     files_->setLabelText(QFileDialog::Accept, kOkText);
     files_->setLabelText(QFileDialog::Reject, kCancelText);
-    connect(files_, &QFileDialog::currentChanged, this, &OpenLibraryDialog::ShowFile);
+    files_->fileSelected = [this](const QString& path) { ShowFile(path); };
     connect(files_, &QFileDialog::accepted, this, &OpenLibraryDialog::Confirm);
     connect(files_, &QFileDialog::rejected, this, &QDialog::reject);
 

@@ -150,6 +150,31 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(dialog.Library().empty());
     }
 
+    // Tabbing into the file list makes a line current but selects nothing, so
+    // nothing is read; a selection is.
+    void FocusInTheFileListReadsNothing() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString text = dir.filePath("notes.syx");
+        {
+            QFile file(text);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("just some words\n");
+        }
+        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->memory, nullptr);
+        dialog.show();
+        QVERIFY(TabIntoFileList(dialog.FileDialog(), dir.path()));
+        QTest::qWait(20);
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{0});
+
+        rig.prompter.Answer(PromptButton::Ok);
+        QVERIFY(ClickInFileList(dialog.FileDialog(), text));
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+        QCOMPARE(rig.prompter.Prompts()[0].text, std::string("Unknown format"));
+    }
+
     // A MIDI file cut inside its track: "Read error", and what was classified
     // before the fault stays listed and loadable.
     void ATruncatedMidiFileKeepsWhatWasRead() {

@@ -1,10 +1,10 @@
 #include "tests/support/gui/FileDialogDriver.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -35,6 +35,12 @@ int TypeListing(const QFileDialog* files, const QString& suffix) {
         }
     }
     return 0;
+}
+
+// The list and the detail view share one selection; only one is shown.
+QAbstractItemView* ShownFileList(QFileDialog* files) {
+    return files->findChild<QAbstractItemView*>(
+        files->viewMode() == QFileDialog::Detail ? "treeView" : "listView");
 }
 
 } // namespace
@@ -69,7 +75,7 @@ bool ClickInFileList(QFileDialog* files, const QString& path) {
     const QFileInfo info(path);
     files->setDirectory(info.absolutePath());
     ChooseFileType(files, TypeListing(files, info.suffix().toLower()));
-    auto* view = files->findChild<QListView*>("listView");
+    QAbstractItemView* view = ShownFileList(files);
     if (!view) {
         return false;
     }
@@ -88,9 +94,21 @@ bool ClickInFileList(QFileDialog* files, const QString& path) {
     if (!shown) {
         return false;
     }
-    view->selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect |
-                                                       QItemSelectionModel::Rows);
+    view->scrollTo(found);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(found).center());
     return true;
+}
+
+bool TabIntoFileList(QFileDialog* files, const QString& dir) {
+    files->setDirectory(dir);
+    QAbstractItemView* view = ShownFileList(files);
+    if (!view ||
+        !QTest::qWaitFor([view] { return view->model()->rowCount(view->rootIndex()) > 0; })) {
+        return false;
+    }
+    files->window()->activateWindow();
+    view->setFocus(Qt::TabFocusReason);
+    return QTest::qWaitFor([view] { return view->currentIndex().isValid(); });
 }
 
 } // namespace varnock::testing

@@ -27,4 +27,8 @@ void TypeAndConfirm(QFileDialog* files, const QString& path);
 // never showed it.
 bool ClickInFileList(QFileDialog* files, const QString& path);
 
+// Opens dir and tabs into the file list once it shows a file, which makes its
+// first line current without selecting it; false when the list stayed empty.
+bool TabIntoFileList(QFileDialog* files, const QString& dir);
+
 } // namespace varnock::testing
