@@ -1,6 +1,7 @@
 #include "gui/library/LibraryFileDialog.h"
 
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QListView>
 
 namespace varnock {
@@ -29,6 +30,11 @@ void LibraryFileDialog::accept() {
 }
 
 void LibraryFileDialog::SelectionChanged() {
+    // The dialog selects a typed name in the list by itself; that is no
+    // choice in the list.
+    if (window()->focusWidget() == findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        return;
+    }
     const auto* files = findChild<QListView*>(QStringLiteral("listView"));
     const QModelIndexList rows = files->selectionModel()->selectedRows();
     if (fileSelected && !rows.isEmpty()) {

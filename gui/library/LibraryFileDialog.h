@@ -11,7 +11,7 @@ namespace varnock {
 // runs first on the accept button and keeps the dialog open by returning
 // false. fileSelected, when set, runs with the path of each file the user
 // selects in the file list; a line that only becomes current (the list took
-// the focus) is no selection.
+// the focus) or that the dialog selects for a typed name is no selection.
 class LibraryFileDialog : public QFileDialog {
   public:
     explicit LibraryFileDialog(QWidget* parent);

@@ -41,6 +41,7 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     files_->setLabelText(QFileDialog::Accept, kOkText);
     files_->setLabelText(QFileDialog::Reject, kCancelText);
     files_->fileSelected = [this](const QString& path) { ShowFile(path); };
+    files_->beforeAccept = [this] { return ReadTypedFile(); };
     connect(files_, &QFileDialog::accepted, this, &OpenLibraryDialog::Confirm);
     connect(files_, &QFileDialog::rejected, this, &QDialog::reject);
 
@@ -72,9 +73,9 @@ void OpenLibraryDialog::LayOut() {
     files_->setFocus();
 }
 
-void OpenLibraryDialog::ShowFile(const QString& path) {
+bool OpenLibraryDialog::ShowFile(const QString& path) {
     if (!QFileInfo(path).isFile()) {
-        return;
+        return true;
     }
     shownPath_ = path;
     contents_->setUpdatesEnabled(false);
@@ -89,15 +90,17 @@ void OpenLibraryDialog::ShowFile(const QString& path) {
                               PromptIcon::Exclamation, PromptButtons::Ok, PromptButton::Ok, this});
     }
     contents_->setUpdatesEnabled(true);
+    return status == FileStatus::Read;
 }
 
 // A name typed and confirmed without selecting it in the list is read here,
 // so what goes out is always the confirmed file.
-void OpenLibraryDialog::Confirm() {
+bool OpenLibraryDialog::ReadTypedFile() {
     const QString path = files_->ChosenPath();
-    if (!path.isEmpty() && path != shownPath_) {
-        ShowFile(path);
-    }
+    return path.isEmpty() || path == shownPath_ || ShowFile(path);
+}
+
+void OpenLibraryDialog::Confirm() {
     progress_->setMaximum(static_cast<int>(library_.size()));
     progress_->setVisible(!library_.empty());
     LoadLibrary(link_, library_, readState_.loadedKinds, &memory_, this, this);

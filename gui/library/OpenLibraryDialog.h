@@ -60,8 +60,13 @@ class OpenLibraryDialog : public HelpDialog,
 
   private:
     void LayOut();
-    // A file selected in the file list: its data sets replace the library's.
-    void ShowFile(const QString& path);
+    // A file selected in the file list, or typed and confirmed: its data sets
+    // replace the library's. False after the failure box; true also for a
+    // path that names no file, which is left to the file dialog.
+    bool ShowFile(const QString& path);
+    // On the accept button: reads a typed name not read yet; false keeps the
+    // dialog open.
+    bool ReadTypedFile();
     void Confirm();
 
     void AddLine(std::string_view line) override;

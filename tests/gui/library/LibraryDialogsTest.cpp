@@ -290,6 +290,38 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(ToneName(rig.session->memory.toneNames, 2, 0), std::string_view("TYPED     "));
     }
 
+    // A typed name that is no library gives its box and keeps the dialog
+    // open; nothing is sent. Typing a library then loads it.
+    void ATypedFileThatIsNoLibraryKeepsTheDialogOpen() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        {
+            QFile file(dir.filePath("notes.syx"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("just some words\n");
+        }
+        WriteFile(dir.filePath("typed.syx"),
+                  {HandDataSet(0x080000, ToneRecordNamed("TYPED     "))});
+        const std::uint8_t before = rig.InstrumentByte(0x080000);
+        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->memory, nullptr);
+        dialog.show();
+        dialog.FileDialog()->setDirectory(dir.path());
+
+        rig.prompter.Answer(PromptButton::Ok);
+        TypeAndConfirm(dialog.FileDialog(), "notes.syx");
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+        QCOMPARE(rig.prompter.Prompts()[0].text, std::string("Unknown format"));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.FileDialog()->isVisible());
+        QCOMPARE(rig.InstrumentByte(0x080000), before);
+
+        TypeAndConfirm(dialog.FileDialog(), "typed.syx");
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(rig.InstrumentByte(0x080000), std::uint8_t{'T'});
+    }
+
     // Open Library discards the tone library held before, also when it is
     // cancelled: the next tone library lists its own tones only.
     void OpenLibraryDiscardsTheToneLibraryHeldBefore() {

@@ -63,7 +63,12 @@ void ChooseFileType(QFileDialog* files, int type) {
 }
 
 void TypeFileName(QFileDialog* files, const QString& name) {
-    files->findChild<QLineEdit*>("fileNameEdit")->setText(name);
+    // The dialog treats a name typed with the focus elsewhere differently.
+    files->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(files->window()));
+    auto* edit = files->findChild<QLineEdit*>("fileNameEdit");
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->setText(name);
 }
 
 void TypeAndConfirm(QFileDialog* files, const QString& path) {
@@ -107,6 +112,9 @@ bool TabIntoFileList(QFileDialog* files, const QString& dir) {
         return false;
     }
     files->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(files->window())) {
+        return false;
+    }
     view->setFocus(Qt::TabFocusReason);
     return QTest::qWaitFor([view] { return view->currentIndex().isValid(); });
 }
