@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -376,6 +377,37 @@ class LibraryDialogsTest : public QObject {
             ++files;
         }
         QVERIFY(files > 0);
+    }
+
+    // A label with a mnemonic shows it underlined only as the buddy of its
+    // control; otherwise the "&" is shown as it stands.
+    void FileDialogLabelsAreBuddiesOfTheirControls() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        OpenLibraryDialog open(&rig.Frame(), rig.session->state, rig.session->link,
+                               rig.session->memory, nullptr);
+        SaveLibraryDialog save(&rig.Frame(), rig.session->state, rig.session->link,
+                               rig.session->save);
+        const struct {
+            QFileDialog* files;
+            const char* label;
+            QString text;
+            const char* control;
+        } cases[] = {
+            {open.FileDialog(), "fileNameLabel", "File &Name:", "fileNameEdit"},
+            {open.FileDialog(), "fileTypeLabel", "List Files of &Type:", "fileTypeCombo"},
+            {open.FileDialog(), "lookInLabel", "&Directories:", "lookInCombo"},
+            {save.FileDialog(), "fileNameLabel", "File &Name:", "fileNameEdit"},
+            {save.FileDialog(), "fileTypeLabel", "Save File As &Type:", "fileTypeCombo"},
+            {save.FileDialog(), "lookInLabel", "&Directories:", "lookInCombo"},
+        };
+        for (const auto& c : cases) {
+            const auto* label = c.files->findChild<QLabel*>(c.label);
+            QVERIFY2(label, c.label);
+            QCOMPARE(label->text(), c.text);
+            QVERIFY2(label->buddy() && label->buddy() == c.files->findChild<QWidget*>(c.control),
+                     qPrintable(c.text));
+        }
     }
 
     // "&Save" with nothing marked keeps the dialog open; nothing is written.
