@@ -18,13 +18,14 @@
 #include "core/select/SelectionOrder.h"
 #include "core/synth/SynthMemory.h"
 #include "gui/kit/CommandIds.h"
+#include "gui/kit/FileTypes.h"
 #include "gui/kit/ProgramState.h"
 
 namespace varnock {
 
 namespace {
 
-const QStringList kFileTypes{"All Files (*.*)", "Sys Ex (*.syx)", "Midi File (*.mid)"};
+const QStringList kFileTypes{kAllFilesType, "Sys Ex (*.syx)", "Midi File (*.mid)"};
 
 std::string CurrentToneName(const SynthMemory& memory, int part) {
     char name[kToneNameLength + 1];

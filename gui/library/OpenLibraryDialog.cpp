@@ -13,6 +13,7 @@
 #include "core/midi/Prompter.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/EditorWindow.h"
+#include "gui/kit/FileTypes.h"
 #include "gui/kit/ProgramState.h"
 #include "gui/library/LibraryFileDialog.h"
 
@@ -20,7 +21,7 @@ namespace varnock {
 
 namespace {
 
-const QStringList kFileTypes{"Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)", "All Files (*.*)"};
+const QStringList kFileTypes{"Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)", kAllFilesType};
 
 } // namespace
 

@@ -84,21 +84,29 @@ QString WriteSyx(const QTemporaryDir& dir, const char* name,
     return path;
 }
 
-// Presses "&Library" and checks its file dialog; types path into it and
-// confirms, or cancels it when path is empty.
-template <typename Dialog> void PressLibrary(ToneCase<Dialog>& c, const QString& path) {
+enum class Pick { Typed, Clicked };
+
+// Presses "&Library" and checks its file dialog; chooses path there (typed
+// into the name field, or clicked in the file list) and confirms, or cancels
+// it when path is empty.
+template <typename Dialog>
+void PressLibrary(ToneCase<Dialog>& c, const QString& path, Pick pick = Pick::Typed) {
     auto seen = std::make_shared<QStringList>();
-    WhenShown<QFileDialog>([seen, path](QFileDialog* files) {
+    WhenShown<QFileDialog>([seen, path, pick](QFileDialog* files) {
         *seen << files->windowTitle() << files->nameFilters() << files->selectedNameFilter();
         if (path.isEmpty()) {
             files->reject();
-        } else {
+        } else if (pick == Pick::Typed) {
             TypeAndConfirm(files, path);
+        } else if (ClickInFileList(files, path)) {
+            AcceptButton(files)->click();
+        } else {
+            files->reject();
         }
     });
     Find<QPushButton>(c.dialog, "4")->click();
-    QCOMPARE(*seen, (QStringList{"Open Library", "All Files (*.*)", "Sys Ex (*.syx)",
-                                 "Midi File (*.mid)", "All Files (*.*)"}));
+    QCOMPARE(*seen, (QStringList{"Open Library", "All Files (*)", "Sys Ex (*.syx)",
+                                 "Midi File (*.mid)", "All Files (*)"}));
 }
 
 } // namespace
@@ -261,6 +269,10 @@ void SelectToneDialogTest::LibraryTonesAreListedAfterThePartLinesAndCanBeChosen(
     QCOMPARE(sets[0].address, ToneTempAddress(2, 0));
     QVERIFY(sets[0].data == zither);
     QCOMPARE(c.label->text(), QString("zither    "));
+
+    // A file without a dot in its name is listed under all files.
+    PressLibrary(c, WriteSyx(dir, "TONEDUMP", {{0x040000, Tone("No Dot    ", 8)}}), Pick::Clicked);
+    QCOMPARE(Lines(c.list).mid(264), QStringList{"No Dot    "});
 
     // Another file replaces the tones; a cancelled file dialog leaves none.
     PressLibrary(c, WriteSyx(dir, "one.syx", {{0x040000, Tone("Only One  ", 7)}}));

@@ -323,6 +323,21 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(rig.InstrumentByte(0x080000), std::uint8_t{'T'});
     }
 
+    // A file without a dot in its name is listed under all files.
+    void AllFilesListsAFileWithoutADot() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString dump = dir.filePath("TONEDUMP");
+        WriteFile(dump, {HandDataSet(0x080000, ToneRecordNamed("NO DOT    "))});
+        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->memory, nullptr);
+        dialog.show();
+        QVERIFY(ClickInFileList(dialog.FileDialog(), dump));
+        QCOMPARE(Lines(dialog.Contents()), ReadWithCore(dump).lines);
+        QCOMPARE(dialog.Library().size(), std::size_t{1});
+    }
+
     // Open Library discards the tone library held before, also when it is
     // cancelled: the next tone library lists its own tones only.
     void OpenLibraryDiscardsTheToneLibraryHeldBefore() {
