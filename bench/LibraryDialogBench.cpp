@@ -84,12 +84,16 @@ void BM_DialogSelectionListed(benchmark::State& state) {
     const auto* model = static_cast<const QFileSystemModel*>(files->model());
     const QModelIndex file = model->index(path);
     QItemSelectionModel* selection = files->selectionModel();
+    files->setFocus(); // a click in the list gives it the focus
     for (auto _ : state) {
         // As a click in the file list does.
         selection->clearSelection();
         selection->select(file, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(dialog.Contents()->count());
+    }
+    if (dialog.Contents()->count() == 0) {
+        state.SkipWithError("the selection listed nothing");
     }
     state.counters["lines"] = dialog.Contents()->count();
 }
