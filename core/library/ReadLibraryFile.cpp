@@ -6,14 +6,15 @@
 
 namespace varnock {
 
-FileStatus ReadLibraryFile(LibraryState& state, DisplayList* display, const std::string& path) {
+FileStatus ReadLibraryFile(LibraryList& library, LibraryState& state, DisplayList* display,
+                           const std::string& path) {
     FileByteSource file(path);
     if (!file.IsOpen()) {
         return FileStatus::ReadError;
     }
-    FileStatus status = ReadExclusiveFile(state, display, file);
+    FileStatus status = ReadExclusiveFile(library, state, display, file);
     if (status != FileStatus::Read) {
-        status = ReadMidiFile(state, display, file);
+        status = ReadMidiFile(library, state, display, file);
     }
     return status;
 }

@@ -13,7 +13,9 @@ class QProgressBar;
 namespace varnock {
 
 class LibraryFileDialog;
-struct Session;
+struct MidiLink;
+struct ProgramState;
+struct SaveChoices;
 
 // "Save Library": a file dialog with the list "Save Data:" of the areas to
 // save and the comment of a MIDI file. "&Save" with no area marked keeps the
@@ -35,11 +37,13 @@ class SaveLibraryDialog : public HelpDialog, private LibraryProgress {
     static constexpr const char* kSaveText = "&Save";
     static constexpr const char* kCancelText = "&Cancel";
 
-    SaveLibraryDialog(QWidget* parent, Session& session);
+    // save holds the choices offered and the ones confirmed, kept for the next save.
+    SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiLink& link, SaveChoices& save);
     ~SaveLibraryDialog() override;
 
     // The whole command: the dialog, and the save when the user confirms.
-    static void SaveLibrary(QWidget* parent, Session& session);
+    static void SaveLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
+                            SaveChoices& save);
 
     LibraryFileDialog* FileDialog() const { return files_; }
     QListWidget* SaveData() const { return saveData_; }
@@ -56,7 +60,8 @@ class SaveLibraryDialog : public HelpDialog, private LibraryProgress {
 
     void Progress(int done, int total) override;
 
-    Session& session_;
+    MidiLink& link_;
+    SaveChoices& save_;
     bool savedKeyboardEnabled_;
     LibraryFileDialog* files_;
     QLabel* saveDataLabel_;

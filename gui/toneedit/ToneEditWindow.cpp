@@ -16,6 +16,7 @@
 #include "core/tone/ToneMutation.h"
 #include "core/tone/ToneParameterTable.h"
 #include "gui/kit/ActiveStatic.h"
+#include "gui/kit/CommandIds.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/EditorLayout.h"
 #include "gui/kit/EnvModeButton.h"
@@ -56,11 +57,6 @@ constexpr int kPartialIdStride = 100;
 constexpr int kLowerLabelsEnd = 2000; // upper labels lie below
 constexpr int kLowerCount = kToneParameterCount - kUpperParameterCount;
 constexpr int kPartialFrameStride = 100;
-
-constexpr int kCopyFrom = 8100;
-constexpr int kPasteTo = 8200;
-constexpr int kMutateCommand = 8300;
-constexpr int kCommandPartial = 10;
 
 constexpr const char* kTitleText = "Tone ";
 constexpr const char* kEditMenuText = "&Edit";
@@ -365,10 +361,10 @@ void ToneEditWindow::InsertEditMenu(QWidget* frame) {
     QMenu* copy = editMenu_->addMenu(kCopyFromText);
     QMenu* paste = editMenu_->addMenu(kPasteToText);
     for (int p = 0; p < kPartialCount; ++p) {
-        copy->addAction(kPartialItems[p])->setData(kCopyFrom + p);
-        paste->addAction(kPartialItems[p])->setData(kPasteTo + p);
+        copy->addAction(kPartialItems[p])->setData(CommandId::kCopyPartial + p);
+        paste->addAction(kPartialItems[p])->setData(CommandId::kPastePartial + p);
     }
-    editMenu_->addAction(kMutateText)->setData(kMutateCommand);
+    editMenu_->addAction(kMutateText)->setData(CommandId::kMutate);
     QMenuBar* bar = main->menuBar();
     bar->insertMenu(bar->actions().value(kEditMenuPosition), editMenu_);
 }
@@ -505,12 +501,13 @@ void ToneEditWindow::RefreshAll() {
 }
 
 bool ToneEditWindow::EditorCommand(int command) {
-    const int p = command % kCommandPartial;
-    if (command >= kCopyFrom && command < kCopyFrom + kPartialCount) {
-        CopyPartial(p);
-    } else if (command >= kPasteTo && command < kPasteTo + kPartialCount) {
-        PastePartial(p);
-    } else if (command == kMutateCommand) {
+    const int copied = command - CommandId::kCopyPartial;
+    const int pasted = command - CommandId::kPastePartial;
+    if (copied >= 0 && copied < CommandId::kPartialRange) {
+        CopyPartial(copied);
+    } else if (pasted >= 0 && pasted < CommandId::kPartialRange) {
+        PastePartial(pasted);
+    } else if (command == CommandId::kMutate) {
         Mutate();
     } else {
         return false;

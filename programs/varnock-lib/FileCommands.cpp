@@ -37,8 +37,8 @@ int StatusExit(FileStatus status) {
 int ReadInto(LibraryList& library, DisplayList* display, const std::string& path,
              Console& console) {
     ConsolePrompter prompter(console.err);
-    LibraryState state{&library, 0, &prompter};
-    const FileStatus status = ReadLibraryFile(state, display, path);
+    LibraryState state{0, &prompter};
+    const FileStatus status = ReadLibraryFile(library, state, display, path);
     if (status != FileStatus::Read) {
         return Fail(console, path + ": " + FileStatusText(status), StatusExit(status));
     }

@@ -158,8 +158,8 @@ int RunSend(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
     const std::string& path = command.positional[0];
     LibraryList library;
     ConsolePrompter prompter(console.err);
-    LibraryState state{&library, 0, &prompter};
-    const FileStatus status = ReadLibraryFile(state, nullptr, path);
+    LibraryState state{0, &prompter};
+    const FileStatus status = ReadLibraryFile(library, state, nullptr, path);
     if (status != FileStatus::Read) {
         return Fail(console, path + ": " + FileStatusText(status),
                     status == FileStatus::NotThisFormat ? kExitUnknownFormat : kExitReadError);
