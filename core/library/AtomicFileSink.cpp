@@ -68,7 +68,6 @@ bool AtomicFileSink::Open() {
         return false;
     }
     temp_ = pattern;
-    buffer_.reserve(kBufferSize);
     return true;
 }
 
@@ -79,39 +78,26 @@ bool AtomicFileSink::Fail() {
     return false;
 }
 
-bool AtomicFileSink::Flush() {
-    if (buffer_.empty()) {
-        return true;
-    }
-    bool ok = WriteAll(fd_, buffer_.data(), buffer_.size(), 0, false);
-    buffer_.clear();
-    return ok || Fail();
-}
-
 bool AtomicFileSink::Write(const std::uint8_t* data, std::size_t size) {
     if (fd_ < 0 || error_ != 0) {
         return false;
     }
+    if (!WriteAll(fd_, data, size, 0, false)) {
+        return Fail();
+    }
     position_ += size;
-    if (buffer_.size() + size > kBufferSize && !Flush()) {
-        return false;
-    }
-    if (size >= kBufferSize) {
-        return WriteAll(fd_, data, size, 0, false) || Fail();
-    }
-    buffer_.insert(buffer_.end(), data, data + size);
     return true;
 }
 
 bool AtomicFileSink::WriteAt(std::uint64_t position, const std::uint8_t* data, std::size_t size) {
-    if (fd_ < 0 || error_ != 0 || position + size > position_ || !Flush()) {
+    if (fd_ < 0 || error_ != 0 || position + size > position_) {
         return false;
     }
     return WriteAll(fd_, data, size, static_cast<off_t>(position), true) || Fail();
 }
 
 bool AtomicFileSink::Commit() {
-    if (fd_ < 0 || error_ != 0 || !Flush()) {
+    if (fd_ < 0 || error_ != 0) {
         return false;
     }
     if (::fchmod(fd_, TargetMode(target_)) != 0 || ::fsync(fd_) != 0) {

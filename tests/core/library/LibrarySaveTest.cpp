@@ -243,6 +243,7 @@ TEST_F(SaveFileTest, AFullDiskKeepsTheOldFile) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, handler);
     EXPECT_EQ(outcome.error, kSaveWriteFailed);
+    EXPECT_EQ(instrument_.Requests().size(), 4u) << "the fourth tone did not fit: no more asked";
     ExpectSaveErrorBox(0, "Library Save Error (1)");
     EXPECT_EQ(Contents(), "old library");
     EXPECT_EQ(FilesInFolder(), 1u);
