@@ -13,6 +13,13 @@ namespace varnock {
 // is destroyed uncommitted. Nothing is buffered: a save asks the instrument
 // for one block at a time, and a full disk must end it at the first block
 // that does not fit, not after every request was made.
+//
+// A target reached through symbolic links is the file at their end: the
+// temporary file is made beside it, it is replaced with its mode and owner
+// kept, and the links stay. A hard-linked target is replaced like any other,
+// so its other names keep the old contents: writing in place would share
+// the new file, but a full disk or a signal half-way would then destroy the
+// only good copy.
 class AtomicFileSink : public ByteSink {
   public:
     explicit AtomicFileSink(std::string target);
