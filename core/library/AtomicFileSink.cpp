@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/library/TemporaryFiles.h"
+
 namespace varnock {
 namespace {
 
@@ -93,7 +95,7 @@ bool AtomicFileSink::Open() {
     std::filesystem::path temp =
         target.parent_path() / ("." + target.filename().string() + ".XXXXXX");
     std::string pattern = temp.string();
-    fd_ = ::mkstemp(pattern.data());
+    fd_ = CreateTemporaryFile(pattern);
     if (fd_ < 0) {
         error_ = errno;
         return false;
@@ -146,6 +148,7 @@ bool AtomicFileSink::Commit() {
         Discard();
         return false;
     }
+    ForgetTemporaryFile(temp_);
     temp_.clear();
     SyncFolder(std::filesystem::path(target_).parent_path());
     return true;
@@ -158,6 +161,7 @@ void AtomicFileSink::Discard() {
     }
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
+        ForgetTemporaryFile(temp_);
         temp_.clear();
     }
 }

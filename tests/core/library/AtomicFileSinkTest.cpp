@@ -5,9 +5,11 @@
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/library/AtomicFileSink.h"
+#include "core/library/TemporaryFiles.h"
 #include "tests/support/LibraryTestSupport.h"
 
 namespace varnock::test {
@@ -155,6 +157,44 @@ TEST_F(AtomicFileSinkTest, AHardLinkKeepsTheOldContents) {
     EXPECT_EQ(Contents(), "new library");
     std::ifstream in(other);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old library");
+}
+
+// A save stopped by a signal leaves no temporary file; the process still
+// ends by the signal and the old library stays.
+TEST_F(AtomicFileSinkTest, ASignalRemovesTheTemporaryFile) {
+    WriteOld("old library");
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int s : {SIGTERM, SIGINT, SIGHUP}) {
+                std::signal(s, SIG_DFL); // whatever the test runner ignores
+            }
+            RemoveTemporaryFilesOnSignals();
+            AtomicFileSink sink(target_);
+            const char opened = sink.Open() && WriteText(sink, "half a library") ? 'y' : 'n';
+            if (::write(ready[1], &opened, 1) != 1) {
+                ::_exit(1);
+            }
+            for (;;) {
+                ::pause();
+            }
+        }
+        ::close(ready[1]);
+        char opened = 'n';
+        ASSERT_EQ(::read(ready[0], &opened, 1), 1);
+        ::close(ready[0]);
+        EXPECT_EQ(opened, 'y');
+        EXPECT_EQ(FilesInFolder(), 2u) << "the temporary file is there";
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        EXPECT_EQ(FilesInFolder(), 1u) << signal;
+        EXPECT_EQ(Contents(), "old library");
+    }
 }
 
 TEST_F(AtomicFileSinkTest, CannotOpenInAMissingFolder) {
