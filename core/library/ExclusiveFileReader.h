@@ -14,6 +14,7 @@ struct LibraryState;
 namespace ExclusiveFile {
 constexpr int kHeaderSize = 8;
 constexpr int kMaxBody = 384; // body bytes kept: data plus checksum
+constexpr int kMaxDataLength = kMaxBody - 1;
 } // namespace ExclusiveFile
 
 // Classifies every D-10 data set from the source's position on into library,

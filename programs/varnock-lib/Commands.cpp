@@ -1,7 +1,10 @@
 #include "programs/varnock-lib/Commands.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/midi/MidiSystem.h"
 
@@ -16,6 +19,7 @@ struct Subcommand {
     std::string_view help;
     std::vector<std::string_view> options;
     Needs needs;
+    std::vector<std::string_view> flags = {};
 };
 
 constexpr std::string_view kProgramHelp =
@@ -53,13 +57,18 @@ const std::array<Subcommand, 6> kSubcommands{{
      {},
      Needs::Files},
     {"convert",
-     "convert IN OUT [--comment TEXT] [--device ID]",
+     "convert IN OUT [--comment TEXT] [--device ID] [--allow-partial]",
      "Reads the library IN and writes its data sets to OUT, a .syx file (the\n"
      "messages back to back) or a .mid file (one track, the comment as its name),\n"
      "by OUT's extension. Messages carry device ID (16-31, default 16). OUT is\n"
-     "replaced only when the whole file was written.\n",
+     "replaced only when the whole file was written; a read-only OUT is not\n"
+     "replaced. A data set OUT cannot hold as it was read (a byte above 0x7F in\n"
+     "its address or data, more than 383 data bytes for .syx) is named and\n"
+     "fails the command; --allow-partial writes the others. IN without any D-10\n"
+     "data set fails too.\n",
      {"--comment", "--device"},
-     Needs::Files},
+     Needs::Files,
+     {"--allow-partial"}},
     {"ports",
      "ports",
      "Lists the MIDI input and output devices with their numbers.\n",
@@ -73,14 +82,17 @@ const std::array<Subcommand, 6> kSubcommands{{
      {"--out", "--in", "--device"},
      Needs::MidiAndClock},
     {"dump",
-     "dump OUT --in N --out N --areas LIST [--comment TEXT] [--device ID]",
+     "dump OUT --in N --out N --areas LIST [--comment TEXT] [--device ID] [--allow-partial]",
      "Asks the instrument for the areas in LIST, comma-separated names as the\n"
      "Save Library dialog lists them (\"SYSTEM\", \"TONE MEMORY i01-i32\",\n"
      "\"TIMBRE TEMP AREA\", \"PATCH MEMORY bank A\", ...), and saves its answers\n"
      "into OUT (.syx or .mid by the name). An existing OUT is replaced only when\n"
-     "the save succeeded.\n",
+     "the save succeeded; a read-only OUT is not replaced. A block the\n"
+     "instrument does not answer ends the dump as a failure; with\n"
+     "--allow-partial it is left out and the others are saved.\n",
      {"--in", "--out", "--areas", "--comment", "--device"},
-     Needs::MidiAndClock},
+     Needs::MidiAndClock,
+     {"--allow-partial"}},
 }};
 
 int RunWithMidi(const Subcommand& sub, const CommandLine& command, const MidiEnvironment& midi,
@@ -105,6 +117,18 @@ int Fail(Console& console, const std::string& what, int code) {
     return code;
 }
 
+std::string SystemReason(int error) {
+    return error != 0 ? std::strerror(error) : "a write failed";
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0) {
+        return false;
+    }
+    return ::access(path.c_str(), W_OK) != 0 || (file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 int RunVarnockLib(const std::vector<std::string>& args, const MidiEnvironment& midi,
                   Console& console) {
     if (args.empty()) {
@@ -121,7 +145,7 @@ int RunVarnockLib(const std::vector<std::string>& args, const MidiEnvironment& m
         }
         CommandLine command;
         const std::vector<std::string> rest(args.begin() + 1, args.end());
-        if (auto error = ParseCommandLine(rest, sub.options, command)) {
+        if (auto error = ParseCommandLine(rest, sub.options, command, sub.flags)) {
             return Fail(console,
                         std::string(sub.name) + ": " + *error + " (usage: varnock-lib " +
                             std::string(sub.usage) + ")",

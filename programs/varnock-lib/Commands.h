@@ -41,4 +41,12 @@ int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
 // "varnock-lib: <what>" on the error stream; returns code.
 int Fail(Console& console, const std::string& what, int code);
 
+// The system's text for errno error, or for a failure that set none.
+std::string SystemReason(int error);
+
+// True when path is an existing file its user may not write: a command
+// must not replace it by renaming over it, which the folder would allow.
+// Root may write anything, so a file without any write bit counts too.
+bool IsReadOnlyFile(const std::string& path);
+
 } // namespace varnock::cli

@@ -120,6 +120,18 @@ std::optional<std::string> ParseAreas(const std::string& list, std::uint32_t& se
     return std::nullopt;
 }
 
+std::string SaveFailure(const SaveOutcome& outcome) {
+    switch (outcome.error) {
+    case kSaveNothingReceived:
+        return "the instrument answered no request";
+    case kSaveBlockMissing:
+        return "a block got no answer (--allow-partial saves the others)";
+    default:
+        break;
+    }
+    return SystemReason(outcome.systemError);
+}
+
 void ListDevices(Console& console, const char* kind, int count,
                  int (MidiSystem::*name)(int, std::string&), MidiSystem& system) {
     for (int d = 0; d < count; ++d) {
@@ -183,7 +195,8 @@ int RunSend(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
 int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console) {
     if (command.positional.size() != 1) {
         return Fail(console,
-                    "usage: varnock-lib dump OUT --in N --out N --areas LIST [--comment TEXT]",
+                    "usage: varnock-lib dump OUT --in N --out N --areas LIST [--comment TEXT] "
+                    "[--device ID] [--allow-partial]",
                     kExitUsage);
     }
     const std::string& path = command.positional[0];
@@ -209,20 +222,27 @@ int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
             return Fail(console, "dump: " + *error, kExitUsage);
         }
     }
+    if (IsReadOnlyFile(path)) {
+        return Fail(console, "dump: " + path + " is read-only; it is not replaced", kExitFailed);
+    }
     CommandLink link(system, clock, console);
     link.link.deviceId = id;
     if (!link.Open(in, out)) {
         return Fail(console, "dump: the MIDI devices did not open", kExitFailed);
     }
     ProgressBar progress(console.err, "saving");
-    const SaveOutcome outcome =
-        SaveLibraryFile(link.link, path, *type, comment ? *comment : "", selection, &progress);
+    const SaveOutcome outcome = SaveLibraryFile(
+        link.link, path, *type, comment ? *comment : "", selection, &progress,
+        command.Flag("--allow-partial") ? MissingBlocks::LeaveOut : MissingBlocks::EndSave);
+    if (outcome.error != kSaveDone) {
+        return Fail(console, "dump: " + path + " not saved: " + SaveFailure(outcome), kExitFailed);
+    }
     console.err << "saved " << outcome.written << " blocks";
     if (outcome.skipped > 0) {
         console.err << ", " << outcome.skipped << " left out (no answer)";
     }
     console.err << '\n';
-    return outcome.error == kSaveDone ? kExitOk : kExitFailed;
+    return kExitOk;
 }
 
 } // namespace varnock::cli

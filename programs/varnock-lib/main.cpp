@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "core/library/TemporaryFiles.h"
 #include "core/midi/Clock.h"
 #include "drivers/rtmidi/RtMidiSystem.h"
 #include "programs/varnock-lib/Commands.h"
 
 int main(int argc, char** argv) {
     using namespace varnock;
+    RemoveTemporaryFilesOnSignals();
     SteadyClock clock;
     cli::MidiEnvironment midi;
     midi.clock = &clock;

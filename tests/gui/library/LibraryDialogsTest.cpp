@@ -514,6 +514,27 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(again.FileDialog()->selectedNameFilter(), QString("MIDI File (*.mid)"));
     }
 
+    // An instrument without the patch area does not answer for it: that
+    // block is left out (Cancel), the rest is saved, and the last box says
+    // how many blocks the file lacks.
+    void ABlockLeftOutIsToldInTheLastBox() {
+        ShellRig::Options options;
+        options.patchAreaPresent = false;
+        ShellRig rig(options);
+        QVERIFY(rig.StartUp());
+        rig.session->link.patchAreaPresent = true; // so the list offers the patch lines
+        QTemporaryDir dir;
+        const QString syx = dir.filePath("partial.syx");
+        rig.prompter.Answer({PromptButton::Cancel, PromptButton::Ok});
+        SaveThroughDialog(rig, syx, 0, {"SYSTEM", "PATCH TEMP AREA"}, "");
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{2});
+        QCOMPARE(rig.prompter.Prompts()[0].caption, std::string("Sysex Request Timeout"));
+        const Prompt& last = rig.prompter.Prompts()[1];
+        QCOMPARE(last.text, std::string("Library saved without 1 of 2 blocks (no answer)"));
+        QCOMPARE(last.caption, std::string("Varnock"));
+        QCOMPARE(FileBytes(syx).size(), 60);
+    }
+
     // A MIDI file lists its comment and the credit text around the data sets
     // and loads the same data sets as the exclusive file of that selection.
     void SavedMidiFileOpensWithCommentAndCredit() {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "core/library/MidiFileWriter.h"
 #include "programs/varnock-lib/Commands.h"
 #include "tests/core/library/EngineFixture.h"
+#include "tests/support/DataSets.h"
 #include "tests/support/LibraryTestSupport.h"
 
 namespace varnock::test {
@@ -46,8 +51,9 @@ class CommandTest : public VirtualD10LinkTest {
     }
     cli::CommandLine Command(std::vector<std::string> args) {
         cli::CommandLine command;
-        EXPECT_FALSE(cli::ParseCommandLine(
-            args, {"--in", "--out", "--areas", "--comment", "--device"}, command));
+        EXPECT_FALSE(cli::ParseCommandLine(args,
+                                           {"--in", "--out", "--areas", "--comment", "--device"},
+                                           command, {"--allow-partial"}));
         return command;
     }
     int RunMidi(int (*run)(const cli::CommandLine&, MidiSystem&, Clock&, cli::Console&),
@@ -125,16 +131,75 @@ TEST_F(CommandTest, ConvertRefusesBadArgumentsAndKeepsOldFiles) {
     EXPECT_EQ(Run({"convert", syx, Path("ok.syx"), "--comment", std::string(128, 'c')}), 0);
 }
 
-TEST_F(CommandTest, ConvertLeavesOutDataSetsThatCannotBeMessages) {
+// A data set the output cannot hold as it was read is named and fails the
+// command, or is left out when the user allows it; never moved or cut.
+TEST_F(CommandTest, ConvertNeverMovesOrCutsADataSet) {
     Bytes broken = DataSet(0x100000, Ramp(4));
     broken[9] = 0xF0; // a MIDI file's event may carry any byte
+    const Bytes moved = testing::HandDataSet(0x085080, Ramp(10)); // 08 50 80
+    const Bytes longSet = DataSet(0x080000, Ramp(384));
     const std::string mid = WriteFile(
         "in.mid", Concat({SmfHeader(1),
-                          Track(Concat({SysExEvent(broken), SysExEvent(kSystem), EndOfTrack()}))}));
-    EXPECT_EQ(Run({"convert", mid, Path("out.syx")}), 0);
-    EXPECT_EQ(err_.str(),
-              "varnock-lib: left out the data set at 0x100000: it holds bytes above 0x7F\n");
+                          Track(Concat({SysExEvent(broken), SysExEvent(moved), SysExEvent(longSet),
+                                        SysExEvent(kSystem), EndOfTrack()}))}));
+    const std::string brokenLine =
+        "varnock-lib: left out the data set at 0x100000: it holds bytes above 0x7F\n";
+    const std::string movedLine =
+        "varnock-lib: left out the data set at 0x85080: its address holds a byte above 0x7F\n";
+    const std::string longLine = "varnock-lib: left out the data set at 0x80000: its 384 data "
+                                 "bytes are more than a .syx file reads back (383)\n";
+    const std::string syx = WriteFile("out.syx", {'o', 'l', 'd'});
+    EXPECT_EQ(Run({"convert", mid, syx}), 3);
+    EXPECT_EQ(err_.str(), brokenLine + movedLine + longLine + "varnock-lib: convert: " + syx +
+                              " not written: 3 data sets cannot be written as they were read "
+                              "(--allow-partial writes the others)\n");
+    EXPECT_EQ(ReadFile("out.syx"), (Bytes{'o', 'l', 'd'}));
+
+    EXPECT_EQ(Run({"convert", mid, syx, "--allow-partial"}), 0);
+    EXPECT_EQ(err_.str(), brokenLine + movedLine + longLine);
     EXPECT_EQ(ReadFile("out.syx"), kSystem);
+
+    EXPECT_EQ(Run({"convert", mid, Path("out.mid"), "--allow-partial"}), 0);
+    EXPECT_EQ(err_.str(), brokenLine + movedLine) << "a MIDI file holds the long one whole";
+    LoadedLibrary back;
+    ASSERT_EQ(ReadMid(back, ReadFile("out.mid")), FileStatus::Read);
+    ASSERT_EQ(back.library.size(), 2u);
+    EXPECT_EQ(EntryData(back.library[0]), Ramp(384));
+}
+
+TEST_F(CommandTest, ConvertWithoutInstrumentDataKeepsTheTarget) {
+    const Bytes otherMaker{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
+    const std::pair<const char*, Bytes> inputs[] = {
+        {"empty.syx", {}},
+        {"other.syx", otherMaker},
+        {"text.mid", Concat({SmfHeader(1), Track(Concat({MetaEvent(0x03, "a song"),
+                                                         SysExEvent(otherMaker), EndOfTrack()}))})},
+    };
+    for (const auto& [name, bytes] : inputs) {
+        const std::string in = WriteFile(name, bytes);
+        const std::string old = WriteFile("old.syx", {'o', 'l', 'd'});
+        EXPECT_EQ(Run({"convert", in, old}), 3) << name;
+        EXPECT_EQ(err_.str(), "varnock-lib: convert: " + in + " holds no D-10 data sets; " + old +
+                                  " is not written\n");
+        EXPECT_EQ(ReadFile("old.syx"), (Bytes{'o', 'l', 'd'})) << name;
+    }
+}
+
+// Renaming over a file the user may not write is refused, before the
+// instrument is asked for anything.
+TEST_F(CommandTest, ReadOnlyTargetsAreNotReplaced) {
+    const std::string syx = WriteFile("in.syx", kSystem);
+    const std::string old = WriteFile("old.mid", {'o', 'l', 'd'});
+    ::chmod(old.c_str(), 0444);
+    EXPECT_EQ(Run({"convert", syx, old}), 3);
+    EXPECT_EQ(err_.str(), "varnock-lib: convert: " + old + " is read-only; it is not replaced\n");
+    midi_.ClearSent();
+    EXPECT_EQ(RunMidi(cli::RunDump, {old, "--in", "0", "--out", "0", "--areas", "SYSTEM"}), 3);
+    EXPECT_EQ(err_.str(), "varnock-lib: dump: " + old + " is read-only; it is not replaced\n");
+    EXPECT_TRUE(midi_.LongSent().empty());
+    EXPECT_EQ(ReadFile("old.mid"), (Bytes{'o', 'l', 'd'}));
+    ::chmod(old.c_str(), 0644);
+    EXPECT_EQ(Run({"convert", syx, old}), 0);
 }
 
 TEST_F(CommandTest, ShowPrintsEveryToneWithItsParameters) {
@@ -237,13 +302,76 @@ TEST_F(CommandTest, DumpSavesTheAreasAsTheDialogDoes) {
 TEST_F(CommandTest, DumpWithoutAnswersKeepsTheOldFile) {
     midi_.onLongSent = nullptr; // the instrument is switched off
     const std::string old = WriteFile("old.mid", {'o', 'l', 'd'});
-    EXPECT_EQ(RunMidi(cli::RunDump, {old, "--in", "0", "--out", "0", "--areas", "SYSTEM"}), 3);
+    EXPECT_EQ(RunMidi(cli::RunDump,
+                      {old, "--in", "0", "--out", "0", "--areas", "SYSTEM", "--allow-partial"}),
+              3);
     EXPECT_EQ(ReadFile("old.mid"), (Bytes{'o', 'l', 'd'}));
-    EXPECT_NE(
-        err_.str().find("varnock-lib: Sysex Request Timeout: Address: 0x100000 Channel: 17\n"),
-        std::string::npos)
+    for (const std::string& line :
+         {std::string("varnock-lib: Sysex Request Timeout: Address: 0x100000 Channel: 17\n"),
+          std::string("varnock-lib: Varnock: Library Save Error (2)\n"),
+          "varnock-lib: dump: " + old + " not saved: the instrument answered no request\n"}) {
+        EXPECT_NE(err_.str().find(line), std::string::npos) << err_.str();
+    }
+}
+
+// The instrument goes away half-way through: by default the dump fails at
+// the first block without an answer and the old file stays.
+TEST_F(CommandTest, DumpThatLosesTheInstrumentFailsUnlessPartialIsAllowed) {
+    int answered = 0;
+    const auto answer = midi_.onLongSent;
+    midi_.onLongSent = [&](const testing::Bytes& message) {
+        if (answered < 3) {
+            ++answered;
+            answer(message);
+        }
+    };
+    const std::string old = WriteFile("old.syx", {'o', 'l', 'd'});
+    const std::vector<std::string> dump = {
+        old, "--in", "0", "--out", "0", "--areas", "TIMBRE TEMP AREA"};
+    EXPECT_EQ(RunMidi(cli::RunDump, dump), 3);
+    EXPECT_EQ(ReadFile("old.syx"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(midi_.LongSent().size(), 5u) << "three answered, two tries of the fourth, no more";
+    const std::string err = err_.str();
+    EXPECT_NE(err.find("varnock-lib: Varnock: Library Save Error (3)\n"), std::string::npos);
+    EXPECT_NE(err.find("varnock-lib: dump: " + old +
+                       " not saved: a block got no answer (--allow-partial saves the others)\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("saved 3"), std::string::npos) << err;
+
+    answered = 0;
+    std::vector<std::string> partial = dump;
+    partial.push_back("--allow-partial");
+    EXPECT_EQ(RunMidi(cli::RunDump, partial), 0);
+    EXPECT_EQ(ReadFile("old.syx").size(), 3u * 26);
+    EXPECT_NE(err_.str().find("varnock-lib: Varnock: Library saved without 5 of 8 blocks (no "
+                              "answer)\nsaved 3 blocks, 5 left out (no answer)\n"),
+              std::string::npos)
         << err_.str();
-    EXPECT_NE(err_.str().find("varnock-lib: Varnock: Library Save Error (2)\n"), std::string::npos);
+}
+
+// The process's file size limit makes the real write fail, as a full disk
+// would; the system's reason is told and nothing claims success.
+TEST_F(CommandTest, DumpOnAFullDiskSaysWhy) {
+    const std::string old = WriteFile("old.syx", {'o', 'l', 'd'});
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int exit =
+        RunMidi(cli::RunDump, {old, "--in", "0", "--out", "0", "--areas", "TONE MEMORY i01-i32"});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(exit, 3);
+    EXPECT_EQ(ReadFile("old.syx"), (Bytes{'o', 'l', 'd'}));
+    const std::string err = err_.str();
+    EXPECT_NE(err.find("varnock-lib: dump: " + old + " not saved: " + std::strerror(EFBIG) + "\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("saved 4 blocks"), std::string::npos) << err;
+    EXPECT_EQ(midi_.LongSent().size(), 4u);
 }
 
 } // namespace
