@@ -24,19 +24,20 @@ constexpr const char* kCutShortText = "it ends inside a message";
 // Up to one byte past the cap, in case the file grows while it is read;
 // false on a read error.
 bool ReadCapped(int fd, std::vector<std::uint8_t>& bytes) {
-    bytes.resize(kMaxStateFileSize + 1);
-    std::size_t got = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
+    constexpr std::size_t kChunk = 64 * 1024;
+    while (bytes.size() <= kMaxStateFileSize) {
+        const std::size_t got = bytes.size();
+        bytes.resize(got + kChunk);
+        const ssize_t n = ::read(fd, bytes.data() + got, kChunk);
+        bytes.resize(got + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        if (n < 0 && errno != EINTR) {
+            return false;
         }
-        if (n <= 0) {
-            bytes.resize(got);
-            return n == 0;
+        if (n == 0) {
+            return true;
         }
-        got += static_cast<std::size_t>(n);
     }
+    return true;
 }
 
 // The whole file, or ReadError with the reason. Opened without following a

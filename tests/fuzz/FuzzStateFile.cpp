@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -107,8 +108,17 @@ std::vector<fs::path> KeptFiles() {
     return kept;
 }
 
-Bytes MemoryOf(VirtualD10Device& device) {
-    return device.With([](VirtualD10& d) { return EncodeState(d); });
+bool SameMemory(VirtualD10Device& device, const VirtualD10& expected) {
+    return device.With([&](VirtualD10& d) {
+        for (const AreaLayout& layout : kInstrumentAreas) {
+            const auto a = d.Memory().Bytes(layout.area);
+            const auto b = expected.Memory().Bytes(layout.area);
+            if (!std::equal(a.begin(), a.end(), b.begin(), b.end())) {
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 // Factory memory is slow to make under the sanitizers: one instrument for
@@ -152,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<fs::path> kept = KeptFiles();
     if (readable || kind == Kind::None) {
         Check(notices.empty() && kept.empty());
-        Check(MemoryOf(device) == EncodeState(readable ? decoded : Factory()));
+        Check(SameMemory(device, readable ? decoded : Factory()));
         if (readable) {
             Check(ReadFile(path) == Bytes(contents.begin(), contents.end()));
         }
@@ -163,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (kind == Kind::Regular) {
             Check(ReadFile(kept[0]) == Bytes(contents.begin(), contents.end()));
         }
-        Check(MemoryOf(device) == EncodeState(Factory()));
+        Check(SameMemory(device, Factory()));
     }
 
     device.With([](VirtualD10& d) { d.Memory().Bytes(InstrumentArea::System)[0] ^= 1; });
@@ -171,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(fs::is_regular_file(fs::symlink_status(path)));
     VirtualD10 reloaded = Factory();
     Check(LoadStateFile(reloaded, path.string()) == FileStatus::Read);
-    Check(EncodeState(reloaded) == MemoryOf(device));
+    Check(SameMemory(device, reloaded));
     if (kind == Kind::LinkToFile) {
         Check(ReadFile(WorkFolder() / "other") == Bytes(contents.begin(), contents.end()));
     }
