@@ -1,0 +1,141 @@
+// Arbitrary bytes as a library file, converted as `varnock-lib convert`
+// does into both file types and read back: the data sets must come back in
+// order with the address and the bytes they were read with, except those
+// the writer reports as left out. Any other difference is reported and
+// aborts.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/library/LibraryList.h"
+#include "core/library/LibraryState.h"
+#include "core/library/MemoryByteSink.h"
+#include "core/library/ReadLibraryFile.h"
+#include "core/library/WriteLibrary.h"
+#include "core/midi/MidiLink.h"
+
+namespace varnock {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One folder per process for the files the readers take, on a memory
+// file system where there is one.
+const fs::path& WorkFolder() {
+    static const fs::path folder = [] {
+        const fs::path base =
+            fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string name = (base / "fuzz-round-trip-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr) {
+            std::abort();
+        }
+        std::atexit([] { fs::remove_all(WorkFolder()); });
+        return fs::path(name);
+    }();
+    return folder;
+}
+
+FileStatus ReadBytes(std::span<const std::uint8_t> bytes, const char* name, LibraryList& library) {
+    const fs::path path = WorkFolder() / name;
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    LibraryState state{&library, 0, nullptr};
+    return ReadLibraryFile(state, nullptr, path.string());
+}
+
+bool FitsAMessage(const LibraryEntry& entry) {
+    for (int i = 0; i < entry.length; ++i) {
+        if (entry.data[i] >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What should come back: every entry read, less the ones the writer
+// reported, in order.
+std::vector<const LibraryEntry*> Expected(const LibraryList& read,
+                                          const std::vector<SynthAddress>& skipped) {
+    std::vector<const LibraryEntry*> expected;
+    std::size_t next = 0;
+    for (const LibraryEntry& entry : read) {
+        if (next < skipped.size() && entry.address == skipped[next] && !FitsAMessage(entry)) {
+            ++next;
+        } else {
+            expected.push_back(&entry);
+        }
+    }
+    if (next != skipped.size()) {
+        std::fprintf(stderr, "round trip: the writer reported a data set it did not leave out\n");
+        std::abort();
+    }
+    return expected;
+}
+
+[[noreturn]] void Differs(const char* type, std::size_t index, const LibraryEntry* before,
+                          const LibraryEntry* after) {
+    std::fprintf(stderr, "round trip through %s: data set %zu", type, index);
+    if (before) {
+        std::fprintf(stderr, " read at 0x%06X (%d bytes)", static_cast<unsigned>(before->address),
+                     before->length);
+    }
+    if (after) {
+        std::fprintf(stderr, " came back at 0x%06X (%d bytes)",
+                     static_cast<unsigned>(after->address), after->length);
+    } else {
+        std::fprintf(stderr, " did not come back");
+    }
+    std::fprintf(stderr, "\n");
+    std::abort();
+}
+
+bool Same(const LibraryEntry& a, const LibraryEntry& b) {
+    return a.address == b.address && a.length == b.length &&
+           std::equal(a.data.get(), a.data.get() + a.length, b.data.get());
+}
+
+void RoundTrip(const LibraryList& read, LibraryFileType type, const char* name) {
+    MemoryByteSink sink;
+    const WriteLibraryResult result = WriteLibrary(read, kDefaultDeviceId, type, "", sink);
+    if (!result.ok) {
+        std::fprintf(stderr, "round trip through %s: the writer failed in memory\n", name);
+        std::abort();
+    }
+    const std::vector<const LibraryEntry*> expected = Expected(read, result.skipped);
+    LibraryList back;
+    const FileStatus status = ReadBytes(sink.bytes, name, back);
+    if (!expected.empty() && status != FileStatus::Read) {
+        std::fprintf(stderr, "round trip through %s: the written file reads as status %d\n", name,
+                     static_cast<int>(status));
+        std::abort();
+    }
+    for (std::size_t i = 0; i < std::max(expected.size(), back.size()); ++i) {
+        const LibraryEntry* before = i < expected.size() ? expected[i] : nullptr;
+        const LibraryEntry* after = i < back.size() ? &back[i] : nullptr;
+        if (!before || !after || !Same(*before, *after)) {
+            Differs(name, i, before, after);
+        }
+    }
+}
+
+} // namespace
+} // namespace varnock
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace varnock;
+    LibraryList read;
+    if (ReadBytes({data, size}, "in", read) != FileStatus::Read || read.empty()) {
+        return 0; // convert has nothing to write
+    }
+    RoundTrip(read, LibraryFileType::Exclusive, "out.syx");
+    RoundTrip(read, LibraryFileType::Midi, "out.mid");
+    return 0;
+}
