@@ -12,9 +12,14 @@ FileStatus ReadLibraryFile(LibraryList& library, LibraryState& state, DisplayLis
     if (!file.IsOpen()) {
         return FileStatus::ReadError;
     }
-    FileStatus status = ReadExclusiveFile(library, state, display, file);
+    return ReadLibraryFile(library, state, display, file);
+}
+
+FileStatus ReadLibraryFile(LibraryList& library, LibraryState& state, DisplayList* display,
+                           ByteSource& source) {
+    FileStatus status = ReadExclusiveFile(library, state, display, source);
     if (status != FileStatus::Read) {
-        status = ReadMidiFile(library, state, display, file);
+        status = ReadMidiFile(library, state, display, source);
     }
     return status;
 }

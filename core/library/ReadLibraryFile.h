@@ -6,6 +6,7 @@
 
 namespace varnock {
 
+class ByteSource;
 class DisplayList;
 class LibraryList;
 struct LibraryState;
@@ -21,6 +22,9 @@ constexpr const char* kLibraryNotOpenedCaption = "Library Not Opened";
 // first.
 FileStatus ReadLibraryFile(LibraryList& library, LibraryState& state, DisplayList* display,
                            const std::string& path);
+// The same on bytes from elsewhere (the fuzzers read from memory).
+FileStatus ReadLibraryFile(LibraryList& library, LibraryState& state, DisplayList* display,
+                           ByteSource& source);
 
 // kReadErrorText for ReadError, kUnknownFormatText for NotThisFormat, "" for Read.
 const char* FileStatusText(FileStatus status);

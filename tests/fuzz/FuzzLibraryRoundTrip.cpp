@@ -8,15 +8,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/library/ExclusiveFileReader.h"
 #include "core/library/LibraryList.h"
 #include "core/library/LibraryState.h"
 #include "core/library/MemoryByteSink.h"
+#include "core/library/MemoryByteSource.h"
 #include "core/library/ReadLibraryFile.h"
 #include "core/library/WriteLibrary.h"
 #include "core/midi/MidiLink.h"
@@ -24,50 +24,36 @@
 namespace varnock {
 namespace {
 
-namespace fs = std::filesystem;
-
-// One folder per process for the files the readers take, on a memory
-// file system where there is one.
-const fs::path& WorkFolder() {
-    static const fs::path folder = [] {
-        const fs::path base =
-            fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string name = (base / "fuzz-round-trip-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr) {
-            std::abort();
-        }
-        std::atexit([] { fs::remove_all(WorkFolder()); });
-        return fs::path(name);
-    }();
-    return folder;
+FileStatus ReadBytes(std::span<const std::uint8_t> bytes, LibraryList& library) {
+    MemoryByteSource source(bytes);
+    LibraryState state;
+    return ReadLibraryFile(library, state, nullptr, source);
 }
 
-FileStatus ReadBytes(std::span<const std::uint8_t> bytes, const char* name, LibraryList& library) {
-    const fs::path path = WorkFolder() / name;
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    LibraryState state{&library, 0, nullptr};
-    return ReadLibraryFile(state, nullptr, path.string());
-}
-
-bool FitsAMessage(const LibraryEntry& entry) {
-    for (int i = 0; i < entry.length; ++i) {
-        if (entry.data[i] >= 0x80) {
-            return false;
-        }
+// Whether the writer had the reason it gave for leaving entry out, so that
+// a report is matched to the right one of several entries at one address.
+bool HasReason(const LibraryEntry& entry, LeftOutReason reason) {
+    switch (reason) {
+    case LeftOutReason::DataAbove7F:
+        return std::any_of(entry.data.get(), entry.data.get() + entry.length,
+                           [](std::uint8_t b) { return b >= 0x80; });
+    case LeftOutReason::AddressAbove7F:
+        return (entry.address & ~SynthAddress{0x7F7F7F}) != 0;
+    case LeftOutReason::TooLongForSyx:
+        return entry.length > ExclusiveFile::kMaxDataLength;
     }
-    return true;
+    return false;
 }
 
 // What should come back: every entry read, less the ones the writer
 // reported, in order.
 std::vector<const LibraryEntry*> Expected(const LibraryList& read,
-                                          const std::vector<SynthAddress>& skipped) {
+                                          const std::vector<LeftOutDataSet>& skipped) {
     std::vector<const LibraryEntry*> expected;
     std::size_t next = 0;
     for (const LibraryEntry& entry : read) {
-        if (next < skipped.size() && entry.address == skipped[next] && !FitsAMessage(entry)) {
+        if (next < skipped.size() && entry.address == skipped[next].address &&
+            entry.length == skipped[next].length && HasReason(entry, skipped[next].reason)) {
             ++next;
         } else {
             expected.push_back(&entry);
@@ -111,7 +97,7 @@ void RoundTrip(const LibraryList& read, LibraryFileType type, const char* name) 
     }
     const std::vector<const LibraryEntry*> expected = Expected(read, result.skipped);
     LibraryList back;
-    const FileStatus status = ReadBytes(sink.bytes, name, back);
+    const FileStatus status = ReadBytes(sink.bytes, back);
     if (!expected.empty() && status != FileStatus::Read) {
         std::fprintf(stderr, "round trip through %s: the written file reads as status %d\n", name,
                      static_cast<int>(status));
@@ -132,7 +118,7 @@ void RoundTrip(const LibraryList& read, LibraryFileType type, const char* name) 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace varnock;
     LibraryList read;
-    if (ReadBytes({data, size}, "in", read) != FileStatus::Read || read.empty()) {
+    if (ReadBytes({data, size}, read) != FileStatus::Read || read.empty()) {
         return 0; // convert has nothing to write
     }
     RoundTrip(read, LibraryFileType::Exclusive, "out.syx");
