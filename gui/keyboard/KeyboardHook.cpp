@@ -6,7 +6,6 @@
 
 #include "core/keyboard/KeyHookProcedure.h"
 #include "core/keyboard/PianoKeyMap.h"
-#include "gui/app/MainFrame.h"
 #include "gui/keyboard/KeyboardWindow.h"
 #include "gui/kit/EditorWindow.h"
 #include "gui/kit/HelpWindow.h"
@@ -91,7 +90,8 @@ void MoveFocus(QWindow* window, bool backward) {
 
 } // namespace
 
-KeyboardHook::KeyboardHook(ProgramState& state, MainFrame& frame) : state_(state), frame_(frame) {
+KeyboardHook::KeyboardHook(ProgramState& state, KeyboardWindow& keyboard)
+    : state_(state), keyboard_(keyboard) {
     qApp->installEventFilter(this);
 }
 
@@ -128,31 +128,27 @@ void KeyboardHook::Perform(const HookDecision& decision, QWindow* window) {
         OpenHelp(state_);
         return;
     }
-    auto* keyboard = dynamic_cast<KeyboardWindow*>(frame_.Keyboard());
-    if (!keyboard) {
-        return;
-    }
     switch (decision.action) {
     case HookAction::PianoKeyDown:
-        keyboard->HookKeyDown(decision.index);
+        keyboard_.HookKeyDown(decision.index);
         break;
     case HookAction::PianoKeyUp:
-        keyboard->HookKeyUp(decision.index);
+        keyboard_.HookKeyUp(decision.index);
         break;
     case HookAction::ResetKeyboard:
-        keyboard->ResetKeyboard();
+        keyboard_.ResetKeyboard();
         break;
     case HookAction::OctaveDown:
-        keyboard->Player().LowerOctave();
+        keyboard_.Player().LowerOctave();
         break;
     case HookAction::OctaveUp:
-        keyboard->Player().RaiseOctave();
+        keyboard_.Player().RaiseOctave();
         break;
     case HookAction::SelectorPrevious:
-        keyboard->SelectorPrevious(decision.slot);
+        keyboard_.SelectorPrevious(decision.slot);
         break;
     case HookAction::SelectorNext:
-        keyboard->SelectorNext(decision.slot);
+        keyboard_.SelectorNext(decision.slot);
         break;
     default:
         break;

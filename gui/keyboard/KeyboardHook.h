@@ -6,7 +6,7 @@ class QWindow;
 
 namespace varnock {
 
-class MainFrame;
+class KeyboardWindow;
 struct HookDecision;
 struct ProgramState;
 
@@ -14,11 +14,11 @@ struct ProgramState;
 // key event of the program as it reaches its window, before any widget
 // does. F1 opens the help topic in force, Tab and Shift+Tab move the focus
 // within the window or editor that has it, and while keyboardEnabled holds,
-// the piano row, Escape and F5 to F8 play and steer the frame's keyboard.
+// the piano row, Escape and F5 to F8 play and steer the keyboard strip.
 // Installed while it exists.
 class KeyboardHook : public QObject {
   public:
-    KeyboardHook(ProgramState& state, MainFrame& frame);
+    KeyboardHook(ProgramState& state, KeyboardWindow& keyboard);
     ~KeyboardHook() override;
 
   protected:
@@ -28,7 +28,7 @@ class KeyboardHook : public QObject {
     void Perform(const HookDecision& decision, QWindow* window);
 
     ProgramState& state_;
-    MainFrame& frame_;
+    KeyboardWindow& keyboard_;
 };
 
 } // namespace varnock

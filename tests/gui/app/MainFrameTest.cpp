@@ -13,6 +13,7 @@
 #include "gui/app/VirtualFrontPanel.h"
 #include "gui/editors/PatchWindow.h"
 #include "gui/editors/SystemWindow.h"
+#include "gui/keyboard/KeyboardWindow.h"
 #include "gui/kit/CommandIds.h"
 #include "gui/kit/HelpWindow.h"
 #include "tests/support/gui/ShellRig.h"

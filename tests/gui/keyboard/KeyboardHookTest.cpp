@@ -68,7 +68,7 @@ class Running {
     }
 
     MainFrame& Frame() const { return rig.Frame(); }
-    KeyboardWindow* Keyboard() const { return dynamic_cast<KeyboardWindow*>(Frame().Keyboard()); }
+    KeyboardWindow* Keyboard() const { return Frame().Keyboard(); }
     PianoKey* Key(int key) const {
         return Keyboard()->findChild<PianoKey*>(QString::number(101 + key));
     }
@@ -131,7 +131,7 @@ class KeyboardHookTest : public QObject {
     void TheStripPlaysTheBuiltInInstrument() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
-        auto* keyboard = dynamic_cast<KeyboardWindow*>(rig.Frame().Keyboard());
+        KeyboardWindow* keyboard = rig.Frame().Keyboard();
         QVERIFY(keyboard);
         QVERIFY(keyboard->isVisible());
         QCOMPARE(keyboard->height(),
