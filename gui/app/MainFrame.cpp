@@ -318,7 +318,7 @@ void MainFrame::EditorOwnCommand(int id) {
 
 void MainFrame::ToggleKeyboard(int) {
     keyboardShown_ = !keyboardShown_;
-    session_.state.keyboardEnabled = keyboardShown_;
+    session_.state.keyboardEnabled.SetShown(keyboardShown_);
     keyboard_->setVisible(keyboardShown_);
     FindCommand(CommandId::kKeyboard)->setChecked(keyboardShown_);
 }

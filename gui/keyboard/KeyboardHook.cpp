@@ -109,7 +109,7 @@ bool KeyboardHook::eventFilter(QObject* watched, QEvent* event) {
     }
     const auto& keyEvent = *static_cast<QKeyEvent*>(event);
     const HookDecision decision =
-        DecideHookKey(HookKeyOf(keyEvent), state_.helpContext, state_.keyboardEnabled);
+        DecideHookKey(HookKeyOf(keyEvent), state_.helpContext, state_.keyboardEnabled.IsOn());
     // Auto-repeat comes as release and press pairs; the release half only
     // shares the repeat's consume decision.
     if (keyEvent.isAutoRepeat() && event->type() == QEvent::KeyRelease) {

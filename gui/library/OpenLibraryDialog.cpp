@@ -25,14 +25,13 @@ const QStringList kFileTypes{"Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)", "All 
 
 OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, Session& session, QObject* editor)
     : HelpDialog(parent, session.state, kHelpNumber), session_(session), editor_(editor),
-      savedKeyboardEnabled_(session.state.keyboardEnabled), files_(new LibraryFileDialog(this)),
+      keyboardSuspension_(session.state.keyboardEnabled), files_(new LibraryFileDialog(this)),
       contentsLabel_(new QLabel(kContentsText, this)), contents_(new QListWidget(this)),
       progress_(new QProgressBar(this)) {
     setWindowTitle(kCaption);
     session.library.currentLibrary = &library_;
     session.library.loadedKinds = 0;
     session.library.prompter = session.link.prompter;
-    session.state.keyboardEnabled = false;
 
     files_->setFileMode(QFileDialog::ExistingFile);
     files_->setNameFilters(kFileTypes);
@@ -55,7 +54,6 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, Session& session, QObject*
 OpenLibraryDialog::~OpenLibraryDialog() {
     library_.Clear();
     session_.library.currentLibrary = nullptr;
-    session_.state.keyboardEnabled = savedKeyboardEnabled_;
 }
 
 void OpenLibraryDialog::OpenLibrary(QWidget* parent, Session& session, QObject* editor) {

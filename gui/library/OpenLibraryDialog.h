@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/keyboard/KeyboardSwitch.h"
 #include "core/library/DisplayList.h"
 #include "core/library/LibraryList.h"
 #include "core/library/LibraryLoad.h"
@@ -67,7 +68,7 @@ class OpenLibraryDialog : public HelpDialog,
     QPointer<QObject> editor_;
     LibraryList library_;
     QString shownPath_;
-    bool savedKeyboardEnabled_;
+    KeyboardSuspension keyboardSuspension_;
     LibraryFileDialog* files_;
     QLabel* contentsLabel_;
     QListWidget* contents_;

@@ -26,12 +26,11 @@ const QStringList kDefaultNames{"untitled.syx", "untitled.mid"};
 
 SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, Session& session)
     : HelpDialog(parent, session.state, kHelpNumber), session_(session),
-      savedKeyboardEnabled_(session.state.keyboardEnabled), files_(new LibraryFileDialog(this)),
+      keyboardSuspension_(session.state.keyboardEnabled), files_(new LibraryFileDialog(this)),
       saveDataLabel_(new QLabel(kSaveDataText, this)), saveData_(new QListWidget(this)),
       commentLabel_(new QLabel(kCommentText, this)), comment_(new QLineEdit(this)),
       progress_(new QProgressBar(this)) {
     setWindowTitle(kCaption);
-    session.state.keyboardEnabled = false;
 
     files_->setAcceptMode(QFileDialog::AcceptSave);
     files_->setFileMode(QFileDialog::AnyFile);
@@ -66,9 +65,7 @@ SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, Session& session)
     LayOut();
 }
 
-SaveLibraryDialog::~SaveLibraryDialog() {
-    session_.state.keyboardEnabled = savedKeyboardEnabled_;
-}
+SaveLibraryDialog::~SaveLibraryDialog() = default;
 
 void SaveLibraryDialog::SaveLibrary(QWidget* parent, Session& session) {
     SaveLibraryDialog dialog(parent, session);

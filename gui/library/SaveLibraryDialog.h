@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/keyboard/KeyboardSwitch.h"
 #include "core/library/LibraryProgress.h"
 #include "gui/kit/HelpDialog.h"
 
@@ -57,7 +58,7 @@ class SaveLibraryDialog : public HelpDialog, private LibraryProgress {
     void Progress(int done, int total) override;
 
     Session& session_;
-    bool savedKeyboardEnabled_;
+    KeyboardSuspension keyboardSuspension_;
     LibraryFileDialog* files_;
     QLabel* saveDataLabel_;
     QListWidget* saveData_;

@@ -320,12 +320,12 @@ class MainFrameTest : public QObject {
         QCOMPARE(frame.Keyboard()->geometry().top(), editorArea.bottom() + 1);
         frame.Command(6001);
         QVERIFY(!frame.Keyboard()->isVisible());
-        QVERIFY(!rig.session->state.keyboardEnabled);
+        QVERIFY(!rig.session->state.keyboardEnabled.IsOn());
         QVERIFY(!frame.FindCommand(6001)->isChecked());
         QCOMPARE(frame.Editor()->geometry(), editorArea);
         frame.Command(6001);
         QVERIFY(frame.Keyboard()->isVisible());
-        QVERIFY(rig.session->state.keyboardEnabled);
+        QVERIFY(rig.session->state.keyboardEnabled.IsOn());
         QVERIFY(frame.FindCommand(6001)->isChecked());
     }
 

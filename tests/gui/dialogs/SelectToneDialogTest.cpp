@@ -255,9 +255,8 @@ void SelectToneDialogTest::LibraryTonesAreListedAfterThePartLinesAndCanBeChosen(
     LibraryState library;
     LibraryList storage;
     ToneCase<SelectToneDialog> c(rig, library, storage, 2);
-    const bool keyboard = rig.state.keyboardEnabled;
     PressLibrary(c, path);
-    QCOMPARE(rig.state.keyboardEnabled, keyboard);
+    QVERIFY(rig.state.keyboardEnabled.IsOn());
     QCOMPARE(library.currentLibrary, &storage);
     QCOMPARE(Lines(c.list).mid(264), (QStringList{"Accordion ", "zither    "}));
     QCOMPARE(Lines(c.list).at(263), QString("PART 8 TONE"));

@@ -14,6 +14,7 @@
 #include "gui/kit/NameEdit.h"
 #include "gui/library/LibraryFileDialog.h"
 #include "gui/library/OpenLibraryDialog.h"
+#include "gui/library/SaveLibraryDialog.h"
 #include "tests/support/FakeMidiSystem.h"
 #include "tests/support/gui/ShellRig.h"
 
@@ -119,6 +120,43 @@ void Press(QWidget* window, int key, quint32 keycode = 0,
 
 void Release(QWidget* window, int key, quint32 keycode = 0) {
     SendKey(window, QEvent::KeyRelease, key, keycode);
+}
+
+// Lower-case letters as a US keyboard types them, key down and up.
+void Type(QWidget* window, const QString& letters) {
+    static const QString kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static const quint32 kFirstCodes[] = {24, 38, 52};
+    for (const QChar letter : letters) {
+        for (int row = 0; row < 3; ++row) {
+            if (const auto column = kRows[row].indexOf(letter); column >= 0) {
+                const int key = Qt::Key_A + (letter.unicode() - 'a');
+                const auto code = kFirstCodes[row] + static_cast<quint32>(column);
+                SendKey(window, QEvent::KeyPress, key, code, {}, false, letter);
+                SendKey(window, QEvent::KeyRelease, key, code, {}, false, letter);
+            }
+        }
+    }
+}
+
+// Types letters into the file name field of the library dialog a command
+// opens, once the dialog is the active window as a window manager makes it,
+// and cancels it; the text the field took.
+template <typename Dialog>
+QString TypeFileName(MainFrame& frame, int command, const QString& letters) {
+    QString typed = "(the dialog never became active)";
+    WhenShown<Dialog>([&](Dialog* dialog) {
+        dialog->activateWindow();
+        auto* fileName = dialog->FileDialog()->template findChild<QLineEdit*>("fileNameEdit");
+        if (fileName && QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); })) {
+            fileName->setFocus();
+            fileName->clear();
+            Type(dialog, letters);
+            typed = fileName->text();
+        }
+        dialog->reject();
+    });
+    frame.Command(command);
+    return typed;
 }
 
 } // namespace
@@ -249,13 +287,13 @@ class KeyboardHookTest : public QObject {
         QVERIFY(name);
         name->setFocus();
         name->setText({});
-        QVERIFY(!run.rig.session->state.keyboardEnabled);
+        QVERIFY(!run.rig.session->state.keyboardEnabled.IsOn());
         run.Sent();
         SendKey(&run.Frame(), QEvent::KeyPress, Qt::Key_Q, kCodeQ, {}, false, "q");
         QCOMPARE(name->text(), QString("q"));
         QCOMPARE(run.Sent(), Shorts{});
         run.Probe()->setFocus();
-        QVERIFY(run.rig.session->state.keyboardEnabled);
+        QVERIFY(run.rig.session->state.keyboardEnabled.IsOn());
         Press(&run.Frame(), Qt::Key_Q, kCodeQ);
         QCOMPARE(run.Sent(), Shorts{0x643C90});
     }
@@ -283,6 +321,27 @@ class KeyboardHookTest : public QObject {
         QVERIFY(typed);
         QVERIFY(tabbed);
         QCOMPARE(run.Sent(), Shorts{});
+    }
+
+    // The frame goes inactive under the dialog, and the name edit loses the
+    // focus with it; neither may wake the piano inside the dialog or keep it
+    // silent once the name edit is left.
+    void LibraryDialogsOverANameEditTakeTheTypedName() {
+        Running run(SynthMode::Performance);
+        QVERIFY(run.started && run.Activate());
+        auto* name = run.Frame().Editor()->findChild<NameEdit*>();
+        QVERIFY(name);
+        name->setFocus();
+        run.Sent();
+        QCOMPARE(TypeFileName<OpenLibraryDialog>(run.Frame(), CommandId::kOpenLibrary, "qw"),
+                 QString("qw"));
+        QCOMPARE(TypeFileName<SaveLibraryDialog>(run.Frame(), CommandId::kSaveLibrary, "piano"),
+                 QString("piano"));
+        QCOMPARE(run.Sent(), Shorts{});
+        QVERIFY(run.Activate());
+        run.Probe()->setFocus();
+        Press(&run.Frame(), Qt::Key_Q, kCodeQ);
+        QCOMPARE(run.Sent(), Shorts{0x643C90});
     }
 
     void F1OpensTheTopicInForce() {

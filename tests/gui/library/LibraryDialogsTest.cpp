@@ -189,7 +189,7 @@ class LibraryDialogsTest : public QObject {
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QString("Open Library"));
         QVERIFY(rig.session->library.currentLibrary == &dialog.Library());
-        QVERIFY(!rig.session->state.keyboardEnabled);
+        QVERIFY(!rig.session->state.keyboardEnabled.IsOn());
         QCOMPARE(rig.session->state.helpContext, 1040u);
 
         QVERIFY(ClickInFileList(dialog.FileDialog(), syx));
@@ -250,7 +250,6 @@ class LibraryDialogsTest : public QObject {
     void LoadingChangesTheInstrumentAndRefreshesTheEditor() {
         ShellRig rig(ProbeOptions());
         QVERIFY(rig.StartUp());
-        rig.session->state.keyboardEnabled = true;
         QTemporaryDir dir;
         const QString syx = dir.filePath("tone.syx");
         WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("LIBTEST   ")),
@@ -276,7 +275,7 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(rig.session->memory.patchTemp[5], std::uint8_t{2});
         QTRY_COMPARE(editor->refreshes, refreshesBefore + 1);
         QVERIFY(rig.session->library.currentLibrary == nullptr);
-        QVERIFY(rig.session->state.keyboardEnabled);
+        QVERIFY(rig.session->state.keyboardEnabled.IsOn());
         QVERIFY(rig.prompter.Prompts().empty());
     }
 
