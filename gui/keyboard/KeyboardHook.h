@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
+
+#include "core/keyboard/HeldKeys.h"
 
 class QWindow;
 
@@ -15,7 +18,10 @@ struct ProgramState;
 // does. F1 opens the help topic in force, Tab and Shift+Tab move the focus
 // within the window or editor that has it, and while keyboardEnabled holds,
 // the piano row, Escape and F5 to F8 play and steer the keyboard strip.
-// Installed while it exists.
+// A piano-row key's release ends the note its press began; when the keys
+// are lost to the hook (another window takes the focus, or the piano is
+// switched off or suspended) every note held ends at once. Installed while
+// it exists.
 class KeyboardHook : public QObject {
   public:
     KeyboardHook(ProgramState& state, KeyboardWindow& keyboard);
@@ -25,10 +31,15 @@ class KeyboardHook : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Perform(const HookDecision& decision, QWindow* window);
+    void Perform(const HookDecision& decision, QWindow* window, int position);
+    void LetGo(int key);
+    void LetGoAll();
 
     ProgramState& state_;
     KeyboardWindow& keyboard_;
+    HeldKeys held_;
+    // Ends a release held back once no event waits.
+    QTimer releaseTimer_;
 };
 
 } // namespace varnock

@@ -231,11 +231,10 @@ class KeyboardWindowTest : public QObject {
         Strip strip;
         strip.window->Player().RaiseOctave();
         strip.window->Player().RaiseOctave();
-        strip.window->HookKeyDown(24 + 12);
+        QCOMPARE(strip.window->HookKeyDown(24 + 12), 60);
         QVERIFY(strip.Key(60)->IsPressed());
-        strip.window->HookKeyDown(24 + 13);
-        strip.window->HookKeyUp(24 + 12);
-        QCOMPARE(strip.Sent(), (Shorts{Msg(0x90, 96, 100), Msg(0x80, 96, 0)}));
+        QCOMPARE(strip.window->HookKeyDown(24 + 13), -1);
+        QCOMPARE(strip.Sent(), Shorts{Msg(0x90, 96, 100)});
     }
 };
 
