@@ -100,7 +100,8 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
 };
 
 MainFrame::MainFrame(Session& session, EditorFactory& editors)
-    : session_(session), editors_(editors), client_(new QWidget(this)) {
+    : session_(session), editors_(editors), client_(new QWidget(this)),
+      keyboard_(new KeyboardWindow(client_, session.link)) {
     setWindowTitle(kTitle);
     setCentralWidget(client_);
     client_->installEventFilter(this);
@@ -115,9 +116,7 @@ MainFrame::MainFrame(Session& session, EditorFactory& editors)
 MainFrame::~MainFrame() = default;
 
 void MainFrame::SetUp() {
-    const DialogUnits du(this);
-    keyboard_ = new KeyboardWindow(client_, session_.link);
-    keyboardHeight_ = du.Y(kKeyboardHeight);
+    keyboardHeight_ = DialogUnits(this).Y(kKeyboardHeight);
 
     MidiLink& link = session_.link;
     SynthMemory& memory = session_.memory;
@@ -241,9 +240,6 @@ void MainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void MainFrame::LayOutChildren() {
-    if (!keyboard_) {
-        return;
-    }
     const int w = client_->width();
     const int h = client_->height();
     keyboard_->setGeometry(0, h - keyboardHeight_, w, keyboardHeight_);
@@ -325,7 +321,7 @@ void MainFrame::EditorOwnCommand(int id) {
 
 void MainFrame::ToggleKeyboard(int) {
     keyboardShown_ = !keyboardShown_;
-    session_.state.keyboardEnabled = keyboardShown_;
+    session_.state.keyboardEnabled.SetShown(keyboardShown_);
     keyboard_->setVisible(keyboardShown_);
     FindCommand(CommandId::kKeyboard)->setChecked(keyboardShown_);
 }

@@ -126,9 +126,7 @@ void SelectPatchToneDialog::LoadToneLibrary() {
     }
     tones_.Reset();
 
-    ProgramState& state = State();
-    const bool keyboardEnabled = state.keyboardEnabled;
-    state.keyboardEnabled = false;
+    const KeyboardSuspension suspension(State().keyboardEnabled);
     QFileDialog files(this, QString::fromLatin1(kFileDialogTitle));
     files.setOption(QFileDialog::DontUseNativeDialog);
     files.setFileMode(QFileDialog::ExistingFile);
@@ -137,7 +135,6 @@ void SelectPatchToneDialog::LoadToneLibrary() {
     if (files.exec() == QDialog::Accepted && !files.selectedFiles().isEmpty()) {
         ReadToneFile(files.selectedFiles().first());
     }
-    state.keyboardEnabled = keyboardEnabled;
 }
 
 void SelectPatchToneDialog::ReadToneFile(const QString& path) {

@@ -27,12 +27,11 @@ const QStringList kFileTypes{"Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)", kAllF
 
 OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiLink& link,
                                      SynthMemory& memory, QObject* editor)
-    : HelpDialog(parent, state, kHelpNumber), link_(link), memory_(memory),
-      editor_(editor), readState_{0, link.prompter}, savedKeyboardEnabled_(state.keyboardEnabled),
+    : HelpDialog(parent, state, kHelpNumber), link_(link), memory_(memory), editor_(editor),
+      readState_{0, link.prompter}, keyboardSuspension_(state.keyboardEnabled),
       files_(new LibraryFileDialog(this)), contentsLabel_(new QLabel(kContentsText, this)),
       contents_(new QListWidget(this)), progress_(new QProgressBar(this)) {
     setWindowTitle(kCaption);
-    state.keyboardEnabled = false;
 
     files_->setFileMode(QFileDialog::ExistingFile);
     files_->setNameFilters(kFileTypes);
@@ -53,9 +52,7 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     LayOut();
 }
 
-OpenLibraryDialog::~OpenLibraryDialog() {
-    State().keyboardEnabled = savedKeyboardEnabled_;
-}
+OpenLibraryDialog::~OpenLibraryDialog() = default;
 
 void OpenLibraryDialog::OpenLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
                                     SynthMemory& memory, QObject* editor) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/keyboard/KeyboardSwitch.h"
 #include "core/library/DisplayList.h"
 #include "core/library/LibraryList.h"
 #include "core/library/LibraryLoad.h"
@@ -79,7 +80,7 @@ class OpenLibraryDialog : public HelpDialog,
     LibraryList library_;
     LibraryState readState_;
     QString shownPath_;
-    bool savedKeyboardEnabled_;
+    KeyboardSuspension keyboardSuspension_;
     LibraryFileDialog* files_;
     QLabel* contentsLabel_;
     QListWidget* contents_;

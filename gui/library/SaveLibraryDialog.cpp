@@ -29,12 +29,11 @@ const QStringList kDefaultNames{"untitled.syx", "untitled.mid"};
 SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiLink& link,
                                      SaveChoices& save)
     : HelpDialog(parent, state, kHelpNumber), link_(link), save_(save),
-      savedKeyboardEnabled_(state.keyboardEnabled), files_(new LibraryFileDialog(this)),
+      keyboardSuspension_(state.keyboardEnabled), files_(new LibraryFileDialog(this)),
       saveDataLabel_(new QLabel(kSaveDataText, this)), saveData_(new QListWidget(this)),
       commentLabel_(new QLabel(kCommentText, this)), comment_(new QLineEdit(this)),
       progress_(new QProgressBar(this)) {
     setWindowTitle(kCaption);
-    state.keyboardEnabled = false;
 
     files_->setAcceptMode(QFileDialog::AcceptSave);
     files_->setFileMode(QFileDialog::AnyFile);
@@ -69,9 +68,7 @@ SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     LayOut();
 }
 
-SaveLibraryDialog::~SaveLibraryDialog() {
-    State().keyboardEnabled = savedKeyboardEnabled_;
-}
+SaveLibraryDialog::~SaveLibraryDialog() = default;
 
 void SaveLibraryDialog::SaveLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
                                     SaveChoices& save) {

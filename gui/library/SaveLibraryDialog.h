@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/keyboard/KeyboardSwitch.h"
 #include "core/library/LibraryProgress.h"
 #include "gui/kit/HelpDialog.h"
 
@@ -62,7 +63,7 @@ class SaveLibraryDialog : public HelpDialog, private LibraryProgress {
 
     MidiLink& link_;
     SaveChoices& save_;
-    bool savedKeyboardEnabled_;
+    KeyboardSuspension keyboardSuspension_;
     LibraryFileDialog* files_;
     QLabel* saveDataLabel_;
     QListWidget* saveData_;

@@ -253,9 +253,8 @@ void SelectToneDialogTest::LibraryTonesAreListedAfterThePartLinesAndCanBeChosen(
                                    {0x100000, Bytes(23, 1)},
                                    {0x040000, Tone("Accordion ", 6)}});
     ToneCase<SelectToneDialog> c(rig, 2);
-    const bool keyboard = rig.state.keyboardEnabled;
     PressLibrary(c, path);
-    QCOMPARE(rig.state.keyboardEnabled, keyboard);
+    QVERIFY(rig.state.keyboardEnabled.IsOn());
     QCOMPARE(Lines(c.list).mid(264), (QStringList{"Accordion ", "zither    "}));
     QCOMPARE(Lines(c.list).at(263), QString("PART 8 TONE"));
     c.sorted->click();

@@ -127,7 +127,7 @@ class LibraryDialogsTest : public QObject {
                                  rig.session->memory, rig.Frame().Editor());
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QString("Open Library"));
-        QVERIFY(!rig.session->state.keyboardEnabled);
+        QVERIFY(!rig.session->state.keyboardEnabled.IsOn());
         QCOMPARE(rig.session->state.helpContext, 1040u);
 
         QVERIFY(ClickInFileList(dialog.FileDialog(), syx));
@@ -214,7 +214,6 @@ class LibraryDialogsTest : public QObject {
     void LoadingChangesTheInstrumentAndRefreshesTheEditor() {
         ShellRig rig(ProbeOptions());
         QVERIFY(rig.StartUp());
-        rig.session->state.keyboardEnabled = true;
         QTemporaryDir dir;
         const QString syx = dir.filePath("tone.syx");
         WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("LIBTEST   ")),
@@ -239,7 +238,7 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(ToneName(rig.session->memory.toneNames, 2, 0), std::string_view("LIBTEST   "));
         QCOMPARE(rig.session->memory.patchTemp[5], std::uint8_t{2});
         QTRY_COMPARE(editor->refreshes, refreshesBefore + 1);
-        QVERIFY(rig.session->state.keyboardEnabled);
+        QVERIFY(rig.session->state.keyboardEnabled.IsOn());
         QVERIFY(rig.prompter.Prompts().empty());
     }
 
