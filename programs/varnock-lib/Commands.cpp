@@ -27,6 +27,7 @@ constexpr std::string_view kProgramHelp =
     "  list FILE                 the file's contents, one line per data set or text\n"
     "  show FILE                 every tone in the file with all its parameters\n"
     "  convert IN OUT            rewrite a library as .syx or .mid (by OUT's name)\n"
+    "  decode FILE               every message of a .syx or .mid file, decoded\n"
     "  ports                     the MIDI input and output devices\n"
     "  send FILE --out N         load a library into the instrument\n"
     "  dump OUT --in N --out N --areas LIST\n"
@@ -36,7 +37,7 @@ constexpr std::string_view kProgramHelp =
     "Exit status: 0 done, 1 unknown file format, 2 read error, 3 other failure,\n"
     "64 wrong arguments.\n";
 
-const std::array<Subcommand, 6> kSubcommands{{
+const std::array<Subcommand, 7> kSubcommands{{
     {"list",
      "list FILE",
      "Prints what the Open Library dialog lists for FILE: a line per data set and,\n"
@@ -59,6 +60,13 @@ const std::array<Subcommand, 6> kSubcommands{{
      "by OUT's extension. Messages carry device ID (16-31, default 16). OUT is\n"
      "replaced only when the whole file was written.\n",
      {"--comment", "--device"},
+     Needs::Files},
+    {"decode",
+     "decode FILE",
+     "Prints every message of FILE, a .syx or a .mid file, one line each, as the\n"
+     "MIDI monitor decodes it: area, position, parameter and checksum of each\n"
+     "exclusive message, and every channel, system and unknown message.\n",
+     {},
      Needs::Files},
     {"ports",
      "ports",
@@ -136,6 +144,9 @@ int RunVarnockLib(const std::vector<std::string>& args, const MidiEnvironment& m
         }
         if (sub.name == "list") {
             return RunList(command, console);
+        }
+        if (sub.name == "decode") {
+            return RunDecode(command, console);
         }
         return sub.name == "show" ? RunShow(command, console) : RunConvert(command, console);
     }

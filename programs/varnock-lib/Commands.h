@@ -34,6 +34,7 @@ int RunVarnockLib(const std::vector<std::string>& args, const MidiEnvironment& m
 int RunList(const CommandLine& command, Console& console);
 int RunShow(const CommandLine& command, Console& console);
 int RunConvert(const CommandLine& command, Console& console);
+int RunDecode(const CommandLine& command, Console& console);
 int RunPorts(const CommandLine& command, MidiSystem& system, Console& console);
 int RunSend(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console);
 int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console);
