@@ -30,6 +30,7 @@ constexpr std::string_view kProgramHelp =
     "  decode FILE               every message of a .syx or .mid file, decoded\n"
     "  ports                     the MIDI input and output devices\n"
     "  send FILE --out N         load a library into the instrument\n"
+    "  monitor --in N            decoded lines of every message from input N\n"
     "  dump OUT --in N --out N --areas LIST\n"
     "                            save areas of the instrument into a library file\n"
     "\n"
@@ -37,7 +38,7 @@ constexpr std::string_view kProgramHelp =
     "Exit status: 0 done, 1 unknown file format, 2 read error, 3 other failure,\n"
     "64 wrong arguments.\n";
 
-const std::array<Subcommand, 7> kSubcommands{{
+const std::array<Subcommand, 8> kSubcommands{{
     {"list",
      "list FILE",
      "Prints what the Open Library dialog lists for FILE: a line per data set and,\n"
@@ -80,6 +81,12 @@ const std::array<Subcommand, 7> kSubcommands{{
      "instrument as the editor does after a load.\n",
      {"--out", "--in", "--device"},
      Needs::MidiAndClock},
+    {"monitor",
+     "monitor --in N",
+     "Prints every message that arrives on input device N as one decoded line,\n"
+     "with the milliseconds since the start, until Ctrl+C.\n",
+     {"--in"},
+     Needs::MidiAndClock},
     {"dump",
      "dump OUT --in N --out N --areas LIST [--comment TEXT] [--device ID]",
      "Asks the instrument for the areas in LIST, comma-separated names as the\n"
@@ -99,6 +106,11 @@ int RunWithMidi(const Subcommand& sub, const CommandLine& command, const MidiEnv
     }
     if (sub.name == "ports") {
         return RunPorts(command, *system, console);
+    }
+    if (sub.name == "monitor") {
+        return RunMonitor(
+            command, *system, *midi.clock, console,
+            midi.stopRequested ? midi.stopRequested : [] { return false; });
     }
     if (sub.name == "send") {
         return RunSend(command, *system, *midi.clock, console);

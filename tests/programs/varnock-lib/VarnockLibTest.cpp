@@ -237,6 +237,29 @@ TEST_F(CommandTest, SendLoadsTheLibraryWithProgress) {
     EXPECT_EQ(err_.str(), "varnock-lib: send: --out 1: no such device (see varnock-lib ports)\n");
 }
 
+TEST_F(CommandTest, MonitorPrintsEachArrivingMessageUntilStopped) {
+    const std::uint32_t start = clock_.Milliseconds();
+    midi_.DeliverAt(start + 10, kSystem);
+    midi_.DeliverAt(start + 20, {0x90, 60, 100});
+    midi_.DeliverAt(start + 30, DataSet(0x040000 + 64, {45})); // a second exclusive one
+    midi_.DeliverAt(start + 200, {0xFE});
+    out_.str("");
+    cli::Console console{out_, err_};
+    cli::CommandLine command = Command({"--in", "0"});
+    EXPECT_EQ(cli::RunMonitor(command, midi_, clock_, console,
+                              [&] { return clock_.Milliseconds() >= start + 100; }),
+              0)
+        << err_.str();
+    EXPECT_EQ(out_.str(), "      10 in  DT1 device 17: System, bytes 0-49, checksum OK\n"
+                          "      20 in  Note on C4 velocity 100 channel 1\n"
+                          "      30 in  DT1 device 17: Tone temp 1, partial 1: TVA-Env Time 2 = "
+                          "45, checksum OK\n");
+    EXPECT_FALSE(midi_.InputOpen()) << "the input is closed again";
+
+    command = Command({"--in", "5"});
+    EXPECT_EQ(cli::RunMonitor(command, midi_, clock_, console, [] { return true; }), 64);
+}
+
 TEST_F(CommandTest, DumpSavesTheAreasAsTheDialogDoes) {
     const std::string path = Path("dump.syx");
     EXPECT_EQ(RunMidi(cli::RunDump,
