@@ -31,8 +31,10 @@ constexpr std::string_view kProgramHelp =
     "  list FILE                 the file's contents, one line per data set or text\n"
     "  show FILE                 every tone in the file with all its parameters\n"
     "  convert IN OUT            rewrite a library as .syx or .mid (by OUT's name)\n"
+    "  decode FILE               every message of a .syx or .mid file, decoded\n"
     "  ports                     the MIDI input and output devices\n"
     "  send FILE --out N         load a library into the instrument\n"
+    "  monitor --in N            decoded lines of every message from input N\n"
     "  dump OUT --in N --out N --areas LIST\n"
     "                            save areas of the instrument into a library file\n"
     "\n"
@@ -40,7 +42,7 @@ constexpr std::string_view kProgramHelp =
     "Exit status: 0 done, 1 unknown file format, 2 read error, 3 other failure,\n"
     "64 wrong arguments.\n";
 
-const std::array<Subcommand, 6> kSubcommands{{
+const std::array<Subcommand, 8> kSubcommands{{
     {"list",
      "list FILE",
      "Prints what the Open Library dialog lists for FILE: a line per data set and,\n"
@@ -69,6 +71,13 @@ const std::array<Subcommand, 6> kSubcommands{{
      {"--comment", "--device"},
      Needs::Files,
      {"--allow-partial"}},
+    {"decode",
+     "decode FILE",
+     "Prints every message of FILE, a .syx or a .mid file, one line each, as the\n"
+     "MIDI monitor decodes it: area, position, parameter and checksum of each\n"
+     "exclusive message, and every channel, system and unknown message.\n",
+     {},
+     Needs::Files},
     {"ports",
      "ports",
      "Lists the MIDI input and output devices with their numbers.\n",
@@ -80,6 +89,12 @@ const std::array<Subcommand, 6> kSubcommands{{
      "with a progress bar. With --in, reads the areas it changed back from the\n"
      "instrument as the editor does after a load.\n",
      {"--out", "--in", "--device"},
+     Needs::MidiAndClock},
+    {"monitor",
+     "monitor --in N",
+     "Prints every message that arrives on input device N as one decoded line,\n"
+     "with the milliseconds since the start, until Ctrl+C.\n",
+     {"--in"},
      Needs::MidiAndClock},
     {"dump",
      "dump OUT --in N --out N --areas LIST [--comment TEXT] [--device ID] [--allow-partial]",
@@ -103,6 +118,11 @@ int RunWithMidi(const Subcommand& sub, const CommandLine& command, const MidiEnv
     }
     if (sub.name == "ports") {
         return RunPorts(command, *system, console);
+    }
+    if (sub.name == "monitor") {
+        return RunMonitor(
+            command, *system, *midi.clock, console,
+            midi.stopRequested ? midi.stopRequested : [] { return false; });
     }
     if (sub.name == "send") {
         return RunSend(command, *system, *midi.clock, console);
@@ -160,6 +180,9 @@ int RunVarnockLib(const std::vector<std::string>& args, const MidiEnvironment& m
         }
         if (sub.name == "list") {
             return RunList(command, console);
+        }
+        if (sub.name == "decode") {
+            return RunDecode(command, console);
         }
         return sub.name == "show" ? RunShow(command, console) : RunConvert(command, console);
     }

@@ -25,6 +25,8 @@ constexpr int kExitUsage = 64;
 struct MidiEnvironment {
     std::function<std::unique_ptr<MidiSystem>()> open;
     Clock* clock = nullptr;
+    // True once the user asked a running monitor to stop (Ctrl+C).
+    std::function<bool()> stopRequested;
 };
 
 // varnock-lib's arguments after the program name; returns the exit code.
@@ -34,9 +36,12 @@ int RunVarnockLib(const std::vector<std::string>& args, const MidiEnvironment& m
 int RunList(const CommandLine& command, Console& console);
 int RunShow(const CommandLine& command, Console& console);
 int RunConvert(const CommandLine& command, Console& console);
+int RunDecode(const CommandLine& command, Console& console);
 int RunPorts(const CommandLine& command, MidiSystem& system, Console& console);
 int RunSend(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console);
 int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console);
+int RunMonitor(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console,
+               const std::function<bool()>& stopRequested);
 
 // "varnock-lib: <what>" on the error stream; returns code.
 int Fail(Console& console, const std::string& what, int code);

@@ -5,12 +5,15 @@
 #include "core/library/AtomicFileSink.h"
 #include "core/library/DisplayList.h"
 #include "core/library/ExclusiveFileReader.h"
+#include "core/library/FileByteSource.h"
 #include "core/library/LibraryList.h"
 #include "core/library/LibrarySave.h"
 #include "core/library/LibraryState.h"
 #include "core/library/ReadLibraryFile.h"
 #include "core/library/WriteLibrary.h"
 #include "core/midi/MidiLink.h"
+#include "core/monitor/FileMessages.h"
+#include "core/monitor/MessageDecoder.h"
 #include "programs/varnock-lib/Commands.h"
 #include "programs/varnock-lib/ConsolePrompter.h"
 #include "programs/varnock-lib/ToneReport.h"
@@ -185,6 +188,25 @@ int RunConvert(const CommandLine& command, Console& console) {
     }
     return WriteConverted(library, out, *type, device, comment ? *comment : "",
                           command.Flag("--allow-partial"), console);
+}
+
+int RunDecode(const CommandLine& command, Console& console) {
+    int exit = kExitUsage;
+    if (!OneFile(command, 1, "decode FILE", console, exit)) {
+        return exit;
+    }
+    const std::string& path = command.positional[0];
+    FileByteSource file(path);
+    FileStatus status = FileStatus::ReadError;
+    if (file.IsOpen()) {
+        status = ReadFileMessages(file, [&](std::span<const std::uint8_t> message) {
+            console.out << DecodeMessage(message) << '\n';
+        });
+    }
+    if (status != FileStatus::Read) {
+        return Fail(console, path + ": " + FileStatusText(status), StatusExit(status));
+    }
+    return kExitOk;
 }
 
 } // namespace varnock::cli

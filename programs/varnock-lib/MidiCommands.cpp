@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <iomanip>
 #include <string>
 
 #include "core/library/LibraryList.h"
@@ -8,8 +9,12 @@
 #include "core/library/ReadLibraryFile.h"
 #include "core/library/SaveData.h"
 #include "core/library/WriteLibrary.h"
+#include "core/midi/Clock.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/MidiSystem.h"
+#include "core/monitor/MessageDecoder.h"
+#include "core/monitor/MessageRing.h"
+#include "core/monitor/MonitorMidiSystem.h"
 #include "core/synth/SynthMemory.h"
 #include "programs/varnock-lib/Commands.h"
 #include "programs/varnock-lib/ConsolePrompter.h"
@@ -242,6 +247,50 @@ int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
         console.err << ", " << outcome.skipped << " left out (no answer)";
     }
     console.err << '\n';
+    return kExitOk;
+}
+
+int RunMonitor(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console,
+               const std::function<bool()>& stopRequested) {
+    int in = kNoDevice;
+    if (!command.positional.empty()) {
+        return Fail(console, "usage: varnock-lib monitor --in N", kExitUsage);
+    }
+    if (auto error = DeviceOption(command, "--in", system.InputCount(), true, in)) {
+        return Fail(console, "monitor: " + *error, kExitUsage);
+    }
+    MessageRing ring;
+    MonitorMidiSystem monitor(system, clock, ring);
+    MidiInPort port;
+    if (OpenInput(monitor, port, in) != MidiError::kNoError) {
+        return Fail(console, "monitor: the MIDI input did not open", kExitFailed);
+    }
+    MidiLink link;
+    link.system = &monitor;
+    link.inPort = &port;
+    const std::uint32_t start = clock.Milliseconds();
+    DecodeContext context;
+    context.direction = MessageDirection::In;
+    MonitoredMessage message;
+    auto drain = [&] {
+        while (ring.Pop(message)) {
+            console.out << std::setw(8) << message.timeMs - start << ' '
+                        << DecodeMessage(message.Bytes(), context) << std::endl;
+        }
+    };
+    clock.BeginWait();
+    while (!stopRequested()) {
+        if (port.longArrived.load(std::memory_order_acquire)) {
+            RecycleInput(link, port.bufferHeader.load(std::memory_order_acquire));
+        }
+        drain();
+        clock.Pause();
+    }
+    CloseInput(monitor, port);
+    drain();
+    if (ring.Dropped() > 0) {
+        console.err << ring.Dropped() << " messages dropped\n";
+    }
     return kExitOk;
 }
 

@@ -244,8 +244,31 @@ TEST_F(CommandTest, ShowPrintsEveryToneWithItsParameters) {
     EXPECT_EQ(err_.str(), "varnock-lib: " + none + ": no tone data\n");
 }
 
+TEST_F(CommandTest, DecodePrintsEveryMessageOfBothFormats) {
+    Bytes bad = DataSet(0x100000, {64});
+    bad[bad.size() - 2] ^= 1;
+    const std::string syx = WriteFile("in.syx", Concat({kSystem, bad, {0xF0, 0x41}}));
+    ASSERT_EQ(Run({"decode", syx}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "DT1 device 17: System, bytes 0-49, checksum OK\n"
+                          "DT1 device 17: System: Master Tune = 440 Hz, checksum BAD\n"
+                          "Error: unterminated exclusive message, 2 bytes\n");
+
+    const std::string mid = WriteFile(
+        "in.mid", Concat({SmfHeader(1),
+                          Track(Concat({SysExEvent(kTone), {0x00, 0x90, 69, 1}, EndOfTrack()}))}));
+    ASSERT_EQ(Run({"decode", mid}), 0) << err_.str();
+    EXPECT_EQ(out_.str(),
+              "DT1 device 17: Tone memory i01, bytes 0-245 \"ABCDEFGHIJ\", checksum OK\n"
+              "Note on A4 velocity 1 channel 1\n");
+
+    EXPECT_EQ(Run({"decode", WriteFile("text.txt", {'h', 'i'})}), 1);
+    EXPECT_EQ(Run({"decode", Path("missing.syx")}), 2);
+    EXPECT_EQ(err_.str(), "varnock-lib: " + Path("missing.syx") + ": Read error\n");
+    EXPECT_EQ(Run({"decode"}), 64);
+}
+
 TEST_F(CommandTest, HelpForEveryCommandAndOneLineErrors) {
-    for (const char* command : {"list", "show", "convert", "ports", "send", "dump"}) {
+    for (const char* command : {"list", "show", "convert", "decode", "ports", "send", "dump"}) {
         EXPECT_EQ(Run({command, "--help"}), 0) << command;
         EXPECT_EQ(out_.str().rfind(std::string("usage: varnock-lib ") + command, 0), 0u) << command;
     }
@@ -277,6 +300,29 @@ TEST_F(CommandTest, SendLoadsTheLibraryWithProgress) {
 
     EXPECT_EQ(RunMidi(cli::RunSend, {syx, "--out", "1"}), 64);
     EXPECT_EQ(err_.str(), "varnock-lib: send: --out 1: no such device (see varnock-lib ports)\n");
+}
+
+TEST_F(CommandTest, MonitorPrintsEachArrivingMessageUntilStopped) {
+    const std::uint32_t start = clock_.Milliseconds();
+    midi_.DeliverAt(start + 10, kSystem);
+    midi_.DeliverAt(start + 20, {0x90, 60, 100});
+    midi_.DeliverAt(start + 30, DataSet(0x040000 + 64, {45})); // a second exclusive one
+    midi_.DeliverAt(start + 200, {0xFE});
+    out_.str("");
+    cli::Console console{out_, err_};
+    cli::CommandLine command = Command({"--in", "0"});
+    EXPECT_EQ(cli::RunMonitor(command, midi_, clock_, console,
+                              [&] { return clock_.Milliseconds() >= start + 100; }),
+              0)
+        << err_.str();
+    EXPECT_EQ(out_.str(), "      10 in  DT1 device 17: System, bytes 0-49, checksum OK\n"
+                          "      20 in  Note on C4 velocity 100 channel 1\n"
+                          "      30 in  DT1 device 17: Tone temp 1, partial 1: TVA-Env Time 2 = "
+                          "45, checksum OK\n");
+    EXPECT_FALSE(midi_.InputOpen()) << "the input is closed again";
+
+    command = Command({"--in", "5"});
+    EXPECT_EQ(cli::RunMonitor(command, midi_, clock_, console, [] { return true; }), 64);
 }
 
 TEST_F(CommandTest, DumpSavesTheAreasAsTheDialogDoes) {
