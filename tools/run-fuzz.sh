@@ -36,6 +36,13 @@ else
   echo "run-fuzz: no seeds at $seeds, starting from empty corpora"
 fi
 
+# The targets' scratch files; a target ended by a crash or a kill cannot
+# clean up after itself.
+export TMPDIR="$(realpath -m "$build_dir")/fuzz-tmp"
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
+trap 'rm -rf "$TMPDIR"' EXIT
+
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 

@@ -43,11 +43,11 @@ class StillClock : public Clock {
     void Pause() override {}
 };
 
+// Under TMPDIR, which tools/run-fuzz.sh points into its build folder and
+// empties, so a run that ends by a crash or a kill leaves nothing behind.
 const fs::path& WorkFolder() {
     static const fs::path folder = [] {
-        const fs::path base =
-            fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string name = (base / "fuzz-state-file-XXXXXX").string();
+        std::string name = (fs::temp_directory_path() / "fuzz-state-file-XXXXXX").string();
         Check(::mkdtemp(name.data()) != nullptr);
         std::atexit([] { fs::remove_all(WorkFolder()); });
         return fs::path(name);
