@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/history/ImageMap.h"
+#include "core/history/StepDescription.h"
 #include "core/midi/Clock.h"
 #include "core/midi/RequestData.h"
 
@@ -113,6 +114,9 @@ bool History::Commit(std::string_view label, std::string_view mergeKey) {
             return true;
         }
         step = std::move(merged);
+    }
+    if (label.empty()) {
+        step.label = StepName(step);
     }
     committed_ = memory_;
     steps_.resize(position_);

@@ -40,6 +40,7 @@ enum class HistoryStatus : int { Done = 0, Nothing = 1, TransferRunning = 2, Can
 constexpr std::uint32_t kMergeWindowMs = 1000;
 constexpr std::size_t kHistoryStepLimit = 10000;
 constexpr const char* kPendingChangesLabel = "Changes";
+constexpr const char* kUnnamedStepLabel = "Edit";
 constexpr const char* kSlotsWithoutBackup =
     "It overwrote memory slots whose old records were not kept.";
 
@@ -54,7 +55,8 @@ class History {
     void Reset();
     // Records what changed since the last commit as one step. A non-empty
     // mergeKey equal to the last step's, within kMergeWindowMs of it, extends
-    // that step. False when nothing changed.
+    // that step. An empty label names the step after what it changed.
+    // False when nothing changed.
     bool Commit(std::string_view label, std::string_view mergeKey = {});
 
     HistoryStatus Undo(const MidiLink& link);

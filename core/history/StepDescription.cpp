@@ -90,4 +90,12 @@ std::vector<std::string> DescribeStep(const HistoryStep& step, std::size_t limit
     return lines;
 }
 
+std::string StepName(const HistoryStep& step) {
+    const std::vector<std::string> lines = DescribeStep(step, 2);
+    if (lines.size() != 1) {
+        return kUnnamedStepLabel;
+    }
+    return lines[0].substr(0, lines[0].find(": "));
+}
+
 } // namespace varnock

@@ -108,6 +108,10 @@ bool KeyboardHook::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const auto& keyEvent = *static_cast<QKeyEvent*>(event);
+    // Control combinations are menu shortcuts (undo, redo), never notes.
+    if (keyEvent.modifiers().testFlag(Qt::ControlModifier)) {
+        return false;
+    }
     const HookDecision decision =
         DecideHookKey(HookKeyOf(keyEvent), state_.helpContext, state_.keyboardEnabled);
     // Auto-repeat comes as release and press pairs; the release half only

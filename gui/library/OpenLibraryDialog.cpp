@@ -57,10 +57,11 @@ OpenLibraryDialog::~OpenLibraryDialog() {
     State().keyboardEnabled = savedKeyboardEnabled_;
 }
 
-void OpenLibraryDialog::OpenLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
-                                    SynthMemory& memory, QObject* editor) {
+QString OpenLibraryDialog::OpenLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
+                                       SynthMemory& memory, QObject* editor) {
     OpenLibraryDialog dialog(parent, state, link, memory, editor);
     dialog.exec();
+    return dialog.shownPath_.isEmpty() ? QString() : QFileInfo(dialog.shownPath_).fileName();
 }
 
 void OpenLibraryDialog::LayOut() {
