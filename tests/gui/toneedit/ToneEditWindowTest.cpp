@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -125,6 +126,7 @@ class ToneEditWindowTest : public QObject {
     void MutationSendsTheToneAndEveryControlShowsIt();
     void TheEditMenuSitsBehindHelpWhileTheWindowExists();
     void MorphOkKeepsTheBlendAndRefreshesTheWindow();
+    void MutateOptionsHoldTheMutationBack();
     void TheFramesEditCommandsReachTheOpenToneWindow();
     void ACancelledModeBoxKeepsTheEditOnInstrumentAndScreen();
 };
@@ -659,6 +661,23 @@ void ToneEditWindowTest::MorphOkKeepsTheBlendAndRefreshesTheWindow() {
     QCOMPARE(Partial(rig.memory.toneTemps[kArea], 0)[11], wanted);
     QCOMPARE(Slider(window, 0)->value(), int(wanted));
     QCOMPARE(rig.InstrumentByte(PartialAddress(kArea, 0, 11)), wanted);
+}
+
+void ToneEditWindowTest::MutateOptionsHoldTheMutationBack() {
+    EditorRig rig;
+    PartialClipboard clipboard;
+    ToneEditWindow window(&rig.frame, rig.memory, rig.link, rig.state, clipboard, kArea);
+    const ToneRecord before = rig.memory.toneTemps[kArea];
+    OnModal([](QWidget& dialog) {
+        dialog.findChild<QSpinBox*>("mutateAmount")->setValue(0);
+        qobject_cast<QDialog*>(&dialog)->accept();
+    });
+    QVERIFY(window.EditorCommand(8401));
+    QVERIFY(window.EditorCommand(8300));
+    const ToneRecord& after = rig.memory.toneTemps[kArea];
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(after.data()), kToneNameSize),
+             QByteArray("mutation  "));
+    QVERIFY(std::equal(after.begin() + kToneNameSize, after.end(), before.begin() + kToneNameSize));
 }
 
 void ToneEditWindowTest::TheFramesEditCommandsReachTheOpenToneWindow() {
