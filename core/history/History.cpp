@@ -46,7 +46,7 @@ void DiffSegment(HistoryStep& step, const ImageSegment& segment, std::uint16_t i
     }
 }
 
-const std::uint8_t* RunBytes(const HistoryStep& step, const ByteRun& run, bool toOld) {
+const std::uint8_t* RunBytes(const HistoryStep& step, const ImageRun& run, bool toOld) {
     return step.bytes.data() + run.data + (toOld ? 0 : run.length);
 }
 
@@ -180,7 +180,7 @@ HistoryStatus History::GoTo(const MidiLink& link, std::size_t position) {
 }
 
 void History::Write(std::uint8_t* image, const HistoryStep& step, bool toOld) {
-    for (const ByteRun& run : step.runs) {
+    for (const ImageRun& run : step.runs) {
         std::memcpy(image + run.offset, RunBytes(step, run, toOld), run.length);
     }
 }
@@ -189,7 +189,7 @@ void History::Apply(const HistoryStep& step, bool toOld, const MidiLink& link) {
     Write(Bytes(memory_), step, toOld);
     Write(Bytes(committed_), step, toOld);
     // A run lies in one segment, so it fits one data set.
-    for (const ByteRun& run : step.runs) {
+    for (const ImageRun& run : step.runs) {
         SendData(link, run.address, RunBytes(step, run, toOld), run.length);
     }
 }

@@ -15,7 +15,7 @@ class Clock;
 struct MidiLink;
 
 // Bytes of one image segment a step changed.
-struct ByteRun {
+struct ImageRun {
     std::uint32_t offset; // into SynthMemory
     SynthAddress address;
     std::uint16_t segment; // index into ImageSegments()
@@ -29,7 +29,7 @@ struct HistoryStep {
     std::string mergeKey;
     std::time_t time = 0;
     std::uint32_t tick = 0; // when it was last extended
-    std::vector<ByteRun> runs;
+    std::vector<ImageRun> runs;
     std::vector<std::uint8_t> bytes;
     // Empty when the step can be undone and redone.
     std::string cannotUndo;

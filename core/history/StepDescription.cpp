@@ -43,7 +43,7 @@ std::string Values(int before, int after) {
     return std::to_string(before) + " \u2192 " + std::to_string(after);
 }
 
-void DescribeRun(const HistoryStep& step, const ByteRun& run, std::vector<std::string>& lines) {
+void DescribeRun(const HistoryStep& step, const ImageRun& run, std::vector<std::string>& lines) {
     const ImageSegment& segment = ImageSegments()[run.segment];
     const int first = static_cast<int>(run.offset - segment.offset);
     const std::uint8_t* before = step.bytes.data() + run.data;
@@ -79,7 +79,7 @@ void DescribeRun(const HistoryStep& step, const ByteRun& run, std::vector<std::s
 
 std::vector<std::string> DescribeStep(const HistoryStep& step, std::size_t limit) {
     std::vector<std::string> lines;
-    for (const ByteRun& run : step.runs) {
+    for (const ImageRun& run : step.runs) {
         DescribeRun(step, run, lines);
     }
     if (lines.size() > limit && limit > 0) {

@@ -25,6 +25,9 @@ constexpr int kAbout = 7001;
 constexpr int kCopyPartial = 8100;  // .. 8103
 constexpr int kPastePartial = 8200; // .. 8203
 constexpr int kMutate = 8300;
+// The tone edit window's tools.
+constexpr int kMorph = 8400;
+constexpr int kMutateOptions = 8401;
 constexpr int kStorePatch = 9001;
 constexpr int kSaveTone = 10000;   // .. 10007
 constexpr int kSaveTimbre = 10100; // .. 10107
