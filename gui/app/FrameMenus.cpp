@@ -31,7 +31,7 @@ constexpr MenuItem kHelpMenu[] = {{"Help\tF1", CommandId::kHelp},
                                   {"Index", CommandId::kHelpIndex},
                                   {nullptr, 0},
                                   {"A&bout...", CommandId::kAbout}};
-constexpr MenuItem kEditMenu[] = {{"Undo\tCtrl+Z", CommandId::kUndo},
+constexpr MenuItem kHistoryMenu[] = {{"Undo\tCtrl+Z", CommandId::kUndo},
                                   {"Redo\tCtrl+Shift+Z", CommandId::kRedo},
                                   {nullptr, 0},
                                   {"History...", CommandId::kHistory}};
@@ -88,7 +88,7 @@ void BuildCommandsMenu(QMenuBar* bar) {
     QAction* keyboard = FindCommand(bar, CommandId::kKeyboard);
     keyboard->setCheckable(true);
     keyboard->setChecked(true);
-    AddMenu(bar, "&Edit", kEditMenu);
+    AddMenu(bar, "H&istory", kHistoryMenu);
     FindCommand(bar, CommandId::kUndo)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     FindCommand(bar, CommandId::kRedo)
         ->setShortcuts(

@@ -65,7 +65,7 @@ constexpr const char* kEditMenuText = "&Edit";
 constexpr const char* kCopyFromText = "&Copy From";
 constexpr const char* kPasteToText = "&Paste To";
 constexpr const char* kMutateText = "&Mutate";
-constexpr const char* kToolsMenuText = "&Tools";
+constexpr const char* kDesignMenuText = "&Design";
 constexpr const char* kMorphText = "&Morph...";
 constexpr const char* kMutateOptionsText = "Mutate &Options...";
 constexpr const char* kPartialItems[kPartialCount] = {"Partial 1", "Partial 2", "Partial 3",
@@ -378,7 +378,7 @@ void ToneEditWindow::InsertEditMenu(QWidget* frame) {
 
 // Behind "&Edit", so that "&Edit" keeps its position.
 void ToneEditWindow::InsertToolsMenu(QMenuBar* bar) {
-    toolsMenu_ = new QMenu(kToolsMenuText, this);
+    toolsMenu_ = new QMenu(kDesignMenuText, this);
     toolsMenu_->setObjectName(QStringLiteral("TONETOOLS"));
     toolsMenu_->addAction(kMorphText)->setData(CommandId::kMorph);
     toolsMenu_->addAction(kMutateOptionsText)->setData(CommandId::kMutateOptions);

@@ -615,7 +615,7 @@ void ToneEditWindowTest::TheEditMenuSitsBehindHelpWhileTheWindowExists() {
     QList<QAction*> bar = main.menuBar()->actions();
     QCOMPARE(bar.size(), 9);
     QCOMPARE(bar[7]->text(), QString("&Edit"));
-    QCOMPARE(bar[8]->text(), QString("&Tools"));
+    QCOMPARE(bar[8]->text(), QString("&Design"));
     QList<QAction*> tools = bar[8]->menu()->actions();
     QCOMPARE(tools.size(), 2);
     QCOMPARE(tools[0]->text(), QString("&Morph..."));
