@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/midi/Clock.h"
-#include "drivers/rtmidi/RtMidiSystem.h"
+#include "drivers/host/HostMidiSystem.h"
 #include "programs/varnock-lib/Commands.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     cli::MidiEnvironment midi;
     midi.clock = &clock;
     midi.open = [&clock]() -> std::unique_ptr<MidiSystem> {
-        return std::make_unique<RtMidiSystem>(clock, "varnock-lib");
+        return std::make_unique<HostMidiSystem>(clock, "varnock-lib");
     };
     cli::Console console{std::cout, std::cerr};
     try {

@@ -1,5 +1,5 @@
 // varnock-vd10 as a separate process on a private JACK server, read by the
-// program's real RtMidiSystem exactly as hardware would be.
+// program's real JACK backend exactly as hardware would be.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include "core/midi/RequestData.h"
 #include "core/midi/Snapshot.h"
 #include "core/select/StoreToSynth.h"
-#include "drivers/rtmidi/RtMidiSystem.h"
+#include "drivers/jack/JackMidiSystem.h"
 #include "tests/core/instrument/SynthImage.h"
 #include "tests/support/JackServer.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -195,7 +195,7 @@ class VirtualD10OverJack : public ::testing::Test {
     }
 
     void OpenLink() {
-        system_ = std::make_unique<RtMidiSystem>(clock_, kOwnClient);
+        system_ = std::make_unique<JackMidiSystem>(clock_, kOwnClient);
         system_->SetPacing(false);
         link_.system = system_.get();
         link_.prompter = &prompter_;
@@ -221,7 +221,7 @@ class VirtualD10OverJack : public ::testing::Test {
     std::unique_ptr<Vd10Process> vd10_;
     SteadyClock clock_;
     ScriptedPrompter prompter_;
-    std::unique_ptr<RtMidiSystem> system_;
+    std::unique_ptr<JackMidiSystem> system_;
     MidiPorts ports_;
     MidiLink link_;
     SynthMemory memory_;
