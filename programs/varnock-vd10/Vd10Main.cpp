@@ -24,6 +24,13 @@ void LogMessage(bool incoming, std::span<const std::uint8_t> message) {
     std::fflush(stdout);
 }
 
+void LogDrops(const DropCount& dropped) {
+    std::printf("! input queue full: %llu short and %llu exclusive messages dropped so far\n",
+                static_cast<unsigned long long>(dropped.shortMessages),
+                static_cast<unsigned long long>(dropped.exclusive));
+    std::fflush(stdout);
+}
+
 // Blocked in every thread, so that only the main thread's sigwait sees them.
 sigset_t StopSignals() {
     sigset_t signals;
@@ -61,7 +68,8 @@ int Run(const Vd10Options& options) {
     VirtualD10Device device(
         options.instrument, options.timing,
         [&](std::span<const std::uint8_t> reply) { ports->Send(reply); },
-        options.verbose ? VirtualD10Device::Log(&LogMessage) : VirtualD10Device::Log());
+        options.verbose ? VirtualD10Device::Log(&LogMessage) : VirtualD10Device::Log(),
+        options.verbose ? VirtualD10Device::DropLog(&LogDrops) : VirtualD10Device::DropLog());
     if (!LoadState(device, options.statePath)) {
         return 1;
     }
@@ -72,7 +80,7 @@ int Run(const Vd10Options& options) {
     int signal = 0;
     sigwait(&signals, &signal);
     ports->Deafen();
-    device.WaitIdle();
+    device.Stop();
     if (!options.statePath.empty() &&
         !device.With([&](VirtualD10& d10) { return SaveStateFile(d10, options.statePath); })) {
         std::fprintf(stderr, "varnock-vd10: cannot save %s\n", options.statePath.c_str());
