@@ -20,7 +20,7 @@ constexpr int kExitReadError = 2;
 constexpr int kExitFailed = 3;
 constexpr int kExitUsage = 64;
 
-// What the MIDI subcommands run on; the real program opens RtMidi, tests
+// What the MIDI subcommands run on; the real program opens the machine's drivers, tests
 // give fakes.
 struct MidiEnvironment {
     std::function<std::unique_ptr<MidiSystem>()> open;

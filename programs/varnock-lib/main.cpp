@@ -6,7 +6,7 @@
 
 #include "core/library/TemporaryFiles.h"
 #include "core/midi/Clock.h"
-#include "drivers/rtmidi/RtMidiSystem.h"
+#include "drivers/host/HostMidiSystem.h"
 #include "programs/varnock-lib/Commands.h"
 
 namespace {
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     cli::MidiEnvironment midi;
     midi.clock = &clock;
     midi.open = [&clock]() -> std::unique_ptr<MidiSystem> {
-        return std::make_unique<RtMidiSystem>(clock, "varnock-lib");
+        return std::make_unique<HostMidiSystem>(clock, "varnock-lib");
     };
     // Only the monitor runs until Ctrl+C; every other command stops at once.
     if (argc > 1 && std::string(argv[1]) == "monitor") {

@@ -26,6 +26,13 @@ void LogMessage(bool incoming, std::span<const std::uint8_t> message) {
     std::fflush(stdout);
 }
 
+void LogDrops(const DropCount& dropped) {
+    std::printf("! input queue full: %llu short and %llu exclusive messages dropped so far\n",
+                static_cast<unsigned long long>(dropped.shortMessages),
+                static_cast<unsigned long long>(dropped.exclusive));
+    std::fflush(stdout);
+}
+
 // Blocked in every thread, so that only the main thread's sigwait sees them.
 sigset_t StopSignals() {
     sigset_t signals;
@@ -73,7 +80,8 @@ int Run(const Vd10Options& options) {
     VirtualD10Device device(
         options.instrument, options.timing,
         [&](std::span<const std::uint8_t> reply) { ports->Send(reply); },
-        options.verbose ? VirtualD10Device::Log(&LogMessage) : VirtualD10Device::Log());
+        options.verbose ? VirtualD10Device::Log(&LogMessage) : VirtualD10Device::Log(),
+        options.verbose ? VirtualD10Device::DropLog(&LogDrops) : VirtualD10Device::DropLog());
     SteadyClock clock;
     std::unique_ptr<StateKeeper> state;
     if (!options.statePath.empty()) {
@@ -86,7 +94,7 @@ int Run(const Vd10Options& options) {
 
     WaitForStop(signals, state.get());
     ports->Deafen();
-    device.WaitIdle();
+    device.Stop();
     const bool saved = !state || state->Flush();
     TellNotices(state.get());
     return saved ? 0 : 1;

@@ -1,5 +1,5 @@
 // varnock-vd10 as a separate process on a private JACK server, read by the
-// program's real RtMidiSystem exactly as hardware would be.
+// program's real JACK backend exactly as hardware would be.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include "core/midi/RequestData.h"
 #include "core/midi/Snapshot.h"
 #include "core/select/StoreToSynth.h"
-#include "drivers/rtmidi/RtMidiSystem.h"
+#include "drivers/jack/JackMidiSystem.h"
 #include "tests/core/instrument/SynthImage.h"
 #include "tests/support/JackServer.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -186,8 +186,11 @@ class VirtualD10OverJack : public ::testing::Test {
     }
 
     void StartVd10(std::vector<std::string> extra) {
-        std::vector<std::string> args = {"--api",   "jack",     "--port-name", kPortName,
-                                         "--state", statePath_, "--no-timing"};
+        std::vector<std::string> args = {"--api",   "jack",    "--port-name",
+                                         kPortName, "--state", statePath_};
+        if (!cableTiming_) {
+            args.push_back("--no-timing");
+        }
         args.insert(args.end(), extra.begin(), extra.end());
         vd10_ = std::make_unique<Vd10Process>(args, dir_ / "vd10.err");
         ASSERT_TRUE(vd10_->WaitReady())
@@ -195,7 +198,7 @@ class VirtualD10OverJack : public ::testing::Test {
     }
 
     void OpenLink() {
-        system_ = std::make_unique<RtMidiSystem>(clock_, kOwnClient);
+        system_ = std::make_unique<JackMidiSystem>(clock_, kOwnClient);
         system_->SetPacing(false);
         link_.system = system_.get();
         link_.prompter = &prompter_;
@@ -223,11 +226,12 @@ class VirtualD10OverJack : public ::testing::Test {
 
     fs::path dir_;
     std::string statePath_;
+    bool cableTiming_ = false;
     std::unique_ptr<JackServer> jack_;
     std::unique_ptr<Vd10Process> vd10_;
     SteadyClock clock_;
     ScriptedPrompter prompter_;
-    std::unique_ptr<RtMidiSystem> system_;
+    std::unique_ptr<JackMidiSystem> system_;
     MidiPorts ports_;
     MidiLink link_;
     SynthMemory memory_;
@@ -360,6 +364,38 @@ TEST_F(VirtualD10OverJack, AnUnreadableStateFileIsKeptAndTheInstrumentStarts) {
         }
     }
     EXPECT_EQ(kept, 1);
+}
+
+// Notes far faster than a cable carries them: the instrument still answers
+// in time, logs what it dropped, and ends at once on SIGTERM with its
+// memory saved.
+TEST_F(VirtualD10OverJack, AFloodOfNotesHoldsBackNeitherAnswersNorTheWayOut) {
+    cableTiming_ = true;
+    ASSERT_NO_FATAL_FAILURE(StartVd10({"--verbose"}));
+    ASSERT_NO_FATAL_FAILURE(OpenLink());
+    const auto flood = [&](std::chrono::milliseconds length) {
+        const auto until = std::chrono::steady_clock::now() + length;
+        while (std::chrono::steady_clock::now() < until) {
+            SendShort(link_, 0x403C90); // a full ring refuses some; the rest is plenty
+        }
+        // JACK empties the output ring within a few periods.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+    flood(std::chrono::seconds(1));
+    const std::uint8_t tune = 77;
+    SendData(link_, kSystemAreaStart, &tune, 1);
+    std::uint8_t reread = 0;
+    EXPECT_EQ(RequestData(link_, kSystemAreaStart, 1, &reread, TimeoutBox::None, false),
+              RequestStatus::Done);
+    EXPECT_EQ(reread, tune);
+
+    flood(std::chrono::milliseconds(500));
+    const auto start = std::chrono::steady_clock::now();
+    VirtualD10 saved;
+    ASSERT_NO_FATAL_FAILURE(StopAndLoadState(saved));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(saved.Memory().Bytes(InstrumentArea::System)[0], tune);
+    EXPECT_NE(vd10_->Output().find("! input queue full: "), std::string::npos);
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 
 #include "core/instrument/VirtualD10.h"
 #include "core/midi/Clock.h"
-#include "drivers/rtmidi/RtMidiSystem.h"
+#include "drivers/jack/JackMidiSystem.h"
 #include "programs/varnock-lib/Commands.h"
 #include "tests/support/JackPeer.h"
 #include "tests/support/JackServer.h"
@@ -73,7 +73,7 @@ std::string FindDevice(MidiSystem& system, bool input, const std::string& port) 
     return "";
 }
 
-// varnock-lib's MIDI commands on the real RtMidiSystem over a private JACK
+// varnock-lib's MIDI commands on the real JACK backend over a private JACK
 // server, against the virtual D-10.
 class VarnockLibJack : public ::testing::Test {
   protected:
@@ -84,7 +84,7 @@ class VarnockLibJack : public ::testing::Test {
         jack_ = std::make_unique<testing::JackServer>(256);
         ASSERT_TRUE(jack_->Running()) << "jackd -d dummy did not start";
         peer_ = std::make_unique<JackD10>();
-        system_ = std::make_unique<RtMidiSystem>(clock_, kOwnClient);
+        system_ = std::make_unique<JackMidiSystem>(clock_, kOwnClient);
         in_ = FindDevice(*system_, true, "out");
         out_ = FindDevice(*system_, false, "in");
         ASSERT_FALSE(in_.empty());
@@ -111,7 +111,7 @@ class VarnockLibJack : public ::testing::Test {
     SteadyClock clock_;
     std::unique_ptr<testing::JackServer> jack_;
     std::unique_ptr<JackD10> peer_;
-    std::unique_ptr<RtMidiSystem> system_;
+    std::unique_ptr<JackMidiSystem> system_;
     std::string in_;
     std::string out_;
     fs::path folder_;
