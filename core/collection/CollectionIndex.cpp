@@ -48,7 +48,20 @@ constexpr const char* kMigrations[kCollectionSchemaVersion] = {
     "CREATE INDEX records_sound ON records(sound_print);"
     // Names are searched through this index alone, far smaller than the rows.
     "CREATE INDEX records_name ON records(lname, kind);",
+    // Version 2: names also in a trigram index, so that a search for three
+    // characters or more does not look at every name.
+    "CREATE VIRTUAL TABLE record_names USING fts5("
+    "  lname, content='records', content_rowid='id', tokenize='trigram');"
+    "CREATE TRIGGER records_named AFTER INSERT ON records BEGIN"
+    "  INSERT INTO record_names(rowid, lname) VALUES (new.id, new.lname); END;"
+    "CREATE TRIGGER records_unnamed AFTER DELETE ON records BEGIN"
+    "  INSERT INTO record_names(record_names, rowid, lname) VALUES ('delete', old.id, old.lname);"
+    " END;"
+    "INSERT INTO record_names(record_names) VALUES ('rebuild');",
 };
+
+// The trigram index finds substrings of three characters or more.
+constexpr std::size_t kShortestIndexedText = 3;
 
 constexpr const char* kRecordColumns =
     "SELECT r.id, r.kind, r.name, r.position, f.path, r.address, r.full_print, r.sound_print,"
@@ -59,6 +72,18 @@ std::string Lower(std::string text) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     });
     return text;
+}
+
+// The text as one phrase of the full-text query language, taken literally.
+std::string Phrase(const std::string& text) {
+    std::string phrase = "\"";
+    for (char c : text) {
+        phrase += c;
+        if (c == '"') {
+            phrase += '"';
+        }
+    }
+    return phrase + "\"";
 }
 
 std::string Bytes(std::span<const std::uint8_t> blob) {
@@ -180,7 +205,7 @@ int CollectionIndex::Configure() {
     if (!wal.Valid() || !wal.Step() || wal.Text(0) != "wal") {
         return Fail("its journal cannot be set up");
     }
-    if (!Exec("PRAGMA synchronous=NORMAL")) {
+    if (!Exec("PRAGMA synchronous=NORMAL") || !Exec("PRAGMA cache_size=-65536")) {
         return Fail("it cannot be set up");
     }
     return kCollectionOk;
@@ -312,10 +337,14 @@ int CollectionIndex::ReplaceContents(std::int64_t fileId, const LibraryList& lib
 }
 
 int CollectionIndex::Search(const RecordQuery& query, std::vector<IndexedRecord>& out) {
+    const std::string text = Lower(query.text);
+    const bool indexed = text.size() >= kShortestIndexedText;
     const std::string sql =
-        std::string(kRecordColumns) +
-        " FROM records r JOIN files f ON f.id = r.file_id"
-        " WHERE instr(r.lname, ?1) > 0 AND (?2 < 0 OR r.kind = ?2)" +
+        std::string(kRecordColumns) + " FROM records r JOIN files f ON f.id = r.file_id" +
+        (indexed ? " WHERE r.id IN (SELECT rowid FROM record_names WHERE record_names MATCH ?3)"
+                 : " WHERE r.id IN (SELECT id FROM records INDEXED BY records_name"
+                   " WHERE instr(lname, ?1) > 0)") +
+        " AND (?2 < 0 OR r.kind = ?2)" +
         (query.duplicatesOnly ? " AND EXISTS (SELECT 1 FROM records d WHERE"
                                 " d.sound_print = r.sound_print AND d.id <> r.id)"
                                 " ORDER BY r.sound_print, r.id"
@@ -324,7 +353,8 @@ int CollectionIndex::Search(const RecordQuery& query, std::vector<IndexedRecord>
     if (!row.Valid()) {
         return Fail("it cannot be searched");
     }
-    row.BindText(1, Lower(query.text)).Bind(2, query.kind ? static_cast<int>(*query.kind) : -1);
+    row.BindText(1, text).BindText(3, Phrase(text));
+    row.Bind(2, query.kind ? static_cast<int>(*query.kind) : -1);
     while (row.Step()) {
         out.push_back(RecordFromRow(row));
     }

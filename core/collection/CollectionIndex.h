@@ -20,7 +20,7 @@ constexpr int kCollectionCancelled = 2;
 constexpr int kCollectionFailed = 3;
 
 // The schema this program writes; an older index is migrated step by step.
-constexpr int kCollectionSchemaVersion = 1;
+constexpr int kCollectionSchemaVersion = 2;
 
 // A library file as the index last saw it.
 struct IndexedFile {

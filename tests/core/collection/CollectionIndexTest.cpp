@@ -247,6 +247,25 @@ TEST_F(CollectionIndexTest, DamagedReadOnlyOrNewerIndexFailsClearlyAndRebuilds) 
     EXPECT_NE(newer.Error().find("newer version"), std::string::npos) << newer.Error();
 }
 
+// An index of the first version, without the name index, is brought up to
+// date when opened and searches as a new one does.
+TEST_F(CollectionIndexTest, AnOlderIndexIsMigratedWithItsRecords) {
+    WriteDuplicates();
+    Scan();
+    index_.Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "DROP TRIGGER records_named; DROP TRIGGER records_unnamed;"
+                           "DROP TABLE record_names; PRAGMA user_version=1",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(index_.Open(DatabasePath()), kCollectionOk) << index_.Error();
+    EXPECT_EQ(Search({"warm pad", std::nullopt, false}).size(), 2u);
+    EXPECT_EQ(Scan().unchanged, 3);
+}
+
 // Every real file indexes with a status; the factory dump gives its 64 tone
 // memory tones, both banks of patch and timbre memory and its system area.
 TEST_F(CollectionIndexTest, RealFilesIndexWithAStatusAndTheFactoryDumpIsWhole) {
