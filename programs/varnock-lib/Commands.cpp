@@ -37,12 +37,15 @@ constexpr std::string_view kProgramHelp =
     "  monitor --in N            decoded lines of every message from input N\n"
     "  dump OUT --in N --out N --areas LIST\n"
     "                            save areas of the instrument into a library file\n"
+    "  index DIR...              add the library files under the folders to the collection\n"
+    "  search [TEXT]             the collection's records whose name holds TEXT\n"
+    "  export OUT --ids LIST     write records of the collection as a library file\n"
     "\n"
     "'varnock-lib COMMAND --help' tells more about each command.\n"
     "Exit status: 0 done, 1 unknown file format, 2 read error, 3 other failure,\n"
     "64 wrong arguments.\n";
 
-const std::array<Subcommand, 8> kSubcommands{{
+const std::array<Subcommand, 11> kSubcommands{{
     {"list",
      "list FILE",
      "Prints what the Open Library dialog lists for FILE: a line per data set and,\n"
@@ -108,6 +111,35 @@ const std::array<Subcommand, 8> kSubcommands{{
      {"--in", "--out", "--areas", "--comment", "--device"},
      Needs::MidiAndClock,
      {"--allow-partial"}},
+    {"index",
+     "index DIR... [--rebuild]",
+     "Brings the collection up to date with every file under the folders DIR,\n"
+     "however deep: new and changed files are read, files gone are marked removed\n"
+     "(nothing on the disk is changed). Prints how many files were added, changed,\n"
+     "unchanged, removed and not read. The collection lives in\n"
+     "$VARNOCK_DATA_DIR/collection.sqlite or the user's data folder; --rebuild\n"
+     "throws it away first, for one that cannot be used. Exit status 3 when the\n"
+     "collection cannot be used or a folder cannot be read.\n",
+     {},
+     Needs::Files,
+     {"--rebuild"}},
+    {"search",
+     "search [TEXT] [--kind KIND] [--dups]",
+     "Prints every record of the collection whose name holds TEXT in any case\n"
+     "(every record without TEXT), one line each, tab-separated: id, kind, name,\n"
+     "position, how many records have the same sound, the sound's digest, file.\n"
+     "--kind keeps tone, timbre, patch or system records; --dups keeps sounds found\n"
+     "more than once, each group together.\n",
+     {"--kind"},
+     Needs::Files,
+     {"--dups"}},
+    {"export",
+     "export OUT --ids ID,ID,...",
+     "Writes the records of the collection with these ids, in the order given, to\n"
+     "OUT (.syx or .mid by the name), each as one data set at its own address.\n"
+     "OUT is replaced only when the whole file was written.\n",
+     {"--ids"},
+     Needs::Files},
 }};
 
 int RunWithMidi(const Subcommand& sub, const CommandLine& command, const MidiEnvironment& midi,
@@ -183,6 +215,15 @@ int RunVarnockLib(const std::vector<std::string>& args, const MidiEnvironment& m
         }
         if (sub.name == "decode") {
             return RunDecode(command, console);
+        }
+        if (sub.name == "index") {
+            return RunIndex(command, console);
+        }
+        if (sub.name == "search") {
+            return RunSearch(command, console);
+        }
+        if (sub.name == "export") {
+            return RunExport(command, console);
         }
         return sub.name == "show" ? RunShow(command, console) : RunConvert(command, console);
     }

@@ -3,12 +3,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/library/LibraryWriter.h"
 #include "programs/varnock-lib/CommandLine.h"
 
 namespace varnock {
 class Clock;
+class LibraryList;
 class MidiSystem;
 } // namespace varnock
 
@@ -42,6 +45,17 @@ int RunSend(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
 int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console);
 int RunMonitor(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console,
                const std::function<bool()>& stopRequested);
+
+int RunIndex(const CommandLine& command, Console& console);
+int RunSearch(const CommandLine& command, Console& console);
+int RunExport(const CommandLine& command, Console& console);
+
+// Writes library to out, which is replaced only when nothing failed and
+// nothing was left out but by the user's leave; the exit code. Failures are
+// told as command's.
+int WriteLibraryFile(std::string_view command, const LibraryList& library, const std::string& out,
+                     LibraryFileType type, std::uint8_t device, std::string_view comment,
+                     bool allowPartial, Console& console);
 
 // "varnock-lib: <what>" on the error stream; returns code.
 int Fail(Console& console, const std::string& what, int code);

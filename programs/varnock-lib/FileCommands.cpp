@@ -49,8 +49,8 @@ int ReadInto(LibraryList& library, DisplayList* display, const std::string& path
     return kExitOk;
 }
 
-std::string NotWritten(const std::string& out, const std::string& why) {
-    return "convert: " + out + " not written: " + why;
+std::string NotWritten(std::string_view command, const std::string& out, const std::string& why) {
+    return std::string(command) + ": " + out + " not written: " + why;
 }
 
 std::string LeftOutText(const LeftOutDataSet& left) {
@@ -76,38 +76,6 @@ std::string LeftOutText(const LeftOutDataSet& left) {
     return text;
 }
 
-// Writes library to out, which is replaced only when nothing failed and
-// nothing was left out but by the user's leave; the exit code.
-int WriteConverted(const LibraryList& library, const std::string& out, LibraryFileType type,
-                   std::uint8_t device, std::string_view comment, bool allowPartial,
-                   Console& console) {
-    AtomicFileSink sink(out);
-    if (!sink.Open()) {
-        return Fail(console, NotWritten(out, SystemReason(sink.Error())), kExitFailed);
-    }
-    const WriteLibraryResult result = WriteLibrary(library, device, type, comment, sink);
-    for (const LeftOutDataSet& left : result.skipped) {
-        Fail(console, LeftOutText(left), kExitOk);
-    }
-    if (!result.ok) {
-        return Fail(console, NotWritten(out, SystemReason(sink.Error())), kExitFailed);
-    }
-    if (!result.skipped.empty() && !allowPartial) {
-        return Fail(console,
-                    NotWritten(out, std::to_string(result.skipped.size()) +
-                                        " data sets cannot be written as they were read "
-                                        "(--allow-partial writes the others)"),
-                    kExitFailed);
-    }
-    if (result.written == 0) {
-        return Fail(console, NotWritten(out, "none of the data sets can be written"), kExitFailed);
-    }
-    if (!sink.Commit()) {
-        return Fail(console, NotWritten(out, SystemReason(sink.Error())), kExitFailed);
-    }
-    return kExitOk;
-}
-
 bool OneFile(const CommandLine& command, std::size_t count, const char* usage, Console& console,
              int& exit) {
     if (command.positional.size() == count) {
@@ -118,6 +86,38 @@ bool OneFile(const CommandLine& command, std::size_t count, const char* usage, C
 }
 
 } // namespace
+
+int WriteLibraryFile(std::string_view command, const LibraryList& library, const std::string& out,
+                     LibraryFileType type, std::uint8_t device, std::string_view comment,
+                     bool allowPartial, Console& console) {
+    AtomicFileSink sink(out);
+    if (!sink.Open()) {
+        return Fail(console, NotWritten(command, out, SystemReason(sink.Error())), kExitFailed);
+    }
+    const WriteLibraryResult result = WriteLibrary(library, device, type, comment, sink);
+    for (const LeftOutDataSet& left : result.skipped) {
+        Fail(console, LeftOutText(left), kExitOk);
+    }
+    if (!result.ok) {
+        return Fail(console, NotWritten(command, out, SystemReason(sink.Error())), kExitFailed);
+    }
+    if (!result.skipped.empty() && !allowPartial) {
+        return Fail(console,
+                    NotWritten(command, out,
+                               std::to_string(result.skipped.size()) +
+                                   " data sets cannot be written as they were read "
+                                   "(--allow-partial writes the others)"),
+                    kExitFailed);
+    }
+    if (result.written == 0) {
+        return Fail(console, NotWritten(command, out, "none of the data sets can be written"),
+                    kExitFailed);
+    }
+    if (!sink.Commit()) {
+        return Fail(console, NotWritten(command, out, SystemReason(sink.Error())), kExitFailed);
+    }
+    return kExitOk;
+}
 
 int RunList(const CommandLine& command, Console& console) {
     int exit = kExitUsage;
@@ -186,8 +186,8 @@ int RunConvert(const CommandLine& command, Console& console) {
     if (IsReadOnlyFile(out)) {
         return Fail(console, "convert: " + out + " is read-only; it is not replaced", kExitFailed);
     }
-    return WriteConverted(library, out, *type, device, comment ? *comment : "",
-                          command.Flag("--allow-partial"), console);
+    return WriteLibraryFile("convert", library, out, *type, device, comment ? *comment : "",
+                            command.Flag("--allow-partial"), console);
 }
 
 int RunDecode(const CommandLine& command, Console& console) {

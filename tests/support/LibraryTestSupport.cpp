@@ -1,5 +1,6 @@
 #include "tests/support/LibraryTestSupport.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -20,6 +21,19 @@ Bytes Ramp(std::size_t count, std::uint8_t start) {
         out[i] = static_cast<std::uint8_t>((start + i) & 0x7F);
     }
     return out;
+}
+
+Bytes NamedRecord(std::size_t size, std::size_t nameAt, const std::string& name,
+                  std::uint8_t seed) {
+    Bytes out = Ramp(size, seed);
+    std::copy(name.begin(), name.end(), out.begin() + static_cast<std::ptrdiff_t>(nameAt));
+    return out;
+}
+
+void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes Concat(std::initializer_list<Bytes> parts) {

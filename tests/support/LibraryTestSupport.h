@@ -22,6 +22,10 @@ Bytes DataSet(SynthAddress address, const Bytes& data, std::uint8_t device = 0x1
 // count bytes 0, 1, 2, ... wrapping at 128.
 Bytes Ramp(std::size_t count, std::uint8_t start = 0);
 Bytes Concat(std::initializer_list<Bytes> parts);
+// A record of size bytes with name at nameAt and the rest a ramp from seed,
+// so records of other seeds sound different.
+Bytes NamedRecord(std::size_t size, std::size_t nameAt, const std::string& name, std::uint8_t seed);
+void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
 
 // Standard MIDI File pieces.
 Bytes VarLen(std::uint32_t value);

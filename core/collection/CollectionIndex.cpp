@@ -1,0 +1,411 @@
+#include "core/collection/CollectionIndex.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <filesystem>
+#include <sqlite3.h>
+#include <system_error>
+
+#include "core/library/ClassifyDataSet.h"
+#include "core/library/LibraryList.h"
+
+namespace varnock {
+namespace {
+
+// kMigrations[v] brings an index of schema version v to v + 1.
+constexpr const char* kMigrations[kCollectionSchemaVersion] = {
+    "CREATE TABLE files ("
+    "  id INTEGER PRIMARY KEY,"
+    "  path BLOB NOT NULL UNIQUE,"
+    "  size INTEGER NOT NULL,"
+    "  mtime INTEGER NOT NULL,"
+    "  hash INTEGER,"
+    "  status INTEGER NOT NULL,"
+    "  reason TEXT NOT NULL,"
+    "  removed INTEGER NOT NULL DEFAULT 0);"
+    "CREATE TABLE data_sets ("
+    "  id INTEGER PRIMARY KEY,"
+    "  file_id INTEGER NOT NULL REFERENCES files(id),"
+    "  ordinal INTEGER NOT NULL,"
+    "  address INTEGER NOT NULL,"
+    "  length INTEGER NOT NULL,"
+    "  kind INTEGER NOT NULL);"
+    "CREATE INDEX data_sets_file ON data_sets(file_id);"
+    "CREATE TABLE records ("
+    "  id INTEGER PRIMARY KEY,"
+    "  file_id INTEGER NOT NULL REFERENCES files(id),"
+    "  data_set INTEGER NOT NULL,"
+    "  kind INTEGER NOT NULL,"
+    "  name TEXT NOT NULL,"
+    "  lname TEXT NOT NULL,"
+    "  position TEXT NOT NULL,"
+    "  address INTEGER NOT NULL,"
+    "  full_print INTEGER NOT NULL,"
+    "  sound_print INTEGER NOT NULL,"
+    "  bytes BLOB NOT NULL);"
+    "CREATE INDEX records_file ON records(file_id);"
+    "CREATE INDEX records_sound ON records(sound_print);"
+    // Names are searched through this index alone, far smaller than the rows.
+    "CREATE INDEX records_name ON records(lname, kind);",
+    // Version 2: names also in a trigram index, so that a search for three
+    // characters or more does not look at every name.
+    "CREATE VIRTUAL TABLE record_names USING fts5("
+    "  lname, content='records', content_rowid='id', tokenize='trigram');"
+    "CREATE TRIGGER records_named AFTER INSERT ON records BEGIN"
+    "  INSERT INTO record_names(rowid, lname) VALUES (new.id, new.lname); END;"
+    "CREATE TRIGGER records_unnamed AFTER DELETE ON records BEGIN"
+    "  INSERT INTO record_names(record_names, rowid, lname) VALUES ('delete', old.id, old.lname);"
+    " END;"
+    "INSERT INTO record_names(record_names) VALUES ('rebuild');",
+};
+
+// The trigram index finds substrings of three characters or more.
+constexpr std::size_t kShortestIndexedText = 3;
+
+constexpr const char* kRecordColumns =
+    "SELECT r.id, r.kind, r.name, r.position, f.path, r.address, r.full_print, r.sound_print,"
+    " (SELECT count(*) FROM records d WHERE d.sound_print = r.sound_print)";
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return text;
+}
+
+// The text as one phrase of the full-text query language, taken literally.
+std::string Phrase(const std::string& text) {
+    std::string phrase = "\"";
+    for (char c : text) {
+        phrase += c;
+        if (c == '"') {
+            phrase += '"';
+        }
+    }
+    return phrase + "\"";
+}
+
+std::string Bytes(std::span<const std::uint8_t> blob) {
+    return std::string(blob.begin(), blob.end());
+}
+
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::int64_t Signed(std::uint64_t value) {
+    return std::bit_cast<std::int64_t>(value);
+}
+
+std::uint64_t Unsigned(std::int64_t value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+IndexedRecord RecordFromRow(const SqliteStatement& row) {
+    IndexedRecord record;
+    record.id = row.Int(0);
+    record.kind = static_cast<RecordKind>(row.Int(1));
+    record.name = row.Text(2);
+    record.position = row.Text(3);
+    record.path = Bytes(row.Blob(4));
+    record.address = static_cast<SynthAddress>(row.Int(5));
+    record.fullPrint = Unsigned(row.Int(6));
+    record.soundPrint = Unsigned(row.Int(7));
+    record.copies = static_cast<int>(row.Int(8));
+    return record;
+}
+
+} // namespace
+
+CollectionIndex::~CollectionIndex() {
+    Close();
+}
+
+void CollectionIndex::Close() {
+    insertFile_ = {};
+    updateFile_ = {};
+    deleteDataSets_ = {};
+    deleteRecords_ = {};
+    insertDataSet_ = {};
+    insertRecord_ = {};
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+int CollectionIndex::Fail(const std::string& what) {
+    const int code = db_ ? sqlite3_errcode(db_) : SQLITE_CANTOPEN;
+    std::string why = what;
+    switch (code & 0xFF) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        why = "it is damaged";
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        why = "another program is using it";
+        break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        why = "it cannot be written";
+        break;
+    default:
+        break;
+    }
+    error_ = "The collection index " + path_ + " cannot be used: " + why;
+    if (db_ && code != SQLITE_OK) {
+        error_ += std::string(" (") + sqlite3_errmsg(db_) + ")";
+    }
+    error_ += ". Rebuilding it reads the files again.";
+    return kCollectionFailed;
+}
+
+int CollectionIndex::Open(const std::string& path) {
+    Close();
+    path_ = path;
+    error_.clear();
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        return Fail("it does not open");
+    }
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        error_ = "The collection index " + path_ +
+                 " cannot be used: it cannot be written. Rebuilding it reads the files again.";
+        return kCollectionFailed;
+    }
+    const int result = Configure();
+    return result == kCollectionOk ? Migrate() : result;
+}
+
+int CollectionIndex::Rebuild() {
+    Close();
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code error;
+        std::filesystem::remove(path_ + suffix, error);
+        if (error) {
+            error_ =
+                "The collection index " + path_ + " cannot be replaced: " + error.message() + ".";
+            return kCollectionFailed;
+        }
+    }
+    return Open(path_);
+}
+
+bool CollectionIndex::Exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+int CollectionIndex::Configure() {
+    sqlite3_busy_timeout(db_, 2000);
+    // The write-ahead log keeps the index whole if the program is killed
+    // mid-scan and lets the window read while a scan writes.
+    SqliteStatement wal(db_, "PRAGMA journal_mode=WAL");
+    if (!wal.Valid() || !wal.Step() || wal.Text(0) != "wal") {
+        return Fail("its journal cannot be set up");
+    }
+    if (!Exec("PRAGMA synchronous=NORMAL") || !Exec("PRAGMA cache_size=-65536")) {
+        return Fail("it cannot be set up");
+    }
+    return kCollectionOk;
+}
+
+int CollectionIndex::Migrate() {
+    SqliteStatement version(db_, "PRAGMA user_version");
+    if (!version.Valid() || !version.Step()) {
+        return Fail("its version cannot be read");
+    }
+    int current = static_cast<int>(version.Int(0));
+    version = {};
+    if (current > kCollectionSchemaVersion) {
+        error_ = "The collection index " + path_ +
+                 " was made by a newer version of Varnock. Rebuilding it reads the files again.";
+        return kCollectionFailed;
+    }
+    for (; current < kCollectionSchemaVersion; ++current) {
+        const std::string step = std::string("BEGIN IMMEDIATE;") + kMigrations[current] +
+                                 "PRAGMA user_version=" + std::to_string(current + 1) + ";COMMIT;";
+        if (!Exec(step.c_str())) {
+            const int result = Fail("it cannot be brought up to date");
+            Exec("ROLLBACK");
+            return result;
+        }
+    }
+    return kCollectionOk;
+}
+
+int CollectionIndex::Begin() {
+    return Exec("BEGIN IMMEDIATE") ? kCollectionOk : Fail("a change cannot begin");
+}
+
+int CollectionIndex::Commit() {
+    return Exec("COMMIT") ? kCollectionOk : Fail("a change cannot be saved");
+}
+
+void CollectionIndex::Rollback() {
+    Exec("ROLLBACK");
+}
+
+SqliteStatement& CollectionIndex::Statement(SqliteStatement& slot, const char* sql) {
+    if (!slot.Valid()) {
+        slot = SqliteStatement(db_, sql);
+    }
+    return slot;
+}
+
+std::vector<IndexedFile> CollectionIndex::Files() {
+    std::vector<IndexedFile> files;
+    SqliteStatement row(db_,
+                        "SELECT id, path, size, mtime, hash, status, reason, removed FROM files");
+    while (row.Valid() && row.Step()) {
+        IndexedFile file;
+        file.id = row.Int(0);
+        file.path = Bytes(row.Blob(1));
+        file.size = row.Int(2);
+        file.mtime = row.Int(3);
+        if (!row.IsNull(4)) {
+            file.hash = Unsigned(row.Int(4));
+        }
+        file.status = static_cast<int>(row.Int(5));
+        file.reason = row.Text(6);
+        file.removed = row.Int(7) != 0;
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+int CollectionIndex::AddFile(IndexedFile& file) {
+    SqliteStatement& insert =
+        Statement(insertFile_, "INSERT INTO files (path, size, mtime, status, reason) "
+                               "VALUES (?1, 0, 0, 0, '')");
+    insert.BindBlob(1, Bytes(file.path));
+    if (!insert.Run()) {
+        return Fail("a file cannot be added");
+    }
+    file.id = sqlite3_last_insert_rowid(db_);
+    return UpdateFile(file);
+}
+
+int CollectionIndex::UpdateFile(const IndexedFile& file) {
+    SqliteStatement& update =
+        Statement(updateFile_, "UPDATE files SET size = ?2, mtime = ?3, hash = ?4, status = ?5,"
+                               " reason = ?6, removed = ?7 WHERE id = ?1");
+    update.Bind(1, file.id).Bind(2, file.size).Bind(3, file.mtime);
+    if (file.hash) {
+        update.Bind(4, Signed(*file.hash));
+    }
+    update.Bind(5, file.status).BindText(6, file.reason).Bind(7, file.removed ? 1 : 0);
+    return update.Run() ? kCollectionOk : Fail("a file cannot be updated");
+}
+
+int CollectionIndex::ReplaceContents(std::int64_t fileId, const LibraryList& library,
+                                     const std::vector<CollectionRecord>& records) {
+    SqliteStatement& dropSets =
+        Statement(deleteDataSets_, "DELETE FROM data_sets WHERE file_id = ?1");
+    SqliteStatement& dropRecords =
+        Statement(deleteRecords_, "DELETE FROM records WHERE file_id = ?1");
+    if (!dropSets.Bind(1, fileId).Run() || !dropRecords.Bind(1, fileId).Run()) {
+        return Fail("a file's records cannot be replaced");
+    }
+    SqliteStatement& addSet =
+        Statement(insertDataSet_, "INSERT INTO data_sets (file_id, ordinal, address, length, kind)"
+                                  " VALUES (?1, ?2, ?3, ?4, ?5)");
+    for (std::size_t i = 0; i < library.size(); ++i) {
+        const LibraryEntry& entry = library[i];
+        addSet.Bind(1, fileId).Bind(2, static_cast<std::int64_t>(i)).Bind(3, entry.address);
+        addSet.Bind(4, entry.length).Bind(5, DataSetKind(entry.address));
+        if (!addSet.Run()) {
+            return Fail("a data set cannot be added");
+        }
+    }
+    SqliteStatement& addRecord = Statement(
+        insertRecord_, "INSERT INTO records (file_id, data_set, kind, name, lname, position,"
+                       " address, full_print, sound_print, bytes)"
+                       " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    for (const CollectionRecord& record : records) {
+        addRecord.Bind(1, fileId).Bind(2, record.dataSet).Bind(3, static_cast<int>(record.kind));
+        addRecord.BindText(4, record.name).BindText(5, Lower(record.name));
+        addRecord.BindText(6, record.position).Bind(7, record.address);
+        addRecord.Bind(8, Signed(record.fullPrint)).Bind(9, Signed(record.soundPrint));
+        addRecord.BindBlob(10, record.bytes);
+        if (!addRecord.Run()) {
+            return Fail("a record cannot be added");
+        }
+    }
+    return kCollectionOk;
+}
+
+int CollectionIndex::Search(const RecordQuery& query, std::vector<IndexedRecord>& out) {
+    const std::string text = Lower(query.text);
+    const bool indexed = text.size() >= kShortestIndexedText;
+    const std::string sql =
+        std::string(kRecordColumns) + " FROM records r JOIN files f ON f.id = r.file_id" +
+        (indexed ? " WHERE r.id IN (SELECT rowid FROM record_names WHERE record_names MATCH ?3)"
+                 : " WHERE r.id IN (SELECT id FROM records INDEXED BY records_name"
+                   " WHERE instr(lname, ?1) > 0)") +
+        " AND (?2 < 0 OR r.kind = ?2)" +
+        (query.duplicatesOnly ? " AND EXISTS (SELECT 1 FROM records d WHERE"
+                                " d.sound_print = r.sound_print AND d.id <> r.id)"
+                                " ORDER BY r.sound_print, r.id"
+                              : " ORDER BY r.id");
+    SqliteStatement row(db_, sql);
+    if (!row.Valid()) {
+        return Fail("it cannot be searched");
+    }
+    row.BindText(1, text).BindText(3, Phrase(text));
+    row.Bind(2, query.kind ? static_cast<int>(*query.kind) : -1);
+    while (row.Step()) {
+        out.push_back(RecordFromRow(row));
+    }
+    return row.Result() == SQLITE_DONE ? kCollectionOk : Fail("it cannot be searched");
+}
+
+int CollectionIndex::Records(const std::vector<std::int64_t>& ids,
+                             std::vector<IndexedRecord>& out) {
+    SqliteStatement row(db_, std::string(kRecordColumns) +
+                                 ", r.bytes FROM records r JOIN files f ON f.id = r.file_id"
+                                 " WHERE r.id = ?1");
+    if (!row.Valid()) {
+        return Fail("its records cannot be read");
+    }
+    for (std::int64_t id : ids) {
+        row.Bind(1, id);
+        if (!row.Step()) {
+            error_ = "The collection holds no record " + std::to_string(id) + ".";
+            return kCollectionFailed;
+        }
+        IndexedRecord record = RecordFromRow(row);
+        const std::span<const std::uint8_t> bytes = row.Blob(9);
+        record.bytes.assign(bytes.begin(), bytes.end());
+        out.push_back(std::move(record));
+        row.Reset();
+    }
+    return kCollectionOk;
+}
+
+int CollectionIndex::RecordCount(std::int64_t& count) {
+    SqliteStatement row(db_, "SELECT count(*) FROM records");
+    if (!row.Valid() || !row.Step()) {
+        return Fail("its records cannot be counted");
+    }
+    count = row.Int(0);
+    return kCollectionOk;
+}
+
+std::string DefaultCollectionPath() {
+    constexpr const char* kFileName = "collection.sqlite";
+    if (const char* dir = std::getenv("VARNOCK_DATA_DIR"); dir && *dir) {
+        return (std::filesystem::path(dir) / kFileName).string();
+    }
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::filesystem::path(home ? home : ".") / ".local" / "share";
+    }
+    return (base / "varnock" / kFileName).string();
+}
+
+} // namespace varnock

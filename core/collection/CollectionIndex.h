@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/collection/CollectionRecord.h"
+#include "core/collection/SqliteStatement.h"
+
+struct sqlite3;
+
+namespace varnock {
+
+class LibraryList;
+
+// Results of the collection's operations, the program's own small numbers.
+constexpr int kCollectionOk = 0;
+constexpr int kCollectionCancelled = 2;
+constexpr int kCollectionFailed = 3;
+
+// The schema this program writes; an older index is migrated step by step.
+constexpr int kCollectionSchemaVersion = 2;
+
+// A library file as the index last saw it.
+struct IndexedFile {
+    std::int64_t id = 0;
+    std::string path; // the file system's bytes, whatever they are
+    std::int64_t size = 0;
+    std::int64_t mtime = 0; // nanoseconds
+    std::optional<std::uint64_t> hash;
+    int status = 0;     // a FileStatus
+    std::string reason; // why it was not read, in words
+    bool removed = false;
+};
+
+struct IndexedRecord {
+    std::int64_t id = 0;
+    RecordKind kind = RecordKind::Tone;
+    std::string name;
+    std::string position;
+    std::string path;
+    SynthAddress address = 0;
+    std::uint64_t fullPrint = 0;
+    std::uint64_t soundPrint = 0;
+    // Records in the index with the same sound, this one included.
+    int copies = 0;
+    std::vector<std::uint8_t> bytes; // only from Records()
+};
+
+struct RecordQuery {
+    std::string text; // part of the name, any case; empty for every record
+    std::optional<RecordKind> kind;
+    // Only sounds found more than once, grouped together.
+    bool duplicatesOnly = false;
+};
+
+// The collection's index: every library file found under the folders the
+// user chose, its data sets and the whole records in them, in one SQLite
+// database. It is a cache of the files: when it cannot be used, Rebuild
+// makes a new one and a scan fills it again. Paths and names reach the
+// database only as bound values.
+class CollectionIndex {
+  public:
+    CollectionIndex() = default;
+    ~CollectionIndex();
+    CollectionIndex(const CollectionIndex&) = delete;
+    CollectionIndex& operator=(const CollectionIndex&) = delete;
+
+    // Opens or creates the index at path and brings its schema up to date.
+    int Open(const std::string& path);
+    // Throws the index at the open path away and creates an empty one.
+    int Rebuild();
+    void Close();
+    // What went wrong last, for the user.
+    const std::string& Error() const { return error_; }
+    const std::string& Path() const { return path_; }
+
+    int Begin();
+    int Commit();
+    // Drops the change begun, keeping the error of what made it fail.
+    void Rollback();
+
+    std::vector<IndexedFile> Files();
+    // A new file row; its id in file.id.
+    int AddFile(IndexedFile& file);
+    int UpdateFile(const IndexedFile& file);
+    // Replaces what the index holds of a file by the data sets and records
+    // read from it now (none for a file that was not read).
+    int ReplaceContents(std::int64_t fileId, const LibraryList& library,
+                        const std::vector<CollectionRecord>& records);
+
+    int Search(const RecordQuery& query, std::vector<IndexedRecord>& out);
+    // The records of ids with their bytes, in the order given; fails on an
+    // id the index does not hold.
+    int Records(const std::vector<std::int64_t>& ids, std::vector<IndexedRecord>& out);
+    int RecordCount(std::int64_t& count);
+
+  private:
+    int Fail(const std::string& what);
+    int Configure();
+    int Migrate();
+    bool Exec(const char* sql);
+    SqliteStatement& Statement(SqliteStatement& slot, const char* sql);
+
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    std::string error_;
+    SqliteStatement insertFile_;
+    SqliteStatement updateFile_;
+    SqliteStatement deleteDataSets_;
+    SqliteStatement deleteRecords_;
+    SqliteStatement insertDataSet_;
+    SqliteStatement insertRecord_;
+};
+
+// Where the index lives: $VARNOCK_DATA_DIR/collection.sqlite, else
+// $XDG_DATA_HOME/varnock/collection.sqlite, else
+// ~/.local/share/varnock/collection.sqlite.
+std::string DefaultCollectionPath();
+
+} // namespace varnock

@@ -1,0 +1,281 @@
+#include "core/collection/CollectionScan.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/collection/CollectionIndex.h"
+#include "core/collection/Fingerprint.h"
+#include "core/collection/RecordFinder.h"
+#include "core/library/LibraryList.h"
+#include "core/library/LibraryState.h"
+#include "core/library/MemoryByteSource.h"
+#include "core/library/ReadLibraryFile.h"
+
+namespace varnock {
+namespace {
+
+// Library files are kilobytes; anything this large is not read whole.
+constexpr std::int64_t kMaxFileSize = 64 * 1024 * 1024;
+// Scanned files are committed in groups: one commit per file would cost a
+// disk sync each, one for the whole scan would lose all of it to a kill.
+constexpr int kFilesPerCommit = 200;
+// A size no file has: the next scan reads the file again.
+constexpr std::int64_t kReadAgain = -1;
+
+struct FoundFile {
+    std::string path;
+    std::int64_t size = 0;
+    std::int64_t mtime = 0;
+};
+
+struct FileContents {
+    int status = static_cast<int>(FileStatus::ReadError);
+    std::string reason;
+    std::optional<std::uint64_t> hash;
+    LibraryList library;
+    bool settled = true; // false when the next scan must read it again
+};
+
+bool StatFile(const std::string& path, FoundFile& file) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    file.size = info.st_size;
+    file.mtime =
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    return true;
+}
+
+std::string FolderPath(const std::string& folder) {
+    std::error_code ignored;
+    std::string path = std::filesystem::absolute(folder, ignored).lexically_normal().string();
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+bool IsUnder(const std::string& path, const std::string& folder) {
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           (folder == "/" || path[folder.size()] == '/');
+}
+
+// The files under the folders that can be listed; the others are moved
+// from folders to missing.
+std::vector<FoundFile> FindFiles(std::vector<std::string>& folders,
+                                 std::vector<std::string>& missing) {
+    std::vector<FoundFile> found;
+    std::vector<std::string> listed;
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        const auto options = std::filesystem::directory_options::skip_permission_denied;
+        std::filesystem::recursive_directory_iterator it(folder, options, error);
+        if (error || !std::filesystem::is_directory(folder, error)) {
+            missing.push_back(folder);
+            continue;
+        }
+        for (std::filesystem::recursive_directory_iterator end; !error && it != end;
+             it.increment(error)) {
+            FoundFile file{it->path().string()};
+            if (StatFile(file.path, file)) {
+                found.push_back(std::move(file));
+            }
+        }
+        // A walk that broke off has not seen every file: none counts as gone.
+        (error ? missing : listed).push_back(folder);
+    }
+    folders = std::move(listed);
+    std::sort(found.begin(), found.end(),
+              [](const FoundFile& a, const FoundFile& b) { return a.path < b.path; });
+    found.erase(
+        std::unique(found.begin(), found.end(),
+                    [](const FoundFile& a, const FoundFile& b) { return a.path == b.path; }),
+        found.end());
+    return found;
+}
+
+FileContents Unread(std::string reason, bool settled) {
+    FileContents contents;
+    contents.reason = std::move(reason);
+    contents.settled = settled;
+    return contents;
+}
+
+// The bytes of the file, if it stayed as found while they were read.
+std::optional<std::vector<std::uint8_t>> ReadBytes(const FoundFile& file, int& error) {
+    std::FILE* stream = std::fopen(file.path.c_str(), "rb");
+    if (!stream) {
+        error = errno;
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size) + 1);
+    const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), stream);
+    error = std::ferror(stream) ? EIO : 0;
+    std::fclose(stream);
+    FoundFile after;
+    if (error != 0 || read != static_cast<std::size_t>(file.size) || !StatFile(file.path, after) ||
+        after.size != file.size || after.mtime != file.mtime) {
+        return std::nullopt;
+    }
+    bytes.pop_back();
+    return bytes;
+}
+
+FileContents ReadContents(FoundFile& file) {
+    if (file.size > kMaxFileSize) {
+        return Unread("larger than 64 MiB, not read", true);
+    }
+    // A file that changes while it is read is read once more, as it is then.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int error = 0;
+        std::optional<std::vector<std::uint8_t>> bytes = ReadBytes(file, error);
+        if (error != 0) {
+            return Unread(std::strerror(error), false);
+        }
+        if (bytes) {
+            FileContents contents;
+            contents.hash = Fingerprint(*bytes);
+            MemoryByteSource source(*bytes);
+            LibraryState state;
+            const FileStatus status = ReadLibraryFile(contents.library, state, nullptr, source);
+            contents.status = static_cast<int>(status);
+            contents.reason = FileStatusText(status);
+            return contents;
+        }
+        if (!StatFile(file.path, file)) {
+            return Unread("gone while it was read", false);
+        }
+    }
+    return Unread("changed while it was read", false);
+}
+
+class Scanner {
+  public:
+    Scanner(CollectionIndex& index, const ScanProgressFunction& progress)
+        : index_(index), progress_(progress) {}
+
+    ScanResult Run(const std::vector<std::string>& folders);
+
+  private:
+    bool Fail() {
+        index_.Rollback();
+        result_.result = kCollectionFailed;
+        return false;
+    }
+    bool MarkRemoved(const std::vector<std::string>& folders,
+                     const std::unordered_set<std::string>& present);
+    bool Scan(FoundFile& file);
+
+    CollectionIndex& index_;
+    const ScanProgressFunction& progress_;
+    std::unordered_map<std::string, IndexedFile> known_;
+    ScanResult result_;
+};
+
+bool Scanner::MarkRemoved(const std::vector<std::string>& folders,
+                          const std::unordered_set<std::string>& present) {
+    for (auto& [path, file] : known_) {
+        const bool underScan = std::any_of(folders.begin(), folders.end(), [&](const auto& folder) {
+            return IsUnder(path, folder);
+        });
+        if (file.removed || !underScan || present.contains(path)) {
+            continue;
+        }
+        file.removed = true;
+        if (index_.UpdateFile(file) != kCollectionOk ||
+            index_.ReplaceContents(file.id, LibraryList(), {}) != kCollectionOk) {
+            return Fail();
+        }
+        ++result_.removed;
+    }
+    return true;
+}
+
+bool Scanner::Scan(FoundFile& found) {
+    auto known = known_.find(found.path);
+    const bool isNew = known == known_.end() || known->second.removed;
+    if (!isNew && known->second.size == found.size && known->second.mtime == found.mtime) {
+        ++result_.unchanged;
+        result_.unread += known->second.status != static_cast<int>(FileStatus::Read);
+        return true;
+    }
+    FileContents contents = ReadContents(found);
+    IndexedFile row = known == known_.end() ? IndexedFile{} : known->second;
+    const bool sameBytes = !isNew && row.hash && contents.hash && *row.hash == *contents.hash;
+    row.path = found.path;
+    row.size = contents.settled ? found.size : kReadAgain;
+    row.mtime = found.mtime;
+    row.hash = contents.hash;
+    row.status = contents.status;
+    row.reason = contents.reason;
+    row.removed = false;
+    const int written = row.id == 0 ? index_.AddFile(row) : index_.UpdateFile(row);
+    if (written != kCollectionOk) {
+        return Fail();
+    }
+    if (!sameBytes && index_.ReplaceContents(row.id, contents.library,
+                                             FindRecords(contents.library)) != kCollectionOk) {
+        return Fail();
+    }
+    ++(isNew ? result_.added : sameBytes ? result_.unchanged : result_.changed);
+    result_.unread += row.status != static_cast<int>(FileStatus::Read);
+    return true;
+}
+
+ScanResult Scanner::Run(const std::vector<std::string>& folderNames) {
+    std::vector<std::string> folders;
+    for (const std::string& name : folderNames) {
+        folders.push_back(FolderPath(name));
+    }
+    for (IndexedFile& file : index_.Files()) {
+        known_.emplace(file.path, std::move(file));
+    }
+    std::vector<FoundFile> found = FindFiles(folders, result_.missingFolders);
+    std::unordered_set<std::string> present;
+    for (const FoundFile& file : found) {
+        present.insert(file.path);
+    }
+    if (index_.Begin() != kCollectionOk) {
+        result_.result = kCollectionFailed;
+        return result_;
+    }
+    if (!MarkRemoved(folders, present)) {
+        return result_;
+    }
+    int done = 0;
+    for (FoundFile& file : found) {
+        if (progress_ && !progress_({done, static_cast<int>(found.size()), file.path})) {
+            result_.result = kCollectionCancelled;
+            break;
+        }
+        if (!Scan(file)) {
+            return result_;
+        }
+        if (++done % kFilesPerCommit == 0 &&
+            (index_.Commit() != kCollectionOk || index_.Begin() != kCollectionOk)) {
+            Fail();
+            return result_;
+        }
+    }
+    if (index_.Commit() != kCollectionOk) {
+        Fail();
+    }
+    return result_;
+}
+
+} // namespace
+
+ScanResult ScanFolders(CollectionIndex& index, const std::vector<std::string>& folders,
+                       const ScanProgressFunction& progress) {
+    return Scanner(index, progress).Run(folders);
+}
+
+} // namespace varnock

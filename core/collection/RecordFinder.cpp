@@ -1,0 +1,191 @@
+#include "core/collection/RecordFinder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "core/collection/Fingerprint.h"
+#include "core/library/LibraryList.h"
+#include "core/synth/MemoryMap.h"
+#include "core/synth/SynthMemory.h"
+#include "core/synth/ToneRecord.h"
+
+namespace varnock {
+namespace {
+
+enum class Label { Numbered, ToneMemory, MemorySlot, Single };
+
+struct RecordArea {
+    RecordKind kind;
+    SynthAddress start;
+    int size;
+    int stride;
+    int count;
+    Label label;
+    const char* text;
+};
+
+constexpr RecordArea kAreas[] = {
+    {RecordKind::Tone, kToneTempStart, kToneRecordSize, kToneRecordSize, kToneTempCount,
+     Label::Numbered, "tone temp %d"},
+    {RecordKind::Tone, kToneMemoryStart, kToneRecordSize, kToneMemorySlotSize, kToneMemoryCount,
+     Label::ToneMemory, "tone memory i%02d"},
+    {RecordKind::Timbre, kTimbreTempStart, kTimbreTempRecordSize, kTimbreTempRecordSize, kPartCount,
+     Label::Numbered, "timbre temp %d"},
+    {RecordKind::Timbre, kTimbreMemoryStart, kTimbreMemoryRecordSize, kTimbreMemoryRecordSize,
+     kMemorySlotCount, Label::MemorySlot, "timbre %s"},
+    {RecordKind::Patch, kPatchTempStart, kPatchRecordSize, kPatchRecordSize, 1, Label::Single,
+     "patch temp"},
+    {RecordKind::Patch, kPatchMemoryStart, kPatchRecordSize, kPatchRecordSize, kMemorySlotCount,
+     Label::MemorySlot, "patch %s"},
+    {RecordKind::System, kSystemAreaStart, kSystemAreaSize, kSystemAreaSize, 1, Label::Single,
+     "system"},
+};
+
+constexpr SynthAddress kEightBitAddressBytes = 0x808080;
+
+// Data sets joined where each begins at the byte after the one before.
+struct Run {
+    std::uint32_t start = 0; // linear
+    std::vector<std::uint8_t> bytes;
+    // Offset in the run where each of its data sets begins, with its index.
+    std::vector<std::pair<std::uint32_t, int>> pieces;
+};
+
+std::string PositionText(const RecordArea& area, int index) {
+    char text[48];
+    switch (area.label) {
+    case Label::Numbered:
+    case Label::ToneMemory:
+        std::snprintf(text, sizeof text, area.text, index + 1);
+        break;
+    case Label::MemorySlot: {
+        char slot[16];
+        std::snprintf(text, sizeof text, area.text, SlotLabel(index, slot));
+        break;
+    }
+    case Label::Single:
+        return area.text;
+    }
+    return text;
+}
+
+int DataSetAt(const Run& run, std::uint32_t offset) {
+    auto after = std::upper_bound(run.pieces.begin(), run.pieces.end(),
+                                  std::make_pair(offset, std::numeric_limits<int>::max()));
+    return std::prev(after)->second;
+}
+
+void AddAreaRecords(const Run& run, const RecordArea& area, std::vector<CollectionRecord>& out) {
+    const std::uint32_t areaStart = LinearAddress(area.start);
+    const std::uint32_t runEnd = run.start + static_cast<std::uint32_t>(run.bytes.size());
+    const auto stride = static_cast<std::uint32_t>(area.stride);
+    std::uint32_t first = 0;
+    if (run.start > areaStart) {
+        first = (run.start - areaStart + stride - 1) / stride;
+    }
+    for (std::uint32_t k = first; k < static_cast<std::uint32_t>(area.count); ++k) {
+        const std::uint32_t recordStart = areaStart + k * stride;
+        if (recordStart + static_cast<std::uint32_t>(area.size) > runEnd) {
+            break;
+        }
+        const std::uint32_t offset = recordStart - run.start;
+        CollectionRecord record;
+        record.kind = area.kind;
+        record.position = PositionText(area, static_cast<int>(k));
+        record.address = PackedAddress(recordStart);
+        record.bytes.assign(run.bytes.begin() + offset, run.bytes.begin() + offset + area.size);
+        record.dataSet = DataSetAt(run, offset);
+        DescribeRecord(record);
+        out.push_back(std::move(record));
+    }
+}
+
+std::vector<Run> JoinRuns(const LibraryList& library) {
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < library.size(); ++i) {
+        const LibraryEntry& entry = library[i];
+        if ((entry.address & kEightBitAddressBytes) != 0 || entry.length == 0) {
+            continue;
+        }
+        const std::uint32_t start = LinearAddress(entry.address);
+        if (runs.empty() || runs.back().start + runs.back().bytes.size() != start) {
+            runs.push_back(Run{start, {}, {}});
+        }
+        Run& run = runs.back();
+        run.pieces.emplace_back(static_cast<std::uint32_t>(run.bytes.size()), static_cast<int>(i));
+        run.bytes.insert(run.bytes.end(), entry.data.get(), entry.data.get() + entry.length);
+    }
+    return runs;
+}
+
+// 246-byte data sets in which no area record begins.
+void AddLooseTones(const LibraryList& library, std::vector<CollectionRecord>& out) {
+    std::vector<bool> hasRecord(library.size(), false);
+    for (const CollectionRecord& record : out) {
+        hasRecord[static_cast<std::size_t>(record.dataSet)] = true;
+    }
+    for (std::size_t i = 0; i < library.size(); ++i) {
+        const LibraryEntry& entry = library[i];
+        if (entry.length != kToneRecordSize || hasRecord[i]) {
+            continue;
+        }
+        CollectionRecord record;
+        char text[32];
+        std::snprintf(text, sizeof text, "tone @ 0x%lx", static_cast<unsigned long>(entry.address));
+        record.position = text;
+        record.address = entry.address;
+        record.bytes.assign(entry.data.get(), entry.data.get() + entry.length);
+        record.dataSet = static_cast<int>(i);
+        DescribeRecord(record);
+        out.push_back(std::move(record));
+    }
+}
+
+std::string PrintableName(std::span<const std::uint8_t> bytes) {
+    std::string name;
+    for (std::uint8_t c : bytes) {
+        if (c == 0) {
+            break;
+        }
+        name += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+    }
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+}
+
+} // namespace
+
+void DescribeRecord(CollectionRecord& record) {
+    const std::span<const std::uint8_t> bytes(record.bytes);
+    record.fullPrint = Fingerprint(bytes);
+    int nameAt = 0;
+    int nameSize = 0;
+    if (record.kind == RecordKind::Tone && bytes.size() >= kToneNameSize) {
+        nameAt = kToneName;
+        nameSize = kToneNameSize;
+    } else if (record.kind == RecordKind::Patch &&
+               bytes.size() >= static_cast<std::size_t>(kPatchName + kPatchNameLength)) {
+        nameAt = kPatchName;
+        nameSize = kPatchNameLength;
+    }
+    record.name = PrintableName(bytes.subspan(nameAt, nameSize));
+    record.soundPrint =
+        Fingerprint(Fingerprint(bytes.first(nameAt)), bytes.subspan(nameAt + nameSize));
+}
+
+std::vector<CollectionRecord> FindRecords(const LibraryList& library) {
+    std::vector<CollectionRecord> records;
+    for (const Run& run : JoinRuns(library)) {
+        for (const RecordArea& area : kAreas) {
+            AddAreaRecords(run, area, records);
+        }
+    }
+    AddLooseTones(library, records);
+    std::stable_sort(
+        records.begin(), records.end(),
+        [](const CollectionRecord& a, const CollectionRecord& b) { return a.dataSet < b.dataSet; });
+    return records;
+}
+
+} // namespace varnock

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/collection/CollectionIndex.h"
+#include "core/collection/CollectionScan.h"
+#include "core/synth/MemoryMap.h"
+#include "tests/support/LibraryTestSupport.h"
+
+namespace varnock::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+Bytes ToneSet(SynthAddress address, const std::string& name, std::uint8_t seed) {
+    return DataSet(address, NamedRecord(kToneRecordSize, 0, name, seed));
+}
+
+class CollectionIndexTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("collection-test-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(Library());
+        ASSERT_EQ(index_.Open(DatabasePath()), kCollectionOk) << index_.Error();
+    }
+    void TearDown() override {
+        index_.Close();
+        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(root_);
+    }
+
+    fs::path Library() const { return root_ / "library"; }
+    std::string DatabasePath() const { return (root_ / "data" / "collection.sqlite").string(); }
+
+    ScanResult Scan() {
+        ScanResult result = ScanFolders(index_, {Library().string()});
+        EXPECT_EQ(result.result, kCollectionOk) << index_.Error();
+        return result;
+    }
+
+    std::vector<IndexedRecord> Search(const RecordQuery& query) {
+        std::vector<IndexedRecord> found;
+        EXPECT_EQ(index_.Search(query, found), kCollectionOk) << index_.Error();
+        return found;
+    }
+
+    // The same tone under two names in three files, and one other tone.
+    void WriteDuplicates() {
+        fs::create_directories(Library() / "sub dir");
+        WriteBytes(Library() / "a.syx", Concat({ToneSet(0x040000, "Warm Pad  ", 7),
+                                                ToneSet(0x040176, "Bright Pad", 8)}));
+        WriteBytes(Library() / "sub dir" / "b.syx", ToneSet(0x080000, "My Pad    ", 7));
+        WriteBytes(Library() / "c.syx", ToneSet(0x080200, "Warm Pad  ", 7));
+    }
+
+    fs::path root_;
+    CollectionIndex index_;
+};
+
+TEST_F(CollectionIndexTest, GroupsTheSameSoundUnderEveryNameAndFile) {
+    WriteDuplicates();
+    const ScanResult first = Scan();
+    EXPECT_EQ(first.added, 3);
+    const std::vector<IndexedRecord> groups = Search({"", std::nullopt, true});
+    ASSERT_EQ(groups.size(), 3u);
+    std::set<std::string> places;
+    for (const IndexedRecord& record : groups) {
+        EXPECT_EQ(record.soundPrint, groups[0].soundPrint);
+        EXPECT_EQ(record.copies, 3);
+        places.insert(record.position + " in " + fs::path(record.path).filename().string());
+    }
+    EXPECT_EQ(places, (std::set<std::string>{"tone temp 1 in a.syx", "tone memory i01 in b.syx",
+                                             "tone memory i02 in c.syx"}));
+    EXPECT_EQ(Search({"bright", std::nullopt, false}).at(0).copies, 1);
+}
+
+TEST_F(CollectionIndexTest, SearchFindsPartOfANameInAnyCaseAndFiltersByKind) {
+    WriteBytes(Library() / "mixed.syx",
+               Concat({ToneSet(0x040000, "Warm Pad  ", 7),
+                       DataSet(kPatchTempStart, NamedRecord(38, 21, "WARM BRASS      ", 3)),
+                       ToneSet(0x040176, "Cold Lead ", 9)}));
+    Scan();
+    const auto names = [&](const RecordQuery& query) {
+        std::vector<std::string> out;
+        for (const IndexedRecord& record : Search(query)) {
+            out.push_back(record.name);
+        }
+        return out;
+    };
+    EXPECT_EQ(names({"wArM", std::nullopt, false}),
+              (std::vector<std::string>{"Warm Pad", "WARM BRASS"}));
+    EXPECT_EQ(names({"warm", RecordKind::Patch, false}), (std::vector<std::string>{"WARM BRASS"}));
+    EXPECT_EQ(names({"", RecordKind::Tone, false}),
+              (std::vector<std::string>{"Warm Pad", "Cold Lead"}));
+    // SQL's wildcards are plain characters in a search.
+    EXPECT_TRUE(names({"%", std::nullopt, false}).empty());
+}
+
+TEST_F(CollectionIndexTest, RescanTouchesOnlyWhatChanged) {
+    WriteDuplicates();
+    Scan();
+    const ScanResult unchanged = Scan();
+    EXPECT_EQ(unchanged.unchanged, 3);
+    EXPECT_EQ(unchanged.added + unchanged.changed + unchanged.removed, 0);
+
+    WriteBytes(Library() / "c.syx", ToneSet(0x080200, "New Name  ", 50));
+    fs::remove(Library() / "sub dir" / "b.syx");
+    // Same bytes, new time: read again but found the same.
+    fs::last_write_time(Library() / "a.syx",
+                        fs::last_write_time(Library() / "a.syx") + std::chrono::seconds(5));
+    const ScanResult after = Scan();
+    EXPECT_EQ(after.changed, 1);
+    EXPECT_EQ(after.removed, 1);
+    EXPECT_EQ(after.unchanged, 1);
+    EXPECT_TRUE(Search({"my pad", std::nullopt, false}).empty());
+    EXPECT_TRUE(Search({"", std::nullopt, true}).empty());
+    EXPECT_EQ(Search({"new name", std::nullopt, false}).size(), 1u);
+    const std::vector<IndexedFile> files = index_.Files();
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](auto& f) { return f.removed; }), 1);
+
+    WriteDuplicates(); // b.syx is back
+    EXPECT_EQ(Scan().added, 1);
+    EXPECT_EQ(Search({"my pad", std::nullopt, false}).size(), 1u);
+}
+
+// Odd names reach the database as values: spaces, quotes, SQL and bytes that
+// are not UTF-8. Files that are not library files keep their reader's status.
+TEST_F(CollectionIndexTest, AnyFileNameAndAnyFileKeepsItsStatus) {
+    const std::string odd = "it's \"odd\"; DROP TABLE files; \xff\xfe.syx";
+    WriteBytes(Library() / odd, ToneSet(0x040000, "Odd Name  ", 1));
+    WriteBytes(Library() / "notes.txt",
+               Bytes{'h', 'e', 'l', 'l', 'o', ',', ' ', 'y', 'o', 'u', '\n'});
+    WriteBytes(Library() / "cut.mid", Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6});
+    WriteBytes(Library() / "empty.syx", Bytes{});
+    const ScanResult result = Scan();
+    EXPECT_EQ(result.added, 4);
+    EXPECT_EQ(result.unread, 2);
+    std::map<std::string, std::pair<int, std::string>> statuses;
+    for (const IndexedFile& file : index_.Files()) {
+        statuses[fs::path(file.path).filename().string()] = {file.status, file.reason};
+    }
+    EXPECT_EQ(statuses[odd], std::make_pair(0, std::string()));
+    EXPECT_EQ(statuses["notes.txt"], std::make_pair(1, std::string("Unknown format")));
+    EXPECT_EQ(statuses["cut.mid"], std::make_pair(2, std::string("Read error")));
+    EXPECT_EQ(statuses["empty.syx"], std::make_pair(0, std::string()));
+    const std::vector<IndexedRecord> found = Search({"odd", std::nullopt, false});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(fs::path(found[0].path).filename().string(), odd);
+}
+
+TEST_F(CollectionIndexTest, CancelKeepsWhatWasDoneAndTheNextScanFinishes) {
+    for (int i = 0; i < 5; ++i) {
+        WriteBytes(Library() / ("t" + std::to_string(i) + ".syx"),
+                   ToneSet(0x040000, "Tone " + std::to_string(i), static_cast<std::uint8_t>(i)));
+    }
+    std::vector<int> seen;
+    const ScanResult cancelled =
+        ScanFolders(index_, {Library().string()}, [&](const ScanProgress& p) {
+            seen.push_back(p.filesDone);
+            EXPECT_EQ(p.filesFound, 5);
+            return p.filesDone < 2;
+        });
+    EXPECT_EQ(cancelled.result, kCollectionCancelled);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+    std::int64_t count = 0;
+    ASSERT_EQ(index_.RecordCount(count), kCollectionOk);
+    EXPECT_EQ(count, 2);
+    const ScanResult rest = Scan();
+    EXPECT_EQ(rest.added, 3);
+    EXPECT_EQ(rest.unchanged, 2);
+}
+
+// A folder that cannot be listed (an unplugged disk) is not a folder whose
+// files were all removed.
+TEST_F(CollectionIndexTest, AMissingFolderRemovesNothing) {
+    WriteDuplicates();
+    Scan();
+    fs::rename(Library(), root_ / "elsewhere");
+    const ScanResult result = ScanFolders(index_, {Library().string()});
+    EXPECT_EQ(result.missingFolders, std::vector<std::string>{Library().string()});
+    EXPECT_EQ(result.removed, 0);
+    EXPECT_EQ(Search({"", std::nullopt, false}).size(), 4u);
+}
+
+TEST_F(CollectionIndexTest, RecordsComeBackWithTheirBytesInTheOrderAsked) {
+    WriteDuplicates();
+    Scan();
+    const std::vector<IndexedRecord> all = Search({"", std::nullopt, false});
+    ASSERT_EQ(all.size(), 4u);
+    std::vector<IndexedRecord> chosen;
+    ASSERT_EQ(index_.Records({all[3].id, all[0].id}, chosen), kCollectionOk);
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen[0].id, all[3].id);
+    EXPECT_EQ(chosen[1].bytes, NamedRecord(kToneRecordSize, 0, "Warm Pad  ", 7));
+    std::vector<IndexedRecord> none;
+    EXPECT_EQ(index_.Records({all[0].id + 1000}, none), kCollectionFailed);
+    EXPECT_NE(index_.Error().find("no record"), std::string::npos);
+}
+
+// The index is a cache: one that cannot be used says so plainly and is
+// rebuilt from the files.
+TEST_F(CollectionIndexTest, DamagedReadOnlyOrNewerIndexFailsClearlyAndRebuilds) {
+    WriteDuplicates();
+    Scan();
+    index_.Close();
+    const std::string path = DatabasePath();
+    fs::remove(path + "-wal");
+    fs::remove(path + "-shm");
+    WriteBytes(path, Bytes(8192, 0x5A));
+    CollectionIndex damaged;
+    EXPECT_EQ(damaged.Open(path), kCollectionFailed);
+    EXPECT_NE(damaged.Error().find("it is damaged"), std::string::npos) << damaged.Error();
+    EXPECT_NE(damaged.Error().find(path), std::string::npos);
+    ASSERT_EQ(damaged.Rebuild(), kCollectionOk) << damaged.Error();
+    EXPECT_EQ(ScanFolders(damaged, {Library().string()}).added, 3);
+    std::vector<IndexedRecord> found;
+    ASSERT_EQ(damaged.Search({"pad", std::nullopt, false}, found), kCollectionOk);
+    EXPECT_EQ(found.size(), 4u);
+    damaged.Close();
+
+    fs::permissions(path, fs::perms::owner_read, fs::perm_options::replace);
+    if (::geteuid() != 0) {
+        CollectionIndex readOnly;
+        EXPECT_EQ(readOnly.Open(path), kCollectionFailed);
+        EXPECT_NE(readOnly.Error().find("cannot be written"), std::string::npos)
+            << readOnly.Error();
+    }
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    CollectionIndex newer;
+    EXPECT_EQ(newer.Open(path), kCollectionFailed);
+    EXPECT_NE(newer.Error().find("newer version"), std::string::npos) << newer.Error();
+}
+
+// An index of the first version, without the name index, is brought up to
+// date when opened and searches as a new one does.
+TEST_F(CollectionIndexTest, AnOlderIndexIsMigratedWithItsRecords) {
+    WriteDuplicates();
+    Scan();
+    index_.Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "DROP TRIGGER records_named; DROP TRIGGER records_unnamed;"
+                           "DROP TABLE record_names; PRAGMA user_version=1",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(index_.Open(DatabasePath()), kCollectionOk) << index_.Error();
+    EXPECT_EQ(Search({"warm pad", std::nullopt, false}).size(), 2u);
+    EXPECT_EQ(Scan().unchanged, 3);
+}
+
+// Every real file indexes with a status; the factory dump gives its 64 tone
+// memory tones, both banks of patch and timbre memory and its system area.
+TEST_F(CollectionIndexTest, RealFilesIndexWithAStatusAndTheFactoryDumpIsWhole) {
+    const fs::path real = RealFile("");
+    if (real.empty()) {
+        GTEST_SKIP() << "real test data not found under " VARNOCK_TESTDATA_DIR;
+    }
+    const ScanResult result = ScanFolders(index_, {real.string()});
+    ASSERT_EQ(result.result, kCollectionOk) << index_.Error();
+    const auto onDisk =
+        std::count_if(fs::recursive_directory_iterator(real), fs::recursive_directory_iterator(),
+                      [](const fs::directory_entry& e) { return e.is_regular_file(); });
+    EXPECT_EQ(result.added, onDisk);
+    for (const IndexedFile& file : index_.Files()) {
+        EXPECT_TRUE(file.status >= 0 && file.status <= 2) << file.path;
+        EXPECT_EQ(file.reason.empty(), file.status == 0) << file.path;
+    }
+
+    std::map<std::string, int> kinds;
+    std::set<std::string> tonePositions;
+    for (const IndexedRecord& record : Search({"", std::nullopt, false})) {
+        if (fs::path(record.path).filename() == "D5__ORIG.MID") {
+            ++kinds[std::string(RecordKindWord(record.kind))];
+            if (record.kind == RecordKind::Tone) {
+                tonePositions.insert(record.position);
+            }
+        }
+    }
+    EXPECT_EQ(kinds, (std::map<std::string, int>{
+                         {"tone", 64}, {"patch", 128}, {"timbre", 128}, {"system", 1}}));
+    EXPECT_EQ(tonePositions.size(), 64u);
+    EXPECT_TRUE(tonePositions.contains("tone memory i01"));
+    EXPECT_TRUE(tonePositions.contains("tone memory i64"));
+}
+
+} // namespace
+} // namespace varnock::test
