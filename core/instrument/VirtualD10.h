@@ -6,7 +6,7 @@
 
 #include "core/instrument/InstrumentMemory.h"
 #include "core/midi/MidiLink.h"
-#include "core/midi/ToneMenuHost.h"
+#include "core/synth/SynthMode.h"
 
 namespace varnock {
 

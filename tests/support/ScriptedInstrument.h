@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/midi/ToneMenuHost.h"
 #include "core/synth/SynthAddress.h"
+#include "core/synth/SynthMode.h"
 #include "tests/support/FakeMidiSystem.h"
 
 namespace varnock::testing {
