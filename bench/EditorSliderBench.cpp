@@ -14,6 +14,7 @@
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
+#include "core/midi/MidiLink.h"
 #include "core/synth/SynthMemory.h"
 #include "gui/editors/TimbreWindow.h"
 #include "gui/kit/ParamSlider.h"

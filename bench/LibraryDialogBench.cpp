@@ -33,10 +33,10 @@ QApplication& App() {
 }
 
 void AppendDataSet(std::vector<std::uint8_t>& file, SynthAddress address, int length) {
-    const MidiLink link;
     const std::vector<std::uint8_t> data(static_cast<std::size_t>(length), 0x20);
     std::uint8_t message[kInputBufferSize];
-    const int size = EncodeMessage(link, message, data.data(), length, SysExMessage::kDT1, address);
+    const int size =
+        EncodeMessage(kDefaultDeviceId, message, data.data(), length, SysExMessage::kDT1, address);
     file.insert(file.end(), message, message + size);
 }
 

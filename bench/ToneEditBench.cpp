@@ -11,6 +11,7 @@
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
+#include "core/midi/MidiLink.h"
 #include "core/synth/SynthMemory.h"
 #include "core/tone/PartialClipboard.h"
 #include "core/tone/ToneParameterTable.h"

@@ -123,7 +123,7 @@ void BM_ReplyLatency(benchmark::State& state) {
     Rig rig(false);
     MidiInPort& in = rig.ports.in;
     std::uint8_t request[SysExMessage::kRequestLength];
-    EncodeMessage(rig.link, request, nullptr, kSystemAreaSize, SysExMessage::kRQ1,
+    EncodeMessage(rig.link.deviceId, request, nullptr, kSystemAreaSize, SysExMessage::kRQ1,
                   kSystemAreaStart);
     MidiHeader header;
     header.data = request;
@@ -148,9 +148,8 @@ BENCHMARK(BM_ReplyLatency)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iter
 // The reference: the model alone answering the same request.
 void BM_ModelAnswer(benchmark::State& state) {
     VirtualD10 instrument;
-    MidiLink link;
     std::vector<std::uint8_t> request(SysExMessage::kRequestLength);
-    EncodeMessage(link, request.data(), nullptr, kSystemAreaSize, SysExMessage::kRQ1,
+    EncodeMessage(kDefaultDeviceId, request.data(), nullptr, kSystemAreaSize, SysExMessage::kRQ1,
                   kSystemAreaStart);
     for (auto _ : state) {
         benchmark::DoNotOptimize(instrument.Receive(request));

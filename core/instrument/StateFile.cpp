@@ -13,8 +13,6 @@
 namespace varnock {
 
 std::vector<std::uint8_t> EncodeState(const VirtualD10& instrument) {
-    MidiLink link;
-    link.deviceId = instrument.DeviceId();
     std::vector<std::uint8_t> out;
     std::uint8_t message[VirtualD10::kMaxDataPerMessage + SysExMessage::kDataOverhead];
     for (const AreaLayout& layout : kInstrumentAreas) {
@@ -25,9 +23,9 @@ std::vector<std::uint8_t> EncodeState(const VirtualD10& instrument) {
         for (std::size_t done = 0; done < bytes.size(); done += VirtualD10::kMaxDataPerMessage) {
             const int count = static_cast<int>(
                 std::min<std::size_t>(VirtualD10::kMaxDataPerMessage, bytes.size() - done));
-            const int length =
-                EncodeMessage(link, message, bytes.data() + done, count, SysExMessage::kDT1,
-                              OffsetAddress(layout.start, static_cast<std::uint32_t>(done)));
+            const int length = EncodeMessage(
+                instrument.DeviceId(), message, bytes.data() + done, count, SysExMessage::kDT1,
+                OffsetAddress(layout.start, static_cast<std::uint32_t>(done)));
             out.insert(out.end(), message, message + length);
         }
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/midi/SysExMessage.h"
 #include "core/porthub/MidiPorts.h"
 
 namespace varnock {
@@ -12,10 +13,6 @@ class MidiSystem;
 class Prompter;
 class Clock;
 class BusyCursor;
-
-constexpr std::uint8_t kDefaultDeviceId = 0x10;
-constexpr std::uint8_t kMinDeviceId = 0x10;
-constexpr std::uint8_t kMaxDeviceId = 0x1F;
 
 // The one link to the instrument: the two open ports, the exclusive device
 // identifier and the MIDI channel of each of the eight parts, plus the

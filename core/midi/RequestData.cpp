@@ -17,7 +17,7 @@ void Send(const MidiLink& link, std::uint8_t command, SynthAddress address,
           const std::uint8_t* data, int length) {
     auto message = AllocateOutputMessage();
     message->header.bufferLength = static_cast<std::uint32_t>(
-        EncodeMessage(link, message->data.data(), data, length, command, address));
+        EncodeMessage(link.deviceId, message->data.data(), data, length, command, address));
     SendLong(link, std::move(message));
 }
 
@@ -43,8 +43,8 @@ bool Try(const MidiLink& link, SynthAddress address, int size, std::uint8_t* des
             continue;
         }
         MidiHeader* header = port.bufferHeader.load(std::memory_order_acquire);
-        const bool match =
-            MatchReply(link, header->data, header->bytesRecorded, address) == SysExMessage::kDT1;
+        const bool match = MatchReply(link.deviceId, header->data, header->bytesRecorded,
+                                      address) == SysExMessage::kDT1;
         if (match) {
             CopyAnswer(*header, size, destination, raw);
         }

@@ -25,11 +25,10 @@ class CancelAll : public Prompter {
 constexpr SynthAddress kAsked = 0x040176;
 
 Bytes Answer(int size) {
-    MidiLink link;
     Bytes data(static_cast<std::size_t>(size), 0x11);
     Bytes m(kOutputBufferSize);
     m.resize(static_cast<std::size_t>(
-        EncodeMessage(link, m.data(), data.data(), size, SysExMessage::kDT1, kAsked)));
+        EncodeMessage(kDefaultDeviceId, m.data(), data.data(), size, SysExMessage::kDT1, kAsked)));
     return m;
 }
 

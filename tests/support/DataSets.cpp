@@ -1,6 +1,5 @@
 #include "tests/support/DataSets.h"
 
-#include "core/midi/MidiLink.h"
 #include "core/midi/SysExMessage.h"
 
 namespace varnock::testing {
@@ -27,11 +26,9 @@ std::vector<std::uint8_t> HandDataSet(SynthAddress address, const std::vector<st
 
 std::vector<std::uint8_t>
 EncodedDataSet(SynthAddress address, const std::vector<std::uint8_t>& data, std::uint8_t device) {
-    MidiLink link;
-    link.deviceId = device;
     std::vector<std::uint8_t> out(data.size() + SysExMessage::kDataOverhead);
-    EncodeMessage(link, out.data(), data.data(), static_cast<int>(data.size()), SysExMessage::kDT1,
-                  address);
+    EncodeMessage(device, out.data(), data.data(), static_cast<int>(data.size()),
+                  SysExMessage::kDT1, address);
     return out;
 }
 

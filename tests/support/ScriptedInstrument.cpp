@@ -1,6 +1,5 @@
 #include "tests/support/ScriptedInstrument.h"
 
-#include "core/midi/MidiLink.h"
 #include "core/midi/SysExMessage.h"
 #include "core/synth/MemoryMap.h"
 
@@ -81,12 +80,12 @@ void ScriptedInstrument::AnswerRequest(SynthAddress address, int size) {
         --answer.ignoreFirst;
         return;
     }
-    MidiLink link;
-    link.deviceId = answer.deviceId >= 0 ? static_cast<std::uint8_t>(answer.deviceId) : deviceId_;
+    const std::uint8_t device =
+        answer.deviceId >= 0 ? static_cast<std::uint8_t>(answer.deviceId) : deviceId_;
     const Bytes data = Read(address, size);
     Bytes reply(data.size() + static_cast<std::size_t>(SysExMessage::kDataOverhead));
     reply.resize(static_cast<std::size_t>(
-        EncodeMessage(link, reply.data(), data.data(), size, SysExMessage::kDT1, address)));
+        EncodeMessage(device, reply.data(), data.data(), size, SysExMessage::kDT1, address)));
     for (int i = 0; i < answer.copies; ++i) {
         if (answer.delayMs == 0) {
             midi_.Deliver(reply);

@@ -12,6 +12,7 @@
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
+#include "core/midi/MidiLink.h"
 #include "core/synth/SynthMemory.h"
 #include "gui/app/MessageBoxPrompter.h"
 #include "gui/editors/PatchWindow.h"
