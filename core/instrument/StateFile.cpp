@@ -8,6 +8,7 @@
 
 #include "core/instrument/ExclusiveFrame.h"
 #include "core/instrument/VirtualD10.h"
+#include "core/midi/MidiStatus.h"
 #include "core/midi/SysExMessage.h"
 
 namespace varnock {
@@ -33,12 +34,11 @@ std::vector<std::uint8_t> EncodeState(const VirtualD10& instrument) {
 }
 
 FileStatus DecodeState(VirtualD10& instrument, std::span<const std::uint8_t> bytes) {
-    const auto isStatus = [](std::uint8_t b) { return (b & 0x80) != 0; };
     bool found = false;
     auto at = std::find(bytes.begin(), bytes.end(), SysExMessage::kStart);
     while (at != bytes.end()) {
         // A message ends at the next status byte; one that is not 0xF7 cut it short.
-        const auto end = std::find_if(at + 1, bytes.end(), isStatus);
+        const auto end = std::find_if(at + 1, bytes.end(), IsStatusByte);
         if (end == bytes.end()) {
             return FileStatus::ReadError;
         }

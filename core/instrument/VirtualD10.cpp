@@ -4,14 +4,13 @@
 
 #include "core/instrument/ExclusiveFrame.h"
 #include "core/instrument/FactoryContents.h"
+#include "core/midi/MidiStatus.h"
 #include "core/midi/SysExMessage.h"
 
 namespace varnock {
 
 namespace {
 
-constexpr std::uint8_t kProgramChange = 0xC0;
-constexpr std::uint8_t kStatusBit = 0x80;
 constexpr std::size_t kProgramChangeLength = 2;
 constexpr SynthAddress kWriteRequestAreaEnd = 0x400400;
 
@@ -40,7 +39,7 @@ std::vector<VirtualD10::Message> VirtualD10::Receive(std::span<const std::uint8_
     if (status == SysExMessage::kStart) {
         ReceiveExclusive(message, replies);
     } else if ((status & 0xF0) == kProgramChange && message.size() >= kProgramChangeLength &&
-               !(message[1] & kStatusBit)) {
+               !IsStatusByte(message[1])) {
         ProgramChange(status & 0x0F, message[1]);
     }
     return replies;

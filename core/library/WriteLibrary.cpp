@@ -6,6 +6,7 @@
 
 #include "core/library/ByteSink.h"
 #include "core/library/LibraryList.h"
+#include "core/midi/MidiStatus.h"
 #include "core/midi/SysExMessage.h"
 
 namespace varnock {
@@ -13,7 +14,7 @@ namespace {
 
 bool FitsAMessage(const LibraryEntry& entry) {
     return std::all_of(entry.data.get(), entry.data.get() + entry.length,
-                       [](std::uint8_t b) { return b < 0x80; });
+                       [](std::uint8_t b) { return !IsStatusByte(b); });
 }
 
 } // namespace

@@ -29,7 +29,6 @@ constexpr int kAddressOffset = 5;
 constexpr int kBodyOffset = 8; // RQ1 size or DT1 data
 constexpr int kRequestLength = 13;
 constexpr int kDataOverhead = 10; // a DT1 of n bytes is n + 10 long
-constexpr int kOutBufferSize = 280;
 } // namespace SysExMessage
 
 constexpr std::uint8_t ModelId = 0x16;

@@ -169,7 +169,7 @@ void ToneEditWindow::BuildCommon() {
     const DialogUnits du(this);
     ToneRecord& tone = memory_.toneTemps[n_];
     name_ = new NameEdit(this, kNameEdit, link_, state_, ToneTempAddress(n_, kToneName),
-                         &tone[kToneName], kToneNameSize);
+                         &tone[kToneName], kToneNameLength);
     du.Place(name_, 6, 4, 50, 12);
     for (int pair = 0; pair < 2; ++pair) {
         structures_[pair] =

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/midi/SysExMessage.h"
+#include "core/porthub/MidiPorts.h"
 
 namespace varnock {
 namespace {
@@ -11,7 +12,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes Encode(std::uint8_t deviceId, std::uint8_t command, SynthAddress address, int length,
              const Bytes& data = {}) {
-    std::uint8_t out[SysExMessage::kOutBufferSize];
+    std::uint8_t out[kOutputBufferSize];
     const int n = EncodeMessage(deviceId, out, data.data(), length, command, address);
     return Bytes(out, out + n);
 }

@@ -123,7 +123,7 @@ TEST_F(StoreToSynthTest, StoresUpdateOnlyTheSlotsSummary) {
     const std::array<std::uint8_t, 4> refs{kGroupI, 7, kGroupB, 33};
     std::copy(refs.begin(), refs.end(), memory_.patchTemp.begin() + kPatchToneRefs);
     memory_.partTimbres[5].bytes = {kGroupR, 12, 1, 2, 3, 4, 5};
-    std::memcpy(memory_.toneTemps[3].data() + kToneName, "New Tone 3", kToneNameSize);
+    std::memcpy(memory_.toneTemps[3].data() + kToneName, "New Tone 3", kToneNameLength);
     const SynthMemory before = memory_;
 
     StorePatch(link_, memory_, 64);
