@@ -19,7 +19,7 @@
 #include "tests/support/JackServer.h"
 #include "tests/support/ScriptedPrompter.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -206,4 +206,4 @@ TEST(RtMidiSystemAlone, NoServerNoSequencerNoNoise) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -32,7 +32,7 @@
 
 extern char** environ;
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 namespace fs = std::filesystem;
@@ -307,4 +307,4 @@ TEST_F(VirtualD10OverJack, StoresWriteTheTemporaryAreasIntoTheSlotsTheImageSays)
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -15,7 +15,7 @@
 namespace {
 
 using namespace varnock;
-using varnock::testing::Bytes;
+using varnock::testsupport::Bytes;
 
 class CancelAll : public Prompter {
   public:
@@ -43,8 +43,8 @@ void CheckPort(const MidiInPort& port) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2)
         return 0;
-    varnock::testing::FakeClock clock;
-    varnock::testing::FakeMidiSystem midi(clock);
+    varnock::testsupport::FakeClock clock;
+    varnock::testsupport::FakeMidiSystem midi(clock);
     CancelAll prompter;
     MidiPorts ports;
     MidiLink link;

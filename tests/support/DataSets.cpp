@@ -2,7 +2,7 @@
 
 #include "core/midi/SysExMessage.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 std::vector<std::uint8_t> HandDataSet(SynthAddress address, const std::vector<std::uint8_t>& data,
                                       std::uint8_t device) {
@@ -32,4 +32,4 @@ EncodedDataSet(SynthAddress address, const std::vector<std::uint8_t>& data, std:
     return out;
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -5,7 +5,7 @@
 
 #include "core/synth/SynthAddress.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // A DT1 data set built byte by byte, for tests of the encoder and of the paths
 // that carry its output, so they do not lean on the code they check.
@@ -17,4 +17,4 @@ std::vector<std::uint8_t> EncodedDataSet(SynthAddress address,
                                          const std::vector<std::uint8_t>& data,
                                          std::uint8_t device = 0x10);
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -12,7 +12,7 @@
 #include "core/midi/MidiSystem.h"
 #include "tests/support/FakeClock.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -91,4 +91,4 @@ class FakeMidiSystem : public MidiSystem {
     int outputCloses_ = 0;
 };
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

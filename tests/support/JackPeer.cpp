@@ -1,6 +1,6 @@
 #include "tests/support/JackPeer.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 JackPeer::JackPeer(const std::string& client, Handler handler)
     : handler_(std::move(handler)), in_(RtMidi::UNIX_JACK, client),
@@ -59,4 +59,4 @@ void JackPeer::Run() {
     }
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

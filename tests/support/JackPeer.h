@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // A MIDI peer on a JACK client of its own, with an "in" and an "out" port.
 // Every message it hears goes, in order, to the handler on a worker thread,
@@ -48,4 +48,4 @@ class JackPeer {
     std::thread worker_;
 };
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

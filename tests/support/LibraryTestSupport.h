@@ -13,7 +13,7 @@
 #include "core/midi/Prompter.h"
 #include "core/synth/SynthAddress.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -71,4 +71,4 @@ Bytes EntryData(const LibraryEntry& entry);
 std::filesystem::path RealFile(const std::string& relative);
 Bytes ReadWholeFile(const std::filesystem::path& path);
 
-} // namespace varnock::test
+} // namespace varnock::testsupport

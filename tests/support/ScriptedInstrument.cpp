@@ -3,7 +3,7 @@
 #include "core/midi/SysExMessage.h"
 #include "core/synth/MemoryMap.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 namespace {
 
@@ -103,4 +103,4 @@ void ScriptedInstrument::TakeData(SynthAddress address, const Bytes& data) {
     Fill(address, data);
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

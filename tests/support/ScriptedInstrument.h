@@ -9,7 +9,7 @@
 #include "core/synth/SynthMode.h"
 #include "tests/support/FakeMidiSystem.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // A stand-in for the instrument behind a FakeMidiSystem: a flat memory that
 // answers each RQ1 with one DT1 and takes DT1 data sets, with scripted
@@ -60,4 +60,4 @@ class ScriptedInstrument {
 // The SynthAddress an exclusive message carries (bytes 5-7).
 SynthAddress MessageAddress(const Bytes& message);
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -6,7 +6,7 @@
 
 #include "core/midi/Prompter.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // Records every box and answers from a queue. A box nobody scripted fails
 // the running test and is answered with the button that ends the loop it
@@ -30,4 +30,4 @@ class ScriptedPrompter : public Prompter {
     std::vector<Prompt> prompts_;
 };
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

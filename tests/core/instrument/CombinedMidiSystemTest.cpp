@@ -13,8 +13,8 @@
 namespace varnock {
 namespace {
 
-using testing::FakeClock;
-using testing::FakeMidiSystem;
+using testsupport::FakeClock;
+using testsupport::FakeMidiSystem;
 
 struct Call {
     MidiHandle handle;
@@ -107,7 +107,7 @@ TEST_F(CombinedMidiSystemTest, CallbacksSeeTheCombinedHandle) {
 }
 
 TEST_F(CombinedMidiSystemTest, ProgramReadsTheBuiltInDeviceThroughIt) {
-    testing::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     MidiPorts ports;
     MidiLink link;
     link.system = &system_;
@@ -119,8 +119,8 @@ TEST_F(CombinedMidiSystemTest, ProgramReadsTheBuiltInDeviceThroughIt) {
     CloseInput(system_, ports.in);
     CloseOutput(system_, ports.out);
     builtIn_.Device().WaitIdle();
-    testing::ExpectImageOf(builtIn_.Device().With([](VirtualD10& i) -> VirtualD10& { return i; }),
-                           memory);
+    testsupport::ExpectImageOf(
+        builtIn_.Device().With([](VirtualD10& i) -> VirtualD10& { return i; }), memory);
 }
 
 } // namespace

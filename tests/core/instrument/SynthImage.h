@@ -8,7 +8,7 @@
 #include "core/instrument/VirtualD10.h"
 #include "core/synth/SynthMemory.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // Every member of the program's image against the instrument's memory it
 // mirrors, area by area, so a mismatch names its place.
@@ -73,4 +73,4 @@ inline void ExpectImageOf(VirtualD10& instrument, const SynthMemory& image) {
     }
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

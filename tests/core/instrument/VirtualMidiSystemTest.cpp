@@ -18,8 +18,8 @@
 namespace varnock {
 namespace {
 
-using testing::ExpectImageOf;
-using testing::ScriptedPrompter;
+using testsupport::ExpectImageOf;
+using testsupport::ScriptedPrompter;
 
 VirtualMidiOptions Untimed(SynthMode mode = SynthMode::MultiTimbral) {
     VirtualMidiOptions options;

@@ -4,7 +4,7 @@
 #include "core/midi/MidiLink.h"
 #include "tests/support/FakeMidiSystem.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 using Shorts = std::vector<std::uint32_t>;
@@ -186,4 +186,4 @@ TEST_F(KeyboardPlayerTest, OctaveOffsetMovesWhichKeyTheHookReaches) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -9,7 +9,7 @@
 #include "core/library/AtomicFileSink.h"
 #include "tests/support/LibraryTestSupport.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 namespace fs = std::filesystem;
@@ -123,4 +123,4 @@ TEST_F(AtomicFileSinkTest, AFailedWriteKeepsTheOldFile) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

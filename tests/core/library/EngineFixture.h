@@ -10,7 +10,7 @@
 #include "tests/support/ScriptedInstrument.h"
 #include "tests/support/ScriptedPrompter.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 
 // A link with both ports open on the fake MIDI system.
 class LinkTest : public ::testing::Test {
@@ -22,9 +22,9 @@ class LinkTest : public ::testing::Test {
     }
     void SetUp() override { ASSERT_EQ(OpenMidiPorts(link_, ports_), 0); }
 
-    testing::FakeClock clock_{1000};
-    testing::FakeMidiSystem midi_{clock_};
-    testing::ScriptedPrompter prompter_;
+    testsupport::FakeClock clock_{1000};
+    testsupport::FakeMidiSystem midi_{clock_};
+    testsupport::ScriptedPrompter prompter_;
     MidiPorts ports_;
     MidiLink link_;
     SynthMemory memory_;
@@ -33,14 +33,14 @@ class LinkTest : public ::testing::Test {
 // ... with the scripted instrument behind it, for exact requests and faults.
 class ScriptedLinkTest : public LinkTest {
   protected:
-    testing::ScriptedInstrument instrument_{midi_, clock_};
+    testsupport::ScriptedInstrument instrument_{midi_, clock_};
 };
 
 // ... with the virtual D-10 behind it, answering as the instrument does.
 class VirtualD10LinkTest : public LinkTest {
   protected:
     VirtualD10LinkTest() {
-        midi_.onLongSent = [this](const testing::Bytes& message) {
+        midi_.onLongSent = [this](const testsupport::Bytes& message) {
             for (const VirtualD10::Message& reply : d10_.Receive(message)) {
                 {
                     {
@@ -53,4 +53,4 @@ class VirtualD10LinkTest : public LinkTest {
     VirtualD10 d10_;
 };
 
-} // namespace varnock::test
+} // namespace varnock::testsupport

@@ -6,7 +6,7 @@
 #include "tests/support/LibraryTestSupport.h"
 #include "tests/support/ScriptedInstrument.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 using Requests = std::vector<std::pair<SynthAddress, int>>;
@@ -36,7 +36,7 @@ class LoadEngineTest : public ScriptedLinkTest {
     // Every data set the instrument took and the time it came.
     void RecordSends() {
         auto ear = midi_.onLongSent;
-        midi_.onLongSent = [this, ear](const testing::Bytes& message) {
+        midi_.onLongSent = [this, ear](const testsupport::Bytes& message) {
             if (message[4] == 0x12) {
                 sendTimes_.push_back(clock_.Milliseconds());
             }
@@ -122,4 +122,4 @@ TEST_F(LoadEngineTest, ReportsProgress) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

@@ -13,7 +13,7 @@
 #include "tests/core/library/EngineFixture.h"
 #include "tests/support/LibraryTestSupport.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 namespace fs = std::filesystem;
@@ -152,7 +152,7 @@ TEST_F(SaveEngineTest, ReportsProgress) {
 }
 
 TEST(CheckSaveSelection, AnEmptySelectionIsRefused) {
-    testing::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     EXPECT_TRUE(CheckSaveSelection(prompter, 1u << kSaveSystem));
     EXPECT_TRUE(prompter.Prompts().empty());
     prompter.Answer(PromptButton::Ok);
@@ -249,4 +249,4 @@ TEST_F(SaveFileTest, AFullDiskKeepsTheOldFile) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

@@ -5,7 +5,7 @@
 #include "core/library/MidiFileWriter.h"
 #include "tests/support/LibraryTestSupport.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 const Bytes kSystem = DataSet(0x100000, Ramp(50));
@@ -120,4 +120,4 @@ TEST(LibraryWriter, ABlockThatDoesNotFitFails) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

@@ -9,7 +9,7 @@
 #include "tests/core/library/EngineFixture.h"
 #include "tests/support/LibraryTestSupport.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 using LibraryRoundTrip = VirtualD10LinkTest;
@@ -75,4 +75,4 @@ TEST_F(LibraryRoundTrip, ALoadedLibraryReachesTheInstrumentAndTheImage) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

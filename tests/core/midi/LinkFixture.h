@@ -10,7 +10,7 @@
 #include "tests/support/ScriptedInstrument.h"
 #include "tests/support/ScriptedPrompter.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // A link on the fake MIDI system with a scripted instrument behind it.
 class LinkFixture : public ::testing::Test {
@@ -79,4 +79,4 @@ inline Bytes Pattern(std::size_t n, unsigned seed) {
     return bytes;
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -6,7 +6,7 @@
 #include "core/midi/MemoryTransfer.h"
 #include "tests/core/midi/LinkFixture.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 using Requests = std::vector<std::pair<SynthAddress, int>>;
@@ -313,4 +313,4 @@ TEST_F(EnsureSynthModeTest, AnAbortedReadEndsIt) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

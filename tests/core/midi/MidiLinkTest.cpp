@@ -5,7 +5,7 @@
 #include "core/porthub/PortHub.h"
 #include "tests/core/midi/LinkFixture.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 using MidiPortsOpen = LinkFixture;
@@ -215,4 +215,4 @@ TEST(WirePacer, MessagesPlayForTheirWireTimeOneAfterAnother) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

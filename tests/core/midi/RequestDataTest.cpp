@@ -6,7 +6,7 @@
 #include "core/midi/SysExMessage.h"
 #include "tests/core/midi/LinkFixture.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 using RequestDataTest = OpenLinkFixture;
@@ -269,4 +269,4 @@ TEST_F(RequestDataTest, SendDataNeverWritesPastTheOutgoingBuffer) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -6,7 +6,7 @@
 #include "core/midi/Snapshot.h"
 #include "tests/core/midi/LinkFixture.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 class SnapshotTest : public OpenLinkFixture {
@@ -128,4 +128,4 @@ TEST_F(SnapshotTest, ExchangeBringsBackExactlyTheHeldAreas) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

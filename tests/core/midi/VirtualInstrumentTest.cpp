@@ -11,7 +11,7 @@
 #include "core/synth/SynthMemory.h"
 #include "tests/support/ScriptedPrompter.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -142,4 +142,4 @@ TEST_F(VirtualInstrument, CompareSwapsTheInstrumentToo) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -8,7 +8,7 @@
 #include "core/select/StoreToSynth.h"
 #include "tests/core/midi/LinkFixture.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -169,4 +169,4 @@ TEST_F(StoreToSynthTest, SlotsOrAreasOutOfRangeSendAndChangeNothing) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -9,7 +9,7 @@
 #include "tests/support/gui/SliderCase.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 class SystemWindowTest : public QObject {
     Q_OBJECT

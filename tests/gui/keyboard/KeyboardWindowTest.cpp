@@ -10,7 +10,7 @@
 #include "tests/support/FakeMidiSystem.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "tests/support/gui/SliderCase.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "tests/support/JackServer.h"
 #include "tests/support/LibraryTestSupport.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,7 +26,7 @@ const std::string kOwnClient = "varnock-lib-" + std::to_string(getpid());
 class JackD10 {
   public:
     JackD10()
-        : peer_(kPeerClient, [this](const Bytes& m, testing::JackPeer& peer) {
+        : peer_(kPeerClient, [this](const Bytes& m, testsupport::JackPeer& peer) {
               for (const VirtualD10::Message& reply : d10_.Receive(m)) {
                   peer.Send(reply);
               }
@@ -40,7 +40,7 @@ class JackD10 {
 
   private:
     VirtualD10 d10_;
-    testing::JackPeer peer_;
+    testsupport::JackPeer peer_;
 };
 
 std::string FindDevice(MidiSystem& system, bool input, const std::string& port) {
@@ -60,10 +60,10 @@ std::string FindDevice(MidiSystem& system, bool input, const std::string& port) 
 class VarnockLibJack : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!testing::JackServer::Installed()) {
+        if (!testsupport::JackServer::Installed()) {
             GTEST_SKIP() << "jackd is not installed";
         }
-        jack_ = std::make_unique<testing::JackServer>(256);
+        jack_ = std::make_unique<testsupport::JackServer>(256);
         ASSERT_TRUE(jack_->Running()) << "jackd -d dummy did not start";
         peer_ = std::make_unique<JackD10>();
         system_ = std::make_unique<RtMidiSystem>(clock_, kOwnClient);
@@ -90,7 +90,7 @@ class VarnockLibJack : public ::testing::Test {
     }
 
     SteadyClock clock_;
-    std::unique_ptr<testing::JackServer> jack_;
+    std::unique_ptr<testsupport::JackServer> jack_;
     std::unique_ptr<JackD10> peer_;
     std::unique_ptr<RtMidiSystem> system_;
     std::string in_;
@@ -128,4 +128,4 @@ TEST_F(VarnockLibJack, PortsSendAndDumpThroughTheRealDriver) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

@@ -9,7 +9,7 @@
 #include "tests/core/library/EngineFixture.h"
 #include "tests/support/LibraryTestSupport.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 namespace fs = std::filesystem;
@@ -247,4 +247,4 @@ TEST_F(CommandTest, DumpWithoutAnswersKeepsTheOldFile) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

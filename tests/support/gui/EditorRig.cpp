@@ -4,7 +4,7 @@
 
 #include "core/midi/MemoryTransfer.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 DataSetSent ParseDataSet(const Bytes& m) {
     DataSetSent set;
@@ -71,4 +71,4 @@ void EditorRig::SwitchInstrument(SynthMode mode) {
     instrument.Device().With([mode](VirtualD10& d10) { d10.SetMode(mode); });
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

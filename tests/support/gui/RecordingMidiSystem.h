@@ -6,7 +6,7 @@
 #include "core/midi/MidiSystem.h"
 #include "tests/support/FakeMidiSystem.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // Passes everything on to the MIDI system behind it and keeps a copy of
 // every long message the program hands over, in order.
@@ -86,4 +86,4 @@ class RecordingMidiSystem : public MidiSystem {
     MidiSystem& inner_;
 };
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -9,7 +9,7 @@
 #include "gui/app/Resources.h"
 #include "gui/kit/CommandIds.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 namespace {
 
@@ -104,4 +104,4 @@ QString ShellRig::IniValue(const QString& key) const {
     return file.value("MIDI/" + key).toString();
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -17,7 +17,7 @@
 #include "gui/kit/EditorWindow.h"
 #include "tests/support/ScriptedPrompter.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // A settings file as Setup leaves it, on the virtual D-10.
 constexpr const char* kSetUpIni = "[MIDI]\nMidiIn=0\nMidiOut=0\nSysExChannel=16\nPart1=0\n"
@@ -104,4 +104,4 @@ template <typename T> void WhenShown(std::function<void(T*)> act) {
     timer->start(10);
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport
