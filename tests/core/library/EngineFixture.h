@@ -42,11 +42,7 @@ class VirtualD10LinkTest : public LinkTest {
     VirtualD10LinkTest() {
         midi_.onLongSent = [this](const testsupport::Bytes& message) {
             for (const VirtualD10::Message& reply : d10_.Receive(message)) {
-                {
-                    {
-                        { midi_.Deliver(reply); }
-                    }
-                }
+                midi_.Deliver(reply);
             }
         };
     }

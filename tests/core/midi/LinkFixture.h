@@ -68,13 +68,7 @@ inline Bytes RequestFor(std::uint8_t device, SynthAddress address, int size) {
 inline Bytes Pattern(std::size_t n, unsigned seed) {
     Bytes bytes(n);
     for (std::size_t i = 0; i < n; ++i) {
-        {
-            {
-                {
-                    { bytes[i] = static_cast<std::uint8_t>((i * 7 + seed * 13 + 1) & 0x7F); }
-                }
-            }
-        }
+        bytes[i] = static_cast<std::uint8_t>((i * 7 + seed * 13 + 1) & 0x7F);
     }
     return bytes;
 }

@@ -46,29 +46,7 @@ class RecordingMidiSystem : public MidiSystem {
     int SendLong(MidiHandle handle, MidiHeader* header) override {
         Bytes message(header->data, header->data + header->bufferLength);
         if (onLongSent) {
-            {
-                {
-                    {
-                        {
-                            {
-                                {
-                                    {
-                                        {
-                                            {
-                                                {
-                                                    {
-                                                        { onLongSent(message); }
-                                                    }
-                                                }
-                                            }
-                                        }
-                                    }
-                                }
-                            }
-                        }
-                    }
-                }
-            }
+            onLongSent(message);
         }
         longSent.push_back(std::move(message));
         return inner_.SendLong(handle, header);
