@@ -12,10 +12,9 @@
 #include "core/library/LibraryState.h"
 #include "core/midi/Prompter.h"
 #include "core/synth/SynthAddress.h"
+#include "tests/support/Bytes.h"
 
 namespace varnock::testsupport {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // A DT1 data set as the instrument sends it.
 Bytes DataSet(SynthAddress address, const Bytes& data, std::uint8_t device = 0x10);

@@ -2,8 +2,8 @@
 
 #include "core/library/ClassifyDataSet.h"
 #include "core/library/LibraryLoad.h"
-#include "tests/core/library/EngineFixture.h"
 #include "tests/support/LibraryTestSupport.h"
+#include "tests/support/LinkFixture.h"
 #include "tests/support/ScriptedInstrument.h"
 
 namespace varnock::testsupport {
@@ -26,7 +26,7 @@ TEST(ReloadFlags, PartTimbresAndPatchBringTheToneTemps) {
     }
 }
 
-class LoadEngineTest : public ScriptedLinkTest {
+class LoadEngineTest : public ScriptedLinkFixture {
   protected:
     // The library a file with these data sets gives.
     void Add(SynthAddress address, const Bytes& data) {

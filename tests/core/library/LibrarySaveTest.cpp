@@ -10,8 +10,8 @@
 #include "core/library/MidiFileWriter.h"
 #include "core/library/SaveData.h"
 #include "core/midi/SysExMessage.h"
-#include "tests/core/library/EngineFixture.h"
 #include "tests/support/LibraryTestSupport.h"
+#include "tests/support/LinkFixture.h"
 
 namespace varnock::testsupport {
 namespace {
@@ -93,7 +93,7 @@ TEST(SaveDataItem, NamesTheLines) {
     EXPECT_EQ(kSaveDataItems[kSaveDataItemsWithoutPatches], "PATCH TEMP AREA");
 }
 
-using SaveEngineTest = ScriptedLinkTest;
+using SaveEngineTest = ScriptedLinkFixture;
 
 TEST_F(SaveEngineTest, SystemOnlyIsOneMessageAsTheInstrumentSentIt) {
     instrument_.Fill(0x100000, Ramp(50, 3));
@@ -164,10 +164,10 @@ TEST(CheckSaveSelection, AnEmptySelectionIsRefused) {
 }
 
 // Saves into a real folder that holds an old library.
-class SaveFileTest : public ScriptedLinkTest {
+class SaveFileTest : public ScriptedLinkFixture {
   protected:
     void SetUp() override {
-        ScriptedLinkTest::SetUp();
+        ScriptedLinkFixture::SetUp();
         folder_ = fs::temp_directory_path() /
                   ("varnock-save-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());

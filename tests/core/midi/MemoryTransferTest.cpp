@@ -4,7 +4,8 @@
 
 #include "core/midi/BusyCursor.h"
 #include "core/midi/MemoryTransfer.h"
-#include "tests/core/midi/LinkFixture.h"
+#include "tests/support/DataSets.h"
+#include "tests/support/LinkFixture.h"
 
 namespace varnock::testsupport {
 namespace {
@@ -18,10 +19,10 @@ class CursorLog : public BusyCursor {
     std::string log;
 };
 
-class ReadSynthMemoryTest : public OpenLinkFixture {
+class ReadSynthMemoryTest : public ScriptedLinkFixture {
   protected:
     void SetUp() override {
-        OpenLinkFixture::SetUp();
+        ScriptedLinkFixture::SetUp();
         link_.busyCursor = &cursor_;
     }
     Requests Read(unsigned flags, unsigned mask, int expected = kTransferDone) {
@@ -71,7 +72,7 @@ TEST_F(ReadSynthMemoryTest, ToneMaskAndFlagsChooseTheToneRequests) {
         EXPECT_EQ(Read(c.flags, c.mask), c.expected) << std::hex << c.flags << " " << c.mask;
         std::vector<Bytes> wire;
         for (const auto& [address, size] : c.expected) {
-            wire.push_back(RequestFor(0x10, address, size));
+            wire.push_back(HandRequest(address, size));
         }
         EXPECT_EQ(TakeSent(), wire) << std::hex << c.flags << " " << c.mask;
     }
@@ -188,10 +189,10 @@ class ToneMenuLog : public ToneMenuHost {
     std::vector<SynthMode> modes;
 };
 
-class EnsureSynthModeTest : public OpenLinkFixture {
+class EnsureSynthModeTest : public ScriptedLinkFixture {
   protected:
     void SetUp() override {
-        OpenLinkFixture::SetUp();
+        ScriptedLinkFixture::SetUp();
         const Bytes tone1 = Pattern(246, 3);
         std::copy(tone1.begin(), tone1.end(), memory_.toneTemps[0].begin());
     }

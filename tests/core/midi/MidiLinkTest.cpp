@@ -3,7 +3,8 @@
 #include "core/midi/MidiSystem.h"
 #include "core/midi/WirePacer.h"
 #include "core/porthub/PortHub.h"
-#include "tests/core/midi/LinkFixture.h"
+#include "tests/support/DataSets.h"
+#include "tests/support/LinkFixture.h"
 
 namespace varnock::testsupport {
 namespace {
@@ -85,8 +86,8 @@ TEST_F(MidiPortsOpen, OpeningAnOpenPortClosesItFirst) {
 using MidiInput = OpenLinkFixture;
 
 TEST_F(MidiInput, OneBufferHoldsOneMessageUntilRecycled) {
-    const Bytes first = DataSet(0x10, 0x100000, {1, 2, 3});
-    const Bytes second = DataSet(0x10, 0x100000, {4, 5, 6});
+    const Bytes first = HandDataSet(0x100000, {1, 2, 3});
+    const Bytes second = HandDataSet(0x100000, {4, 5, 6});
     midi_.Deliver(first);
     midi_.Deliver(second); // no buffer: lost
     ASSERT_TRUE(ports_.in.longArrived.load());
@@ -102,7 +103,7 @@ TEST_F(MidiInput, OneBufferHoldsOneMessageUntilRecycled) {
 }
 
 TEST_F(MidiInput, LongMessagesAreCutToTheBuffer) {
-    Bytes huge = DataSet(0x10, 0x040000, Pattern(65536, 3));
+    Bytes huge = HandDataSet(0x040000, Pattern(65536, 3));
     midi_.Deliver(huge);
     MidiHeader* header = ports_.in.bufferHeader.load();
     ASSERT_NE(header, nullptr);
@@ -155,7 +156,7 @@ std::unique_ptr<OutputMessage> Message(const Bytes& bytes) {
 }
 
 TEST_F(SendLongTest, SendErrorRetryThenCancel) {
-    const Bytes bytes = DataSet(0x10, 0x030000, {2});
+    const Bytes bytes = HandDataSet(0x030000, {2});
     midi_.sendErrors = {MidiError::kNotReady};
     prompter_.Answer(PromptButton::Retry);
     EXPECT_EQ(SendLong(link_, Message(bytes)), 0);
@@ -176,7 +177,7 @@ TEST_F(SendLongTest, SendErrorRetryThenCancel) {
 TEST_F(SendLongTest, WaitsWhileTheDriverPlays) {
     midi_.stillPlayingReleases = 30;
     const std::uint32_t start = clock_.Milliseconds();
-    EXPECT_EQ(SendLong(link_, Message(DataSet(0x10, 0x030000, {2}))), 0);
+    EXPECT_EQ(SendLong(link_, Message(HandDataSet(0x030000, {2}))), 0);
     EXPECT_EQ(clock_.Milliseconds() - start, 30u);
     EXPECT_TRUE(ports_.out.unreleased.empty());
 }
@@ -184,7 +185,7 @@ TEST_F(SendLongTest, WaitsWhileTheDriverPlays) {
 TEST_F(SendLongTest, GivesUpAfterASecondAndLeavesTheMessageWithTheDriver) {
     midi_.stillPlayingReleases = -1;
     const std::uint32_t start = clock_.Milliseconds();
-    EXPECT_EQ(SendLong(link_, Message(DataSet(0x10, 0x030000, {2}))), MidiError::kStillPlaying);
+    EXPECT_EQ(SendLong(link_, Message(HandDataSet(0x030000, {2}))), MidiError::kStillPlaying);
     EXPECT_EQ(clock_.Milliseconds() - start, kSendWaitLimitMs);
     EXPECT_EQ(ports_.out.unreleased.size(), 1u);
     CloseOutput(midi_, ports_.out);

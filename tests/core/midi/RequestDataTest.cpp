@@ -4,12 +4,13 @@
 
 #include "core/midi/RequestData.h"
 #include "core/midi/SysExMessage.h"
-#include "tests/core/midi/LinkFixture.h"
+#include "tests/support/DataSets.h"
+#include "tests/support/LinkFixture.h"
 
 namespace varnock::testsupport {
 namespace {
 
-using RequestDataTest = OpenLinkFixture;
+using RequestDataTest = ScriptedLinkFixture;
 
 constexpr SynthAddress kSystem = 0x100000;
 const Bytes kSystemRequest{0xF0, 0x41, 0x10, 0x16, 0x11, 0x10, 0x00,
@@ -120,7 +121,7 @@ TEST_F(RequestDataTest, RawCopiesTheWholeAnswer) {
     Bytes destination(256 + 4, 0xEE);
     EXPECT_EQ(RequestData(link_, tone2, 246, destination.data(), TimeoutBox::None, true),
               RequestStatus::Done);
-    const Bytes expected = DataSet(0x10, tone2, Pattern(246, 5));
+    const Bytes expected = HandDataSet(tone2, Pattern(246, 5));
     ASSERT_EQ(expected.size(), 256u);
     EXPECT_EQ(Bytes(destination.begin(), destination.begin() + 256), expected);
     EXPECT_EQ(Bytes(destination.begin() + 256, destination.end()), Bytes(4, 0xEE));
@@ -142,8 +143,9 @@ TEST_F(RequestDataTest, StaleAnswerIsTakenByTheNextRequest) {
 TEST_F(RequestDataTest, MessagesThatDoNotMatchAreRecycledAndTheWaitGoesOn) {
     instrument_.Fill(kSystem, Pattern(50, 4));
     instrument_.Default().delayMs = 100;
-    midi_.DeliverAt(clock_.Milliseconds() + 10, DataSet(0x10, 0x030000, {1, 2}));   // other address
-    midi_.DeliverAt(clock_.Milliseconds() + 20, DataSet(0x11, kSystem, Bytes(50))); // other device
+    midi_.DeliverAt(clock_.Milliseconds() + 10, HandDataSet(0x030000, {1, 2})); // other address
+    midi_.DeliverAt(clock_.Milliseconds() + 20,
+                    HandDataSet(kSystem, Bytes(50), 0x11)); // other device
     midi_.DeliverAt(clock_.Milliseconds() + 30, {0xF0, 0x41, 0x10, 0x16, 0x11, 0xF7}); // an RQ1
     midi_.DeliverAt(clock_.Milliseconds() + 40, {0xF0, 0x43, 0x10, 0x16, 0x12, 0x10, 0, 0, 0xF7});
     Bytes destination(50);
@@ -157,11 +159,11 @@ TEST_F(RequestDataTest, MessagesThatDoNotMatchAreRecycledAndTheWaitGoesOn) {
 
 TEST_F(RequestDataTest, AnAnswerFillingTheBufferTheMomentItIsBackIsKept) {
     instrument_.Default().silent = true;
-    midi_.Deliver(DataSet(0x10, 0x030000, {1})); // waiting in the buffer
+    midi_.Deliver(HandDataSet(0x030000, {1})); // waiting in the buffer
     bool answered = false;
     midi_.onBufferAdded = [&] {
         if (!std::exchange(answered, true)) {
-            midi_.Deliver(DataSet(0x10, kSystem, Pattern(50, 6)));
+            midi_.Deliver(HandDataSet(kSystem, Pattern(50, 6)));
         }
     };
     Bytes destination(50);
@@ -196,19 +198,19 @@ TEST_F(RequestDataTest, AnswersFromAnotherDeviceNeverEndTheWait) {
 }
 
 TEST_F(RequestDataTest, OversizedAndUnsolicitedInputNeverOverruns) {
-    midi_.Deliver(DataSet(0x10, 0x040000, Pattern(290, 6))); // 300 bytes, nobody asked
+    midi_.Deliver(HandDataSet(0x040000, Pattern(290, 6))); // 300 bytes, nobody asked
     instrument_.Default().silent = true;
     Bytes destination(246 + 10 + 8, 0xEE);
     EXPECT_EQ(RequestData(link_, 0x040000, 246, destination.data(), TimeoutBox::None, true),
               RequestStatus::Done);
-    const Bytes sent = DataSet(0x10, 0x040000, Pattern(290, 6));
+    const Bytes sent = HandDataSet(0x040000, Pattern(290, 6));
     EXPECT_EQ(Bytes(destination.begin(), destination.begin() + 256),
               Bytes(sent.begin(), sent.begin() + 256));
     EXPECT_EQ(Bytes(destination.begin() + 256, destination.end()), Bytes(8, 0xEE));
 
     // size 255 asks for bytes 8 to 262 of a 256-byte buffer: only 248 exist.
     const Bytes tail = Pattern(255, 7);
-    midi_.Deliver(DataSet(0x10, 0x040000, tail));
+    midi_.Deliver(HandDataSet(0x040000, tail));
     Bytes big(255 + 8, 0xEE);
     EXPECT_EQ(RequestData(link_, 0x040000, 255, big.data(), TimeoutBox::None, false),
               RequestStatus::Done);
@@ -217,7 +219,7 @@ TEST_F(RequestDataTest, OversizedAndUnsolicitedInputNeverOverruns) {
 }
 
 TEST_F(RequestDataTest, WhateverTheCableCarriesTheNextRequestStillGetsItsAnswer) {
-    Bytes noF7 = DataSet(0x10, kSystem, Pattern(50, 3));
+    Bytes noF7 = HandDataSet(kSystem, Pattern(50, 3));
     noF7.pop_back();
     Bytes flood;
     for (int i = 0; i < 20000; ++i) {
@@ -233,9 +235,9 @@ TEST_F(RequestDataTest, WhateverTheCableCarriesTheNextRequestStillGetsItsAnswer)
     } cases[] = {
         {"garbage", garbage},
         {"exclusive without F7", noF7},
-        {"64 KiB exclusive", DataSet(0x10, 0x040000, Bytes(65536, 0x55))},
+        {"64 KiB exclusive", HandDataSet(0x040000, Bytes(65536, 0x55))},
         {"a flood of notes", flood},
-        {"an answer nobody asked for", DataSet(0x10, 0x030000, {1})},
+        {"an answer nobody asked for", HandDataSet(0x030000, {1})},
     };
     instrument_.Fill(kSystem, Pattern(50, 8));
     for (const auto& c : cases) {
@@ -255,7 +257,7 @@ TEST_F(RequestDataTest, SendByteAndSendDataSendOneDataSet) {
     const std::vector<Bytes> sent = TakeSent();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], (Bytes{0xF0, 0x41, 0x10, 0x16, 0x12, 0x03, 0x00, 0x00, 0x02, 0x7B, 0xF7}));
-    EXPECT_EQ(sent[1], DataSet(0x10, 0x040176, tone));
+    EXPECT_EQ(sent[1], HandDataSet(0x040176, tone));
     EXPECT_EQ(instrument_.Read(0x040176, 246), tone);
 }
 
@@ -265,7 +267,7 @@ TEST_F(RequestDataTest, SendDataNeverWritesPastTheOutgoingBuffer) {
     const std::vector<Bytes> sent = TakeSent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].size(), 280u);
-    EXPECT_EQ(sent[0], DataSet(0x10, 0x080000, Bytes(data.begin(), data.begin() + 270)));
+    EXPECT_EQ(sent[0], HandDataSet(0x080000, Bytes(data.begin(), data.begin() + 270)));
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 
 #include "core/select/StoreLists.h"
 #include "core/select/StoreToSynth.h"
-#include "tests/core/midi/LinkFixture.h"
+#include "tests/support/DataSets.h"
+#include "tests/support/LinkFixture.h"
 
 namespace varnock::testsupport {
 namespace {
@@ -110,8 +111,8 @@ TEST_F(StoreToSynthTest, EachStoreSendsOneWriteRequestNamingTheSlot) {
     };
     for (const StoreCase& c : cases) {
         EXPECT_EQ(c.store(link_, memory_, c.area, c.slot), kStoreDone) << c.what;
-        EXPECT_EQ(TakeSent(), std::vector<Bytes>{DataSet(0x10, c.address,
-                                                         {static_cast<std::uint8_t>(c.slot), 0})})
+        EXPECT_EQ(TakeSent(), std::vector<Bytes>{HandDataSet(
+                                  c.address, {static_cast<std::uint8_t>(c.slot), 0})})
             << c.what << " " << c.area << " into " << c.slot;
     }
     EXPECT_TRUE(prompter_.Prompts().empty());

@@ -6,8 +6,8 @@
 
 #include "core/library/MidiFileWriter.h"
 #include "programs/varnock-lib/Commands.h"
-#include "tests/core/library/EngineFixture.h"
 #include "tests/support/LibraryTestSupport.h"
+#include "tests/support/LinkFixture.h"
 
 namespace varnock::testsupport {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A folder of its own per test, and the command's two streams.
-class CommandTest : public VirtualD10LinkTest {
+class CommandTest : public VirtualD10LinkFixture {
   protected:
     void SetUp() override {
         // The commands open the ports themselves.
