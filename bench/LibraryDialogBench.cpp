@@ -11,8 +11,11 @@
 #include <fstream>
 #include <vector>
 
+#include "bench/CountingPrompter.h"
+#include "core/instrument/VirtualMidiSystem.h"
 #include "core/library/LibraryList.h"
 #include "core/library/ReadLibraryFile.h"
+#include "core/midi/Clock.h"
 #include "core/midi/SysExMessage.h"
 #include "core/synth/MemoryMap.h"
 #include "gui/app/Session.h"
@@ -74,7 +77,10 @@ BENCHMARK(BM_CoreReaderLines)->Unit(benchmark::kMillisecond);
 
 void BM_DialogSelectionListed(benchmark::State& state) {
     App();
-    Session session(QString::fromStdString(LibraryPath() + ".ini"));
+    SteadyClock clock;
+    VirtualMidiSystem instrument({}, clock);
+    CountingPrompter prompter;
+    Session session(QString::fromStdString(LibraryPath() + ".ini"), instrument, clock, &prompter);
     OpenLibraryDialog dialog(nullptr, session, nullptr);
     dialog.show();
     const QString path = QString::fromStdString(LibraryPath());

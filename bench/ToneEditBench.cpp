@@ -8,6 +8,7 @@
 
 #include <stdexcept>
 
+#include "bench/CountingPrompter.h"
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
@@ -33,9 +34,7 @@ QApplication& App() {
 
 struct Instrument {
     Instrument() : system(Options(), clock) {
-        link.system = &system;
-        link.clock = &clock;
-        if (OpenMidiPorts(link, ports) != 0 ||
+        if (OpenMidiPorts(link) != 0 ||
             ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone) {
             throw std::runtime_error("the virtual D-10 did not answer");
         }
@@ -48,8 +47,9 @@ struct Instrument {
 
     SteadyClock clock;
     VirtualMidiSystem system;
+    CountingPrompter prompter;
     MidiPorts ports;
-    MidiLink link;
+    MidiLink link{ports, system, clock, prompter};
     SynthMemory memory;
     ProgramState state;
 };

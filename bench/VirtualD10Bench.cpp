@@ -10,11 +10,11 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/CountingPrompter.h"
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
-#include "core/midi/Prompter.h"
 #include "core/midi/SysExMessage.h"
 #include "core/synth/SynthMemory.h"
 
@@ -22,15 +22,6 @@ namespace varnock {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class CountingPrompter : public Prompter {
-  public:
-    PromptButton Show(const Prompt&) override {
-        ++shown;
-        return PromptButton::Cancel;
-    }
-    int shown = 0;
-};
 
 // Passes everything to the built-in device and counts the bytes on the
 // cable: every message sent, and the answer each RQ1 asks for (size + 10).
@@ -73,12 +64,7 @@ class WireCounter : public MidiSystem {
 };
 
 struct Rig {
-    explicit Rig(bool timing) : midi(Options(timing), clock), counter(midi) {
-        link.system = &counter;
-        link.prompter = &prompter;
-        link.clock = &clock;
-        OpenMidiPorts(link, ports);
-    }
+    explicit Rig(bool timing) : midi(Options(timing), clock), counter(midi) { OpenMidiPorts(link); }
     ~Rig() {
         CloseInput(counter, ports.in);
         CloseOutput(counter, ports.out);
@@ -93,7 +79,7 @@ struct Rig {
     WireCounter counter;
     CountingPrompter prompter;
     MidiPorts ports;
-    MidiLink link;
+    MidiLink link{ports, counter, clock, prompter};
     SynthMemory memory;
 };
 

@@ -15,13 +15,10 @@
 namespace varnock {
 namespace {
 
-void ShowSaveError(Prompter* prompter, int error) {
-    if (prompter == nullptr) {
-        return;
-    }
+void ShowSaveError(Prompter& prompter, int error) {
     char text[48];
     std::snprintf(text, sizeof text, kSaveErrorText, error);
-    prompter->Show({text, kProgramCaption, PromptIcon::Exclamation, PromptButtons::Ok});
+    prompter.Show({text, kProgramCaption, PromptIcon::Exclamation, PromptButtons::Ok});
 }
 
 int WriteFile(const MidiLink& link, AtomicFileSink& sink, LibraryFileType type,

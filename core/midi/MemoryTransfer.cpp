@@ -191,7 +191,7 @@ bool AskToSwitch(const MidiLink& link, SynthMode mode) {
     prompt.icon = PromptIcon::Exclamation;
     prompt.buttons = PromptButtons::OkCancel;
     prompt.defaultButton = PromptButton::Ok;
-    return link.prompter->Show(prompt) == PromptButton::Ok;
+    return link.prompter.Show(prompt) == PromptButton::Ok;
 }
 
 // The test write changes part 1's tone on the instrument; put both back.

@@ -33,8 +33,8 @@ void CopyAnswer(const MidiHeader& header, int size, std::uint8_t* destination, b
 bool Try(const MidiLink& link, SynthAddress address, int size, std::uint8_t* destination,
          bool raw) {
     Send(link, SysExMessage::kRQ1, address, nullptr, size);
-    Clock& clock = *link.clock;
-    MidiInPort& port = *link.inPort;
+    Clock& clock = link.clock;
+    MidiInPort& port = link.inPort;
     const std::uint32_t deadline = clock.Milliseconds() + kRequestTryMs;
     clock.BeginWait();
     while (!TickReached(clock.Milliseconds(), deadline)) {
@@ -67,7 +67,7 @@ PromptButton AskTimeout(const MidiLink& link, SynthAddress address, TimeoutBox b
     prompt.buttons = box == TimeoutBox::RetryCancel ? PromptButtons::RetryCancel
                                                     : PromptButtons::AbortRetryIgnore;
     prompt.defaultButton = PromptButton::Retry;
-    return link.prompter->Show(prompt);
+    return link.prompter.Show(prompt);
 }
 
 } // namespace

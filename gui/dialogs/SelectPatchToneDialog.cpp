@@ -166,8 +166,8 @@ void SelectPatchToneDialog::ReportNoTones(FileStatus status, const QString& path
         std::snprintf(formatted.data(), formatted.size(), kNoToneDataText, shown.constData());
         text = formatted.data();
     }
-    link_.prompter->Show({text, kLibraryNotLoadedCaption, PromptIcon::Exclamation,
-                          PromptButtons::Ok, PromptButton::Ok, this});
+    link_.prompter.Show({text, kLibraryNotLoadedCaption, PromptIcon::Exclamation, PromptButtons::Ok,
+                         PromptButton::Ok, this});
 }
 
 } // namespace varnock

@@ -31,7 +31,7 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, Session& session, QObject*
     setWindowTitle(kCaption);
     session.library.currentLibrary = &library_;
     session.library.loadedKinds = 0;
-    session.library.prompter = session.link.prompter;
+    session.library.prompter = &session.link.prompter;
     session.state.keyboardEnabled = false;
 
     files_->setFileMode(QFileDialog::ExistingFile);
@@ -86,10 +86,10 @@ void OpenLibraryDialog::ShowFile(const QString& path) {
         library_.Clear();
         return ReadLibraryFile(session_.library, this, path.toStdString());
     }();
-    if (status != FileStatus::Read && session_.link.prompter) {
-        session_.link.prompter->Show({FileStatusText(status), kLibraryNotOpenedCaption,
-                                      PromptIcon::Exclamation, PromptButtons::Ok, PromptButton::Ok,
-                                      this});
+    if (status != FileStatus::Read) {
+        session_.link.prompter.Show({FileStatusText(status), kLibraryNotOpenedCaption,
+                                     PromptIcon::Exclamation, PromptButtons::Ok, PromptButton::Ok,
+                                     this});
     }
     contents_->setUpdatesEnabled(true);
 }

@@ -112,10 +112,7 @@ bool SaveLibraryDialog::TakeChoices() {
                             ? LibraryFileType::Midi
                             : LibraryFileType::Exclusive;
     save.saveSelection = MarkedLines();
-    if (session_.link.prompter == nullptr) {
-        return save.saveSelection != 0;
-    }
-    return CheckSaveSelection(*session_.link.prompter, save.saveSelection, this);
+    return CheckSaveSelection(session_.link.prompter, save.saveSelection, this);
 }
 
 void SaveLibraryDialog::Save() {

@@ -452,7 +452,7 @@ void ToneEditWindow::PastePartial(int p) {
 
 void ToneEditWindow::Mutate() {
     ToneRecord& tone = memory_.toneTemps[n_];
-    const std::uint32_t ticks = link_.clock ? link_.clock->Milliseconds() : 0;
+    const std::uint32_t ticks = link_.clock.Milliseconds();
     MutateTone(tone, static_cast<std::uint16_t>(ticks & 0xFFFF));
     SendData(link_, ToneTempAddress(n_, 0), tone.data(), kToneRecordSize);
     RefreshAll();

@@ -24,19 +24,13 @@ constexpr int kNoDevice = -1;
 class CommandLink {
   public:
     CommandLink(MidiSystem& system, Clock& clock, Console& console)
-        : system_(system), prompter_(console.err) {
-        link.system = &system;
-        link.clock = &clock;
-        link.prompter = &prompter_;
-        link.inPort = &ports_.in;
-        link.outPort = &ports_.out;
-    }
+        : prompter_(console.err), link(ports_, system, clock, prompter_) {}
     ~CommandLink() {
         if (ports_.in.open) {
-            CloseInput(system_, ports_.in);
+            CloseInput(link.system, ports_.in);
         }
         if (ports_.out.open) {
-            CloseOutput(system_, ports_.out);
+            CloseOutput(link.system, ports_.out);
         }
     }
     CommandLink(const CommandLink&) = delete;
@@ -46,18 +40,18 @@ class CommandLink {
     bool Open(int in, int out) {
         link.outDevice = static_cast<std::uint16_t>(out);
         if (in == kNoDevice) {
-            return OpenOutput(system_, ports_.out, out) == MidiError::kNoError;
+            return OpenOutput(link.system, ports_.out, out) == MidiError::kNoError;
         }
         link.inDevice = static_cast<std::uint16_t>(in);
-        return OpenMidiPorts(link, ports_) == 0;
+        return OpenMidiPorts(link) == 0;
     }
 
-    MidiLink link;
-
   private:
-    MidiSystem& system_;
     ConsolePrompter prompter_;
     MidiPorts ports_;
+
+  public:
+    MidiLink link; // made after the prompter and the ports it refers to
 };
 
 // The device number of option name, kNoDevice when it is absent and not

@@ -90,22 +90,21 @@ class RtMidiJack : public ::testing::Test {
         peer_ = std::make_unique<JackPeer>(kPeerClient, &Answer);
         system_ = std::make_unique<RtMidiSystem>(clock_, kOwnClient);
         system_->SetPacing(false);
-        link_.system = system_.get();
-        link_.prompter = &prompter_;
-        link_.clock = &clock_;
+        link_ = std::make_unique<MidiLink>(ports_, *system_, clock_, prompter_);
         const int in = FindDevice(*system_, true, "out");
         const int out = FindDevice(*system_, false, "in");
         ASSERT_GE(in, 0) << Listing(*system_);
         ASSERT_GE(out, 0) << Listing(*system_);
-        link_.inDevice = static_cast<std::uint16_t>(in);
-        link_.outDevice = static_cast<std::uint16_t>(out);
-        ASSERT_EQ(OpenMidiPorts(link_, ports_), 0);
+        link_->inDevice = static_cast<std::uint16_t>(in);
+        link_->outDevice = static_cast<std::uint16_t>(out);
+        ASSERT_EQ(OpenMidiPorts(*link_), 0);
     }
     void TearDown() override {
         if (system_) {
             CloseInput(*system_, ports_.in);
             CloseOutput(*system_, ports_.out);
         }
+        link_.reset();
         system_.reset();
         peer_.reset();
         jack_.reset();
@@ -124,13 +123,13 @@ class RtMidiJack : public ::testing::Test {
     std::unique_ptr<JackPeer> peer_;
     std::unique_ptr<RtMidiSystem> system_;
     MidiPorts ports_;
-    MidiLink link_;
+    std::unique_ptr<MidiLink> link_;
 };
 
 TEST_F(RtMidiJack, RequestsAreAnsweredThroughTheRealDriver) {
     Bytes system(50);
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(RequestData(link_, 0x100000, 50, system.data(), TimeoutBox::None, false),
+    ASSERT_EQ(RequestData(*link_, 0x100000, 50, system.data(), TimeoutBox::None, false),
               RequestStatus::Done);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(system, Pattern(50));
@@ -139,14 +138,14 @@ TEST_F(RtMidiJack, RequestsAreAnsweredThroughTheRealDriver) {
                 std::chrono::duration<double, std::milli>(took).count());
 
     Bytes tone(256);
-    ASSERT_EQ(RequestData(link_, 0x040176, 246, tone.data(), TimeoutBox::None, true),
+    ASSERT_EQ(RequestData(*link_, 0x040176, 246, tone.data(), TimeoutBox::None, true),
               RequestStatus::Done);
     EXPECT_EQ(tone, HandDataSet(0x040176, Pattern(246))) << "a whole 256-byte message in one piece";
     EXPECT_TRUE(prompter_.Prompts().empty());
 }
 
 TEST_F(RtMidiJack, ShortMessagesArriveAndSysexSurvivesWhatTheWireCarries) {
-    ASSERT_EQ(SendShort(link_, 0x403C90), 0);
+    ASSERT_EQ(SendShort(*link_, 0x403C90), 0);
     ASSERT_TRUE(WaitFor([&] { return ports_.in.shortArrived.load() != 0; }));
     EXPECT_EQ(ports_.in.shortMessage.load(), 0x403C90u);
 
@@ -157,16 +156,16 @@ TEST_F(RtMidiJack, ShortMessagesArriveAndSysexSurvivesWhatTheWireCarries) {
     std::copy(noisy.begin(), noisy.end(), std::back_inserter(broken));
     peer_->Send(broken);
     Bytes answer(20);
-    ASSERT_EQ(RequestData(link_, kUnanswered, 20, answer.data(), TimeoutBox::None, false),
+    ASSERT_EQ(RequestData(*link_, kUnanswered, 20, answer.data(), TimeoutBox::None, false),
               RequestStatus::Done);
     EXPECT_EQ(answer, Pattern(20));
 
     peer_->Send(HandDataSet(0x040000, Pattern(290)));
     ASSERT_TRUE(WaitFor([&] { return ports_.in.longArrived.load() != 0; }));
     EXPECT_EQ(ports_.in.bufferHeader.load()->bytesRecorded, kInputBufferSize);
-    RecycleInput(link_, ports_.in.bufferHeader.load());
+    RecycleInput(*link_, ports_.in.bufferHeader.load());
     Bytes after(50);
-    EXPECT_EQ(RequestData(link_, 0x100000, 50, after.data(), TimeoutBox::None, false),
+    EXPECT_EQ(RequestData(*link_, 0x100000, 50, after.data(), TimeoutBox::None, false),
               RequestStatus::Done)
         << "the port is still usable";
 }
@@ -175,7 +174,7 @@ TEST_F(RtMidiJack, PacedSendsTakeTheirWireTime) {
     system_->SetPacing(true);
     const Bytes tone = Pattern(246);
     const auto start = std::chrono::steady_clock::now();
-    SendData(link_, 0x040000, tone.data(), 246);
+    SendData(*link_, 0x040000, tone.data(), 246);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(81));
     EXPECT_LT(took, std::chrono::milliseconds(1000));

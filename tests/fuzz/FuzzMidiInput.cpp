@@ -47,11 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     varnock::testsupport::FakeMidiSystem midi(clock);
     CancelAll prompter;
     MidiPorts ports;
-    MidiLink link;
-    link.system = &midi;
-    link.prompter = &prompter;
-    link.clock = &clock;
-    if (OpenMidiPorts(link, ports) != 0)
+    MidiLink link(ports, midi, clock, prompter);
+    if (OpenMidiPorts(link) != 0)
         __builtin_trap();
 
     const int requestSize = 1 + data[0] % 255;

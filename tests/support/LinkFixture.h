@@ -19,12 +19,6 @@ namespace varnock::testsupport {
 // yet open. Time moves only when a wait pauses.
 class LinkFixture : public ::testing::Test {
   protected:
-    LinkFixture() {
-        link_.system = &midi_;
-        link_.prompter = &prompter_;
-        link_.clock = &clock_;
-    }
-
     // The long messages sent since the last call.
     std::vector<Bytes> TakeSent() {
         std::vector<Bytes> sent = midi_.LongSent();
@@ -36,14 +30,14 @@ class LinkFixture : public ::testing::Test {
     FakeMidiSystem midi_{clock_};
     ScriptedPrompter prompter_;
     MidiPorts ports_;
-    MidiLink link_;
+    MidiLink link_{ports_, midi_, clock_, prompter_};
     SynthMemory memory_;
 };
 
 // ... with both ports open.
 class OpenLinkFixture : public LinkFixture {
   protected:
-    void SetUp() override { ASSERT_EQ(OpenMidiPorts(link_, ports_), 0); }
+    void SetUp() override { ASSERT_EQ(OpenMidiPorts(link_), 0); }
 };
 
 // ... with the scripted instrument behind it, for exact requests and faults.

@@ -23,6 +23,8 @@ class ScriptedPrompter : public Prompter {
     std::function<void(const Prompt&)> onShow;
 
     const std::vector<Prompt>& Prompts() const { return prompts_; }
+    // Forgets the boxes shown so far, for the next case of a table.
+    void ClearPrompts() { prompts_.clear(); }
     std::size_t Pending() const { return answers_.size(); }
 
   private:

@@ -109,12 +109,9 @@ TEST_F(CombinedMidiSystemTest, CallbacksSeeTheCombinedHandle) {
 TEST_F(CombinedMidiSystemTest, ProgramReadsTheBuiltInDeviceThroughIt) {
     testsupport::ScriptedPrompter prompter;
     MidiPorts ports;
-    MidiLink link;
-    link.system = &system_;
-    link.prompter = &prompter;
-    link.clock = &steady_;
+    MidiLink link(ports, system_, steady_, prompter);
     SynthMemory memory;
-    ASSERT_EQ(OpenMidiPorts(link, ports), 0);
+    ASSERT_EQ(OpenMidiPorts(link), 0);
     EXPECT_EQ(ReadSynthMemory(link, memory, kReadAll, kAllTones), kTransferDone);
     CloseInput(system_, ports.in);
     CloseOutput(system_, ports.out);

@@ -253,19 +253,18 @@ TEST_F(EnsureSynthModeTest, WrongModeAsksAndReadsAgainAfterTheSwitch) {
     for (const Case& c : cases) {
         instrument_.SetMode(c.actual);
         instrument_.At(0x030000) = 1;
-        ScriptedPrompter boxes;
-        link_.prompter = &boxes;
-        boxes.onShow = [&](const Prompt&) { instrument_.SetMode(c.wanted); };
-        boxes.Answer(PromptButton::Ok);
+        prompter_.ClearPrompts();
+        prompter_.onShow = [&](const Prompt&) { instrument_.SetMode(c.wanted); };
+        prompter_.Answer(PromptButton::Ok);
         ToneMenuLog window;
         const std::size_t before = instrument_.Requests().size();
         EXPECT_EQ(EnsureSynthMode(link_, memory_, c.wanted, &window, true), kTransferDone);
-        ASSERT_EQ(boxes.Prompts().size(), 1u);
-        EXPECT_EQ(boxes.Prompts()[0].text, c.text);
-        EXPECT_EQ(boxes.Prompts()[0].caption, "WRONG SYNTHESIZER MODE");
-        EXPECT_EQ(boxes.Prompts()[0].icon, PromptIcon::Exclamation);
-        EXPECT_EQ(boxes.Prompts()[0].buttons, PromptButtons::OkCancel);
-        EXPECT_EQ(boxes.Prompts()[0].owner, nullptr);
+        ASSERT_EQ(prompter_.Prompts().size(), 1u);
+        EXPECT_EQ(prompter_.Prompts()[0].text, c.text);
+        EXPECT_EQ(prompter_.Prompts()[0].caption, "WRONG SYNTHESIZER MODE");
+        EXPECT_EQ(prompter_.Prompts()[0].icon, PromptIcon::Exclamation);
+        EXPECT_EQ(prompter_.Prompts()[0].buttons, PromptButtons::OkCancel);
+        EXPECT_EQ(prompter_.Prompts()[0].owner, nullptr);
         const Requests all(instrument_.Requests().begin() + before, instrument_.Requests().end());
         EXPECT_EQ(Requests(all.end() - c.reread.size(), all.end()), c.reread);
         const auto& written = instrument_.DataSets();

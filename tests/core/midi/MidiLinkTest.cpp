@@ -14,9 +14,9 @@ using MidiPortsOpen = LinkFixture;
 TEST_F(MidiPortsOpen, OpensBothDevicesWithoutABox) {
     link_.inDevice = 0;
     link_.outDevice = 0;
-    EXPECT_EQ(OpenMidiPorts(link_, ports_), 0);
-    EXPECT_EQ(link_.inPort, &ports_.in);
-    EXPECT_EQ(link_.outPort, &ports_.out);
+    EXPECT_EQ(OpenMidiPorts(link_), 0);
+    EXPECT_EQ(&link_.inPort, &ports_.in);
+    EXPECT_EQ(&link_.outPort, &ports_.out);
     EXPECT_TRUE(ports_.in.open);
     EXPECT_TRUE(ports_.out.open);
     EXPECT_TRUE(prompter_.Prompts().empty());
@@ -26,7 +26,7 @@ TEST_F(MidiPortsOpen, InputFailureAsksRetryCancelAndRetryOpens) {
     midi_.inputOpenErrors = {MidiError::kAllocated, MidiError::kAllocated};
     prompter_.Answer({PromptButton::Retry, PromptButton::Retry});
     int owner = 0;
-    EXPECT_EQ(OpenMidiPorts(link_, ports_, &owner), 0);
+    EXPECT_EQ(OpenMidiPorts(link_, &owner), 0);
     ASSERT_EQ(prompter_.Prompts().size(), 2u);
     const Prompt& box = prompter_.Prompts()[0];
     EXPECT_EQ(box.text, "Cannot open MIDI In device 'Fake In' (4)");
@@ -41,17 +41,17 @@ TEST_F(MidiPortsOpen, InputFailureAsksRetryCancelAndRetryOpens) {
 TEST_F(MidiPortsOpen, CancelOnInputNeverTriesOutput) {
     midi_.inputOpenErrors = {MidiError::kAllocated};
     prompter_.Answer(PromptButton::Cancel);
-    EXPECT_NE(OpenMidiPorts(link_, ports_), 0);
+    EXPECT_NE(OpenMidiPorts(link_), 0);
     EXPECT_EQ(midi_.OutputOpens(), 0);
     EXPECT_FALSE(ports_.out.open);
-    EXPECT_EQ(link_.inPort, &ports_.in);
-    EXPECT_EQ(link_.outPort, &ports_.out);
+    EXPECT_EQ(&link_.inPort, &ports_.in);
+    EXPECT_EQ(&link_.outPort, &ports_.out);
 }
 
 TEST_F(MidiPortsOpen, CancelOnOutputFailsAndLeavesInputOpen) {
     midi_.outputOpenErrors = {MidiError::kNotEnabled};
     prompter_.Answer(PromptButton::Cancel);
-    EXPECT_NE(OpenMidiPorts(link_, ports_), 0);
+    EXPECT_NE(OpenMidiPorts(link_), 0);
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
     EXPECT_EQ(prompter_.Prompts()[0].text, "Cannot open MIDI Out device 'Fake Out' (3)");
     EXPECT_TRUE(ports_.in.open);
@@ -61,7 +61,7 @@ TEST_F(MidiPortsOpen, CancelOnOutputFailsAndLeavesInputOpen) {
 TEST_F(MidiPortsOpen, NoDevicesShowTheDriverCodeAndAnEmptyName) {
     midi_.inputNames.clear();
     prompter_.Answer(PromptButton::Cancel);
-    EXPECT_NE(OpenMidiPorts(link_, ports_), 0);
+    EXPECT_NE(OpenMidiPorts(link_), 0);
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
     EXPECT_EQ(prompter_.Prompts()[0].text, "Cannot open MIDI In device '' (2)");
 }

@@ -70,10 +70,9 @@ TEST_F(RequestDataTest, UnansweredRequestsAskThenEndAsTheUserSays) {
     };
     instrument_.SwitchOff();
     for (const TimeoutCase& c : cases) {
-        ScriptedPrompter boxes;
-        link_.prompter = &boxes;
+        prompter_.ClearPrompts();
         for (PromptButton b : c.answers) {
-            boxes.Answer(b);
+            prompter_.Answer(b);
         }
         Bytes destination(50, 0xAA);
         const std::uint32_t start = clock_.Milliseconds();
@@ -82,8 +81,8 @@ TEST_F(RequestDataTest, UnansweredRequestsAskThenEndAsTheUserSays) {
         const std::size_t cycles = c.answers.size();
         EXPECT_EQ(clock_.Milliseconds() - start, 800u * cycles);
         EXPECT_EQ(TakeSent(), std::vector<Bytes>(2 * cycles, kSystemRequest));
-        ASSERT_EQ(boxes.Prompts().size(), cycles);
-        for (const Prompt& box : boxes.Prompts()) {
+        ASSERT_EQ(prompter_.Prompts().size(), cycles);
+        for (const Prompt& box : prompter_.Prompts()) {
             EXPECT_EQ(box.text, "Address: 0x100000 Channel: 17");
             EXPECT_EQ(box.caption, "Sysex Request Timeout");
             EXPECT_EQ(box.icon, PromptIcon::Exclamation);

@@ -33,10 +33,8 @@ class VirtualInstrument : public ::testing::Test {
         options.instrument.patchAreaPresent = patchArea;
         options.instrument.mode = mode;
         midi_ = std::make_unique<VirtualMidiSystem>(options, clock_);
-        link_.system = midi_.get();
-        link_.prompter = &prompter_;
-        link_.clock = &clock_;
-        ASSERT_EQ(OpenMidiPorts(link_, ports_), 0);
+        link_ = std::make_unique<MidiLink>(ports_, *midi_, clock_, prompter_);
+        ASSERT_EQ(OpenMidiPorts(*link_), 0);
     }
     void TearDown() override {
         if (midi_) {
@@ -56,15 +54,15 @@ class VirtualInstrument : public ::testing::Test {
     std::unique_ptr<VirtualMidiSystem> midi_;
     ScriptedPrompter prompter_;
     MidiPorts ports_;
-    MidiLink link_;
+    std::unique_ptr<MidiLink> link_;
     SynthMemory memory_;
 };
 
 TEST_F(VirtualInstrument, TheFullReadMirrorsTheInstrument) {
     Start();
-    ASSERT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
     EXPECT_TRUE(prompter_.Prompts().empty());
-    EXPECT_TRUE(link_.patchAreaPresent);
+    EXPECT_TRUE(link_->patchAreaPresent);
     Instrument([&](VirtualD10& d) {
         InstrumentMemory& m = d.Memory();
         EXPECT_EQ(Of(memory_.systemArea), Of(m.Bytes(InstrumentArea::System), kSystemAreaSize));
@@ -96,36 +94,36 @@ TEST_F(VirtualInstrument, TheFullReadMirrorsTheInstrument) {
 
 TEST_F(VirtualInstrument, AnInstrumentWithoutPatchAreaIsProbedOnce) {
     Start(false);
-    EXPECT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
-    EXPECT_FALSE(link_.patchAreaPresent);
+    EXPECT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
+    EXPECT_FALSE(link_->patchAreaPresent);
     EXPECT_TRUE(prompter_.Prompts().empty());
 }
 
 TEST_F(VirtualInstrument, TheModeTestTellsTheModesApart) {
     Start(true, SynthMode::Performance);
-    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, nullptr, false),
+    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::MultiTimbral, nullptr, false),
               kTransferAborted);
-    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::Performance, nullptr, false),
+    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::Performance, nullptr, false),
               kTransferDone);
 
     prompter_.onShow = [&](const Prompt&) { SetMode(SynthMode::MultiTimbral); };
     prompter_.Answer(PromptButton::Ok);
-    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, nullptr, true),
+    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::MultiTimbral, nullptr, true),
               kTransferDone);
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
     EXPECT_EQ(prompter_.Prompts()[0].text, "Set Synth to Multi-Timbral Mode");
-    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, nullptr, false),
+    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::MultiTimbral, nullptr, false),
               kTransferDone);
 }
 
 TEST_F(VirtualInstrument, CompareSwapsTheInstrumentToo) {
     Start();
-    ASSERT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
     const Bytes original = Of(memory_.systemArea);
-    MultiSnapshot snapshot(link_, memory_);
+    MultiSnapshot snapshot(*link_, memory_);
     memory_.systemArea[kSystemReverbTime] =
         static_cast<std::uint8_t>(memory_.systemArea[kSystemReverbTime] ^ 1);
-    SendByte(link_, kSystemAreaStart + kSystemReverbTime, memory_.systemArea[kSystemReverbTime]);
+    SendByte(*link_, kSystemAreaStart + kSystemReverbTime, memory_.systemArea[kSystemReverbTime]);
     const Bytes edited = Of(memory_.systemArea);
 
     const auto instrumentSystem = [&] {

@@ -34,13 +34,10 @@ bool Shoot(const QString& path, SynthMode mode, const MakeWindow& make) {
     VirtualMidiSystem instrument(options, clock);
     MessageBoxPrompter prompter;
     MidiPorts ports;
-    MidiLink link;
-    link.system = &instrument;
-    link.prompter = &prompter;
-    link.clock = &clock;
+    MidiLink link(ports, instrument, clock, prompter);
     SynthMemory memory;
     ProgramState state;
-    if (OpenMidiPorts(link, ports) != 0 ||
+    if (OpenMidiPorts(link) != 0 ||
         ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone) {
         return false;
     }

@@ -14,7 +14,6 @@
 #include "gui/kit/NameEdit.h"
 #include "gui/library/LibraryFileDialog.h"
 #include "gui/library/OpenLibraryDialog.h"
-#include "tests/support/FakeMidiSystem.h"
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
@@ -49,22 +48,13 @@ class KeyProbe : public QWidget {
     }
 };
 
-// The running program on the virtual D-10; once it is up, the keyboard's
-// output goes to a fake device that records every channel message.
+// The running program on the virtual D-10, with the channel messages it
+// sends once it is up.
 class Running {
   public:
     explicit Running(SynthMode mode = SynthMode::MultiTimbral) : rig({.mode = mode}) {
         started = rig.StartUp();
-        OpenOutput(midi, ports.out, 0);
-        MidiLink& link = rig.session->link;
-        savedSystem_ = link.system;
-        savedOut_ = link.outPort;
-        link.system = &midi;
-        link.outPort = &ports.out;
-    }
-    ~Running() {
-        rig.session->link.system = savedSystem_;
-        rig.session->link.outPort = savedOut_;
+        seen_ = rig.recorder->shortSent.size();
     }
 
     MainFrame& Frame() const { return rig.Frame(); }
@@ -85,21 +75,16 @@ class Running {
         return QTest::qWaitForWindowActive(&Frame());
     }
     Shorts Sent() {
-        Shorts sent(midi.ShortSent().begin() + static_cast<std::ptrdiff_t>(seen_),
-                    midi.ShortSent().end());
-        seen_ = midi.ShortSent().size();
+        const Shorts& all = rig.recorder->shortSent;
+        Shorts sent(all.begin() + static_cast<std::ptrdiff_t>(seen_), all.end());
+        seen_ = all.size();
         return sent;
     }
 
     ShellRig rig;
     bool started = false;
-    FakeClock clock;
-    FakeMidiSystem midi{clock};
-    MidiPorts ports;
 
   private:
-    MidiSystem* savedSystem_ = nullptr;
-    MidiOutPort* savedOut_ = nullptr;
     KeyProbe* probe_ = nullptr;
     std::size_t seen_ = 0;
 };

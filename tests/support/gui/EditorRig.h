@@ -48,7 +48,7 @@ class EditorRig {
     RecordingMidiSystem midi{instrument};
     ScriptedPrompter prompter;
     MidiPorts ports;
-    MidiLink link;
+    MidiLink link{ports, midi, clock, prompter};
     SynthMemory memory;
     ProgramState state;
     QWidget frame; // stands for the main frame: the editors' parent
