@@ -24,11 +24,7 @@ std::optional<ExclusiveFrame> ExclusiveFrame::Parse(std::span<const std::uint8_t
     if (std::any_of(inner.begin(), inner.end(), IsStatusByte)) {
         return std::nullopt;
     }
-    unsigned sum = 0;
-    for (std::uint8_t b : message.subspan(kAddressOffset, message.size() - kAddressOffset - 1)) {
-        sum += b;
-    }
-    if (sum % 128 != 0) {
+    if (!ChecksumMatches(message.data(), message.size())) {
         return std::nullopt;
     }
 

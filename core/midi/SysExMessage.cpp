@@ -73,4 +73,22 @@ std::uint8_t MatchReply(std::uint8_t deviceId, const std::uint8_t* message, std:
     return sameAddress ? kDT1 : 0;
 }
 
+bool ChecksumMatches(const std::uint8_t* message, std::size_t length) {
+    using namespace SysExMessage;
+    if (length < static_cast<std::size_t>(kAddressOffset) + 2) {
+        return false;
+    }
+    unsigned sum = 0;
+    for (std::size_t i = kAddressOffset; i < length - 1; ++i) {
+        sum += message[i];
+    }
+    return sum % 128 == 0;
+}
+
+bool IsWholeDataSet(const std::uint8_t* message, std::size_t length, int size) {
+    using namespace SysExMessage;
+    return size >= 0 && length == static_cast<std::size_t>(size + kDataOverhead) &&
+           message[length - 1] == kEnd && ChecksumMatches(message, length);
+}
+
 } // namespace varnock

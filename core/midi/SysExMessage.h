@@ -45,4 +45,13 @@ int EncodeMessage(std::uint8_t deviceId, std::uint8_t* out, const std::uint8_t* 
 std::uint8_t MatchReply(std::uint8_t deviceId, const std::uint8_t* message, std::size_t length,
                         SynthAddress address);
 
+// True when the bytes from the address up to the checksum of message (F7
+// last) add up to a multiple of 128.
+bool ChecksumMatches(const std::uint8_t* message, std::size_t length);
+
+// True when message is a whole DT1 of exactly size data bytes: size + 10
+// bytes long, F7 last, the checksum right. Whom it is from and for which
+// address is MatchReply's question.
+bool IsWholeDataSet(const std::uint8_t* message, std::size_t length, int size);
+
 } // namespace varnock

@@ -28,6 +28,9 @@ using Bytes = std::vector<std::uint8_t>;
 const std::string kPeerClient = "varnock-peer-" + std::to_string(getpid());
 const std::string kOwnClient = "varnock-test-" + std::to_string(getpid());
 constexpr SynthAddress kUnanswered = 0x7F0000;
+constexpr SynthAddress kNoisy = 0x7E0000;   // answered through noise on the wire
+constexpr SynthAddress kShort = 0x7D0000;   // answered with four data bytes
+constexpr SynthAddress kCorrupt = 0x7C0000; // answered with a wrong checksum
 
 Bytes Pattern(int n) {
     Bytes b(static_cast<std::size_t>(n));
@@ -37,17 +40,35 @@ Bytes Pattern(int n) {
     return b;
 }
 
-// A tiny instrument: answers each RQ1 with a DT1 of a fixed pattern (except
-// for kUnanswered) and echoes everything else.
+// An unfinished message, then the data set with a realtime byte inside.
+Bytes Noisy(SynthAddress address, int size) {
+    Bytes noisy = HandDataSet(address, Pattern(size));
+    noisy.insert(noisy.begin() + 9, 0xFE);
+    Bytes broken{0xF0, 0x41, 0x10, 0x16, 0x12, 0x7F, 0x00, 0x00, 0x01};
+    std::copy(noisy.begin(), noisy.end(), std::back_inserter(broken));
+    return broken;
+}
+
+// A tiny instrument: answers each RQ1 with a DT1 of a fixed pattern, but
+// not at all, noisily, short or corrupt at the addresses above, and echoes
+// everything else.
 void Answer(const Bytes& m, JackPeer& peer) {
-    if (m.size() == 13 && m[0] == 0xF0 && m[4] == 0x11) {
-        const SynthAddress address = m[5] << 16 | m[6] << 8 | m[7];
-        if (address != kUnanswered) {
-            peer.Send(HandDataSet(address, Pattern(m[8] << 14 | m[9] << 7 | m[10])));
-        }
+    if (m.size() != 13 || m[0] != 0xF0 || m[4] != 0x11) {
+        peer.Send(m);
         return;
     }
-    peer.Send(m);
+    const SynthAddress address = m[5] << 16 | m[6] << 8 | m[7];
+    const int size = m[8] << 14 | m[9] << 7 | m[10];
+    Bytes answer = HandDataSet(address, Pattern(address == kShort ? 4 : size));
+    if (address == kCorrupt) {
+        answer[answer.size() - 2] ^= 0x01;
+    }
+    if (address == kNoisy) {
+        answer = Noisy(address, size);
+    }
+    if (address != kUnanswered) {
+        peer.Send(answer);
+    }
 }
 
 int FindDevice(MidiSystem& system, bool input, const std::string& port) {
@@ -150,13 +171,8 @@ TEST_F(RtMidiJack, ShortMessagesArriveAndSysexSurvivesWhatTheWireCarries) {
     EXPECT_EQ(ports_.in.shortMessage.load(), 0x403C90u);
 
     // A realtime byte inside, an unfinished message before, a long one after.
-    Bytes noisy = HandDataSet(kUnanswered, Pattern(20));
-    noisy.insert(noisy.begin() + 9, 0xFE);
-    Bytes broken{0xF0, 0x41, 0x10, 0x16, 0x12, 0x7F, 0x00, 0x00, 0x01};
-    std::copy(noisy.begin(), noisy.end(), std::back_inserter(broken));
-    peer_->Send(broken);
     Bytes answer(20);
-    ASSERT_EQ(RequestData(*link_, kUnanswered, 20, answer.data(), TimeoutBox::None, false),
+    ASSERT_EQ(RequestData(*link_, kNoisy, 20, answer.data(), TimeoutBox::None, false),
               RequestStatus::Done);
     EXPECT_EQ(answer, Pattern(20));
 
@@ -168,6 +184,21 @@ TEST_F(RtMidiJack, ShortMessagesArriveAndSysexSurvivesWhatTheWireCarries) {
     EXPECT_EQ(RequestData(*link_, 0x100000, 50, after.data(), TimeoutBox::None, false),
               RequestStatus::Done)
         << "the port is still usable";
+}
+
+// What the real driver hands over is checked like any reply: a short or
+// corrupt answer is none, and nothing of it is stored.
+TEST_F(RtMidiJack, ShortOrCorruptAnswersAreNoAnswer) {
+    for (const SynthAddress address : {kShort, kCorrupt}) {
+        Bytes answer(20, 0xAA);
+        EXPECT_EQ(RequestData(*link_, address, 20, answer.data(), TimeoutBox::None, false),
+                  RequestStatus::Cancelled)
+            << std::hex << address;
+        EXPECT_EQ(answer, Bytes(20, 0xAA)) << std::hex << address;
+    }
+    Bytes after(50);
+    EXPECT_EQ(RequestData(*link_, 0x100000, 50, after.data(), TimeoutBox::None, false),
+              RequestStatus::Done);
 }
 
 TEST_F(RtMidiJack, PacedSendsTakeTheirWireTime) {

@@ -22,7 +22,9 @@ class ScriptedInstrument {
         int ignoreFirst = 0; // requests left unanswered before it answers
         std::uint32_t delayMs = 0;
         int copies = 1;
-        int deviceId = -1; // -1: the instrument's own
+        int deviceId = -1;  // -1: the instrument's own
+        int dataBytes = -1; // data bytes in the answer; -1: as many as asked
+        bool badChecksum = false;
     };
 
     ScriptedInstrument(FakeMidiSystem& midi, FakeClock& clock, std::uint8_t deviceId = 0x10);

@@ -126,17 +126,69 @@ TEST_F(RequestDataTest, RawCopiesTheWholeAnswer) {
     EXPECT_EQ(Bytes(destination.begin() + 256, destination.end()), Bytes(4, 0xEE));
 }
 
-TEST_F(RequestDataTest, StaleAnswerIsTakenByTheNextRequest) {
+// One request's answer is what came after its RQ1: a data set that was
+// already waiting in the buffer, however well it matches, is dropped.
+TEST_F(RequestDataTest, WhatWaitsInTheBufferBeforeTheRequestIsDropped) {
     instrument_.Fill(kSystem, Pattern(50, 1));
     instrument_.Default().delayMs = 450; // each answer comes 50 ms into the next try
     Bytes first(50);
     ASSERT_EQ(RequestData(link_, kSystem, 50, first.data(), TimeoutBox::None, false),
               RequestStatus::Done);
+    clock_.Advance(500); // the answer to the repeated first request arrives meanwhile
+    ASSERT_TRUE(ports_.in.longArrived.load());
     instrument_.Fill(kSystem, Pattern(50, 9));
     Bytes second(50);
     ASSERT_EQ(RequestData(link_, kSystem, 50, second.data(), TimeoutBox::None, false),
               RequestStatus::Done);
-    EXPECT_EQ(second, Pattern(50, 1)) << "the answer to the repeated first request";
+    EXPECT_EQ(second, Pattern(50, 9)) << "the stale answer was taken";
+
+    instrument_.Default().delayMs = 0;
+    midi_.Deliver(HandDataSet(kSystem, Pattern(50, 2))); // nobody asked for it
+    Bytes third(50);
+    ASSERT_EQ(RequestData(link_, kSystem, 50, third.data(), TimeoutBox::None, false),
+              RequestStatus::Done);
+    EXPECT_EQ(third, Pattern(50, 9)) << "the unasked data set was taken";
+    EXPECT_EQ(instrument_.Requests().size(), 5u);
+}
+
+// Only the whole data set asked for is an answer: exactly size + 10 bytes,
+// F7 last, the checksum right. Anything else is no answer: the request
+// times out and stores nothing, not even the bytes an older message left in
+// the input buffer.
+TEST_F(RequestDataTest, AReplyThatIsNotTheWholeDataSetIsNoReply) {
+    struct Case {
+        const char* what;
+        SynthAddress address;
+        int size;
+        bool raw;
+        int dataBytes;
+        bool badChecksum;
+    };
+    const Case cases[] = {
+        {"4 data bytes for 50", kSystem, 50, false, 4, false},
+        {"4 data bytes for 50, whole message", kSystem, 50, true, 4, false},
+        {"51 data bytes for 50", kSystem, 50, false, 51, false},
+        {"a wrong checksum", kSystem, 50, false, 50, true},
+        {"a wrong checksum, whole message", 0x040176, 246, true, 246, true},
+        {"cut to the buffer, no F7", 0x040176, 246, true, 290, false},
+    };
+    constexpr std::size_t kGuard = 16;
+    for (const Case& c : cases) {
+        midi_.Deliver(HandDataSet(0x080000, Pattern(246, 11))); // fills the buffer, unasked
+        instrument_.Fill(c.address, Pattern(300, 3));
+        instrument_.Default().dataBytes = c.dataBytes;
+        instrument_.Default().badChecksum = c.badChecksum;
+        const std::size_t wanted = c.raw ? c.size + 10 : c.size;
+        Bytes destination(wanted + kGuard, 0xAA);
+        const std::uint32_t start = clock_.Milliseconds();
+        EXPECT_EQ(
+            RequestData(link_, c.address, c.size, destination.data(), TimeoutBox::None, c.raw),
+            RequestStatus::Cancelled)
+            << c.what;
+        EXPECT_EQ(destination, Bytes(wanted + kGuard, 0xAA)) << c.what;
+        EXPECT_EQ(clock_.Milliseconds() - start, 800u) << c.what;
+        EXPECT_EQ(TakeSent().size(), 2u) << c.what;
+    }
 }
 
 TEST_F(RequestDataTest, MessagesThatDoNotMatchAreRecycledAndTheWaitGoesOn) {
@@ -201,20 +253,16 @@ TEST_F(RequestDataTest, OversizedAndUnsolicitedInputNeverOverruns) {
     instrument_.Default().silent = true;
     Bytes destination(246 + 10 + 8, 0xEE);
     EXPECT_EQ(RequestData(link_, 0x040000, 246, destination.data(), TimeoutBox::None, true),
-              RequestStatus::Done);
-    const Bytes sent = HandDataSet(0x040000, Pattern(290, 6));
-    EXPECT_EQ(Bytes(destination.begin(), destination.begin() + 256),
-              Bytes(sent.begin(), sent.begin() + 256));
-    EXPECT_EQ(Bytes(destination.begin() + 256, destination.end()), Bytes(8, 0xEE));
+              RequestStatus::Cancelled);
+    EXPECT_EQ(destination, Bytes(246 + 10 + 8, 0xEE));
 
     // size 255 asks for bytes 8 to 262 of a 256-byte buffer: only 248 exist.
-    const Bytes tail = Pattern(255, 7);
-    midi_.Deliver(HandDataSet(0x040000, tail));
+    instrument_.Default().silent = false;
+    instrument_.Fill(0x040000, Pattern(255, 7));
     Bytes big(255 + 8, 0xEE);
     EXPECT_EQ(RequestData(link_, 0x040000, 255, big.data(), TimeoutBox::None, false),
-              RequestStatus::Done);
-    EXPECT_EQ(Bytes(big.begin(), big.begin() + 248), Bytes(tail.begin(), tail.begin() + 248));
-    EXPECT_EQ(Bytes(big.begin() + 248, big.end()), Bytes(15, 0xEE));
+              RequestStatus::Cancelled);
+    EXPECT_EQ(big, Bytes(255 + 8, 0xEE));
 }
 
 TEST_F(RequestDataTest, WhateverTheCableCarriesTheNextRequestStillGetsItsAnswer) {

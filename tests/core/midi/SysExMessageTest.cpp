@@ -95,5 +95,30 @@ TEST(MatchReply, ShortMessagesNeverReadPastTheirEnd) {
               0x11);
 }
 
+TEST(IsWholeDataSet, OnlyTheExactDataSetWithItsChecksumAndEnd) {
+    const Bytes reply = Encode(kDefaultDeviceId, SysExMessage::kDT1, 0x100000, 4, {1, 2, 3, 4});
+    Bytes badSum = reply;
+    badSum[12] ^= 0x01;
+    Bytes noEnd = reply;
+    noEnd.back() = 0x7F;
+    const struct {
+        const char* what;
+        Bytes message;
+        int size;
+        bool whole;
+    } cases[] = {
+        {"exact", reply, 4, true},
+        {"asked for more", reply, 5, false},
+        {"asked for less", reply, 3, false},
+        {"wrong checksum", badSum, 4, false},
+        {"no F7 last", noEnd, 4, false},
+        {"cut before its end", Bytes(reply.begin(), reply.end() - 1), 3, false},
+        {"nothing, asked for a negative size", Bytes{}, -10, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsWholeDataSet(c.message.data(), c.message.size(), c.size), c.whole) << c.what;
+    }
+}
+
 } // namespace
 } // namespace varnock
