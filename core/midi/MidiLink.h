@@ -23,10 +23,10 @@ constexpr std::array<std::uint8_t, 8> kDefaultPartChannels{0, 1, 2, 3, 4, 5, 6, 
 // services and the port records and makes the link once they exist; the
 // link only refers to them.
 struct MidiLink {
-    MidiLink(MidiPorts& ports, MidiSystem& system, Clock& clock, Prompter& prompter,
-             BusyCursor* busyCursor = nullptr)
-        : inPort(ports.in), outPort(ports.out), system(system), clock(clock), prompter(prompter),
-          busyCursor(busyCursor) {}
+    MidiLink(MidiPorts& ports, MidiSystem& midiSystem, Clock& ticks, Prompter& boxes,
+             BusyCursor* cursor = nullptr)
+        : inPort(ports.in), outPort(ports.out), system(midiSystem), clock(ticks), prompter(boxes),
+          busyCursor(cursor) {}
     MidiLink(const MidiLink&) = delete;
     MidiLink& operator=(const MidiLink&) = delete;
 
