@@ -76,18 +76,21 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
     {CommandId::kExit, CommandId::kExit, &MainFrame::Exit},
     {CommandId::kSystem, CommandId::kSystem, &MainFrame::ShowSystem},
     {CommandId::kPatch, CommandId::kPatch, &MainFrame::ShowPatch},
-    {CommandId::kTimbre, CommandId::kTimbre + 7, &MainFrame::ShowTimbre},
-    {CommandId::kToneEdit, CommandId::kToneEdit + 7, &MainFrame::ShowToneEdit},
+    {CommandId::kTimbre, CommandId::kTimbre + CommandId::kLastPart, &MainFrame::ShowTimbre},
+    {CommandId::kToneEdit, CommandId::kToneEdit + CommandId::kLastPart, &MainFrame::ShowToneEdit},
     {CommandId::kCompare, CommandId::kCompare, &MainFrame::Compare},
     {CommandId::kRefresh, CommandId::kRefresh, &MainFrame::Refresh},
-    {CommandId::kSelectTone, CommandId::kSelectTone + 7, &MainFrame::SelectTone},
-    {CommandId::kSelectTimbre, CommandId::kSelectTimbre + 7, &MainFrame::SelectTimbre},
-    {CommandId::kSaveTone, CommandId::kSaveTone + 7, &MainFrame::SaveTone},
-    {CommandId::kSaveTimbre, CommandId::kSaveTimbre + 7, &MainFrame::SaveTimbre},
+    {CommandId::kSelectTone, CommandId::kSelectTone + CommandId::kLastPart, &MainFrame::SelectTone},
+    {CommandId::kSelectTimbre, CommandId::kSelectTimbre + CommandId::kLastPart,
+     &MainFrame::SelectTimbre},
+    {CommandId::kSaveTone, CommandId::kSaveTone + CommandId::kLastPart, &MainFrame::SaveTone},
+    {CommandId::kSaveTimbre, CommandId::kSaveTimbre + CommandId::kLastPart, &MainFrame::SaveTimbre},
     {CommandId::kStorePatch, CommandId::kStorePatch, &MainFrame::EditorOwnCommand},
     {CommandId::kStoreTimbre, CommandId::kStoreTimbre, &MainFrame::EditorOwnCommand},
-    {CommandId::kCopyPartial, CommandId::kCopyPartial + 3, &MainFrame::EditorOwnCommand},
-    {CommandId::kPastePartial, CommandId::kPastePartial + 3, &MainFrame::EditorOwnCommand},
+    {CommandId::kCopyPartial, CommandId::kCopyPartial + CommandId::kLastPartial,
+     &MainFrame::EditorOwnCommand},
+    {CommandId::kPastePartial, CommandId::kPastePartial + CommandId::kLastPartial,
+     &MainFrame::EditorOwnCommand},
     {CommandId::kMutate, CommandId::kMutate, &MainFrame::EditorOwnCommand},
     {CommandId::kKeyboard, CommandId::kKeyboard, &MainFrame::ToggleKeyboard},
     {CommandId::kSetup, CommandId::kSetup, &MainFrame::Setup},
@@ -97,7 +100,8 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
 };
 
 MainFrame::MainFrame(Session& session, EditorFactory& editors)
-    : session_(session), editors_(editors), client_(new QWidget(this)) {
+    : session_(session), editors_(editors), client_(new QWidget(this)),
+      keyboard_(new KeyboardWindow(client_, session.link)) {
     setWindowTitle(kTitle);
     setCentralWidget(client_);
     client_->installEventFilter(this);
@@ -112,9 +116,7 @@ MainFrame::MainFrame(Session& session, EditorFactory& editors)
 MainFrame::~MainFrame() = default;
 
 void MainFrame::SetUp() {
-    const DialogUnits du(this);
-    keyboard_ = new KeyboardWindow(client_, session_.link);
-    keyboardHeight_ = du.Y(kKeyboardHeight);
+    keyboardHeight_ = DialogUnits(this).Y(kKeyboardHeight);
 
     MidiLink& link = session_.link;
     SynthMemory& memory = session_.memory;
@@ -238,9 +240,6 @@ void MainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void MainFrame::LayOutChildren() {
-    if (!keyboard_) {
-        return;
-    }
     const int w = client_->width();
     const int h = client_->height();
     keyboard_->setGeometry(0, h - keyboardHeight_, w, keyboardHeight_);
@@ -322,7 +321,7 @@ void MainFrame::EditorOwnCommand(int id) {
 
 void MainFrame::ToggleKeyboard(int) {
     keyboardShown_ = !keyboardShown_;
-    session_.state.keyboardEnabled = keyboardShown_;
+    session_.state.keyboardEnabled.SetShown(keyboardShown_);
     keyboard_->setVisible(keyboardShown_);
     FindCommand(CommandId::kKeyboard)->setChecked(keyboardShown_);
 }
@@ -340,11 +339,11 @@ void MainFrame::SaveTimbre(int id) {
 }
 
 void MainFrame::OpenLibrary(int) {
-    OpenLibraryDialog::OpenLibrary(this, session_, editor_);
+    OpenLibraryDialog::OpenLibrary(this, session_.state, session_.link, session_.memory, editor_);
 }
 
 void MainFrame::SaveLibrary(int) {
-    SaveLibraryDialog::SaveLibrary(this, session_);
+    SaveLibraryDialog::SaveLibrary(this, session_.state, session_.link, session_.save);
 }
 
 namespace {
@@ -364,12 +363,10 @@ void MainFrame::SelectTone(int id) {
     QWidget* parent = editor_ ? static_cast<QWidget*>(editor_) : this;
     if (EnsureSynthMode(session_.link, session_.memory, SynthMode::MultiTimbral, nullptr, false) ==
         kTransferDone) {
-        SelectToneDialog dialog(parent, session_.state, session_.link, session_.memory,
-                                session_.library, session_.toneLibrary, n);
+        SelectToneDialog dialog(parent, session_.state, session_.link, session_.memory, n);
         dialog.exec();
     } else if (n < 2) {
-        SelectPatchToneDialog dialog(parent, session_.state, session_.link, session_.memory,
-                                     session_.library, session_.toneLibrary, n);
+        SelectPatchToneDialog dialog(parent, session_.state, session_.link, session_.memory, n);
         dialog.exec();
     }
 }

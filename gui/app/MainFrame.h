@@ -13,6 +13,7 @@ class QMenu;
 
 namespace varnock {
 
+class KeyboardWindow;
 struct Session;
 
 // The program's one top-level window: the "COMMANDS" menu bar, the current
@@ -26,7 +27,7 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     MainFrame(Session& session, EditorFactory& editors);
     ~MainFrame() override;
 
-    // Keyboard strip, mode test, first editor, size and place; then shows.
+    // Mode test, first editor, size and place; then shows.
     void SetUp();
     void Command(int id);
 
@@ -37,7 +38,7 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
 
     EditorKind Kind() const { return kind_; }
     EditorWindow* Editor() const { return editor_; }
-    QWidget* Keyboard() const { return keyboard_; }
+    KeyboardWindow* Keyboard() const { return keyboard_; }
     QAction* FindCommand(int id) const;
 
   protected:
@@ -82,7 +83,7 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     EditorKind kind_ = EditorKind::None;
     QPointer<EditorWindow> editor_;
     QWidget* client_;
-    QWidget* keyboard_ = nullptr;
+    KeyboardWindow* keyboard_;
     int keyboardHeight_ = 0;
     bool compareMarked_ = false;
     bool keyboardShown_ = true;

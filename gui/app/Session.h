@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include "core/library/LibraryList.h"
-#include "core/library/LibraryState.h"
 #include "core/library/SaveChoices.h"
 #include "core/midi/MidiLink.h"
 #include "core/porthub/MidiPorts.h"
@@ -38,9 +36,6 @@ struct Session {
     OverrideCursor cursor;
     MidiLink link;
     MidiSettings settings;
-    LibraryState library;
-    // Holds the tones a selection dialog read while no other library was in use.
-    LibraryList toneLibrary;
     SaveChoices save;
 };
 

@@ -31,6 +31,8 @@ constexpr int kSaveTimbre = 10100; // .. 10107
 constexpr int kStoreTimbre = 10108;
 constexpr int kPartRange = 8;
 constexpr int kPartialRange = 4;
+constexpr int kLastPart = kPartRange - 1;
+constexpr int kLastPartial = kPartialRange - 1;
 } // namespace CommandId
 
 } // namespace varnock

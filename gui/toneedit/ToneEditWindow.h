@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "gui/kit/DialogUnits.h"
 #include "gui/kit/EditorWindow.h"
 #include "gui/kit/ToneEditHooks.h"
 
@@ -80,6 +81,7 @@ class ToneEditWindow : public EditorWindow, public ToneEditHooks {
     void BuildUpperGrid();
     void BuildSliderRow(int p);
     void BuildPartialBlock(int p);
+    void BuildLowerRow(int p, int row);
     void BuildDecoration();
     void InsertEditMenu(QWidget* frame);
     void ShowUpperValues();
@@ -90,6 +92,8 @@ class ToneEditWindow : public EditorWindow, public ToneEditHooks {
     ProgramState& state_;
     PartialClipboard& clipboard_;
     const int n_;
+    // Places the controls in the font the window is built in.
+    const DialogUnits units_;
     int currentPartial_ = 0;
     int selectedEntry_ = 0;
 

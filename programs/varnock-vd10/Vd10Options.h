@@ -34,12 +34,13 @@ constexpr const char* kVd10Usage =
     "  --no-timing         answer at once instead of at the pace of a MIDI cable\n"
     "  --latency-us N      reply latency on top of the wire time (default 0)\n"
     "  --state FILE        load the memory from FILE (.syx) at start and save it\n"
-    "                      there on exit\n"
+    "                      there soon after each change and on exit; a FILE that\n"
+    "                      cannot be read is kept as FILE.bad-<time>\n"
     "  --verbose           log every message received (<) and sent (>)\n"
     "  --help              show this text\n"
     "\n"
-    "Prints \"ready\" once the ports are open; SIGINT or SIGTERM saves the state\n"
-    "file and ends it.\n";
+    "Prints \"ready\" once the ports are open; SIGINT, SIGTERM or SIGHUP saves the\n"
+    "state file and ends it.\n";
 
 // error describes the first argument that was not understood.
 Vd10Command ParseVd10Options(int argc, const char* const* argv, Vd10Options& options,

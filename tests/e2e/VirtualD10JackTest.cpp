@@ -99,13 +99,13 @@ class Vd10Process {
         return output_;
     }
 
-    // SIGTERM, then SIGKILL if it does not end in time. The exit status, or
-    // -1 when it had to be killed or never ran.
-    int Stop() {
+    // signal, then SIGKILL if it does not end in time. The exit status, or
+    // -1 when it had to be killed, died of the signal or never ran.
+    int Stop(int signal = SIGTERM) {
         if (pid_ <= 0) {
             return -1;
         }
-        kill(pid_, SIGTERM);
+        kill(pid_, signal);
         int status = 0;
         for (int waited = 0; waited < kStopTimeoutMs; waited += 10) {
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -209,9 +209,15 @@ class VirtualD10OverJack : public ::testing::Test {
     }
 
     // Stops varnock-vd10 and reads back the memory it saved on the way out.
-    void StopAndLoadState(VirtualD10& saved) {
-        ASSERT_EQ(vd10_->Stop(), 0) << ReadAll(dir_ / "vd10.err");
+    void StopAndLoadState(VirtualD10& saved, int signal = SIGTERM) {
+        ASSERT_EQ(vd10_->Stop(signal), 0) << ReadAll(dir_ / "vd10.err");
         ASSERT_EQ(LoadStateFile(saved, statePath_), FileStatus::Read);
+    }
+    int SavedMasterTune() {
+        VirtualD10 saved;
+        return LoadStateFile(saved, statePath_) == FileStatus::Read
+                   ? saved.Memory().Bytes(InstrumentArea::System)[0]
+                   : -1;
     }
 
     fs::path dir_;
@@ -303,6 +309,56 @@ TEST_F(VirtualD10OverJack, StoresWriteTheTemporaryAreasIntoTheSlotsTheImageSays)
               0);
     EXPECT_EQ(reread.toneNames, memory_.toneNames);
     EXPECT_TRUE(prompter_.Prompts().empty());
+}
+
+TEST_F(VirtualD10OverJack, EveryStopSignalSavesTheMemory) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        ASSERT_NO_FATAL_FAILURE(StartVd10({}));
+        ASSERT_NO_FATAL_FAILURE(OpenLink());
+        const std::uint8_t tune = static_cast<std::uint8_t>(30 + signal);
+        ASSERT_EQ(SendByte(*link_, kSystemAreaStart, tune), 0);
+        // Answered, so taken before the signal.
+        ASSERT_EQ(RequestData(*link_, kSystemAreaStart, 1, memory_.systemArea.data(),
+                              TimeoutBox::None, false),
+                  RequestStatus::Done);
+        VirtualD10 saved;
+        ASSERT_NO_FATAL_FAILURE(StopAndLoadState(saved, signal));
+        EXPECT_EQ(saved.Memory().Bytes(InstrumentArea::System)[0], tune);
+        CloseInput(*system_, ports_.in);
+        CloseOutput(*system_, ports_.out);
+        system_.reset();
+    }
+}
+
+TEST_F(VirtualD10OverJack, AChangeIsSavedWhileItRuns) {
+    ASSERT_NO_FATAL_FAILURE(StartVd10({}));
+    ASSERT_NO_FATAL_FAILURE(OpenLink());
+    ASSERT_EQ(SendByte(*link_, kSystemAreaStart, 77), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (SavedMasterTune() != 77 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(SavedMasterTune(), 77) << ReadAll(dir_ / "vd10.err");
+}
+
+TEST_F(VirtualD10OverJack, AnUnreadableStateFileIsKeptAndTheInstrumentStarts) {
+    std::ofstream(statePath_) << "garbage";
+    ASSERT_NO_FATAL_FAILURE(StartVd10({}));
+    VirtualD10 saved;
+    ASSERT_NO_FATAL_FAILURE(StopAndLoadState(saved));
+    EXPECT_EQ(EncodeState(saved), EncodeState(VirtualD10{})) << "the factory memory";
+    const std::string errors = ReadAll(dir_ / "vd10.err");
+    EXPECT_NE(errors.find("varnock-vd10: " + statePath_ + " could not be read"), std::string::npos)
+        << errors;
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        if (entry.path().filename().string().starts_with("vd10-state.syx.bad-")) {
+            EXPECT_EQ(ReadAll(entry.path()), "garbage");
+            ++kept;
+        }
+    }
+    EXPECT_EQ(kept, 1);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "gui/app/VirtualFrontPanel.h"
 #include "gui/editors/PatchWindow.h"
 #include "gui/editors/SystemWindow.h"
+#include "gui/keyboard/KeyboardWindow.h"
 #include "gui/kit/CommandIds.h"
 #include "gui/kit/HelpWindow.h"
 #include "tests/support/gui/ShellRig.h"
@@ -319,12 +320,12 @@ class MainFrameTest : public QObject {
         QCOMPARE(frame.Keyboard()->geometry().top(), editorArea.bottom() + 1);
         frame.Command(6001);
         QVERIFY(!frame.Keyboard()->isVisible());
-        QVERIFY(!rig.session->state.keyboardEnabled);
+        QVERIFY(!rig.session->state.keyboardEnabled.IsOn());
         QVERIFY(!frame.FindCommand(6001)->isChecked());
         QCOMPARE(frame.Editor()->geometry(), editorArea);
         frame.Command(6001);
         QVERIFY(frame.Keyboard()->isVisible());
-        QVERIFY(rig.session->state.keyboardEnabled);
+        QVERIFY(rig.session->state.keyboardEnabled.IsOn());
         QVERIFY(frame.FindCommand(6001)->isChecked());
     }
 

@@ -123,6 +123,7 @@ class ToneEditWindowTest : public QObject {
     void MutationSendsTheToneAndEveryControlShowsIt();
     void TheEditMenuSitsBehindHelpWhileTheWindowExists();
     void TheFramesEditCommandsReachTheOpenToneWindow();
+    void ACancelledModeBoxKeepsTheEditOnInstrumentAndScreen();
 };
 
 void ToneEditWindowTest::SetUpSelectsTheFirstParameterForAllFourSliders() {
@@ -384,7 +385,9 @@ void ToneEditWindowTest::TheStructureDialogStoresTheClickedStructure() {
         caption = dialog.windowTitle();
         QCOMPARE(dialog.findChildren<StructureControl*>().size(), 13);
         QCOMPARE(lower->Structure(), 0); // unchanged until chosen
-        QCOMPARE(dialog.pos(), lower->mapToGlobal(lower->rect().bottomLeft()));
+        // Flush under the picture: its top edge on the picture's bottom edge.
+        const QRect picture(lower->mapToGlobal(QPoint(0, 0)), lower->size());
+        QCOMPARE(dialog.frameGeometry().topLeft(), QPoint(picture.left(), picture.bottom() + 1));
         Click(dialog, 103);
     });
     Click(window, 302);
@@ -678,6 +681,34 @@ void ToneEditWindowTest::TheFramesEditCommandsReachTheOpenToneWindow() {
     QVERIFY(!dynamic_cast<ToneEditWindow*>(frame.Editor()));
     QCOMPARE(frame.menuBar()->actions().size(), barItems);
     QVERIFY(rig.prompter.Prompts().empty());
+}
+
+// The mode test writes part 1's tone reference, which makes the instrument
+// reload tone area 1 and drop what was edited in it.
+void ToneEditWindowTest::ACancelledModeBoxKeepsTheEditOnInstrumentAndScreen() {
+    ShellRig rig;
+    QVERIFY(rig.StartUp());
+    MainFrame& frame = rig.Frame();
+    frame.Command(4000);
+    QTest::qWait(0);
+    auto* window = dynamic_cast<ToneEditWindow*>(frame.Editor());
+    QVERIFY(window);
+    window->findChild<QLineEdit*>("201")->setText(QStringLiteral("Renamed"));
+    Slider(*window, 0)->triggerAction(QAbstractSlider::SliderToMaximum);
+    const ToneRecord edited = rig.session->memory.toneTemps[0];
+    QCOMPARE(Partial(edited, 0)[11], std::uint8_t(100));
+
+    rig.prompter.Answer(PromptButton::Cancel);
+    frame.Command(5000); // &Patch, with the instrument in Multi-Timbral mode
+    QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+    QCOMPARE(frame.Editor(), window);
+    QCOMPARE(rig.session->memory.toneTemps[0], edited);
+    for (int offset : {0, 6, 9, 14 + 11}) {
+        QCOMPARE(rig.InstrumentByte(ToneTempAddress(0, offset)), edited[offset]);
+    }
+    QCOMPARE(window->findChild<QLineEdit*>("201")->text(), QString("Renamed"));
+    QCOMPARE(Slider(*window, 0)->value(), 100);
+    QCOMPARE(Text(*window, 801), QString("100"));
 }
 
 QTEST_MAIN(ToneEditWindowTest)
