@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "core/history/History.h"
 #include "core/midi/ToneMenuHost.h"
 #include "gui/app/EditorFactory.h"
 #include "gui/kit/EditorWindow.h"
@@ -23,6 +24,7 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
   public:
     static constexpr const char* kTitle = "Varnock";
     static constexpr const char* kStoreText = "S&ave To Synth...";
+    static constexpr const char* kRefreshStepLabel = "Changes read from the instrument";
 
     MainFrame(Session& session, EditorFactory& editors);
     ~MainFrame() override;
@@ -75,6 +77,17 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     void Help(int id);
     void HelpIndex(int id);
     void About(int id);
+    void Undo(int id);
+    void Redo(int id);
+    void ShowHistory(int id);
+
+    // Ends a command or a gesture as a history step; an empty label names
+    // the step after what it changed.
+    void CommitStep(const QString& label, const QString& mergeKey = {});
+    QString CommandLabel(int id) const;
+    // After an undo or redo: the box for a refusal, the editor shown again.
+    void Undone(HistoryStatus status, const HistoryStep* step);
+    void UpdateEditMenu();
     // Commands of dialogs that are not part of the program yet: nothing happens.
     void NotAvailable(int /*id*/) {}
 
@@ -87,6 +100,7 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     int keyboardHeight_ = 0;
     bool compareMarked_ = false;
     bool keyboardShown_ = true;
+    QString loadedFile_;
 };
 
 } // namespace varnock

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include "core/history/History.h"
 #include "core/library/SaveChoices.h"
+#include "core/midi/Clock.h"
 #include "core/midi/MidiLink.h"
 #include "core/porthub/MidiPorts.h"
 #include "core/synth/SynthMemory.h"
@@ -31,6 +33,8 @@ struct Session {
 
     ProgramState state;
     SynthMemory memory;
+    SteadyClock historyClock;
+    History history{memory, historyClock};
     MidiPorts ports;
     MessageBoxPrompter boxes;
     OverrideCursor cursor;

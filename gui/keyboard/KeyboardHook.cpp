@@ -115,6 +115,11 @@ bool KeyboardHook::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const auto& keyEvent = *static_cast<QKeyEvent*>(event);
+    // Control combinations are menu shortcuts (undo, redo), never notes; a
+    // release still ends a note that began before Control went down.
+    if (event->type() == QEvent::KeyPress && keyEvent.modifiers().testFlag(Qt::ControlModifier)) {
+        return false;
+    }
     HookKeyEvent key = HookKeyOf(keyEvent);
     const int position = PianoMapPosition(key.scanCode);
     const HeldKeys::Event held = held_.Take(position, key.transition, keyEvent.timestamp());

@@ -54,10 +54,11 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiL
 
 OpenLibraryDialog::~OpenLibraryDialog() = default;
 
-void OpenLibraryDialog::OpenLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
-                                    SynthMemory& memory, QObject* editor) {
+QString OpenLibraryDialog::OpenLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
+                                       SynthMemory& memory, QObject* editor) {
     OpenLibraryDialog dialog(parent, state, link, memory, editor);
     dialog.exec();
+    return dialog.shownPath_.isEmpty() ? QString() : QFileInfo(dialog.shownPath_).fileName();
 }
 
 void OpenLibraryDialog::LayOut() {

@@ -52,8 +52,9 @@ class OpenLibraryDialog : public HelpDialog,
     ~OpenLibraryDialog() override;
 
     // The whole command: the dialog, and the load when the user confirms.
-    static void OpenLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
-                            SynthMemory& memory, QObject* editor);
+    // The name of the file shown last, empty when none was.
+    static QString OpenLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
+                               SynthMemory& memory, QObject* editor);
 
     LibraryFileDialog* FileDialog() const { return files_; }
     QListWidget* Contents() const { return contents_; }

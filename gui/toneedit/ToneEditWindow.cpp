@@ -27,6 +27,8 @@
 #include "gui/kit/ValueStatic.h"
 #include "gui/kit/WaveOrPcmButton.h"
 #include "gui/toneedit/EnvControl.h"
+#include "gui/toneedit/MorphDialog.h"
+#include "gui/toneedit/MutateOptionsDialog.h"
 #include "gui/toneedit/SelectPcmWaveDialog.h"
 #include "gui/toneedit/SelectStructureDialog.h"
 #include "gui/toneedit/StructureControl.h"
@@ -63,6 +65,9 @@ constexpr const char* kEditMenuText = "&Edit";
 constexpr const char* kCopyFromText = "&Copy From";
 constexpr const char* kPasteToText = "&Paste To";
 constexpr const char* kMutateText = "&Mutate";
+constexpr const char* kDesignMenuText = "&Design";
+constexpr const char* kMorphText = "&Morph...";
+constexpr const char* kMutateOptionsText = "Mutate &Options...";
 constexpr const char* kPartialItems[kPartialCount] = {"Partial 1", "Partial 2", "Partial 3",
                                                       "Partial 4"};
 constexpr const char* kTitleTexts[kPartialCount] = {"< 1 >", "2", "3", "4"};
@@ -192,6 +197,7 @@ ToneEditWindow::ToneEditWindow(QWidget* frame, SynthMemory& memory, MidiLink& li
 }
 
 ToneEditWindow::~ToneEditWindow() {
+    delete toolsMenu_;
     delete editMenu_;
 }
 
@@ -367,6 +373,16 @@ void ToneEditWindow::InsertEditMenu(QWidget* frame) {
     editMenu_->addAction(kMutateText)->setData(CommandId::kMutate);
     QMenuBar* bar = main->menuBar();
     bar->insertMenu(bar->actions().value(kEditMenuPosition), editMenu_);
+    InsertToolsMenu(bar);
+}
+
+// Behind "&Edit", so that "&Edit" keeps its position.
+void ToneEditWindow::InsertToolsMenu(QMenuBar* bar) {
+    toolsMenu_ = new QMenu(kDesignMenuText, this);
+    toolsMenu_->setObjectName(QStringLiteral("TONETOOLS"));
+    toolsMenu_->addAction(kMorphText)->setData(CommandId::kMorph);
+    toolsMenu_->addAction(kMutateOptionsText)->setData(CommandId::kMutateOptions);
+    bar->insertMenu(bar->actions().value(kEditMenuPosition + 1), toolsMenu_);
 }
 
 void ToneEditWindow::SelectParameter(int labelId) {
@@ -509,6 +525,10 @@ bool ToneEditWindow::EditorCommand(int command) {
         PastePartial(pasted);
     } else if (command == CommandId::kMutate) {
         Mutate();
+    } else if (command == CommandId::kMorph) {
+        Morph();
+    } else if (command == CommandId::kMutateOptions) {
+        SetMutateOptions();
     } else {
         return false;
     }
@@ -531,9 +551,23 @@ void ToneEditWindow::PastePartial(int p) {
 void ToneEditWindow::Mutate() {
     ToneRecord& tone = memory_.toneTemps[n_];
     const std::uint32_t ticks = link_.clock.Milliseconds();
-    MutateTone(tone, static_cast<std::uint16_t>(ticks & 0xFFFF));
+    MutateTone(tone, static_cast<std::uint16_t>(ticks & 0xFFFF), mutateLocks_, mutateAmount_);
     SendData(link_, ToneTempAddress(n_, 0), tone.data(), kToneRecordSize);
     RefreshAll();
+}
+
+void ToneEditWindow::Morph() {
+    MorphDialog dialog(this, link_, memory_, n_);
+    dialog.exec();
+    RefreshAll();
+}
+
+void ToneEditWindow::SetMutateOptions() {
+    MutateOptionsDialog dialog(this, mutateLocks_, mutateAmount_);
+    if (dialog.exec() == QDialog::Accepted) {
+        mutateLocks_ = dialog.Locks();
+        mutateAmount_ = dialog.Amount();
+    }
 }
 
 } // namespace varnock

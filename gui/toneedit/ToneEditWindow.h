@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/tone/ToneMutation.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/EditorWindow.h"
 #include "gui/kit/ToneEditHooks.h"
@@ -12,6 +13,7 @@
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QMenuBar;
 
 namespace varnock {
 
@@ -58,6 +60,9 @@ class ToneEditWindow : public EditorWindow, public ToneEditHooks {
     void CopyPartial(int partial);
     void PastePartial(int partial);
     void Mutate();
+    // Runs the Morph dialog on the window's tone and shows what it left.
+    void Morph();
+    void SetMutateOptions();
 
     int Area() const { return n_; }
     int CurrentPartial() const { return currentPartial_; }
@@ -84,6 +89,7 @@ class ToneEditWindow : public EditorWindow, public ToneEditHooks {
     void BuildLowerRow(int p, int row);
     void BuildDecoration();
     void InsertEditMenu(QWidget* frame);
+    void InsertToolsMenu(QMenuBar* bar);
     void ShowUpperValues();
     void RepaintGraphs(int p);
 
@@ -105,6 +111,9 @@ class ToneEditWindow : public EditorWindow, public ToneEditHooks {
     std::array<KindStatic*, 44> upperValues_{};
     std::array<PartialControls, 4> partials_{};
     QPointer<QMenu> editMenu_;
+    QPointer<QMenu> toolsMenu_;
+    ToneLocks mutateLocks_;
+    int mutateAmount_ = kFullMutation;
 };
 
 } // namespace varnock

@@ -283,6 +283,19 @@ class KeyboardHookTest : public QObject {
         QCOMPARE(run.Probe()->keys, (QList<int>{Qt::Key_Q, Qt::Key_A}));
     }
 
+    // Ctrl+Z and the other menu shortcuts are the editor's, never a note.
+    void ControlCombinationsReachTheFocus() {
+        Running run;
+        QVERIFY(run.started && run.Activate());
+        run.Probe()->setFocus();
+        run.Sent();
+        Press(&run.Frame(), Qt::Key_Q, kCodeQ, Qt::ControlModifier);
+        SendKey(&run.Frame(), QEvent::KeyRelease, Qt::Key_Q, kCodeQ, Qt::ControlModifier);
+        QCOMPARE(run.Sent(), Shorts{});
+        QVERIFY(!run.Key(24)->IsPressed());
+        QCOMPARE(run.Probe()->keys, QList<int>{Qt::Key_Q});
+    }
+
     void FunctionKeysShiftTheOctave() {
         Running run;
         QVERIFY(run.started && run.Activate());

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,6 +10,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -122,6 +125,8 @@ class ToneEditWindowTest : public QObject {
     void ACopiedPartialIsPastedIntoAnotherTone();
     void MutationSendsTheToneAndEveryControlShowsIt();
     void TheEditMenuSitsBehindHelpWhileTheWindowExists();
+    void MorphOkKeepsTheBlendAndRefreshesTheWindow();
+    void MutateOptionsHoldTheMutationBack();
     void TheFramesEditCommandsReachTheOpenToneWindow();
     void ACancelledModeBoxKeepsTheEditOnInstrumentAndScreen();
 };
@@ -608,8 +613,14 @@ void ToneEditWindowTest::TheEditMenuSitsBehindHelpWhileTheWindowExists() {
     main.setCentralWidget(client);
     auto* window = new ToneEditWindow(client, rig.memory, rig.link, rig.state, clipboard, kArea);
     QList<QAction*> bar = main.menuBar()->actions();
-    QCOMPARE(bar.size(), 8);
+    QCOMPARE(bar.size(), 9);
     QCOMPARE(bar[7]->text(), QString("&Edit"));
+    QCOMPARE(bar[8]->text(), QString("&Design"));
+    QList<QAction*> tools = bar[8]->menu()->actions();
+    QCOMPARE(tools.size(), 2);
+    QCOMPARE(tools[0]->text(), QString("&Morph..."));
+    QCOMPARE(tools[0]->data().toInt(), 8400);
+    QCOMPARE(tools[1]->data().toInt(), 8401);
     QMenu* edit = bar[7]->menu();
     QStringList items;
     std::vector<int> ids;
@@ -634,6 +645,42 @@ void ToneEditWindowTest::TheEditMenuSitsBehindHelpWhileTheWindowExists() {
     QCOMPARE(bar[6]->text(), QString("&Help"));
 }
 
+void ToneEditWindowTest::MorphOkKeepsTheBlendAndRefreshesTheWindow() {
+    EditorRig rig;
+    PartialClipboard clipboard;
+    ToneEditWindow window(&rig.frame, rig.memory, rig.link, rig.state, clipboard, kArea);
+    ToneRecord& b = rig.memory.toneTemps[5];
+    Partial(b, 0)[11] = static_cast<std::uint8_t>(Partial(rig.memory.toneTemps[kArea], 0)[11] ^ 7);
+    const std::uint8_t wanted = Partial(b, 0)[11];
+    OnModal([](QWidget& dialog) {
+        dialog.findChild<QListWidget*>("morphSource")->setCurrentRow(4); // "PART 6 TONE"
+        dialog.findChild<QSlider*>("morphFader")->setValue(1000);
+        qobject_cast<QDialog*>(&dialog)->accept();
+    });
+    QVERIFY(window.EditorCommand(8400));
+    QCOMPARE(Partial(rig.memory.toneTemps[kArea], 0)[11], wanted);
+    QCOMPARE(Slider(window, 0)->value(), int(wanted));
+    QCOMPARE(rig.InstrumentByte(PartialAddress(kArea, 0, 11)), wanted);
+}
+
+void ToneEditWindowTest::MutateOptionsHoldTheMutationBack() {
+    EditorRig rig;
+    PartialClipboard clipboard;
+    ToneEditWindow window(&rig.frame, rig.memory, rig.link, rig.state, clipboard, kArea);
+    const ToneRecord before = rig.memory.toneTemps[kArea];
+    OnModal([](QWidget& dialog) {
+        dialog.findChild<QSpinBox*>("mutateAmount")->setValue(0);
+        qobject_cast<QDialog*>(&dialog)->accept();
+    });
+    QVERIFY(window.EditorCommand(8401));
+    QVERIFY(window.EditorCommand(8300));
+    const ToneRecord& after = rig.memory.toneTemps[kArea];
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(after.data()), kToneNameLength),
+             QByteArray("mutation  "));
+    QVERIFY(
+        std::equal(after.begin() + kToneNameLength, after.end(), before.begin() + kToneNameLength));
+}
+
 void ToneEditWindowTest::TheFramesEditCommandsReachTheOpenToneWindow() {
     ShellRig rig;
     QVERIFY(rig.StartUp());
@@ -650,7 +697,7 @@ void ToneEditWindowTest::TheFramesEditCommandsReachTheOpenToneWindow() {
     QVERIFY(window);
     QCOMPARE(window->Area(), 2);
     QCOMPARE(frame.windowTitle(), QString("Varnock - Part 3"));
-    QCOMPARE(frame.menuBar()->actions().size(), barItems + 1);
+    QCOMPARE(frame.menuBar()->actions().size(), barItems + 2);
     QCOMPARE(frame.menuBar()->actions().value(7)->text(), QString("&Edit"));
     frame.Command(8101);
 
@@ -661,7 +708,7 @@ void ToneEditWindowTest::TheFramesEditCommandsReachTheOpenToneWindow() {
     QVERIFY(window);
     QCOMPARE(window->Area(), 0);
     const ToneRecord opened = memory.toneTemps[0];
-    QCOMPARE(frame.menuBar()->actions().size(), barItems + 1);
+    QCOMPARE(frame.menuBar()->actions().size(), barItems + 2);
     QMenu* edit = frame.menuBar()->actions().value(7)->menu();
     QVERIFY(edit);
     QAction* pasteTo4 = edit->actions().value(1)->menu()->actions().value(3);
