@@ -5,7 +5,6 @@
 #include <array>
 #include <cstring>
 
-#include "core/midi/MidiLink.h"
 #include "core/midi/SysExMessage.h"
 #include "core/synth/MemoryMap.h"
 
@@ -37,11 +36,10 @@ void BM_CopyMessage(benchmark::State& state) {
 BENCHMARK(BM_CopyMessage);
 
 void BM_EncodeToneDataSet(benchmark::State& state) {
-    const MidiLink link;
     const auto tone = SampleTone();
     Message out{};
     for (auto _ : state) {
-        const int n = EncodeMessage(link, out.data(), tone.data(), kToneRecordSize,
+        const int n = EncodeMessage(kDefaultDeviceId, out.data(), tone.data(), kToneRecordSize,
                                     SysExMessage::kDT1, kSecondToneTemp);
         benchmark::DoNotOptimize(n);
         benchmark::ClobberMemory();
@@ -50,15 +48,14 @@ void BM_EncodeToneDataSet(benchmark::State& state) {
 BENCHMARK(BM_EncodeToneDataSet);
 
 void BM_MatchToneReply(benchmark::State& state) {
-    const MidiLink link;
     const auto tone = SampleTone();
     Message reply{};
-    EncodeMessage(link, reply.data(), tone.data(), kToneRecordSize, SysExMessage::kDT1,
+    EncodeMessage(kDefaultDeviceId, reply.data(), tone.data(), kToneRecordSize, SysExMessage::kDT1,
                   kSecondToneTemp);
     SynthAddress asked = kSecondToneTemp;
     for (auto _ : state) {
         benchmark::DoNotOptimize(asked);
-        const std::uint8_t result = MatchReply(link, reply.data(), reply.size(), asked);
+        const std::uint8_t result = MatchReply(kDefaultDeviceId, reply.data(), reply.size(), asked);
         benchmark::DoNotOptimize(result);
     }
 }

@@ -46,7 +46,7 @@ std::vector<std::uint8_t> CorpusFile(int number, LibraryFileType type, std::mt19
         std::generate(slot.begin(), slot.end(), [&] { return random() & 0x7F; });
         char name[16];
         std::snprintf(name, sizeof name, "f%05d-%02d ", number % 100000, t % 100);
-        std::copy(name, name + kToneNameSize, slot.begin());
+        std::copy(name, name + kToneNameLength, slot.begin());
         AddDataSet(library, ToneMemoryAddress(t), slot);
     }
     std::vector<std::uint8_t> patches(kPatchRecordSize * kPatchesPerFile);

@@ -11,9 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "bench/CountingPrompter.h"
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
+#include "core/midi/MidiLink.h"
 #include "core/synth/SynthMemory.h"
 #include "gui/editors/TimbreWindow.h"
 #include "gui/kit/ParamSlider.h"
@@ -49,9 +51,7 @@ class StampingSystem : public VirtualMidiSystem {
 
 struct Instrument {
     Instrument() : system(Options(), clock) {
-        link.system = &system;
-        link.clock = &clock;
-        if (OpenMidiPorts(link, ports) != 0 ||
+        if (OpenMidiPorts(link) != 0 ||
             ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone) {
             throw std::runtime_error("the virtual D-10 did not answer");
         }
@@ -64,8 +64,9 @@ struct Instrument {
 
     SteadyClock clock;
     StampingSystem system;
+    CountingPrompter prompter;
     MidiPorts ports;
-    MidiLink link;
+    MidiLink link{ports, system, clock, prompter};
     SynthMemory memory;
     ProgramState state;
 };

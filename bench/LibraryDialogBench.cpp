@@ -13,8 +13,11 @@
 #include <fstream>
 #include <vector>
 
+#include "bench/CountingPrompter.h"
+#include "core/instrument/VirtualMidiSystem.h"
 #include "core/library/LibraryList.h"
 #include "core/library/ReadLibraryFile.h"
+#include "core/midi/Clock.h"
 #include "core/midi/SysExMessage.h"
 #include "core/synth/MemoryMap.h"
 #include "gui/app/Session.h"
@@ -35,10 +38,10 @@ QApplication& App() {
 }
 
 void AppendDataSet(std::vector<std::uint8_t>& file, SynthAddress address, int length) {
-    const MidiLink link;
     const std::vector<std::uint8_t> data(static_cast<std::size_t>(length), 0x20);
     std::uint8_t message[kInputBufferSize];
-    const int size = EncodeMessage(link, message, data.data(), length, SysExMessage::kDT1, address);
+    const int size =
+        EncodeMessage(kDefaultDeviceId, message, data.data(), length, SysExMessage::kDT1, address);
     file.insert(file.end(), message, message + size);
 }
 
@@ -76,7 +79,10 @@ BENCHMARK(BM_CoreReaderLines)->Unit(benchmark::kMillisecond);
 
 void BM_DialogSelectionListed(benchmark::State& state) {
     App();
-    Session session(QString::fromStdString(LibraryPath() + ".ini"));
+    SteadyClock clock;
+    VirtualMidiSystem instrument({}, clock);
+    CountingPrompter prompter;
+    Session session(QString::fromStdString(LibraryPath() + ".ini"), instrument, clock, &prompter);
     OpenLibraryDialog dialog(nullptr, session.state, session.link, session.memory, nullptr);
     dialog.show();
     const QString path = QString::fromStdString(LibraryPath());

@@ -19,7 +19,6 @@
 #include "core/library/LibraryState.h"
 #include "core/library/LibraryWriter.h"
 #include "core/library/MidiFileReader.h"
-#include "core/midi/MidiLink.h"
 #include "core/midi/SysExMessage.h"
 #include "core/synth/MemoryMap.h"
 
@@ -42,9 +41,8 @@ std::vector<std::uint8_t> ToneMessage(int i) {
         data[b] = static_cast<std::uint8_t>((i * 31 + b * 7) & 0x7F);
     }
     std::snprintf(reinterpret_cast<char*>(data), 11, "Tone %05d", i % 100000);
-    MidiLink link;
     std::vector<std::uint8_t> message(kToneMemorySlotSize + SysExMessage::kDataOverhead);
-    EncodeMessage(link, message.data(), data, kToneMemorySlotSize, SysExMessage::kDT1,
+    EncodeMessage(kDefaultDeviceId, message.data(), data, kToneMemorySlotSize, SysExMessage::kDT1,
                   ToneMemoryAddress(i % kToneMemoryCount));
     return message;
 }

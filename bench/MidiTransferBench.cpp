@@ -5,11 +5,11 @@
 #include <chrono>
 #include <ctime>
 
+#include "bench/CountingPrompter.h"
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
-#include "core/midi/Prompter.h"
 #include "core/midi/RequestData.h"
 #include "core/synth/SynthMemory.h"
 
@@ -18,16 +18,6 @@ namespace {
 
 constexpr SynthAddress kNoSuchArea = 0x7F0000;
 
-// A bench must never stop for a box; count any that shows.
-class CountingPrompter : public Prompter {
-  public:
-    PromptButton Show(const Prompt&) override {
-        ++shown;
-        return PromptButton::Cancel;
-    }
-    int shown = 0;
-};
-
 VirtualMidiOptions Untimed() {
     VirtualMidiOptions options;
     options.timing.enabled = false;
@@ -35,12 +25,7 @@ VirtualMidiOptions Untimed() {
 }
 
 struct Rig {
-    Rig() : midi(Untimed(), clock) {
-        link.system = &midi;
-        link.prompter = &prompter;
-        link.clock = &clock;
-        OpenMidiPorts(link, ports);
-    }
+    Rig() : midi(Untimed(), clock) { OpenMidiPorts(link); }
     ~Rig() {
         CloseInput(midi, ports.in);
         CloseOutput(midi, ports.out);
@@ -49,7 +34,7 @@ struct Rig {
     VirtualMidiSystem midi;
     CountingPrompter prompter;
     MidiPorts ports;
-    MidiLink link;
+    MidiLink link{ports, midi, clock, prompter};
     SynthMemory memory;
 };
 

@@ -10,19 +10,18 @@
 #include <thread>
 #include <vector>
 
-#include "core/midi/MidiLink.h"
 #include "core/midi/SysExMessage.h"
 #include "core/monitor/MessageDecoder.h"
 #include "core/monitor/MessageRing.h"
+#include "core/porthub/MidiPorts.h"
 #include "core/synth/MemoryMap.h"
 
 namespace varnock {
 namespace {
 
 std::vector<std::uint8_t> Encoded(SynthAddress address, const std::vector<std::uint8_t>& data) {
-    const MidiLink link;
-    std::vector<std::uint8_t> out(SysExMessage::kOutBufferSize);
-    out.resize(static_cast<std::size_t>(EncodeMessage(link, out.data(), data.data(),
+    std::vector<std::uint8_t> out(kOutputBufferSize);
+    out.resize(static_cast<std::size_t>(EncodeMessage(kDefaultDeviceId, out.data(), data.data(),
                                                       static_cast<int>(data.size()),
                                                       SysExMessage::kDT1, address)));
     return out;

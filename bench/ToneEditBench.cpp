@@ -8,9 +8,11 @@
 
 #include <stdexcept>
 
+#include "bench/CountingPrompter.h"
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
+#include "core/midi/MidiLink.h"
 #include "core/synth/SynthMemory.h"
 #include "core/tone/PartialClipboard.h"
 #include "core/tone/ToneParameterTable.h"
@@ -32,9 +34,7 @@ QApplication& App() {
 
 struct Instrument {
     Instrument() : system(Options(), clock) {
-        link.system = &system;
-        link.clock = &clock;
-        if (OpenMidiPorts(link, ports) != 0 ||
+        if (OpenMidiPorts(link) != 0 ||
             ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone) {
             throw std::runtime_error("the virtual D-10 did not answer");
         }
@@ -47,8 +47,9 @@ struct Instrument {
 
     SteadyClock clock;
     VirtualMidiSystem system;
+    CountingPrompter prompter;
     MidiPorts ports;
-    MidiLink link;
+    MidiLink link{ports, system, clock, prompter};
     SynthMemory memory;
     ProgramState state;
 };

@@ -5,7 +5,6 @@
 
 #include <array>
 
-#include "core/midi/MidiLink.h"
 #include "core/midi/SysExMessage.h"
 #include "core/synth/SynthAddress.h"
 #include "core/tone/ChangedRuns.h"
@@ -25,12 +24,12 @@ ToneRecord SampleTone(int seed) {
 }
 
 void BM_EncodeWholeTone(benchmark::State& state) {
-    const MidiLink link;
     const ToneRecord tone = SampleTone(0);
     Message out{};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(EncodeMessage(link, out.data(), tone.data(), kToneRecordSize,
-                                               SysExMessage::kDT1, ToneTempAddress(0, 0)));
+        benchmark::DoNotOptimize(EncodeMessage(kDefaultDeviceId, out.data(), tone.data(),
+                                               kToneRecordSize, SysExMessage::kDT1,
+                                               ToneTempAddress(0, 0)));
         benchmark::ClobberMemory();
     }
 }
@@ -39,7 +38,6 @@ BENCHMARK(BM_EncodeWholeTone);
 // The fader dragged over its whole travel one step at a time, as a mouse
 // drag delivers it; every step is measured.
 void BM_MorphFaderStep(benchmark::State& state) {
-    const MidiLink link;
     const ToneRecord a = SampleTone(0);
     const ToneRecord b = SampleTone(29);
     const ToneLocks locks;
@@ -52,8 +50,8 @@ void BM_MorphFaderStep(benchmark::State& state) {
         position = (position + step) % (kMorphEnd + 1);
         const ToneRecord next = MorphTone(a, b, position, locks);
         for (const ByteRun& run : ChangedRuns(shown, next)) {
-            bytes += EncodeMessage(link, out.data(), next.data() + run.offset, run.length,
-                                   SysExMessage::kDT1, ToneTempAddress(0, run.offset));
+            bytes += EncodeMessage(kDefaultDeviceId, out.data(), next.data() + run.offset,
+                                   run.length, SysExMessage::kDT1, ToneTempAddress(0, run.offset));
         }
         shown = next;
         benchmark::ClobberMemory();

@@ -10,11 +10,11 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/CountingPrompter.h"
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
-#include "core/midi/Prompter.h"
 #include "core/midi/SysExMessage.h"
 #include "core/synth/SynthMemory.h"
 
@@ -22,15 +22,6 @@ namespace varnock {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class CountingPrompter : public Prompter {
-  public:
-    PromptButton Show(const Prompt&) override {
-        ++shown;
-        return PromptButton::Cancel;
-    }
-    int shown = 0;
-};
 
 // Passes everything to the built-in device and counts the bytes on the
 // cable: every message sent, and the answer each RQ1 asks for (size + 10).
@@ -73,12 +64,7 @@ class WireCounter : public MidiSystem {
 };
 
 struct Rig {
-    explicit Rig(bool timing) : midi(Options(timing), clock), counter(midi) {
-        link.system = &counter;
-        link.prompter = &prompter;
-        link.clock = &clock;
-        OpenMidiPorts(link, ports);
-    }
+    explicit Rig(bool timing) : midi(Options(timing), clock), counter(midi) { OpenMidiPorts(link); }
     ~Rig() {
         CloseInput(counter, ports.in);
         CloseOutput(counter, ports.out);
@@ -93,7 +79,7 @@ struct Rig {
     WireCounter counter;
     CountingPrompter prompter;
     MidiPorts ports;
-    MidiLink link;
+    MidiLink link{ports, counter, clock, prompter};
     SynthMemory memory;
 };
 
@@ -123,7 +109,7 @@ void BM_ReplyLatency(benchmark::State& state) {
     Rig rig(false);
     MidiInPort& in = rig.ports.in;
     std::uint8_t request[SysExMessage::kRequestLength];
-    EncodeMessage(rig.link, request, nullptr, kSystemAreaSize, SysExMessage::kRQ1,
+    EncodeMessage(rig.link.deviceId, request, nullptr, kSystemAreaSize, SysExMessage::kRQ1,
                   kSystemAreaStart);
     MidiHeader header;
     header.data = request;
@@ -148,9 +134,8 @@ BENCHMARK(BM_ReplyLatency)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iter
 // The reference: the model alone answering the same request.
 void BM_ModelAnswer(benchmark::State& state) {
     VirtualD10 instrument;
-    MidiLink link;
     std::vector<std::uint8_t> request(SysExMessage::kRequestLength);
-    EncodeMessage(link, request.data(), nullptr, kSystemAreaSize, SysExMessage::kRQ1,
+    EncodeMessage(kDefaultDeviceId, request.data(), nullptr, kSystemAreaSize, SysExMessage::kRQ1,
                   kSystemAreaStart);
     for (auto _ : state) {
         benchmark::DoNotOptimize(instrument.Receive(request));

@@ -161,9 +161,9 @@ void DescribeRecord(CollectionRecord& record) {
     record.fullPrint = Fingerprint(bytes);
     int nameAt = 0;
     int nameSize = 0;
-    if (record.kind == RecordKind::Tone && bytes.size() >= kToneNameSize) {
+    if (record.kind == RecordKind::Tone && bytes.size() >= kToneNameLength) {
         nameAt = kToneName;
-        nameSize = kToneNameSize;
+        nameSize = kToneNameLength;
     } else if (record.kind == RecordKind::Patch &&
                bytes.size() >= static_cast<std::size_t>(kPatchName + kPatchNameLength)) {
         nameAt = kPatchName;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "core/midi/MidiStatus.h"
 #include "core/midi/SysExMessage.h"
 
 namespace varnock {
 
 namespace {
 
-constexpr std::uint8_t kStatusBit = 0x80;
 constexpr std::size_t kMinDataSetLength = SysExMessage::kDataOverhead + 1;
 constexpr std::size_t kTrailerLength = 2; // checksum, 0xF7
 
@@ -21,14 +21,10 @@ std::optional<ExclusiveFrame> ExclusiveFrame::Parse(std::span<const std::uint8_t
         return std::nullopt;
     }
     const auto inner = message.subspan(1, message.size() - 2);
-    if (std::any_of(inner.begin(), inner.end(), [](std::uint8_t b) { return b & kStatusBit; })) {
+    if (std::any_of(inner.begin(), inner.end(), IsStatusByte)) {
         return std::nullopt;
     }
-    unsigned sum = 0;
-    for (std::uint8_t b : message.subspan(kAddressOffset, message.size() - kAddressOffset - 1)) {
-        sum += b;
-    }
-    if (sum % 128 != 0) {
+    if (!ChecksumMatches(message.data(), message.size())) {
         return std::nullopt;
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/synth/PcmWaveNames.h"
 #include "core/synth/ToneNames.h"
 #include "core/tone/ToneParameterTable.h"
 
@@ -63,9 +64,6 @@ constexpr std::array<CarriedByte, 4> kCarriedBytes{{
     {kPartialTvaEnvLevelCarried, kPartialTvaEnvSustainLevel},
 }};
 
-constexpr int kStructureCount = 13;
-constexpr int kPcmBank2 = 2;
-constexpr int kPcmWavesPerBank = 128;
 constexpr std::array<std::uint8_t, 8> kPartialMutes{15, 15, 15, 7, 15, 3, 15, 15};
 
 int StoredMaximum(int offset) {
@@ -84,8 +82,8 @@ void FillPartial(ToneRecord& tone, int p, FactoryRandom& random) {
         partial[carried.offset] = partial[carried.source];
     }
     if (IsPcmPartial(tone, p)) {
-        partial[kPartialWaveform] = static_cast<std::uint8_t>(random.Below(2) * kPcmBank2);
-        partial[kPartialPcmWave] = static_cast<std::uint8_t>(random.Below(kPcmWavesPerBank));
+        partial[kPartialWaveform] = static_cast<std::uint8_t>(random.Below(2) * kPcmBank2Waveform);
+        partial[kPartialPcmWave] = static_cast<std::uint8_t>(random.Below(kPcmBankSize));
     } else {
         partial[kPartialWaveform] = static_cast<std::uint8_t>(random.Below(2));
     }
@@ -94,8 +92,8 @@ void FillPartial(ToneRecord& tone, int p, FactoryRandom& random) {
 void FillTone(std::span<std::uint8_t> slot, std::string_view name, std::uint32_t seed) {
     FactoryRandom random(seed);
     ToneRecord tone{};
-    std::fill_n(tone.begin() + kToneName, kToneNameSize, ' ');
-    std::copy_n(name.begin(), std::min<std::size_t>(name.size(), kToneNameSize),
+    std::fill_n(tone.begin() + kToneName, kToneNameLength, ' ');
+    std::copy_n(name.begin(), std::min<std::size_t>(name.size(), kToneNameLength),
                 tone.begin() + kToneName);
     tone[kToneStructure12] = static_cast<std::uint8_t>(random.Below(kStructureCount));
     tone[kToneStructure34] = static_cast<std::uint8_t>(random.Below(kStructureCount));

@@ -21,7 +21,7 @@ bool IsPatchArea(InstrumentArea area) {
 }
 
 constexpr int GroupArea(int group) {
-    constexpr std::array<InstrumentArea, 4> kGroupAreas{
+    constexpr std::array<InstrumentArea, kToneGroupCount> kGroupAreas{
         InstrumentArea::PresetA, InstrumentArea::PresetB, InstrumentArea::ToneMemory,
         InstrumentArea::PresetR};
     return static_cast<int>(kGroupAreas[group]);
@@ -117,7 +117,7 @@ std::span<std::uint8_t> InstrumentMemory::Tone(int group, int number) {
         return {};
     }
     return std::span<std::uint8_t>(areas_[GroupArea(group)])
-        .subspan(number * kToneSlotSize, kToneRecordSize);
+        .subspan(number * kToneMemorySlotSize, kToneRecordSize);
 }
 
 std::span<const std::uint8_t> InstrumentMemory::Tone(int group, int number) const {
@@ -125,7 +125,7 @@ std::span<const std::uint8_t> InstrumentMemory::Tone(int group, int number) cons
         return {};
     }
     return std::span<const std::uint8_t>(areas_[GroupArea(group)])
-        .subspan(number * kToneSlotSize, kToneRecordSize);
+        .subspan(number * kToneMemorySlotSize, kToneRecordSize);
 }
 
 } // namespace varnock

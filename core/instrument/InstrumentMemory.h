@@ -35,10 +35,7 @@ struct AreaLayout {
     bool readOnly;
 };
 
-// Eight part records and one more up to 0x03010F.
-constexpr int kTimbreTempAreaSize = 144;
-constexpr int kToneSlotSize = 256;
-constexpr int kToneGroupAreaSize = kTonesPerGroup * kToneSlotSize;
+constexpr int kToneGroupAreaSize = kTonesPerGroup * kToneMemorySlotSize;
 // The preset groups live in ROM; they are placed where a librarian can dump
 // them, one 7-bit high byte each, and refuse writes.
 constexpr SynthAddress kPresetGroupAStart = 0x0A0000;
@@ -76,9 +73,7 @@ constexpr int kSystemPanpot = 42;         // parts 1-8
 // Patch record fields beyond the tone references and the name.
 constexpr int kPatchKeyMode = 0;
 constexpr int kPatchSplitPoint = 1;
-constexpr int kPatchLowerTone = 2; // group, number
-constexpr int kPatchUpperTone = 4; // group, number
-constexpr int kPatchKeyShift = 6;  // lower, upper
+constexpr int kPatchKeyShift = 6; // lower, upper
 constexpr int kPatchFineTune = 8;
 constexpr int kPatchBenderRange = 10;
 constexpr int kPatchAssignMode = 12;

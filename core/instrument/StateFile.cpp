@@ -10,6 +10,7 @@
 #include "core/instrument/ExclusiveFrame.h"
 #include "core/instrument/ReplaceFile.h"
 #include "core/instrument/VirtualD10.h"
+#include "core/midi/MidiStatus.h"
 #include "core/midi/SysExMessage.h"
 
 namespace varnock {
@@ -65,8 +66,6 @@ FileStatus ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& b
 } // namespace
 
 std::vector<std::uint8_t> EncodeState(const VirtualD10& instrument) {
-    MidiLink link;
-    link.deviceId = instrument.DeviceId();
     std::vector<std::uint8_t> out;
     std::uint8_t message[VirtualD10::kMaxDataPerMessage + SysExMessage::kDataOverhead];
     for (const AreaLayout& layout : kInstrumentAreas) {
@@ -77,9 +76,9 @@ std::vector<std::uint8_t> EncodeState(const VirtualD10& instrument) {
         for (std::size_t done = 0; done < bytes.size(); done += VirtualD10::kMaxDataPerMessage) {
             const int count = static_cast<int>(
                 std::min<std::size_t>(VirtualD10::kMaxDataPerMessage, bytes.size() - done));
-            const int length =
-                EncodeMessage(link, message, bytes.data() + done, count, SysExMessage::kDT1,
-                              OffsetAddress(layout.start, static_cast<std::uint32_t>(done)));
+            const int length = EncodeMessage(
+                instrument.DeviceId(), message, bytes.data() + done, count, SysExMessage::kDT1,
+                OffsetAddress(layout.start, static_cast<std::uint32_t>(done)));
             out.insert(out.end(), message, message + length);
         }
     }
@@ -87,12 +86,11 @@ std::vector<std::uint8_t> EncodeState(const VirtualD10& instrument) {
 }
 
 FileStatus DecodeState(VirtualD10& instrument, std::span<const std::uint8_t> bytes) {
-    const auto isStatus = [](std::uint8_t b) { return (b & 0x80) != 0; };
     bool found = false;
     auto at = std::find(bytes.begin(), bytes.end(), SysExMessage::kStart);
     while (at != bytes.end()) {
         // A message ends at the next status byte; one that is not 0xF7 cut it short.
-        const auto end = std::find_if(at + 1, bytes.end(), isStatus);
+        const auto end = std::find_if(at + 1, bytes.end(), IsStatusByte);
         if (end == bytes.end()) {
             return FileStatus::ReadError;
         }

@@ -4,22 +4,20 @@
 
 #include "core/instrument/ExclusiveFrame.h"
 #include "core/instrument/FactoryContents.h"
+#include "core/midi/MidiStatus.h"
 #include "core/midi/SysExMessage.h"
 
 namespace varnock {
 
 namespace {
 
-constexpr std::uint8_t kProgramChange = 0xC0;
-constexpr std::uint8_t kStatusBit = 0x80;
 constexpr std::size_t kProgramChangeLength = 2;
 constexpr SynthAddress kWriteRequestAreaEnd = 0x400400;
 
 } // namespace
 
 VirtualD10::VirtualD10(const VirtualD10Options& options)
-    : mode_(options.mode), memory_(options.patchAreaPresent) {
-    link_.deviceId = options.deviceId;
+    : deviceId_(options.deviceId), mode_(options.mode), memory_(options.patchAreaPresent) {
     FillFactoryContents(memory_);
     LoadPartTones();
     if (mode_ == SynthMode::Performance) {
@@ -41,7 +39,7 @@ std::vector<VirtualD10::Message> VirtualD10::Receive(std::span<const std::uint8_
     if (status == SysExMessage::kStart) {
         ReceiveExclusive(message, replies);
     } else if ((status & 0xF0) == kProgramChange && message.size() >= kProgramChangeLength &&
-               !(message[1] & kStatusBit)) {
+               !IsStatusByte(message[1])) {
         ProgramChange(status & 0x0F, message[1]);
     }
     return replies;
@@ -50,7 +48,7 @@ std::vector<VirtualD10::Message> VirtualD10::Receive(std::span<const std::uint8_
 void VirtualD10::ReceiveExclusive(std::span<const std::uint8_t> message,
                                   std::vector<Message>& replies) {
     const auto frame = ExclusiveFrame::Parse(message);
-    if (!frame || frame->deviceId != link_.deviceId) {
+    if (!frame || frame->deviceId != deviceId_) {
         return;
     }
     if (frame->command == SysExMessage::kRQ1) {
@@ -68,7 +66,7 @@ void VirtualD10::AnswerRequest(SynthAddress address, int size,
             range.subspan(done, std::min<std::size_t>(kMaxDataPerMessage, range.size() - done));
         Message reply(part.size() + SysExMessage::kDataOverhead);
         const SynthAddress at = OffsetAddress(address, static_cast<std::uint32_t>(done));
-        EncodeMessage(link_, reply.data(), part.data(), static_cast<int>(part.size()),
+        EncodeMessage(deviceId_, reply.data(), part.data(), static_cast<int>(part.size()),
                       SysExMessage::kDT1, at);
         replies.push_back(std::move(reply));
     }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/instrument/InstrumentMemory.h"
-#include "core/midi/MidiLink.h"
-#include "core/midi/ToneMenuHost.h"
+#include "core/midi/SysExMessage.h"
+#include "core/synth/SynthMode.h"
 
 namespace varnock {
 
@@ -46,7 +46,7 @@ class VirtualD10 {
     // The front panel's mode switch: the new mode's tones are recalled into
     // the tone temporary areas.
     void SetMode(SynthMode mode);
-    std::uint8_t DeviceId() const { return link_.deviceId; }
+    std::uint8_t DeviceId() const { return deviceId_; }
     bool PatchAreaPresent() const { return memory_.Has(InstrumentArea::PatchTemp); }
 
     // Memory as it stands, for the state file and the front panel. Raw writes
@@ -66,7 +66,7 @@ class VirtualD10 {
     void LoadPatchTones();
     void RecallModeTones();
 
-    MidiLink link_; // carries the device identifier for the codec
+    std::uint8_t deviceId_;
     SynthMode mode_;
     InstrumentMemory memory_;
 };

@@ -182,7 +182,7 @@ void KeyboardPlayer::SendOn(const Channels& channels, std::uint8_t status, int d
 
 // The result is not looked at: a keyboard without an output just stays silent.
 void KeyboardPlayer::SendTo(int channel, std::uint8_t status, int data1, int data2) const {
-    if (!link_.system || !link_.outPort) {
+    if (!link_.outPort.open) {
         return;
     }
     SendShort(link_, static_cast<std::uint32_t>(status | channel) |

@@ -40,15 +40,17 @@ struct Area {
     const char* word;
 };
 
+constexpr SynthAddress kTimbreTempEnd = OffsetAddress(kTimbreTempStart, kTimbreTempAreaSize);
+
 // In the order the kinds are tested; the ends are exclusive.
 constexpr Area kAreas[] = {
-    {0x030000, 0x030110, ReadTimbreTemp, Family::Timbre, kTempWord},
-    {0x050000, 0x070000, ReadTimbreMemory, Family::Timbre, kMemWord},
-    {0x030400, 0x040000, ReadPatchTemp, Family::Patch, kTempWord},
-    {0x070000, 0x080000, ReadPatchMemory, Family::Patch, kMemWord},
-    {0x040000, 0x050000, ReadAllToneTemps, Family::Tone, kTempWord},
-    {0x080000, 0x090000, ReadToneNames, Family::Tone, kMemWord},
-    {0x100000, 0x200000, ReadSystem, Family::System, nullptr},
+    {kTimbreTempStart, kTimbreTempEnd, ReadTimbreTemp, Family::Timbre, kTempWord},
+    {kTimbreMemoryStart, kPatchMemoryStart, ReadTimbreMemory, Family::Timbre, kMemWord},
+    {kPatchTempStart, kToneTempStart, ReadPatchTemp, Family::Patch, kTempWord},
+    {kPatchMemoryStart, kToneMemoryStart, ReadPatchMemory, Family::Patch, kMemWord},
+    {kToneTempStart, kTimbreMemoryStart, ReadAllToneTemps, Family::Tone, kTempWord},
+    {kToneMemoryStart, kToneMemoryRangeEnd, ReadToneNames, Family::Tone, kMemWord},
+    {kSystemAreaStart, kSystemRangeEnd, ReadSystem, Family::System, nullptr},
 };
 
 const Area* FindArea(SynthAddress address) {
@@ -95,7 +97,7 @@ void BuildLine(char* line, std::size_t size, const Area* area, SynthAddress addr
         CopyName(name, data + kPatchName, kPatchNameLength);
         std::snprintf(line, size, kPatchLine, prefix, addr, name);
     } else if (family == Family::Tone && length == kToneRecordSize) {
-        CopyName(name, data + kToneName, kToneNameSize);
+        CopyName(name, data + kToneName, kToneNameLength);
         std::snprintf(line, size, kToneLine, prefix, addr, name);
     } else {
         std::snprintf(line, size, kGeneralLine, prefix, addr, len);

@@ -28,7 +28,7 @@ void SendEntry(const MidiLink& link, const LibraryEntry& entry) {
         const int piece = std::min(kLoadPieceSize, entry.length - sent);
         SendData(link, OffsetAddress(entry.address, static_cast<std::uint32_t>(sent)),
                  entry.data.get() + sent, piece);
-        Pause(*link.clock, kLoadPauseMs);
+        Pause(link.clock, kLoadPauseMs);
         sent += piece;
     } while (sent < entry.length);
 }

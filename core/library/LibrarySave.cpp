@@ -16,8 +16,8 @@ namespace varnock {
 namespace {
 
 // The box at the end of a save: the error, or the blocks the file lacks.
-void ShowSaveEnd(Prompter* prompter, const SaveOutcome& outcome) {
-    if (prompter == nullptr || (outcome.error == kSaveDone && outcome.skipped == 0)) {
+void ShowSaveEnd(Prompter& prompter, const SaveOutcome& outcome) {
+    if (outcome.error == kSaveDone && outcome.skipped == 0) {
         return;
     }
     char text[64];
@@ -27,7 +27,7 @@ void ShowSaveEnd(Prompter* prompter, const SaveOutcome& outcome) {
         std::snprintf(text, sizeof text, kPartialSaveText, outcome.skipped,
                       outcome.written + outcome.skipped);
     }
-    prompter->Show({text, kProgramCaption, PromptIcon::Exclamation, PromptButtons::Ok});
+    prompter.Show({text, kProgramCaption, PromptIcon::Exclamation, PromptButtons::Ok});
 }
 
 int WriteFile(const MidiLink& link, AtomicFileSink& sink, LibraryFileType type,

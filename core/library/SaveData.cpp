@@ -7,10 +7,8 @@ namespace {
 
 constexpr std::uint32_t kEightBits = 0xFF;
 constexpr int kToneMemoryBlocks = 32;
-constexpr int kToneMemoryBlockSize = 246;
-constexpr int kTimbreMemoryBlocks = 4;
-constexpr int kTimbreMemoryBlockSize = 128;
-constexpr SynthAddress kTimbreMemoryStride = 0x0100;
+constexpr int kTimbreBankBlocks = kBankSlotCount / kTimbresPerBlock;
+constexpr int kTimbreBlockSize = kTimbresPerBlock * kTimbreMemoryRecordSize;
 
 bool Has(std::uint32_t selection, int bit) {
     return (selection >> bit) & 1u;
@@ -48,11 +46,11 @@ std::vector<SaveBlock> SaveBlocks(std::uint32_t saveSelection) {
     std::vector<SaveBlock> blocks;
     if (Has(s, kSaveToneMemoryLow)) {
         AddRun(blocks, kToneMemoryStart, kToneMemoryStridePacked, kToneMemoryBlocks,
-               kToneMemoryBlockSize);
+               kToneRecordSize);
     }
     if (Has(s, kSaveToneMemoryHigh)) {
         AddRun(blocks, kToneMemoryBankB, kToneMemoryStridePacked, kToneMemoryBlocks,
-               kToneMemoryBlockSize);
+               kToneRecordSize);
     }
     for (int part = 0; part < kPartCount; ++part) {
         if (Has(s, kSaveTimbreTemp1 + part)) {
@@ -60,12 +58,12 @@ std::vector<SaveBlock> SaveBlocks(std::uint32_t saveSelection) {
         }
     }
     if (Has(s, kSaveTimbreMemoryA)) {
-        AddRun(blocks, kTimbreMemoryStart, kTimbreMemoryStride, kTimbreMemoryBlocks,
-               kTimbreMemoryBlockSize);
+        AddRun(blocks, kTimbreMemoryStart, kTimbreBlockStridePacked, kTimbreBankBlocks,
+               kTimbreBlockSize);
     }
     if (Has(s, kSaveTimbreMemoryB)) {
-        AddRun(blocks, kTimbreMemoryBankB, kTimbreMemoryStride, kTimbreMemoryBlocks,
-               kTimbreMemoryBlockSize);
+        AddRun(blocks, kTimbreMemoryBankB, kTimbreBlockStridePacked, kTimbreBankBlocks,
+               kTimbreBlockSize);
     }
     if (Has(s, kSavePatchTemp)) {
         blocks.push_back({kPatchTempStart, kPatchRecordSize});

@@ -7,7 +7,7 @@
 #include "core/library/ByteSink.h"
 #include "core/library/ExclusiveFileReader.h"
 #include "core/library/LibraryList.h"
-#include "core/midi/MidiLink.h"
+#include "core/midi/MidiStatus.h"
 #include "core/midi/SysExMessage.h"
 
 namespace varnock {
@@ -24,7 +24,7 @@ std::optional<LeftOutReason> WhyNotWritable(const LibraryEntry& entry, LibraryFi
         return LeftOutReason::TooLongForSyx;
     }
     if (!std::all_of(entry.data.get(), entry.data.get() + entry.length,
-                     [](std::uint8_t b) { return b < 0x80; })) {
+                     [](std::uint8_t b) { return !IsStatusByte(b); })) {
         return LeftOutReason::DataAbove7F;
     }
     return std::nullopt;
@@ -36,8 +36,6 @@ WriteLibraryResult WriteLibrary(const LibraryList& library, std::uint8_t deviceI
                                 LibraryFileType type, std::string_view comment, ByteSink& sink) {
     WriteLibraryResult result;
     auto writer = MakeLibraryWriter(type, sink);
-    MidiLink link;
-    link.deviceId = deviceId;
     std::vector<std::uint8_t> message;
     result.ok = writer->Begin(comment);
     for (auto entry = library.begin(); result.ok && entry != library.end(); ++entry) {
@@ -46,7 +44,7 @@ WriteLibraryResult WriteLibrary(const LibraryList& library, std::uint8_t deviceI
             continue;
         }
         message.resize(entry->length + static_cast<std::size_t>(SysExMessage::kDataOverhead));
-        const int length = EncodeMessage(link, message.data(), entry->data.get(), entry->length,
+        const int length = EncodeMessage(deviceId, message.data(), entry->data.get(), entry->length,
                                          SysExMessage::kDT1, entry->address);
         result.ok = writer->WriteBlock(message.data(), length) == kBlockWritten;
         result.written += result.ok;

@@ -14,11 +14,9 @@ namespace varnock {
 
 namespace {
 
-constexpr int kTimbreMemoryBlocks = 8;
-constexpr int kTimbresPerBlock = 16;
-constexpr SynthAddress kTimbreMemoryBlockStride = 0x0100;
-constexpr int kPatchMemoryBlocks = 32;
+constexpr int kTimbreMemoryBlocks = kMemorySlotCount / kTimbresPerBlock;
 constexpr int kPatchesPerBlock = 4;
+constexpr int kPatchMemoryBlocks = kMemorySlotCount / kPatchesPerBlock;
 constexpr int kPatchProbeSize = 2;
 constexpr int kTwoToneTemps = 2;
 constexpr SynthAddress kModeTestAddress = kTimbreTempStart;
@@ -49,7 +47,7 @@ class MemoryReader {
     bool TimbreMemory() {
         for (int k = 0; k < kTimbreMemoryBlocks; ++k) {
             std::array<std::uint8_t, kTimbreMemoryRecordSize * kTimbresPerBlock> block{};
-            const SynthAddress address = kTimbreMemoryStart + k * kTimbreMemoryBlockStride;
+            const SynthAddress address = kTimbreMemoryStart + k * kTimbreBlockStridePacked;
             if (Request(address, block.size(), block.data()) != RequestStatus::Done) {
                 if (aborted_) {
                     return false;
@@ -193,7 +191,7 @@ bool AskToSwitch(const MidiLink& link, SynthMode mode) {
     prompt.icon = PromptIcon::Exclamation;
     prompt.buttons = PromptButtons::OkCancel;
     prompt.defaultButton = PromptButton::Ok;
-    return link.prompter->Show(prompt) == PromptButton::Ok;
+    return link.prompter.Show(prompt) == PromptButton::Ok;
 }
 
 // The test byte is part 1's tone reference: writing it reloads tone area 1

@@ -54,19 +54,17 @@ void ReleaseFinished(MidiSystem& system, MidiOutPort& port) {
 
 } // namespace
 
-int OpenMidiPorts(MidiLink& link, MidiPorts& ports, void* owner) {
-    MidiSystem& system = *link.system;
+int OpenMidiPorts(MidiLink& link, void* owner) {
+    MidiSystem& system = link.system;
     const bool inOpen = OpenWithRetry(
-        *link.prompter, owner, kCannotOpenInText,
-        [&] { return OpenInput(system, ports.in, link.inDevice); },
+        link.prompter, owner, kCannotOpenInText,
+        [&] { return OpenInput(system, link.inPort, link.inDevice); },
         [&](std::string& name) { system.InputName(link.inDevice, name); });
     const bool outOpen =
         inOpen && OpenWithRetry(
-                      *link.prompter, owner, kCannotOpenOutText,
-                      [&] { return OpenOutput(system, ports.out, link.outDevice); },
+                      link.prompter, owner, kCannotOpenOutText,
+                      [&] { return OpenOutput(system, link.outPort, link.outDevice); },
                       [&](std::string& name) { system.OutputName(link.outDevice, name); });
-    link.inPort = &ports.in;
-    link.outPort = &ports.out;
     return outOpen ? 0 : 1;
 }
 
@@ -121,12 +119,12 @@ int CloseInput(MidiSystem& system, MidiInPort& port) {
 }
 
 int RecycleInput(const MidiLink& link, MidiHeader* header) {
-    MidiInPort& port = *link.inPort;
+    MidiInPort& port = link.inPort;
     // Clear first: once the buffer is back the driver may fill it at once,
     // and clearing afterwards would lose that message and the buffer with it.
     port.shortArrived.store(0, std::memory_order_relaxed);
     port.longArrived.store(0, std::memory_order_release);
-    link.system->AddInputBuffer(port.handle, header);
+    link.system.AddInputBuffer(port.handle, header);
     return 0;
 }
 
@@ -164,8 +162,8 @@ std::unique_ptr<OutputMessage> AllocateOutputMessage() {
 }
 
 int SendLong(const MidiLink& link, std::unique_ptr<OutputMessage> message) {
-    MidiSystem& system = *link.system;
-    MidiOutPort& port = *link.outPort;
+    MidiSystem& system = link.system;
+    MidiOutPort& port = link.outPort;
     ReleaseFinished(system, port);
 
     for (;;) {
@@ -175,12 +173,12 @@ int SendLong(const MidiLink& link, std::unique_ptr<OutputMessage> message) {
         }
         char text[64];
         std::snprintf(text, sizeof text, kSendErrorText, code);
-        if (AskRetryCancel(*link.prompter, text, nullptr) != PromptButton::Retry) {
+        if (AskRetryCancel(link.prompter, text, nullptr) != PromptButton::Retry) {
             return 0; // dropped; the sender is not told
         }
     }
 
-    Clock& clock = *link.clock;
+    Clock& clock = link.clock;
     const std::uint32_t deadline = clock.Milliseconds() + kSendWaitLimitMs;
     clock.BeginWait();
     int code = system.ReleaseLong(port.handle, &message->header);
@@ -195,7 +193,7 @@ int SendLong(const MidiLink& link, std::unique_ptr<OutputMessage> message) {
 }
 
 int SendShort(const MidiLink& link, std::uint32_t message) {
-    return link.system->SendShort(link.outPort->handle, message);
+    return link.system.SendShort(link.outPort.handle, message);
 }
 
 } // namespace varnock

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/midi/SysExMessage.h"
 #include "core/porthub/MidiPorts.h"
 
 namespace varnock {
@@ -13,26 +14,33 @@ class Prompter;
 class Clock;
 class BusyCursor;
 
-constexpr std::uint8_t kDefaultDeviceId = 0x10;
-constexpr std::uint8_t kMinDeviceId = 0x10;
-constexpr std::uint8_t kMaxDeviceId = 0x1F;
+// Part N on channel N - 1.
+constexpr std::array<std::uint8_t, 8> kDefaultPartChannels{0, 1, 2, 3, 4, 5, 6, 7};
 
-// The one link to the instrument: the two open ports, the exclusive device
+// The one link to the instrument: the two port records, the exclusive device
 // identifier and the MIDI channel of each of the eight parts, plus the
 // services every request and send goes through. The application owns the
-// services and the port records; the link only points at them.
+// services and the port records and makes the link once they exist; the
+// link only refers to them.
 struct MidiLink {
-    MidiInPort* inPort = nullptr;
-    MidiOutPort* outPort = nullptr;
+    MidiLink(MidiPorts& ports, MidiSystem& midiSystem, Clock& ticks, Prompter& boxes,
+             BusyCursor* cursor = nullptr)
+        : inPort(ports.in), outPort(ports.out), system(midiSystem), clock(ticks), prompter(boxes),
+          busyCursor(cursor) {}
+    MidiLink(const MidiLink&) = delete;
+    MidiLink& operator=(const MidiLink&) = delete;
+
+    MidiInPort& inPort;
+    MidiOutPort& outPort;
     std::uint8_t deviceId = kDefaultDeviceId;
     std::uint16_t inDevice = 0;
     std::uint16_t outDevice = 0;
-    std::array<std::uint8_t, 8> partChannels{0, 1, 2, 3, 4, 5, 6, 7};
+    std::array<std::uint8_t, 8> partChannels = kDefaultPartChannels;
 
-    MidiSystem* system = nullptr;
-    Prompter* prompter = nullptr;
-    Clock* clock = nullptr;
-    BusyCursor* busyCursor = nullptr; // may stay null
+    MidiSystem& system;
+    Clock& clock;
+    Prompter& prompter;
+    BusyCursor* busyCursor; // may be null
     // Cleared for the rest of the run when the instrument does not answer
     // for the patch temporary area.
     bool patchAreaPresent = true;
@@ -44,10 +52,10 @@ constexpr const char* kCannotOpenOutText = "Cannot open MIDI Out device '%s' (%d
 constexpr const char* kSendErrorText = "Sysex Send Error (%d)";
 constexpr std::uint32_t kSendWaitLimitMs = 1000;
 
-// Opens link.inDevice and then link.outDevice, asking Retry/Cancel on each
-// failure; points link.inPort and link.outPort at ports in every case.
-// 0 when both are open, non-zero otherwise. owner is the boxes' owner window.
-int OpenMidiPorts(MidiLink& link, MidiPorts& ports, void* owner = nullptr);
+// Opens link.inDevice on link.inPort and then link.outDevice on
+// link.outPort, asking Retry/Cancel on each failure. 0 when both are open,
+// non-zero otherwise. owner is the boxes' owner window.
+int OpenMidiPorts(MidiLink& link, void* owner = nullptr);
 
 // 0 or the MidiSystem's error code. Opening an open port closes it first.
 int OpenInput(MidiSystem& system, MidiInPort& port, int device);

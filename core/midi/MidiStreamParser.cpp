@@ -1,24 +1,21 @@
 #include "core/midi/MidiStreamParser.h"
 
+#include "core/midi/MidiStatus.h"
+#include "core/midi/SysExMessage.h"
+
 namespace varnock {
 
 namespace {
 
-constexpr std::uint8_t kSysExStart = 0xF0;
-constexpr std::uint8_t kSysExEnd = 0xF7;
 constexpr std::uint8_t kFirstRealtime = 0xF8;
 constexpr std::uint8_t kFirstSystemCommon = 0xF0;
-
-bool IsStatus(std::uint8_t b) {
-    return (b & 0x80) != 0;
-}
 
 } // namespace
 
 int ShortMessageLength(std::uint8_t status) {
     if (status < kFirstSystemCommon) {
         const std::uint8_t kind = status & 0xF0;
-        return (kind == 0xC0 || kind == 0xD0) ? 2 : 3;
+        return (kind == kProgramChange || kind == kChannelPressure) ? 2 : 3;
     }
     switch (status) {
     case 0xF1:
@@ -54,7 +51,7 @@ void MidiStreamParser::Byte(std::uint8_t b) {
         }
         return;
     }
-    if (IsStatus(b)) {
+    if (IsStatusByte(b)) {
         StatusByte(b);
     } else {
         DataByte(b);
@@ -62,7 +59,7 @@ void MidiStreamParser::Byte(std::uint8_t b) {
 }
 
 void MidiStreamParser::StatusByte(std::uint8_t b) {
-    if (b == kSysExEnd) {
+    if (b == SysExMessage::kEnd) {
         if (inExclusive_) {
             if (exclusiveLength_ < exclusive_.size()) {
                 exclusive_[exclusiveLength_++] = b;
@@ -75,7 +72,7 @@ void MidiStreamParser::StatusByte(std::uint8_t b) {
     inExclusive_ = false; // any other status breaks off an unfinished message
     shortLength_ = 0;
     shortExpected_ = 0;
-    if (b == kSysExStart) {
+    if (b == SysExMessage::kStart) {
         runningStatus_ = 0;
         inExclusive_ = true;
         exclusive_[0] = b;

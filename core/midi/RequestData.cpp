@@ -17,24 +17,41 @@ void Send(const MidiLink& link, std::uint8_t command, SynthAddress address,
           const std::uint8_t* data, int length) {
     auto message = AllocateOutputMessage();
     message->header.bufferLength = static_cast<std::uint32_t>(
-        EncodeMessage(link, message->data.data(), data, length, command, address));
+        EncodeMessage(link.deviceId, message->data.data(), data, length, command, address));
     SendLong(link, std::move(message));
 }
 
-// The copy never reads past the input buffer, whatever size the caller asks.
+// Whatever came in before the request went out cannot be its answer.
+void DropWaitingInput(const MidiLink& link) {
+    if (link.inPort.longArrived.load(std::memory_order_acquire)) {
+        RecycleInput(link, link.inPort.bufferHeader.load(std::memory_order_acquire));
+    }
+}
+
+// The whole data set asked for, from this instrument and for exactly
+// address; a short, long, cut or corrupt one is no answer at all.
+bool IsAnswer(const MidiLink& link, const MidiHeader& header, SynthAddress address, int size) {
+    return MatchReply(link.deviceId, header.data, header.bytesRecorded, address) ==
+               SysExMessage::kDT1 &&
+           IsWholeDataSet(header.data, header.bytesRecorded, size);
+}
+
+// An answer is exactly size + 10 bytes, all of them received.
 void CopyAnswer(const MidiHeader& header, int size, std::uint8_t* destination, bool raw) {
-    const std::size_t from = raw ? 0 : SysExMessage::kBodyOffset;
-    const std::size_t wanted = raw ? size + SysExMessage::kDataOverhead : size;
-    const std::size_t available = header.bufferLength > from ? header.bufferLength - from : 0;
-    std::memcpy(destination, header.data + from, std::min(wanted, available));
+    if (raw) {
+        std::memcpy(destination, header.data, size + SysExMessage::kDataOverhead);
+    } else {
+        std::memcpy(destination, header.data + SysExMessage::kBodyOffset, size);
+    }
 }
 
 // One RQ1 and its 400 ms; true when the answer came and was copied.
 bool Try(const MidiLink& link, SynthAddress address, int size, std::uint8_t* destination,
          bool raw) {
+    DropWaitingInput(link);
     Send(link, SysExMessage::kRQ1, address, nullptr, size);
-    Clock& clock = *link.clock;
-    MidiInPort& port = *link.inPort;
+    Clock& clock = link.clock;
+    MidiInPort& port = link.inPort;
     const std::uint32_t deadline = clock.Milliseconds() + kRequestTryMs;
     clock.BeginWait();
     while (!TickReached(clock.Milliseconds(), deadline)) {
@@ -43,8 +60,7 @@ bool Try(const MidiLink& link, SynthAddress address, int size, std::uint8_t* des
             continue;
         }
         MidiHeader* header = port.bufferHeader.load(std::memory_order_acquire);
-        const bool match =
-            MatchReply(link, header->data, header->bytesRecorded, address) == SysExMessage::kDT1;
+        const bool match = IsAnswer(link, *header, address, size);
         if (match) {
             CopyAnswer(*header, size, destination, raw);
         }
@@ -67,7 +83,7 @@ PromptButton AskTimeout(const MidiLink& link, SynthAddress address, TimeoutBox b
     prompt.buttons = box == TimeoutBox::RetryCancel ? PromptButtons::RetryCancel
                                                     : PromptButtons::AbortRetryIgnore;
     prompt.defaultButton = PromptButton::Retry;
-    return link.prompter->Show(prompt);
+    return link.prompter.Show(prompt);
 }
 
 } // namespace

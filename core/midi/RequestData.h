@@ -23,8 +23,11 @@ constexpr const char* kRequestTimeoutText = "Address: 0x%lx Channel: %d";
 // Sends an RQ1 for size bytes at address and waits for the matching DT1,
 // 400 ms a try, two tries, then the box. raw false copies the size data
 // bytes, raw true the whole answer of size + 10 bytes; destination must hold
-// that many. size uses its low 8 bits. Non-matching messages are given back
-// and the wait goes on. Aborted or Cancelled leave destination untouched.
+// that many. size uses its low 8 bits. The answer is the first whole data set
+// (size + 10 bytes, F7 last, checksum right) from this instrument for exactly
+// address that arrives after the RQ1 went out; whatever waited before it and
+// every other message is given back and the wait goes on. Aborted or
+// Cancelled leave destination untouched.
 RequestStatus RequestData(const MidiLink& link, SynthAddress address, int size,
                           std::uint8_t* destination, TimeoutBox box, bool raw);
 

@@ -1,7 +1,5 @@
 #include "core/midi/SysExMessage.h"
 
-#include "core/midi/MidiLink.h"
-
 namespace varnock {
 
 namespace {
@@ -12,7 +10,7 @@ constexpr std::uint8_t Checksum(unsigned sum) {
 
 } // namespace
 
-int EncodeMessage(const MidiLink& link, std::uint8_t* out, const std::uint8_t* data, int length,
+int EncodeMessage(std::uint8_t deviceId, std::uint8_t* out, const std::uint8_t* data, int length,
                   std::uint8_t command, SynthAddress address) {
     using namespace SysExMessage;
     if (length < 0) {
@@ -21,7 +19,7 @@ int EncodeMessage(const MidiLink& link, std::uint8_t* out, const std::uint8_t* d
     int n = 0;
     out[n++] = kStart;
     out[n++] = kRolandId;
-    out[n++] = link.deviceId;
+    out[n++] = deviceId;
     out[n++] = ModelId;
     out[n++] = command;
 
@@ -52,14 +50,14 @@ int EncodeMessage(const MidiLink& link, std::uint8_t* out, const std::uint8_t* d
     return n;
 }
 
-std::uint8_t MatchReply(const MidiLink& link, const std::uint8_t* message, std::size_t length,
+std::uint8_t MatchReply(std::uint8_t deviceId, const std::uint8_t* message, std::size_t length,
                         SynthAddress address) {
     using namespace SysExMessage;
     if (length <= static_cast<std::size_t>(kCommandOffset)) {
         return 0;
     }
     if (message[0] != kStart || message[kManufacturerOffset] != kRolandId ||
-        message[kDeviceOffset] != link.deviceId || message[kModelOffset] != ModelId) {
+        message[kDeviceOffset] != deviceId || message[kModelOffset] != ModelId) {
         return 0;
     }
     const std::uint8_t command = message[kCommandOffset];
@@ -73,6 +71,24 @@ std::uint8_t MatchReply(const MidiLink& link, const std::uint8_t* message, std::
                              message[kAddressOffset + 1] == ((address >> 8) & 0xFF) &&
                              message[kAddressOffset + 2] == (address & 0xFF);
     return sameAddress ? kDT1 : 0;
+}
+
+bool ChecksumMatches(const std::uint8_t* message, std::size_t length) {
+    using namespace SysExMessage;
+    if (length < static_cast<std::size_t>(kAddressOffset) + 2) {
+        return false;
+    }
+    unsigned sum = 0;
+    for (std::size_t i = kAddressOffset; i < length - 1; ++i) {
+        sum += message[i];
+    }
+    return sum % 128 == 0;
+}
+
+bool IsWholeDataSet(const std::uint8_t* message, std::size_t length, int size) {
+    using namespace SysExMessage;
+    return size >= 0 && length == static_cast<std::size_t>(size + kDataOverhead) &&
+           message[length - 1] == kEnd && ChecksumMatches(message, length);
 }
 
 } // namespace varnock

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace varnock {
+#include "core/synth/SynthMode.h"
 
-enum class SynthMode : int { MultiTimbral = 0, Performance = 1 };
+namespace varnock {
 
 // The main window as the mode test sees it: puts the "&Tone" menu of mode
 // ("TONE_MULTI" or "TONE_PERF") in place and enables "&Select Timbre..."

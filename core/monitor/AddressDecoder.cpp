@@ -274,7 +274,7 @@ void AppendRecordName(std::string& line, const Position& at, std::span<const std
     std::uint32_t nameLength = 0;
     if (IsTone(at.area)) {
         nameStart = kToneName;
-        nameLength = kToneNameSize;
+        nameLength = kToneNameLength;
     } else if (IsPatch(at.area)) {
         nameStart = kPatchName;
         nameLength = kPatchNameLength;

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/instrument/InstrumentMemory.h"
 #include "core/midi/MidiLink.h"
+#include "core/midi/MidiStatus.h"
 #include "core/midi/RequestData.h"
 #include "core/synth/SynthMemory.h"
 
@@ -11,8 +11,6 @@ namespace varnock {
 
 namespace {
 
-constexpr std::uint32_t kProgramChange = 0xC0;
-constexpr int kToneRefSize = 2;
 constexpr int kSideToneRef[2] = {kPatchUpperTone, kPatchLowerTone};
 
 void SetToneRef(std::uint8_t* ref, int tone) {
@@ -24,7 +22,8 @@ void SetToneRef(std::uint8_t* ref, int tone) {
 
 void SendProgramChange(const MidiLink& link, int part, int program) {
     const std::uint32_t channel = link.partChannels[static_cast<std::size_t>(part)] & 0x0F;
-    SendShort(link, (kProgramChange | channel) | static_cast<std::uint32_t>(program & 0x7F) << 8);
+    SendShort(link, (std::uint32_t{kProgramChange} | channel) |
+                        static_cast<std::uint32_t>(program & 0x7F) << 8);
 }
 
 void ChooseTimbreSlot(const MidiLink& link, SynthMemory& memory, int part, int slot) {

@@ -50,7 +50,7 @@ std::string LibraryToneLine(const std::uint8_t* tone) {
 }
 
 std::string ChoiceLabel(const std::string& name, int slot) {
-    char label[16];
+    char label[kSlotLabelSize];
     SlotLabel(slot, label);
     return Format(kChoiceLabel, name.c_str(), label);
 }

@@ -7,7 +7,6 @@ namespace varnock {
 
 namespace {
 
-constexpr int kSlotLabelSize = 10;
 // Enough for every line these formats make: a 16-character name and a label.
 constexpr int kLineSize = 64;
 

@@ -12,6 +12,8 @@ constexpr SynthAddress kTimbreTempStart = 0x030000;
 constexpr int kTimbreTempRecordSize = 16;
 constexpr int kPartCount = 8;
 constexpr int kPartTimbreSize = 7; // bytes of a timbre temporary record the program keeps
+// The eight part records and one more, up to 0x03010F.
+constexpr int kTimbreTempAreaSize = 144;
 
 constexpr SynthAddress kPatchTempStart = 0x030400;
 constexpr int kPatchRecordSize = 38;
@@ -24,6 +26,9 @@ constexpr SynthAddress kToneStridePacked = 0x0176; // 246 bytes before the carry
 constexpr SynthAddress kTimbreMemoryStart = 0x050000;
 constexpr SynthAddress kTimbreMemoryBankB = 0x050400;
 constexpr int kTimbreMemoryRecordSize = 8;
+// Timbre memory is read and saved 16 records (128 bytes) at a time.
+constexpr int kTimbresPerBlock = 16;
+constexpr SynthAddress kTimbreBlockStridePacked = 0x0100;
 
 constexpr SynthAddress kPatchMemoryStart = 0x070000;
 constexpr SynthAddress kPatchMemoryBankB = 0x071300;
@@ -37,13 +42,23 @@ constexpr int kToneMemorySlotSize = 256;
 constexpr SynthAddress kToneMemoryStridePacked = 0x0200;
 constexpr int kToneMemoryCount = 64;
 
+// Where the high bytes of tone memory (0x08) and of the system area (0x10 to
+// 0x1F) end: a data set anywhere below counts as belonging to that area.
+constexpr SynthAddress kToneMemoryRangeEnd = 0x090000;
+constexpr SynthAddress kSystemRangeEnd = 0x200000;
+
 constexpr SynthAddress kWriteRequestTone = 0x400000;   // + 2n for tone temporary area n
 constexpr SynthAddress kWriteRequestTimbre = 0x400100; // + 2p for part p
 constexpr SynthAddress kWriteRequestPatch = 0x400300;
 constexpr int kWriteRequestSize = 2;
 
+// A tone reference: a tone group byte and a tone number byte.
+constexpr int kToneRefSize = 2;
+
 // Patch record layout fixed by the memory map.
-constexpr int kPatchToneRefs = 2; // lower group, lower number, upper group, upper number
+constexpr int kPatchToneRefs = 2; // the lower tone's reference, then the upper's
+constexpr int kPatchLowerTone = kPatchToneRefs;
+constexpr int kPatchUpperTone = kPatchToneRefs + kToneRefSize;
 constexpr int kPatchName = 21;
 constexpr int kPatchNameLength = 16;
 
@@ -52,6 +67,7 @@ constexpr int kTimbreToneGroup = 0;
 constexpr int kTimbreToneNumber = 1;
 
 enum ToneGroup : int { kGroupA = 0, kGroupB = 1, kGroupI = 2, kGroupR = 3 };
+constexpr int kToneGroupCount = 4;
 constexpr int kTonesPerGroup = 64;
 
 SynthAddress TimbreTempAddress(int part);

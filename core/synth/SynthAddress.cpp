@@ -1,6 +1,7 @@
 #include "core/synth/SynthAddress.h"
 
 #include "core/synth/MemoryMap.h"
+#include "core/synth/ToneRecord.h"
 
 namespace varnock {
 
@@ -13,11 +14,9 @@ SynthAddress ToneTempAddress(int n, int offset) {
 }
 
 SynthAddress PartialAddress(int n, int p, int offset) {
-    constexpr int kCommonSize = 14;
-    constexpr int kPartialSize = 58;
-    SynthAddress a = AdvanceAddress(ToneTempAddress(n, 0), kCommonSize);
+    SynthAddress a = AdvanceAddress(ToneTempAddress(n, 0), kToneCommonSize);
     for (int i = 0; i < p; ++i) {
-        a = AdvanceAddress(a, kPartialSize);
+        a = AdvanceAddress(a, kPartialRecordSize);
     }
     return AdvanceAddress(a, offset);
 }

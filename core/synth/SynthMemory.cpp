@@ -10,7 +10,7 @@ char* SlotLabel(int slot, char* out) {
         std::strcpy(out, "?");
         return out;
     }
-    std::snprintf(out, 10, "%c%d%d - %d", slot < kBankSlotCount ? 'A' : 'B',
+    std::snprintf(out, kSlotLabelSize, "%c%d%d - %d", slot < kBankSlotCount ? 'A' : 'B',
                   (slot % kBankSlotCount) / 8 + 1, slot % 8 + 1, slot + 1);
     return out;
 }
@@ -20,8 +20,8 @@ char* ToneTempName(const SynthMemory& memory, int n, char* out) {
         std::strcpy(out, "?");
         return out;
     }
-    std::memcpy(out, memory.toneTemps[n].data() + kToneName, kToneNameSize);
-    out[kToneNameSize] = '\0';
+    std::memcpy(out, memory.toneTemps[n].data() + kToneName, kToneNameLength);
+    out[kToneNameLength] = '\0';
     return out;
 }
 

@@ -23,7 +23,7 @@ struct TimbreRef {
 // The tone references (patch bytes 2-5) and the name (patch bytes 21-36) of a
 // patch memory slot, the name zero-terminated.
 struct PatchSummary {
-    std::array<std::uint8_t, 4> toneRefs{};
+    std::array<std::uint8_t, 2 * kToneRefSize> toneRefs{};
     std::array<char, kPatchNameLength + 1> name{};
 };
 
@@ -46,7 +46,9 @@ struct SynthMemory {
     ToneNameTable toneNames{};
 };
 
-// "A11 - 1" .. "B88 - 128"; out holds at least 10 bytes. "?" for a slot out of range.
+// "A11 - 1" .. "B88 - 128"; out holds at least kSlotLabelSize bytes. "?" for a
+// slot out of range.
+constexpr int kSlotLabelSize = 10;
 char* SlotLabel(int slot, char* out);
 // The 10 name characters of tone temporary area n, terminated; out holds 11 bytes.
 char* ToneTempName(const SynthMemory& memory, int n, char* out);

@@ -46,7 +46,7 @@ constexpr const char* kRhythmNames[64] = {
     "NativeDrm1", "NativeDrm2", "NativeDrm3", "OFF",
 };
 
-constexpr int kRhythmFirst = 192;
+constexpr int kRhythmFirst = kGroupR * kTonesPerGroup;
 
 void SetPadded(ToneNameEntry& entry, const char* name) {
     entry.fill(' ');

@@ -3,13 +3,15 @@
 #include <array>
 #include <string_view>
 
+#include "core/synth/MemoryMap.h"
+#include "core/synth/ToneRecord.h"
+
 namespace varnock {
 
 // Tone names indexed by group * 64 + number: groups a and b (preset) and r
 // (rhythm) are built in; group i mirrors the instrument's tone memory.
-constexpr int kToneNameLength = 10;
-constexpr int kToneNameCount = 256;
-constexpr int kInternalToneNameFirst = 128;
+constexpr int kToneNameCount = kToneGroupCount * kTonesPerGroup;
+constexpr int kInternalToneNameFirst = kGroupI * kTonesPerGroup;
 using ToneNameEntry = std::array<char, kToneNameLength + 1>;
 using ToneNameTable = std::array<ToneNameEntry, kToneNameCount>;
 

@@ -12,12 +12,13 @@ namespace varnock {
 using ToneRecord = std::array<std::uint8_t, kToneRecordSize>;
 
 constexpr int kToneName = 0;
-constexpr int kToneNameSize = 10;
+constexpr int kToneNameLength = 10;
 constexpr int kToneStructure12 = 10;
 constexpr int kToneStructure34 = 11;
 constexpr int kTonePartialMute = 12;
 constexpr int kToneEnvMode = 13;
 constexpr int kToneCommonSize = 14;
+constexpr int kStructureCount = 13; // stored structures 0 to 12
 
 constexpr int kPartialCount = 4;
 constexpr int kPartialRecordSize = 58;
@@ -42,6 +43,7 @@ constexpr int kPartialPitchFine = 1;
 constexpr int kPartialPitchKeyFollow = 2;
 constexpr int kPartialPitchBender = 3;
 constexpr int kPartialWaveform = 4; // waveform bit 0, or PCM bank (> 1 is bank 2)
+constexpr std::uint8_t kPcmBank2Waveform = 2;
 constexpr int kPartialPcmWave = 5;
 constexpr int kPartialPulseWidth = 6;
 constexpr int kPartialPwVeloSens = 7;

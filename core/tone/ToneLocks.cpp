@@ -50,7 +50,7 @@ bool ToneLocks::Locked(int partial, PartialGroup group) const {
 }
 
 bool ToneLocks::LocksByte(int offset) const {
-    if (offset < kToneNameSize) {
+    if (offset < kToneNameLength) {
         return Locked(CommonGroup::Name);
     }
     if (offset == kTonePartialMute) {

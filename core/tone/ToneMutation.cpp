@@ -11,7 +11,6 @@ namespace varnock {
 namespace {
 
 constexpr int kChanceDivisor = 5;
-constexpr int kStructureCount = static_cast<int>(StructurePcmMask.size());
 constexpr int kMuteValues = 1 << kPartialCount;
 constexpr int kEnvModeValues = 2;
 constexpr int kWaveformValues = 4;

@@ -67,8 +67,8 @@ std::string RangeText(int entry);
 
 // Per stored structure: bit 0 makes the pair's first partial a PCM partial,
 // bit 1 the second.
-inline constexpr std::array<std::uint8_t, 13> StructurePcmMask{0, 0, 1, 1, 2, 3, 3,
-                                                               0, 3, 0, 1, 2, 3};
+inline constexpr std::array<std::uint8_t, kStructureCount> StructurePcmMask{0, 0, 1, 1, 2, 3, 3,
+                                                                            0, 3, 0, 1, 2, 3};
 // 0 (no PCM partial) for a structure byte beyond the table.
 int PcmMask(int structure);
 bool IsPcmPartial(const ToneRecord& tone, int partial);

@@ -39,13 +39,7 @@ std::uint16_t Resolved(std::uint16_t stored, const QString& name, const QStringL
 
 EditorApp::EditorApp(Session& session, const Parts& parts)
     : session_(session), catalog_(session), editors_(parts.editors ? *parts.editors : catalog_),
-      builtIn_(parts.builtIn) {
-    MidiLink& link = session.link;
-    link.system = &parts.system;
-    link.prompter = parts.prompter ? parts.prompter : &boxes_;
-    link.clock = parts.clock ? parts.clock : &steadyClock_;
-    link.busyCursor = &cursor_;
-}
+      builtIn_(parts.builtIn) {}
 
 EditorApp::~EditorApp() {
     Shutdown();
@@ -53,9 +47,9 @@ EditorApp::~EditorApp() {
 
 bool EditorApp::Start() {
     StartupDialog box([this](StartupDialog& self) { StartupSteps(self); });
-    boxes_.SetFallbackOwner(&box);
+    session_.boxes.SetFallbackOwner(&box);
     box.exec();
-    boxes_.SetFallbackOwner(nullptr);
+    session_.boxes.SetFallbackOwner(nullptr);
     return !quitRequested_;
 }
 
@@ -65,7 +59,7 @@ void EditorApp::StartupSteps(StartupDialog& box) {
     } else if (!RunFirstSetup(box)) {
         quitRequested_ = true;
     }
-    if (!quitRequested_ && OpenMidiPorts(session_.link, session_.ports, &box) != 0) {
+    if (!quitRequested_ && OpenMidiPorts(session_.link, &box) != 0) {
         quitRequested_ = true;
     }
     if (!quitRequested_) {
@@ -78,7 +72,7 @@ void EditorApp::StartupSteps(StartupDialog& box) {
 
 void EditorApp::LoadSettings() {
     MidiLink& link = session_.link;
-    MidiSystem& system = *link.system;
+    MidiSystem& system = link.system;
     session_.settings.Load(link);
     link.inDevice = Resolved(link.inDevice, session_.settings.ReadText(MidiSettings::kMidiInName),
                              DeviceNames(system, system.InputCount(), &MidiSystem::InputName));
@@ -89,9 +83,8 @@ void EditorApp::LoadSettings() {
 
 bool EditorApp::RunFirstSetup(StartupDialog& box) {
     MidiLink& link = session_.link;
-    const MidiLink defaults;
-    link.deviceId = defaults.deviceId;
-    link.partChannels = defaults.partChannels;
+    link.deviceId = kDefaultDeviceId;
+    link.partChannels = kDefaultPartChannels;
     session_.settings.WriteDefaults(link);
     SetupDialog setup(&box, session_.state, link, session_.settings);
     if (setup.exec() == QDialog::Accepted) {
@@ -117,7 +110,7 @@ void EditorApp::ShowPanelIfOpen() {
 MainFrame* EditorApp::CreateMainWindow() {
     frame_ = std::make_unique<MainFrame>(session_, editors_);
     keyboardHook_ = std::make_unique<KeyboardHook>(session_.state, *frame_->Keyboard());
-    boxes_.SetFallbackOwner(frame_.get());
+    session_.boxes.SetFallbackOwner(frame_.get());
     frame_->SetUp();
     return frame_.get();
 }
@@ -127,11 +120,11 @@ void EditorApp::Shutdown() {
     frame_.reset();
     panel_.reset();
     MidiLink& link = session_.link;
-    if (session_.ports.in.open) {
-        CloseInput(*link.system, session_.ports.in);
+    if (link.inPort.open) {
+        CloseInput(link.system, link.inPort);
     }
-    if (session_.ports.out.open) {
-        CloseOutput(*link.system, session_.ports.out);
+    if (link.outPort.open) {
+        CloseOutput(link.system, link.outPort);
     }
 }
 

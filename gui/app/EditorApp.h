@@ -2,10 +2,7 @@
 
 #include <memory>
 
-#include "core/midi/Clock.h"
 #include "gui/app/EditorCatalog.h"
-#include "gui/app/MessageBoxPrompter.h"
-#include "gui/app/OverrideCursor.h"
 
 class QWidget;
 
@@ -14,7 +11,6 @@ namespace varnock {
 struct Session;
 class KeyboardHook;
 class MainFrame;
-class MidiSystem;
 class StartupDialog;
 class VirtualD10Device;
 class VirtualFrontPanel;
@@ -25,11 +21,8 @@ class EditorApp {
   public:
     static constexpr const char* kName = "Varnock";
 
-    // What a run is made of; tests put their own prompter, clock or editors in.
+    // What a run is made of besides the session; tests put their own editors in.
     struct Parts {
-        MidiSystem& system;
-        Prompter* prompter = nullptr; // default: message boxes
-        Clock* clock = nullptr;       // default: the steady clock
         EditorFactory* editors = nullptr;
         // The built-in instrument, device 0 of system; its panel is shown
         // while it is an open device.
@@ -56,9 +49,6 @@ class EditorApp {
     void ShowPanelIfOpen();
 
     Session& session_;
-    MessageBoxPrompter boxes_;
-    OverrideCursor cursor_;
-    SteadyClock steadyClock_;
     EditorCatalog catalog_;
     EditorFactory& editors_;
     VirtualD10Device* builtIn_;

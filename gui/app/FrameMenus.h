@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/midi/ToneMenuHost.h"
+#include "core/synth/SynthMode.h"
 
 class QAction;
 class QMenu;

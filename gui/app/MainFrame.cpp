@@ -232,10 +232,10 @@ void MainFrame::ShowHistory(int) {
 }
 
 void MainFrame::Undone(HistoryStatus status, const HistoryStep* step) {
-    if (status == HistoryStatus::CannotUndo && session_.link.prompter && step) {
-        session_.link.prompter->Show({step->label + ": " + step->cannotUndo, kTitle,
-                                      PromptIcon::Exclamation, PromptButtons::Ok, PromptButton::Ok,
-                                      this});
+    if (status == HistoryStatus::CannotUndo && step) {
+        session_.link.prompter.Show({step->label + ": " + step->cannotUndo, kTitle,
+                                     PromptIcon::Exclamation, PromptButtons::Ok, PromptButton::Ok,
+                                     this});
     }
     if (status == HistoryStatus::Done && editor_) {
         SetCompareMark(false);

@@ -53,14 +53,6 @@ bool WireTimingWanted() {
 int RunProgram(MidiSystem& hardware, Clock& clock) {
     QApplication::setApplicationName(EditorApp::kName);
     LoadResources();
-    Session session(MidiSettings::DefaultFilePath());
-    const QStringList arguments = QCoreApplication::arguments();
-    session.state.helpFilePath =
-        BuildHelpFilePath(arguments.value(0), QDir::currentPath()).toStdString();
-    HelpWindow help;
-    help.setAttribute(Qt::WA_QuitOnClose, false);
-    session.state.help = &help;
-
     VirtualMidiOptions options;
     options.timing.enabled = WireTimingWanted();
     if (qEnvironmentVariable("VARNOCK_VIRTUAL_MODE") == "performance") {
@@ -72,12 +64,20 @@ int RunProgram(MidiSystem& hardware, Clock& clock) {
     VirtualMidiSystem builtIn(options, clock);
     CombinedMidiSystem system(builtIn, hardware);
 
+    Session session(MidiSettings::DefaultFilePath(), system, clock);
+    const QStringList arguments = QCoreApplication::arguments();
+    session.state.helpFilePath =
+        BuildHelpFilePath(arguments.value(0), QDir::currentPath()).toStdString();
+    HelpWindow help;
+    help.setAttribute(Qt::WA_QuitOnClose, false);
+    session.state.help = &help;
+
     StartupProbe probe;
     if (qEnvironmentVariable("VARNOCK_STARTUP_PROBE") == "1") {
         qApp->installEventFilter(&probe);
     }
-    EditorApp app(session, {.system = system, .clock = &clock, .builtIn = &builtIn.Device()});
-    StateWatch stateWatch(*builtIn.State(), *session.link.prompter);
+    EditorApp app(session, {.builtIn = &builtIn.Device()});
+    StateWatch stateWatch(*builtIn.State(), session.link.prompter);
     stateWatch.ShowNotices();
     const int status = app.Run();
     stateWatch.Finish();

@@ -8,16 +8,26 @@
 #include "core/midi/MidiLink.h"
 #include "core/porthub/MidiPorts.h"
 #include "core/synth/SynthMemory.h"
+#include "gui/app/MessageBoxPrompter.h"
 #include "gui/app/MidiSettings.h"
+#include "gui/app/OverrideCursor.h"
 #include "gui/kit/ProgramState.h"
 
 namespace varnock {
 
-// What one run works on: the memory image, the link and its port records,
-// the settings file and the program-wide state. Owned by whoever runs the
-// program and handed by reference to the frame, editors and dialogs.
+class Clock;
+class MidiSystem;
+class Prompter;
+
+// What one run works on: the memory image, the link with its port records,
+// message boxes and busy cursor, the settings file and the program-wide
+// state. Owned by whoever runs the program and handed by reference to the
+// frame, editors and dialogs. prompter null: the link asks with message boxes.
 struct Session {
-    explicit Session(const QString& settingsPath) : settings(settingsPath) {}
+    Session(const QString& settingsPath, MidiSystem& system, Clock& clock,
+            Prompter* prompter = nullptr)
+        : link(ports, system, clock, prompter ? *prompter : boxes, &cursor),
+          settings(settingsPath) {}
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -26,6 +36,8 @@ struct Session {
     SteadyClock historyClock;
     History history{memory, historyClock};
     MidiPorts ports;
+    MessageBoxPrompter boxes;
+    OverrideCursor cursor;
     MidiLink link;
     MidiSettings settings;
     SaveChoices save;

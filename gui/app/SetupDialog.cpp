@@ -119,15 +119,13 @@ void SetupDialog::Lay() {
 
 void SetupDialog::Fill() {
     std::string name;
-    if (link_.system) {
-        for (int i = 0; i < link_.system->InputCount(); ++i) {
-            link_.system->InputName(i, name);
-            midiIn_->addItem(Truncated(name));
-        }
-        for (int i = 0; i < link_.system->OutputCount(); ++i) {
-            link_.system->OutputName(i, name);
-            midiOut_->addItem(Truncated(name));
-        }
+    for (int i = 0; i < link_.system.InputCount(); ++i) {
+        link_.system.InputName(i, name);
+        midiIn_->addItem(Truncated(name));
+    }
+    for (int i = 0; i < link_.system.OutputCount(); ++i) {
+        link_.system.OutputName(i, name);
+        midiOut_->addItem(Truncated(name));
     }
     SelectEntry(midiIn_, link_.inDevice);
     SelectEntry(midiOut_, link_.outDevice);

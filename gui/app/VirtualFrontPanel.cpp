@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "core/instrument/VirtualD10Device.h"
+#include "core/synth/ToneRecord.h"
 #include "gui/kit/DialogUnits.h"
 
 namespace varnock {
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kPollMs = 80;
 constexpr int kLcdColumns = 16;
-constexpr int kToneNameLength = 10;
 
 // Dialog units.
 constexpr int kWidth = 236;

@@ -19,7 +19,7 @@ SaveToneDialog::SaveToneDialog(QWidget* parent, ProgramState& state, SynthMemory
     setWindowTitle(kResourceCaption);
     BuildControls();
     setFixedSize(DialogUnits(this).Size(240, 170));
-    char name[kToneNameSize + 1];
+    char name[kToneNameLength + 1];
     setWindowTitle(QString::asprintf(
         kCaptionFormat, QString::fromLatin1(ToneTempName(memory, n, name)).toUtf8().constData()));
     Fill();

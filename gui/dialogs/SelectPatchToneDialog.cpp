@@ -45,7 +45,7 @@ SelectPatchToneDialog::SelectPatchToneDialog(QWidget* parent, ProgramState& stat
                                              SynthMemory& memory, int part, const Layout& layout)
     : PartSelectDialog(parent, state, link, memory, layout.resourceName, kLabelText,
                        layout.groupTitle, layout.radioTexts, part, kHelpNumber),
-      tones_(link.prompter),
+      tones_(&link.prompter),
       libraryStart_(kNamedTones + static_cast<int>(layout.radioTexts.size())) {
     setWindowTitle(QString::fromLatin1(kCaption));
     connect(AddCommandButton(kLibraryId, kLibraryText), &QPushButton::clicked, this,
@@ -158,8 +158,8 @@ void SelectPatchToneDialog::ReportNoTones(FileStatus status, const QString& path
         std::snprintf(formatted.data(), formatted.size(), kNoToneDataText, shown.constData());
         text = formatted.data();
     }
-    link_.prompter->Show({text, kLibraryNotLoadedCaption, PromptIcon::Exclamation,
-                          PromptButtons::Ok, PromptButton::Ok, this});
+    link_.prompter.Show({text, kLibraryNotLoadedCaption, PromptIcon::Exclamation, PromptButtons::Ok,
+                         PromptButton::Ok, this});
 }
 
 } // namespace varnock

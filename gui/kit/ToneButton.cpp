@@ -34,7 +34,7 @@ ToneButton::ToneButton(QWidget* parent, int id, MidiLink& link, SynthMemory& mem
 }
 
 void ToneButton::Refresh() {
-    char name[kToneNameSize + 1];
+    char name[kToneNameLength + 1];
     setText(QString::fromLatin1(ToneTempName(memory_, index_, name)));
 }
 

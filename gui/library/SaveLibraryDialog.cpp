@@ -112,10 +112,7 @@ bool SaveLibraryDialog::TakeChoices() {
                              ? LibraryFileType::Midi
                              : LibraryFileType::Exclusive;
     save_.saveSelection = MarkedLines();
-    if (link_.prompter == nullptr) {
-        return save_.saveSelection != 0;
-    }
-    return CheckSaveSelection(*link_.prompter, save_.saveSelection, this);
+    return CheckSaveSelection(link_.prompter, save_.saveSelection, this);
 }
 
 void SaveLibraryDialog::Save() {

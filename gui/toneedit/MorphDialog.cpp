@@ -39,7 +39,7 @@ constexpr int kPercent = 100;
 
 MorphDialog::MorphDialog(QWidget* parent, MidiLink& link, SynthMemory& memory, int n)
     : QDialog(parent), link_(link), memory_(memory), n_(n),
-      a_(memory.toneTemps[static_cast<std::size_t>(n)]), b_(a_), library_(link.prompter) {
+      a_(memory.toneTemps[static_cast<std::size_t>(n)]), b_(a_), library_(&link.prompter) {
     setWindowTitle(QString::fromLatin1(kCaption));
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("morphSource"));

@@ -33,7 +33,6 @@ constexpr const char* kOkText = "&OK";
 constexpr const char* kCancelText = "&Cancel";
 constexpr const char* kWaveTextFormat = "Bank: %1  Number: %2";
 constexpr int kRadioY[kPartialCount] = {22, 38, 52, 68};
-constexpr std::uint8_t kBank2 = 2;
 constexpr int kWaveBytes = 2;
 
 QPushButton* MakeButton(QWidget* dialog, const DialogUnits& du, int id, const char* text, int x) {
@@ -134,7 +133,7 @@ void SelectPcmWaveDialog::LineSelected(int line) {
     }
     const int wave = sorted_ ? PcmSortedWave(line) : line;
     PartialRecord bytes = Partial(memory_.toneTemps[n_], partial_);
-    bytes[kPartialWaveform] = wave >= kPcmBankSize ? kBank2 : 0;
+    bytes[kPartialWaveform] = wave >= kPcmBankSize ? kPcmBank2Waveform : 0;
     bytes[kPartialPcmWave] = static_cast<std::uint8_t>(wave % kPcmBankSize);
     SendWave(partial_);
     ShowWave();

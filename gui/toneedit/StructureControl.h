@@ -4,9 +4,10 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/synth/ToneRecord.h"
+
 namespace varnock {
 
-constexpr int kStructureCount = 13;
 constexpr int kStructurePictureWidth = 64;
 constexpr int kStructurePictureHeight = 32;
 

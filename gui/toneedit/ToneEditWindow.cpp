@@ -205,7 +205,7 @@ void ToneEditWindow::BuildCommon() {
     const DialogUnits& du = units_;
     ToneRecord& tone = memory_.toneTemps[n_];
     name_ = new NameEdit(this, kNameEdit, link_, state_, ToneTempAddress(n_, kToneName),
-                         &tone[kToneName], kToneNameSize);
+                         &tone[kToneName], kToneNameLength);
     du.Place(name_, 6, 4, 50, 12);
     for (int pair = 0; pair < 2; ++pair) {
         structures_[pair] =
@@ -550,7 +550,7 @@ void ToneEditWindow::PastePartial(int p) {
 
 void ToneEditWindow::Mutate() {
     ToneRecord& tone = memory_.toneTemps[n_];
-    const std::uint32_t ticks = link_.clock ? link_.clock->Milliseconds() : 0;
+    const std::uint32_t ticks = link_.clock.Milliseconds();
     MutateTone(tone, static_cast<std::uint16_t>(ticks & 0xFFFF), mutateLocks_, mutateAmount_);
     SendData(link_, ToneTempAddress(n_, 0), tone.data(), kToneRecordSize);
     RefreshAll();

@@ -29,19 +29,13 @@ constexpr int kNoDevice = -1;
 class CommandLink {
   public:
     CommandLink(MidiSystem& system, Clock& clock, Console& console)
-        : system_(system), prompter_(console.err) {
-        link.system = &system;
-        link.clock = &clock;
-        link.prompter = &prompter_;
-        link.inPort = &ports_.in;
-        link.outPort = &ports_.out;
-    }
+        : prompter_(console.err), link(ports_, system, clock, prompter_) {}
     ~CommandLink() {
         if (ports_.in.open) {
-            CloseInput(system_, ports_.in);
+            CloseInput(link.system, ports_.in);
         }
         if (ports_.out.open) {
-            CloseOutput(system_, ports_.out);
+            CloseOutput(link.system, ports_.out);
         }
     }
     CommandLink(const CommandLink&) = delete;
@@ -51,18 +45,18 @@ class CommandLink {
     bool Open(int in, int out) {
         link.outDevice = static_cast<std::uint16_t>(out);
         if (in == kNoDevice) {
-            return OpenOutput(system_, ports_.out, out) == MidiError::kNoError;
+            return OpenOutput(link.system, ports_.out, out) == MidiError::kNoError;
         }
         link.inDevice = static_cast<std::uint16_t>(in);
-        return OpenMidiPorts(link, ports_) == 0;
+        return OpenMidiPorts(link) == 0;
     }
 
-    MidiLink link;
-
   private:
-    MidiSystem& system_;
     ConsolePrompter prompter_;
     MidiPorts ports_;
+
+  public:
+    MidiLink link; // made after the prompter and the ports it refers to
 };
 
 // The device number of option name, kNoDevice when it is absent and not
@@ -261,13 +255,13 @@ int RunMonitor(const CommandLine& command, MidiSystem& system, Clock& clock, Con
     }
     MessageRing ring;
     MonitorMidiSystem monitor(system, clock, ring);
-    MidiInPort port;
+    MidiPorts ports;
+    ConsolePrompter prompter(console.err);
+    MidiLink link(ports, monitor, clock, prompter);
+    MidiInPort& port = ports.in;
     if (OpenInput(monitor, port, in) != MidiError::kNoError) {
         return Fail(console, "monitor: the MIDI input did not open", kExitFailed);
     }
-    MidiLink link;
-    link.system = &monitor;
-    link.inPort = &port;
     const std::uint32_t start = clock.Milliseconds();
     DecodeContext context;
     context.direction = MessageDirection::In;

@@ -42,7 +42,7 @@ void PrintTone(std::ostream& out, const LibraryTone& entry) {
     const ToneRecord& tone = entry.tone;
     const char* name = reinterpret_cast<const char*>(tone.data() + kToneName);
     out << "Tone @ 0x" << std::hex << entry.address << std::dec << ": "
-        << std::string(name, std::find(name, name + kToneNameSize, '\0')) << '\n';
+        << std::string(name, std::find(name, name + kToneNameLength, '\0')) << '\n';
     out << "  Structure 1-2: " << StructureText(tone[kToneStructure12]) << '\n';
     out << "  Structure 3-4: " << StructureText(tone[kToneStructure34]) << '\n';
     out << "  Partial mute:";

@@ -10,7 +10,7 @@
 #include "core/midi/MidiSystem.h"
 #include "tests/support/JackServer.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -116,4 +116,4 @@ TEST(JackClientAlone, WithoutAServerNothingOpensAndNoneIsStarted) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

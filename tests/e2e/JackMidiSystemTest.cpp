@@ -18,7 +18,7 @@
 #include "tests/support/JackServer.h"
 #include "tests/support/ScriptedPrompter.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -27,6 +27,9 @@ using Bytes = std::vector<std::uint8_t>;
 const std::string kPeerClient = "varnock-peer-" + std::to_string(getpid());
 const std::string kOwnClient = "varnock-test-" + std::to_string(getpid());
 constexpr SynthAddress kUnanswered = 0x7F0000;
+constexpr SynthAddress kNoisy = 0x7E0000;   // answered through noise on the wire
+constexpr SynthAddress kShort = 0x7D0000;   // answered with four data bytes
+constexpr SynthAddress kCorrupt = 0x7C0000; // answered with a wrong checksum
 
 Bytes Pattern(int n) {
     Bytes b(static_cast<std::size_t>(n));
@@ -36,17 +39,35 @@ Bytes Pattern(int n) {
     return b;
 }
 
-// A tiny instrument: answers each RQ1 with a DT1 of a fixed pattern (except
-// for kUnanswered) and echoes everything else.
+// An unfinished message, then the data set with a realtime byte inside.
+Bytes Noisy(SynthAddress address, int size) {
+    Bytes noisy = HandDataSet(address, Pattern(size));
+    noisy.insert(noisy.begin() + 9, 0xFE);
+    Bytes broken{0xF0, 0x41, 0x10, 0x16, 0x12, 0x7F, 0x00, 0x00, 0x01};
+    std::copy(noisy.begin(), noisy.end(), std::back_inserter(broken));
+    return broken;
+}
+
+// A tiny instrument: answers each RQ1 with a DT1 of a fixed pattern, but
+// not at all, noisily, short or corrupt at the addresses above, and echoes
+// everything else.
 void Answer(const Bytes& m, JackPeer& peer) {
-    if (m.size() == 13 && m[0] == 0xF0 && m[4] == 0x11) {
-        const SynthAddress address = m[5] << 16 | m[6] << 8 | m[7];
-        if (address != kUnanswered) {
-            peer.Send(HandDataSet(address, Pattern(m[8] << 14 | m[9] << 7 | m[10])));
-        }
+    if (m.size() != 13 || m[0] != 0xF0 || m[4] != 0x11) {
+        peer.Send(m);
         return;
     }
-    peer.Send(m);
+    const SynthAddress address = m[5] << 16 | m[6] << 8 | m[7];
+    const int size = m[8] << 14 | m[9] << 7 | m[10];
+    Bytes answer = HandDataSet(address, Pattern(address == kShort ? 4 : size));
+    if (address == kCorrupt) {
+        answer[answer.size() - 2] ^= 0x01;
+    }
+    if (address == kNoisy) {
+        answer = Noisy(address, size);
+    }
+    if (address != kUnanswered) {
+        peer.Send(answer);
+    }
 }
 
 std::string Listing(MidiSystem& system) {
@@ -76,22 +97,21 @@ class JackMidi : public ::testing::Test {
         peer_ = std::make_unique<JackPeer>(kPeerClient, &Answer);
         system_ = std::make_unique<JackMidiSystem>(clock_, kOwnClient);
         system_->SetPacing(false);
-        link_.system = system_.get();
-        link_.prompter = &prompter_;
-        link_.clock = &clock_;
+        link_ = std::make_unique<MidiLink>(ports_, *system_, clock_, prompter_);
         const int in = peer_->Device(*system_, true);
         const int out = peer_->Device(*system_, false);
         ASSERT_GE(in, 0) << Listing(*system_);
         ASSERT_GE(out, 0) << Listing(*system_);
-        link_.inDevice = static_cast<std::uint16_t>(in);
-        link_.outDevice = static_cast<std::uint16_t>(out);
-        ASSERT_EQ(OpenMidiPorts(link_, ports_), 0);
+        link_->inDevice = static_cast<std::uint16_t>(in);
+        link_->outDevice = static_cast<std::uint16_t>(out);
+        ASSERT_EQ(OpenMidiPorts(*link_), 0);
     }
     void TearDown() override {
         if (system_) {
             CloseInput(*system_, ports_.in);
             CloseOutput(*system_, ports_.out);
         }
+        link_.reset();
         system_.reset();
         peer_.reset();
         jack_.reset();
@@ -110,13 +130,13 @@ class JackMidi : public ::testing::Test {
     std::unique_ptr<JackPeer> peer_;
     std::unique_ptr<JackMidiSystem> system_;
     MidiPorts ports_;
-    MidiLink link_;
+    std::unique_ptr<MidiLink> link_;
 };
 
 TEST_F(JackMidi, RequestsAreAnsweredThroughTheRealDriver) {
     Bytes system(50);
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(RequestData(link_, 0x100000, 50, system.data(), TimeoutBox::None, false),
+    ASSERT_EQ(RequestData(*link_, 0x100000, 50, system.data(), TimeoutBox::None, false),
               RequestStatus::Done);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(system, Pattern(50));
@@ -125,34 +145,29 @@ TEST_F(JackMidi, RequestsAreAnsweredThroughTheRealDriver) {
                 std::chrono::duration<double, std::milli>(took).count());
 
     Bytes tone(256);
-    ASSERT_EQ(RequestData(link_, 0x040176, 246, tone.data(), TimeoutBox::None, true),
+    ASSERT_EQ(RequestData(*link_, 0x040176, 246, tone.data(), TimeoutBox::None, true),
               RequestStatus::Done);
     EXPECT_EQ(tone, HandDataSet(0x040176, Pattern(246))) << "a whole 256-byte message in one piece";
     EXPECT_TRUE(prompter_.Prompts().empty());
 }
 
 TEST_F(JackMidi, ShortMessagesArriveAndSysexSurvivesWhatTheWireCarries) {
-    ASSERT_EQ(SendShort(link_, 0x403C90), 0);
+    ASSERT_EQ(SendShort(*link_, 0x403C90), 0);
     ASSERT_TRUE(WaitFor([&] { return ports_.in.shortArrived.load() != 0; }));
     EXPECT_EQ(ports_.in.shortMessage.load(), 0x403C90u);
 
     // A realtime byte inside, an unfinished message before, a long one after.
-    Bytes noisy = HandDataSet(kUnanswered, Pattern(20));
-    noisy.insert(noisy.begin() + 9, 0xFE);
-    Bytes broken{0xF0, 0x41, 0x10, 0x16, 0x12, 0x7F, 0x00, 0x00, 0x01};
-    std::copy(noisy.begin(), noisy.end(), std::back_inserter(broken));
-    peer_->Send(broken);
     Bytes answer(20);
-    ASSERT_EQ(RequestData(link_, kUnanswered, 20, answer.data(), TimeoutBox::None, false),
+    ASSERT_EQ(RequestData(*link_, kNoisy, 20, answer.data(), TimeoutBox::None, false),
               RequestStatus::Done);
     EXPECT_EQ(answer, Pattern(20));
 
     peer_->Send(HandDataSet(0x040000, Pattern(290)));
     ASSERT_TRUE(WaitFor([&] { return ports_.in.longArrived.load() != 0; }));
     EXPECT_EQ(ports_.in.bufferHeader.load()->bytesRecorded, kInputBufferSize);
-    RecycleInput(link_, ports_.in.bufferHeader.load());
+    RecycleInput(*link_, ports_.in.bufferHeader.load());
     Bytes after(50);
-    EXPECT_EQ(RequestData(link_, 0x100000, 50, after.data(), TimeoutBox::None, false),
+    EXPECT_EQ(RequestData(*link_, 0x100000, 50, after.data(), TimeoutBox::None, false),
               RequestStatus::Done)
         << "the port is still usable";
 }
@@ -180,9 +195,24 @@ TEST_F(JackMidi, ExclusiveMessagesOfAnyLengthGoOutAndComeBack) {
     const MidiHeader* echo = ports_.in.bufferHeader.load();
     ASSERT_EQ(echo->bytesRecorded, kInputBufferSize) << "cut to the input buffer";
     EXPECT_TRUE(std::equal(echo->data, echo->data + kInputBufferSize, huge.begin()));
-    RecycleInput(link_, ports_.in.bufferHeader.load());
+    RecycleInput(*link_, ports_.in.bufferHeader.load());
     Bytes after(50);
-    EXPECT_EQ(RequestData(link_, 0x100000, 50, after.data(), TimeoutBox::None, false),
+    EXPECT_EQ(RequestData(*link_, 0x100000, 50, after.data(), TimeoutBox::None, false),
+              RequestStatus::Done);
+}
+
+// What the real driver hands over is checked like any reply: a short or
+// corrupt answer is none, and nothing of it is stored.
+TEST_F(JackMidi, ShortOrCorruptAnswersAreNoAnswer) {
+    for (const SynthAddress address : {kShort, kCorrupt}) {
+        Bytes answer(20, 0xAA);
+        EXPECT_EQ(RequestData(*link_, address, 20, answer.data(), TimeoutBox::None, false),
+                  RequestStatus::Cancelled)
+            << std::hex << address;
+        EXPECT_EQ(answer, Bytes(20, 0xAA)) << std::hex << address;
+    }
+    Bytes after(50);
+    EXPECT_EQ(RequestData(*link_, 0x100000, 50, after.data(), TimeoutBox::None, false),
               RequestStatus::Done);
 }
 
@@ -190,7 +220,7 @@ TEST_F(JackMidi, PacedSendsTakeTheirWireTime) {
     system_->SetPacing(true);
     const Bytes tone = Pattern(246);
     const auto start = std::chrono::steady_clock::now();
-    SendData(link_, 0x040000, tone.data(), 246);
+    SendData(*link_, 0x040000, tone.data(), 246);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(81));
     EXPECT_LT(took, std::chrono::milliseconds(1000));
@@ -221,4 +251,4 @@ TEST(HostMidiSystemAlone, NoServerNoSequencerNoNoise) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -18,7 +18,7 @@
 #include "tests/support/JackPeer.h"
 #include "tests/support/JackServer.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -121,4 +121,4 @@ TEST(JackStress, ClientsOpenAndCloseInParallel) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

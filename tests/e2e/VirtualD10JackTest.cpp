@@ -32,7 +32,7 @@
 
 extern char** environ;
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 namespace fs = std::filesystem;
@@ -179,6 +179,7 @@ class VirtualD10OverJack : public ::testing::Test {
             CloseInput(*system_, ports_.in);
             CloseOutput(*system_, ports_.out);
         }
+        link_.reset();
         system_.reset();
         vd10_.reset();
         jack_.reset();
@@ -200,16 +201,14 @@ class VirtualD10OverJack : public ::testing::Test {
     void OpenLink() {
         system_ = std::make_unique<JackMidiSystem>(clock_, kOwnClient);
         system_->SetPacing(false);
-        link_.system = system_.get();
-        link_.prompter = &prompter_;
-        link_.clock = &clock_;
+        link_ = std::make_unique<MidiLink>(ports_, *system_, clock_, prompter_);
         const int in = FindDevice(*system_, true);
         const int out = FindDevice(*system_, false);
         ASSERT_GE(in, 0);
         ASSERT_GE(out, 0);
-        link_.inDevice = static_cast<std::uint16_t>(in);
-        link_.outDevice = static_cast<std::uint16_t>(out);
-        ASSERT_EQ(OpenMidiPorts(link_, ports_), 0);
+        link_->inDevice = static_cast<std::uint16_t>(in);
+        link_->outDevice = static_cast<std::uint16_t>(out);
+        ASSERT_EQ(OpenMidiPorts(*link_), 0);
     }
 
     // Stops varnock-vd10 and reads back the memory it saved on the way out.
@@ -233,16 +232,16 @@ class VirtualD10OverJack : public ::testing::Test {
     ScriptedPrompter prompter_;
     std::unique_ptr<JackMidiSystem> system_;
     MidiPorts ports_;
-    MidiLink link_;
+    std::unique_ptr<MidiLink> link_;
     SynthMemory memory_;
 };
 
 TEST_F(VirtualD10OverJack, FullReadMatchesTheSavedState) {
     ASSERT_NO_FATAL_FAILURE(StartVd10({"--mode", "performance", "--verbose"}));
     ASSERT_NO_FATAL_FAILURE(OpenLink());
-    ASSERT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
     EXPECT_TRUE(prompter_.Prompts().empty()) << "every request answered in time";
-    EXPECT_TRUE(link_.patchAreaPresent);
+    EXPECT_TRUE(link_->patchAreaPresent);
 
     VirtualD10Options options;
     options.mode = SynthMode::Performance;
@@ -258,10 +257,10 @@ TEST_F(VirtualD10OverJack, FullReadMatchesTheSavedState) {
 TEST_F(VirtualD10OverJack, ExchangeRoundTripReachesTheInstrument) {
     ASSERT_NO_FATAL_FAILURE(StartVd10({}));
     ASSERT_NO_FATAL_FAILURE(OpenLink());
-    ASSERT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
     const SynthMemory original = memory_;
 
-    MultiSnapshot snapshot(link_, memory_);
+    MultiSnapshot snapshot(*link_, memory_);
     memory_.systemArea[0] = 10;
     memory_.partTimbres[2].bytes[2] = 30;
     memory_.toneTemps[5][0] = 'E';
@@ -271,7 +270,7 @@ TEST_F(VirtualD10OverJack, ExchangeRoundTripReachesTheInstrument) {
     EXPECT_EQ(memory_.systemArea, edited.systemArea);
 
     SynthMemory reread;
-    ASSERT_EQ(ReadSynthMemory(link_, reread, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, reread, kReadAll, kAllTones), kTransferDone);
     EXPECT_EQ(reread.systemArea, edited.systemArea);
     EXPECT_EQ(reread.partTimbres[2].bytes, edited.partTimbres[2].bytes);
     EXPECT_EQ(reread.toneTemps, edited.toneTemps);
@@ -285,23 +284,23 @@ TEST_F(VirtualD10OverJack, ExchangeRoundTripReachesTheInstrument) {
 TEST_F(VirtualD10OverJack, StoresWriteTheTemporaryAreasIntoTheSlotsTheImageSays) {
     ASSERT_NO_FATAL_FAILURE(StartVd10({}));
     ASSERT_NO_FATAL_FAILURE(OpenLink());
-    ASSERT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
     // Temporary areas unlike anything in the slots, edited as the editors do.
     std::memcpy(memory_.patchTemp.data() + kPatchName, "Over JACK Store ", kPatchNameLength);
-    SendData(link_, kPatchTempStart + kPatchName, memory_.patchTemp.data() + kPatchName,
+    SendData(*link_, kPatchTempStart + kPatchName, memory_.patchTemp.data() + kPatchName,
              kPatchNameLength);
     memory_.partTimbres[5].bytes[kTimbreToneGroup] = kGroupR;
     memory_.partTimbres[5].bytes[kTimbreToneNumber] = 33;
-    SendData(link_, TimbreTempAddress(5), memory_.partTimbres[5].bytes.data(), 2);
+    SendData(*link_, TimbreTempAddress(5), memory_.partTimbres[5].bytes.data(), 2);
     std::memcpy(memory_.toneTemps[2].data(), "JACK Tone ", kToneNameLength);
-    SendData(link_, ToneTempAddress(2, 0), memory_.toneTemps[2].data(), kToneNameLength);
+    SendData(*link_, ToneTempAddress(2, 0), memory_.toneTemps[2].data(), kToneNameLength);
 
-    EXPECT_EQ(StorePatch(link_, memory_, 64), kStoreDone);
-    EXPECT_EQ(StoreTimbre(link_, memory_, 5, 9), kStoreDone);
-    EXPECT_EQ(StoreTone(link_, memory_, 2, 16), kStoreDone);
+    EXPECT_EQ(StorePatch(*link_, memory_, 64), kStoreDone);
+    EXPECT_EQ(StoreTimbre(*link_, memory_, 5, 9), kStoreDone);
+    EXPECT_EQ(StoreTone(*link_, memory_, 2, 16), kStoreDone);
 
     SynthMemory reread;
-    ASSERT_EQ(ReadSynthMemory(link_, reread, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, reread, kReadAll, kAllTones), kTransferDone);
     EXPECT_STREQ(reread.patchSummaries[64].name.data(), "Over JACK Store ");
     EXPECT_EQ(reread.timbreMemory[9].toneGroup, kGroupR);
     EXPECT_EQ(reread.timbreMemory[9].toneNumber, 33);
@@ -322,9 +321,9 @@ TEST_F(VirtualD10OverJack, EveryStopSignalSavesTheMemory) {
         ASSERT_NO_FATAL_FAILURE(StartVd10({}));
         ASSERT_NO_FATAL_FAILURE(OpenLink());
         const std::uint8_t tune = static_cast<std::uint8_t>(30 + signal);
-        ASSERT_EQ(SendByte(link_, kSystemAreaStart, tune), 0);
+        ASSERT_EQ(SendByte(*link_, kSystemAreaStart, tune), 0);
         // Answered, so taken before the signal.
-        ASSERT_EQ(RequestData(link_, kSystemAreaStart, 1, memory_.systemArea.data(),
+        ASSERT_EQ(RequestData(*link_, kSystemAreaStart, 1, memory_.systemArea.data(),
                               TimeoutBox::None, false),
                   RequestStatus::Done);
         VirtualD10 saved;
@@ -339,7 +338,7 @@ TEST_F(VirtualD10OverJack, EveryStopSignalSavesTheMemory) {
 TEST_F(VirtualD10OverJack, AChangeIsSavedWhileItRuns) {
     ASSERT_NO_FATAL_FAILURE(StartVd10({}));
     ASSERT_NO_FATAL_FAILURE(OpenLink());
-    ASSERT_EQ(SendByte(link_, kSystemAreaStart, 77), 0);
+    ASSERT_EQ(SendByte(*link_, kSystemAreaStart, 77), 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (SavedMasterTune() != 77 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -376,16 +375,16 @@ TEST_F(VirtualD10OverJack, AFloodOfNotesHoldsBackNeitherAnswersNorTheWayOut) {
     const auto flood = [&](std::chrono::milliseconds length) {
         const auto until = std::chrono::steady_clock::now() + length;
         while (std::chrono::steady_clock::now() < until) {
-            SendShort(link_, 0x403C90); // a full ring refuses some; the rest is plenty
+            SendShort(*link_, 0x403C90); // a full ring refuses some; the rest is plenty
         }
         // JACK empties the output ring within a few periods.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     };
     flood(std::chrono::seconds(1));
     const std::uint8_t tune = 77;
-    SendData(link_, kSystemAreaStart, &tune, 1);
+    SendData(*link_, kSystemAreaStart, &tune, 1);
     std::uint8_t reread = 0;
-    EXPECT_EQ(RequestData(link_, kSystemAreaStart, 1, &reread, TimeoutBox::None, false),
+    EXPECT_EQ(RequestData(*link_, kSystemAreaStart, 1, &reread, TimeoutBox::None, false),
               RequestStatus::Done);
     EXPECT_EQ(reread, tune);
 
@@ -399,4 +398,4 @@ TEST_F(VirtualD10OverJack, AFloodOfNotesHoldsBackNeitherAnswersNorTheWayOut) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -15,7 +15,7 @@
 namespace {
 
 using namespace varnock;
-using varnock::testing::Bytes;
+using varnock::testsupport::Bytes;
 
 class CancelAll : public Prompter {
   public:
@@ -25,11 +25,10 @@ class CancelAll : public Prompter {
 constexpr SynthAddress kAsked = 0x040176;
 
 Bytes Answer(int size) {
-    MidiLink link;
     Bytes data(static_cast<std::size_t>(size), 0x11);
     Bytes m(kOutputBufferSize);
     m.resize(static_cast<std::size_t>(
-        EncodeMessage(link, m.data(), data.data(), size, SysExMessage::kDT1, kAsked)));
+        EncodeMessage(kDefaultDeviceId, m.data(), data.data(), size, SysExMessage::kDT1, kAsked)));
     return m;
 }
 
@@ -44,15 +43,12 @@ void CheckPort(const MidiInPort& port) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2)
         return 0;
-    varnock::testing::FakeClock clock;
-    varnock::testing::FakeMidiSystem midi(clock);
+    varnock::testsupport::FakeClock clock;
+    varnock::testsupport::FakeMidiSystem midi(clock);
     CancelAll prompter;
     MidiPorts ports;
-    MidiLink link;
-    link.system = &midi;
-    link.prompter = &prompter;
-    link.clock = &clock;
-    if (OpenMidiPorts(link, ports) != 0)
+    MidiLink link(ports, midi, clock, prompter);
+    if (OpenMidiPorts(link) != 0)
         __builtin_trap();
 
     const int requestSize = 1 + data[0] % 255;

@@ -1,20 +1,24 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "core/synth/SynthAddress.h"
+#include "tests/support/Bytes.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // A DT1 data set built byte by byte, for tests of the encoder and of the paths
 // that carry its output, so they do not lean on the code they check.
-std::vector<std::uint8_t> HandDataSet(SynthAddress address, const std::vector<std::uint8_t>& data,
-                                      std::uint8_t device = 0x10);
+Bytes HandDataSet(SynthAddress address, const Bytes& data, std::uint8_t device = 0x10);
 
 // The same through EncodeMessage, for tests that take the encoder as given.
-std::vector<std::uint8_t> EncodedDataSet(SynthAddress address,
-                                         const std::vector<std::uint8_t>& data,
-                                         std::uint8_t device = 0x10);
+Bytes EncodedDataSet(SynthAddress address, const Bytes& data, std::uint8_t device = 0x10);
 
-} // namespace varnock::testing
+// An RQ1 for size bytes (below 16384) at address, built byte by byte.
+Bytes HandRequest(SynthAddress address, int size, std::uint8_t device = 0x10);
+
+// n data bytes that differ from one seed to the next.
+Bytes Pattern(std::size_t n, unsigned seed);
+
+} // namespace varnock::testsupport

@@ -1,6 +1,6 @@
 #include "tests/support/FakeClock.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 void FakeClock::Advance(std::uint32_t ms) {
     ++pauses_;
@@ -14,4 +14,4 @@ void FakeClock::OnTick(std::function<void(std::uint32_t)> listener) {
     listeners_.push_back(std::move(listener));
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -6,7 +6,7 @@
 
 #include "core/midi/Clock.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // Time moves only when a waiting loop pauses (stepMs each time) or a test
 // advances it, so a 400 ms time-out costs microseconds. Listeners run on
@@ -30,4 +30,4 @@ class FakeClock : public Clock {
     std::vector<std::function<void(std::uint32_t)>> listeners_;
 };
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

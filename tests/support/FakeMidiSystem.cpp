@@ -1,6 +1,6 @@
 #include "tests/support/FakeMidiSystem.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 FakeMidiSystem::FakeMidiSystem(FakeClock& clock) {
     clock.OnTick([this](std::uint32_t now) { DeliverDue(now); });
@@ -203,4 +203,4 @@ std::string FakeMidiSystem::ErrorText(int code) {
     return "fake error " + std::to_string(code);
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

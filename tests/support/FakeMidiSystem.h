@@ -10,11 +10,10 @@
 
 #include "core/midi/MidiInputDriver.h"
 #include "core/midi/MidiSystem.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/FakeClock.h"
 
-namespace varnock::testing {
-
-using Bytes = std::vector<std::uint8_t>;
+namespace varnock::testsupport {
 
 // One input and one output device pair in memory, for unit tests: scripted
 // failures, every sent message recorded, input delivered now or at a tick of
@@ -91,4 +90,4 @@ class FakeMidiSystem : public MidiSystem {
     int outputCloses_ = 0;
 };
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 JackPeer::JackPeer(const std::string& client, Handler handler) : handler_(std::move(handler)) {
     int code = 0;
@@ -73,4 +73,4 @@ void JackPeer::Run() {
     }
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

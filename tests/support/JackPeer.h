@@ -14,7 +14,7 @@
 #include "core/midi/MidiSystem.h"
 #include "drivers/jack/JackClient.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // A MIDI peer on a JACK client of its own, with an "in" and an "out" port.
 // Every event it hears goes, in order, to the handler on a worker thread,
@@ -55,4 +55,4 @@ class JackPeer {
     std::unique_ptr<JackClient> client_;
 };
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

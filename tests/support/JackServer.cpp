@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 namespace {
 
@@ -95,4 +95,4 @@ JackServer::~JackServer() {
     unsetenv("JACK_DEFAULT_SERVER");
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -3,7 +3,7 @@
 #include <string>
 #include <sys/types.h>
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // A private JACK server on the dummy backend for one test: its own server
 // name (so parallel tests and a user's own JACK are left alone), exported as
@@ -28,4 +28,4 @@ class JackServer {
     bool running_ = false;
 };
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -9,10 +9,10 @@
 #include "core/library/MidiFileReader.h"
 #include "tests/support/DataSets.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 
 Bytes DataSet(SynthAddress address, const Bytes& data, std::uint8_t device) {
-    return testing::EncodedDataSet(address, data, device);
+    return testsupport::EncodedDataSet(address, data, device);
 }
 
 Bytes Ramp(std::size_t count, std::uint8_t start) {
@@ -125,4 +125,4 @@ Bytes ReadWholeFile(const std::filesystem::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-} // namespace varnock::test
+} // namespace varnock::testsupport

@@ -12,10 +12,9 @@
 #include "core/library/LibraryState.h"
 #include "core/midi/Prompter.h"
 #include "core/synth/SynthAddress.h"
+#include "tests/support/Bytes.h"
 
-namespace varnock::test {
-
-using Bytes = std::vector<std::uint8_t>;
+namespace varnock::testsupport {
 
 // A DT1 data set as the instrument sends it.
 Bytes DataSet(SynthAddress address, const Bytes& data, std::uint8_t device = 0x10);
@@ -72,4 +71,4 @@ Bytes EntryData(const LibraryEntry& entry);
 std::filesystem::path RealFile(const std::string& relative);
 Bytes ReadWholeFile(const std::filesystem::path& path);
 
-} // namespace varnock::test
+} // namespace varnock::testsupport

@@ -1,10 +1,9 @@
 #include "tests/support/ScriptedInstrument.h"
 
-#include "core/midi/MidiLink.h"
 #include "core/midi/SysExMessage.h"
 #include "core/synth/MemoryMap.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 namespace {
 
@@ -81,12 +80,17 @@ void ScriptedInstrument::AnswerRequest(SynthAddress address, int size) {
         --answer.ignoreFirst;
         return;
     }
-    MidiLink link;
-    link.deviceId = answer.deviceId >= 0 ? static_cast<std::uint8_t>(answer.deviceId) : deviceId_;
-    const Bytes data = Read(address, size);
+    const std::uint8_t device =
+        answer.deviceId >= 0 ? static_cast<std::uint8_t>(answer.deviceId) : deviceId_;
+    const int count = answer.dataBytes >= 0 ? answer.dataBytes : size;
+    const Bytes data = Read(address, count);
     Bytes reply(data.size() + static_cast<std::size_t>(SysExMessage::kDataOverhead));
     reply.resize(static_cast<std::size_t>(
-        EncodeMessage(link, reply.data(), data.data(), size, SysExMessage::kDT1, address)));
+        EncodeMessage(device, reply.data(), data.data(), count, SysExMessage::kDT1, address)));
+    if (answer.badChecksum) {
+        std::uint8_t& checksum = reply[reply.size() - 2];
+        checksum = (checksum + 1) & 0x7F;
+    }
     for (int i = 0; i < answer.copies; ++i) {
         if (answer.delayMs == 0) {
             midi_.Deliver(reply);
@@ -104,4 +108,4 @@ void ScriptedInstrument::TakeData(SynthAddress address, const Bytes& data) {
     Fill(address, data);
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/midi/ToneMenuHost.h"
 #include "core/synth/SynthAddress.h"
+#include "core/synth/SynthMode.h"
 #include "tests/support/FakeMidiSystem.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // A stand-in for the instrument behind a FakeMidiSystem: a flat memory that
 // answers each RQ1 with one DT1 and takes DT1 data sets, with scripted
@@ -22,7 +22,9 @@ class ScriptedInstrument {
         int ignoreFirst = 0; // requests left unanswered before it answers
         std::uint32_t delayMs = 0;
         int copies = 1;
-        int deviceId = -1; // -1: the instrument's own
+        int deviceId = -1;  // -1: the instrument's own
+        int dataBytes = -1; // data bytes in the answer; -1: as many as asked
+        bool badChecksum = false;
     };
 
     ScriptedInstrument(FakeMidiSystem& midi, FakeClock& clock, std::uint8_t deviceId = 0x10);
@@ -60,4 +62,4 @@ class ScriptedInstrument {
 // The SynthAddress an exclusive message carries (bytes 5-7).
 SynthAddress MessageAddress(const Bytes& message);
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 namespace {
 
@@ -39,4 +39,4 @@ PromptButton ScriptedPrompter::Show(const Prompt& prompt) {
     return answer;
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -6,7 +6,7 @@
 
 #include "core/midi/Prompter.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // Records every box and answers from a queue. A box nobody scripted fails
 // the running test and is answered with the button that ends the loop it
@@ -23,6 +23,8 @@ class ScriptedPrompter : public Prompter {
     std::function<void(const Prompt&)> onShow;
 
     const std::vector<Prompt>& Prompts() const { return prompts_; }
+    // Forgets the boxes shown so far, for the next case of a table.
+    void ClearPrompts() { prompts_.clear(); }
     std::size_t Pending() const { return answers_.size(); }
 
   private:
@@ -30,4 +32,4 @@ class ScriptedPrompter : public Prompter {
     std::vector<Prompt> prompts_;
 };
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

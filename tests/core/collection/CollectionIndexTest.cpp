@@ -13,7 +13,7 @@
 #include "core/synth/MemoryMap.h"
 #include "tests/support/LibraryTestSupport.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 namespace fs = std::filesystem;
@@ -302,4 +302,4 @@ TEST_F(CollectionIndexTest, RealFilesIndexWithAStatusAndTheFactoryDumpIsWhole) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

@@ -7,7 +7,7 @@
 #include "core/synth/MemoryMap.h"
 #include "tests/support/LibraryTestSupport.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 std::vector<CollectionRecord> Found(const Bytes& file) {
@@ -124,4 +124,4 @@ TEST(RecordFinder, SoundDigestLeavesOutTheName) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

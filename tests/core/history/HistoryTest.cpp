@@ -7,9 +7,10 @@
 #include "core/history/ImageMap.h"
 #include "core/history/StepDescription.h"
 #include "core/instrument/InstrumentMemory.h"
-#include "tests/core/midi/LinkFixture.h"
+#include "tests/support/DataSets.h"
+#include "tests/support/LinkFixture.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 constexpr int kTvaTime2 = kPartialTvaEnvTime1 + 1;
@@ -237,4 +238,4 @@ TEST_F(HistoryTest, ANewStepEndsWhatCouldBeRedone) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

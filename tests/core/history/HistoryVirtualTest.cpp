@@ -12,7 +12,7 @@
 #include "core/midi/RequestData.h"
 #include "tests/support/ScriptedPrompter.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -25,11 +25,9 @@ class HistoryVirtualTest : public ::testing::Test {
         VirtualMidiOptions options;
         options.timing.enabled = false;
         midi_ = std::make_unique<VirtualMidiSystem>(options, clock_);
-        link_.system = midi_.get();
-        link_.prompter = &prompter_;
-        link_.clock = &clock_;
-        ASSERT_EQ(OpenMidiPorts(link_, ports_), 0);
-        ASSERT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
+        link_ = std::make_unique<MidiLink>(ports_, *midi_, clock_, prompter_);
+        ASSERT_EQ(OpenMidiPorts(*link_), 0);
+        ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
     }
     void TearDown() override {
         CloseInput(*midi_, ports_.in);
@@ -57,14 +55,14 @@ class HistoryVirtualTest : public ::testing::Test {
     // An edit as an editor makes it: the image first, then one data set.
     void Edit(std::uint8_t* byte, SynthAddress address, unsigned value) {
         *byte = static_cast<std::uint8_t>(value);
-        SendByte(link_, address, *byte);
+        SendByte(*link_, address, *byte);
     }
 
     SteadyClock clock_;
     std::unique_ptr<VirtualMidiSystem> midi_;
     ScriptedPrompter prompter_;
     MidiPorts ports_;
-    MidiLink link_;
+    std::unique_ptr<MidiLink> link_;
     SynthMemory memory_;
 };
 
@@ -80,24 +78,25 @@ TEST_F(HistoryVirtualTest, UndoAndRedoRestoreImageAndInstrumentByteForByte) {
         for (int k = 0; k < 5; ++k) {
             const int n = static_cast<int>(random() % kToneTempCount);
             const int offset = kToneCommonSize + static_cast<int>(random() % 232);
-            Edit(&memory_.toneTemps[n][offset], OffsetAddress(ToneTempAddress(n, 0), offset), random() % 100);
+            Edit(&memory_.toneTemps[n][offset], OffsetAddress(ToneTempAddress(n, 0), offset),
+                 random() % 100);
             const int part = static_cast<int>(random() % kPartCount);
             Edit(&memory_.partTimbres[part].bytes[2], TimbreTempAddress(part) + 2, random() % 48);
         }
         memory_.systemArea[1] = static_cast<std::uint8_t>(random() % 10);
-        SendData(link_, kSystemAreaStart, memory_.systemArea.data(), kSystemAreaSize);
+        SendData(*link_, kSystemAreaStart, memory_.systemArea.data(), kSystemAreaSize);
         ASSERT_TRUE(history.Commit("Step " + std::to_string(step)));
         states.push_back(Mirrored());
         ASSERT_EQ(states.back().first, states.back().second) << step;
     }
-    EXPECT_EQ(history.GoTo(link_, 0), HistoryStatus::Done);
+    EXPECT_EQ(history.GoTo(*link_, 0), HistoryStatus::Done);
     EXPECT_EQ(Mirrored(), (std::pair{start.first, start.first}));
     for (std::size_t i = 0; i < states.size(); ++i) {
-        ASSERT_EQ(history.Redo(link_), HistoryStatus::Done);
+        ASSERT_EQ(history.Redo(*link_), HistoryStatus::Done);
         EXPECT_EQ(Mirrored(), (std::pair{states[i].first, states[i].first})) << i;
     }
     EXPECT_TRUE(prompter_.Prompts().empty());
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

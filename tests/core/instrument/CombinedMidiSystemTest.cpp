@@ -13,8 +13,8 @@
 namespace varnock {
 namespace {
 
-using testing::FakeClock;
-using testing::FakeMidiSystem;
+using testsupport::FakeClock;
+using testsupport::FakeMidiSystem;
 
 struct Call {
     MidiHandle handle;
@@ -107,20 +107,17 @@ TEST_F(CombinedMidiSystemTest, CallbacksSeeTheCombinedHandle) {
 }
 
 TEST_F(CombinedMidiSystemTest, ProgramReadsTheBuiltInDeviceThroughIt) {
-    testing::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     MidiPorts ports;
-    MidiLink link;
-    link.system = &system_;
-    link.prompter = &prompter;
-    link.clock = &steady_;
+    MidiLink link(ports, system_, steady_, prompter);
     SynthMemory memory;
-    ASSERT_EQ(OpenMidiPorts(link, ports), 0);
+    ASSERT_EQ(OpenMidiPorts(link), 0);
     EXPECT_EQ(ReadSynthMemory(link, memory, kReadAll, kAllTones), kTransferDone);
     CloseInput(system_, ports.in);
     CloseOutput(system_, ports.out);
     builtIn_.Device().WaitIdle();
-    testing::ExpectImageOf(builtIn_.Device().With([](VirtualD10& i) -> VirtualD10& { return i; }),
-                           memory);
+    testsupport::ExpectImageOf(
+        builtIn_.Device().With([](VirtualD10& i) -> VirtualD10& { return i; }), memory);
 }
 
 } // namespace

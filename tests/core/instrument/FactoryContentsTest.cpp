@@ -35,7 +35,7 @@ bool ToneExists(std::uint8_t group, std::uint8_t number) {
 void ExpectToneInRange(std::span<const std::uint8_t> slot, const std::string& what) {
     ToneRecord tone;
     std::copy_n(slot.begin(), kToneRecordSize, tone.begin());
-    EXPECT_TRUE(Printable(std::span(tone).first(kToneNameSize))) << what;
+    EXPECT_TRUE(Printable(std::span(tone).first(kToneNameLength))) << what;
     EXPECT_LE(tone[kToneStructure12], 12) << what;
     EXPECT_LE(tone[kToneStructure34], 12) << what;
     EXPECT_LE(tone[kTonePartialMute], 15) << what;
@@ -64,7 +64,7 @@ TEST(FactoryContents, EveryToneByteLiesInItsRange) {
         for (int number = 0; number < 64; ++number) {
             const auto tone = memory.Tone(group, number);
             ExpectToneInRange(tone, "tone " + std::to_string(group) + "/" + std::to_string(number));
-            distinct.insert(Bytes(tone.begin() + kToneNameSize, tone.end()));
+            distinct.insert(Bytes(tone.begin() + kToneNameLength, tone.end()));
         }
     }
     EXPECT_EQ(distinct.size(), 256u) << "every tone has parameters of its own";
@@ -79,7 +79,7 @@ TEST(FactoryContents, PresetTonesCarryTheBuiltInNames) {
     for (int group = 0; group < 4; ++group) {
         for (int number = 0; number < 64; ++number) {
             const auto tone = memory.Tone(group, number);
-            const std::string name(tone.begin(), tone.begin() + kToneNameSize);
+            const std::string name(tone.begin(), tone.begin() + kToneNameLength);
             if (group == kGroupI) {
                 memoryNames.insert(name);
             } else {

@@ -21,7 +21,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-using testing::EncodedDataSet;
+using testsupport::EncodedDataSet;
 
 Bytes Area(const VirtualD10& synth, InstrumentArea area) {
     const auto bytes = synth.Memory().Bytes(area);

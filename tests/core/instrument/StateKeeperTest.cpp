@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-using testing::EncodedDataSet;
-using testing::FakeClock;
+using testsupport::EncodedDataSet;
+using testsupport::FakeClock;
 
 Bytes ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

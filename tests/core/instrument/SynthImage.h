@@ -8,7 +8,7 @@
 #include "core/instrument/VirtualD10.h"
 #include "core/synth/SynthMemory.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // Every member of the program's image against the instrument's memory it
 // mirrors, area by area, so a mismatch names its place.
@@ -21,22 +21,13 @@ inline void ExpectImageOf(VirtualD10& instrument, const SynthMemory& image) {
                      kSystemAreaSize))
         << "system area";
     for (int p = 0; p < kPartCount; ++p) {
-        {
-            {
-                EXPECT_TRUE(same(image.partTimbres[p].bytes.begin(), memory.PartTimbre(p).begin(),
-                                 kPartTimbreSize))
-                    << "part timbre " << p;
-            }
-        }
+        EXPECT_TRUE(
+            same(image.partTimbres[p].bytes.begin(), memory.PartTimbre(p).begin(), kPartTimbreSize))
+            << "part timbre " << p;
     }
     for (int n = 0; n < kToneTempCount; ++n) {
-        {
-            {
-                EXPECT_TRUE(
-                    same(image.toneTemps[n].begin(), memory.ToneTemp(n).begin(), kToneRecordSize))
-                    << "tone temporary area " << n;
-            }
-        }
+        EXPECT_TRUE(same(image.toneTemps[n].begin(), memory.ToneTemp(n).begin(), kToneRecordSize))
+            << "tone temporary area " << n;
     }
     for (int slot = 0; slot < kMemorySlotCount; ++slot) {
         const auto timbre = memory.TimbreSlot(slot);
@@ -44,19 +35,13 @@ inline void ExpectImageOf(VirtualD10& instrument, const SynthMemory& image) {
         EXPECT_EQ(image.timbreMemory[slot].toneNumber, timbre[1]) << "timbre " << slot;
     }
     for (int t = 0; t < kToneMemoryCount; ++t) {
-        {
-            {
-                EXPECT_EQ(std::string(image.toneNames[kInternalToneNameFirst + t].data()),
-                          std::string(memory.Tone(kGroupI, t).begin(),
-                                      memory.Tone(kGroupI, t).begin() + kToneNameLength))
-                    << "memory tone name " << t;
-            }
-        }
+        EXPECT_EQ(std::string(image.toneNames[kInternalToneNameFirst + t].data()),
+                  std::string(memory.Tone(kGroupI, t).begin(),
+                              memory.Tone(kGroupI, t).begin() + kToneNameLength))
+            << "memory tone name " << t;
     }
     if (!instrument.PatchAreaPresent()) {
-        {
-            { return; }
-        }
+        return;
     }
     EXPECT_TRUE(same(image.patchTemp.begin(), memory.Bytes(InstrumentArea::PatchTemp).begin(),
                      kPatchRecordSize))
@@ -73,4 +58,4 @@ inline void ExpectImageOf(VirtualD10& instrument, const SynthMemory& image) {
     }
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -13,7 +13,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-using testing::EncodedDataSet;
+using testsupport::EncodedDataSet;
 
 // Roland's checksum, computed here on its own terms.
 std::uint8_t Checksum(const Bytes& addressAndData) {

@@ -21,8 +21,8 @@
 namespace varnock {
 namespace {
 
-using testing::ExpectImageOf;
-using testing::ScriptedPrompter;
+using testsupport::ExpectImageOf;
+using testsupport::ScriptedPrompter;
 
 VirtualMidiOptions Untimed(SynthMode mode = SynthMode::MultiTimbral) {
     VirtualMidiOptions options;
@@ -34,11 +34,7 @@ VirtualMidiOptions Untimed(SynthMode mode = SynthMode::MultiTimbral) {
 // The program's link on the built-in device, through the real port code.
 class BuiltInDevice {
   public:
-    explicit BuiltInDevice(const VirtualMidiOptions& options) : system(options, clock) {
-        link.system = &system;
-        link.prompter = &prompter;
-        link.clock = &clock;
-    }
+    explicit BuiltInDevice(const VirtualMidiOptions& options) : system(options, clock) {}
     ~BuiltInDevice() {
         CloseInput(system, ports.in);
         CloseOutput(system, ports.out);
@@ -53,7 +49,7 @@ class BuiltInDevice {
     VirtualMidiSystem system;
     ScriptedPrompter prompter;
     MidiPorts ports;
-    MidiLink link;
+    MidiLink link{ports, system, clock, prompter};
     SynthMemory memory;
 };
 
@@ -89,7 +85,7 @@ TEST(VirtualMidiSystem, FullReadGivesTheInstrumentsImage) {
     for (SynthMode mode : {SynthMode::MultiTimbral, SynthMode::Performance}) {
         SCOPED_TRACE(static_cast<int>(mode));
         BuiltInDevice device(Untimed(mode));
-        ASSERT_EQ(OpenMidiPorts(device.link, device.ports), 0);
+        ASSERT_EQ(OpenMidiPorts(device.link), 0);
         EXPECT_EQ(ReadSynthMemory(device.link, device.memory, kReadAll, kAllTones), kTransferDone);
         EXPECT_TRUE(device.prompter.Prompts().empty());
         EXPECT_TRUE(device.link.patchAreaPresent);
@@ -106,7 +102,7 @@ TEST(VirtualMidiSystem, ModeTestSeesTheInstrumentsMode) {
                          Case{SynthMode::Performance, kTransferAborted}}) {
         SCOPED_TRACE(static_cast<int>(c.instrument));
         BuiltInDevice device(Untimed(c.instrument));
-        ASSERT_EQ(OpenMidiPorts(device.link, device.ports), 0);
+        ASSERT_EQ(OpenMidiPorts(device.link), 0);
         ASSERT_EQ(ReadSynthMemory(device.link, device.memory, kReadAll, kAllTones), kTransferDone);
         const std::uint8_t testByte = device.memory.partTimbres[0].bytes[0];
         EXPECT_EQ(
@@ -118,7 +114,7 @@ TEST(VirtualMidiSystem, ModeTestSeesTheInstrumentsMode) {
 
 TEST(VirtualMidiSystem, ProgramChangeFromTheLinkLoadsThePatch) {
     BuiltInDevice device(Untimed(SynthMode::Performance));
-    ASSERT_EQ(OpenMidiPorts(device.link, device.ports), 0);
+    ASSERT_EQ(OpenMidiPorts(device.link), 0);
     ASSERT_EQ(SendShort(device.link, 0xC0 | 70 << 8), 0);
     ASSERT_EQ(ReadSynthMemory(device.link, device.memory, kReadPerformance, kAllTones),
               kTransferDone);
@@ -128,7 +124,7 @@ TEST(VirtualMidiSystem, ProgramChangeFromTheLinkLoadsThePatch) {
 
 TEST(VirtualMidiSystem, ExchangeTwiceRestoresTheInstrument) {
     BuiltInDevice device(Untimed(SynthMode::Performance));
-    ASSERT_EQ(OpenMidiPorts(device.link, device.ports), 0);
+    ASSERT_EQ(OpenMidiPorts(device.link), 0);
     ASSERT_EQ(ReadSynthMemory(device.link, device.memory, kReadAll, kAllTones), kTransferDone);
     PerformanceSnapshot snapshot(device.link, device.memory);
     device.memory.patchTemp[kPatchName] = 'Q';
@@ -144,7 +140,7 @@ TEST(VirtualMidiSystem, WithoutPatchAreaTheProbeClearsTheFlag) {
     VirtualMidiOptions options = Untimed();
     options.instrument.patchAreaPresent = false;
     BuiltInDevice device(options);
-    ASSERT_EQ(OpenMidiPorts(device.link, device.ports), 0);
+    ASSERT_EQ(OpenMidiPorts(device.link), 0);
     EXPECT_EQ(ReadSynthMemory(device.link, device.memory, kReadAll, kAllTones), kTransferDone);
     EXPECT_FALSE(device.link.patchAreaPresent);
     EXPECT_TRUE(device.prompter.Prompts().empty());
@@ -159,7 +155,7 @@ TEST(VirtualMidiSystem, MemoryPersistsBetweenRuns) {
     options.statePath = (dir / "virtual-d10.syx").string();
     {
         BuiltInDevice first(options);
-        ASSERT_EQ(OpenMidiPorts(first.link, first.ports), 0);
+        ASSERT_EQ(OpenMidiPorts(first.link), 0);
         SendByte(first.link, 0x100000, 70);
         SendByte(first.link, ToneTempAddress(5, 0), 'V');
         SendData(first.link, 0x40000A, std::array<std::uint8_t, 2>{40, 0}.data(), 2);
@@ -167,7 +163,7 @@ TEST(VirtualMidiSystem, MemoryPersistsBetweenRuns) {
     ASSERT_TRUE(std::filesystem::exists(options.statePath));
     {
         BuiltInDevice second(options);
-        ASSERT_EQ(OpenMidiPorts(second.link, second.ports), 0);
+        ASSERT_EQ(OpenMidiPorts(second.link), 0);
         ASSERT_EQ(ReadSynthMemory(second.link, second.memory, kReadAll, kAllTones), kTransferDone);
         EXPECT_EQ(second.memory.systemArea[0], 70);
         EXPECT_EQ(second.memory.toneTemps[5][0], 'V');

@@ -2,9 +2,9 @@
 
 #include "core/keyboard/KeyboardPlayer.h"
 #include "core/midi/MidiLink.h"
-#include "tests/support/FakeMidiSystem.h"
+#include "tests/support/LinkFixture.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 using Shorts = std::vector<std::uint32_t>;
@@ -13,13 +13,10 @@ constexpr std::uint32_t Msg(std::uint32_t status, std::uint32_t data1, std::uint
     return status | data1 << 8 | data2 << 16;
 }
 
-class KeyboardPlayerTest : public ::testing::Test {
+// The player on the link's output alone.
+class KeyboardPlayerTest : public LinkFixture {
   protected:
-    void SetUp() override {
-        ASSERT_EQ(OpenOutput(midi_, ports_.out, 0), 0);
-        link_.system = &midi_;
-        link_.outPort = &ports_.out;
-    }
+    void SetUp() override { ASSERT_EQ(OpenOutput(midi_, ports_.out, 0), 0); }
     // What was sent since the last call.
     Shorts Sent() {
         Shorts sent(midi_.ShortSent().begin() + static_cast<std::ptrdiff_t>(seen_),
@@ -28,10 +25,6 @@ class KeyboardPlayerTest : public ::testing::Test {
         return sent;
     }
 
-    FakeClock clock_;
-    FakeMidiSystem midi_{clock_};
-    MidiPorts ports_;
-    MidiLink link_;
     KeyboardPlayer player_{link_};
     std::size_t seen_ = 0;
 };
@@ -84,7 +77,7 @@ TEST_F(KeyboardPlayerTest, BothSlotsOffSendNothing) {
 }
 
 TEST_F(KeyboardPlayerTest, NoOutputPortStaysSilent) {
-    link_.outPort = nullptr;
+    CloseOutput(midi_, ports_.out);
     player_.SetUp();
     player_.KeyPressed(0);
     player_.ResetKeyboard();
@@ -201,4 +194,4 @@ TEST_F(KeyboardPlayerTest, OctaveOffsetMovesWhichKeyTheHookReaches) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

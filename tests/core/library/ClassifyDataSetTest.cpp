@@ -5,7 +5,7 @@
 #include "core/library/ClassifyDataSet.h"
 #include "tests/support/LibraryTestSupport.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 Bytes Named(std::size_t length, int nameAt, const char* name) {
@@ -91,4 +91,4 @@ TEST(ClassifyDataSet, AppendsCopiesInOrderAndWorksWithoutDisplay) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

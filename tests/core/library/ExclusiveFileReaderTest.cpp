@@ -4,7 +4,7 @@
 #include "core/library/ExclusiveFileReader.h"
 #include "tests/support/LibraryTestSupport.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 const Bytes kSystem = DataSet(0x100000, Ramp(50));
@@ -125,4 +125,4 @@ TEST(ReadExclusiveFile, AFailingSourceIsAReadErrorNotAnEnd) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

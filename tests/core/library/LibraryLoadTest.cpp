@@ -2,11 +2,11 @@
 
 #include "core/library/ClassifyDataSet.h"
 #include "core/library/LibraryLoad.h"
-#include "tests/core/library/EngineFixture.h"
 #include "tests/support/LibraryTestSupport.h"
+#include "tests/support/LinkFixture.h"
 #include "tests/support/ScriptedInstrument.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 using Requests = std::vector<std::pair<SynthAddress, int>>;
@@ -26,7 +26,7 @@ TEST(ReloadFlags, PartTimbresAndPatchBringTheToneTemps) {
     }
 }
 
-class LoadEngineTest : public ScriptedLinkTest {
+class LoadEngineTest : public ScriptedLinkFixture {
   protected:
     // The library a file with these data sets gives.
     void Add(SynthAddress address, const Bytes& data) {
@@ -37,7 +37,7 @@ class LoadEngineTest : public ScriptedLinkTest {
     // Every data set the instrument took and the time it came.
     void RecordSends() {
         auto ear = midi_.onLongSent;
-        midi_.onLongSent = [this, ear](const testing::Bytes& message) {
+        midi_.onLongSent = [this, ear](const testsupport::Bytes& message) {
             if (message[4] == 0x12) {
                 sendTimes_.push_back(clock_.Milliseconds());
             }
@@ -123,4 +123,4 @@ TEST_F(LoadEngineTest, ReportsProgress) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

@@ -10,10 +10,10 @@
 #include "core/library/MidiFileWriter.h"
 #include "core/library/SaveData.h"
 #include "core/midi/SysExMessage.h"
-#include "tests/core/library/EngineFixture.h"
 #include "tests/support/LibraryTestSupport.h"
+#include "tests/support/LinkFixture.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,7 +93,7 @@ TEST(SaveDataItem, NamesTheLines) {
     EXPECT_EQ(kSaveDataItems[kSaveDataItemsWithoutPatches], "PATCH TEMP AREA");
 }
 
-using SaveEngineTest = ScriptedLinkTest;
+using SaveEngineTest = ScriptedLinkFixture;
 
 TEST_F(SaveEngineTest, SystemOnlyIsOneMessageAsTheInstrumentSentIt) {
     instrument_.Fill(0x100000, Ramp(50, 3));
@@ -167,7 +167,7 @@ TEST_F(SaveEngineTest, ReportsProgress) {
 }
 
 TEST(CheckSaveSelection, AnEmptySelectionIsRefused) {
-    testing::ScriptedPrompter prompter;
+    testsupport::ScriptedPrompter prompter;
     EXPECT_TRUE(CheckSaveSelection(prompter, 1u << kSaveSystem));
     EXPECT_TRUE(prompter.Prompts().empty());
     prompter.Answer(PromptButton::Ok);
@@ -179,10 +179,10 @@ TEST(CheckSaveSelection, AnEmptySelectionIsRefused) {
 }
 
 // Saves into a real folder that holds an old library.
-class SaveFileTest : public ScriptedLinkTest {
+class SaveFileTest : public ScriptedLinkFixture {
   protected:
     void SetUp() override {
-        ScriptedLinkTest::SetUp();
+        ScriptedLinkFixture::SetUp();
         folder_ = fs::temp_directory_path() /
                   ("varnock-save-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -295,4 +295,4 @@ TEST_F(SaveFileTest, AFullDiskKeepsTheOldFile) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

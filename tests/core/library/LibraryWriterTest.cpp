@@ -9,7 +9,7 @@
 #include "core/library/WriteLibrary.h"
 #include "tests/support/LibraryTestSupport.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 const Bytes kSystem = DataSet(0x100000, Ramp(50));
@@ -187,4 +187,4 @@ TEST(WriteLibrary, LeavesOutWhatWouldNotReadBackAsItWas) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

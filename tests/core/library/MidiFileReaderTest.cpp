@@ -4,7 +4,7 @@
 #include "core/library/MidiFileReader.h"
 #include "tests/support/LibraryTestSupport.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -192,4 +192,4 @@ TEST(ReadMidiFile, TextTypesUpTo0FAreShown) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

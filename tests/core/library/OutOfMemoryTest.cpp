@@ -28,7 +28,7 @@ void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 const Bytes kRefused = DataSet(0x080000, Ramp(kRefusedSize));
@@ -74,4 +74,4 @@ TEST(OutOfMemory, TheMidiReaderGoesOnAndSetsEveryKind) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

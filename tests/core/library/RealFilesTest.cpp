@@ -8,7 +8,7 @@
 #include "core/library/MidiFileReader.h"
 #include "tests/support/LibraryTestSupport.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 namespace fs = std::filesystem;
@@ -148,4 +148,4 @@ TEST(RealFiles, StatusesOfOddFiles) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

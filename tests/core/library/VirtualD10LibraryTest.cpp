@@ -6,13 +6,13 @@
 #include "core/library/MemoryByteSink.h"
 #include "core/library/MidiFileWriter.h"
 #include "core/library/SaveData.h"
-#include "tests/core/library/EngineFixture.h"
 #include "tests/support/LibraryTestSupport.h"
+#include "tests/support/LinkFixture.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
-using LibraryRoundTrip = VirtualD10LinkTest;
+using LibraryRoundTrip = VirtualD10LinkFixture;
 
 Bytes Save(const MidiLink& link, LibraryFileType type, const std::string& comment,
            std::uint32_t selection) {
@@ -77,4 +77,4 @@ TEST_F(LibraryRoundTrip, ALoadedLibraryReachesTheInstrumentAndTheImage) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

@@ -4,9 +4,10 @@
 
 #include "core/midi/BusyCursor.h"
 #include "core/midi/MemoryTransfer.h"
-#include "tests/core/midi/LinkFixture.h"
+#include "tests/support/DataSets.h"
+#include "tests/support/LinkFixture.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 using Requests = std::vector<std::pair<SynthAddress, int>>;
@@ -18,10 +19,10 @@ class CursorLog : public BusyCursor {
     std::string log;
 };
 
-class ReadSynthMemoryTest : public OpenLinkFixture {
+class ReadSynthMemoryTest : public ScriptedLinkFixture {
   protected:
     void SetUp() override {
-        OpenLinkFixture::SetUp();
+        ScriptedLinkFixture::SetUp();
         link_.busyCursor = &cursor_;
     }
     Requests Read(unsigned flags, unsigned mask, int expected = kTransferDone) {
@@ -71,7 +72,7 @@ TEST_F(ReadSynthMemoryTest, ToneMaskAndFlagsChooseTheToneRequests) {
         EXPECT_EQ(Read(c.flags, c.mask), c.expected) << std::hex << c.flags << " " << c.mask;
         std::vector<Bytes> wire;
         for (const auto& [address, size] : c.expected) {
-            wire.push_back(RequestFor(0x10, address, size));
+            wire.push_back(HandRequest(address, size));
         }
         EXPECT_EQ(TakeSent(), wire) << std::hex << c.flags << " " << c.mask;
     }
@@ -188,10 +189,10 @@ class ToneMenuLog : public ToneMenuHost {
     std::vector<SynthMode> modes;
 };
 
-class EnsureSynthModeTest : public OpenLinkFixture {
+class EnsureSynthModeTest : public ScriptedLinkFixture {
   protected:
     void SetUp() override {
-        OpenLinkFixture::SetUp();
+        ScriptedLinkFixture::SetUp();
         const Bytes tone1 = Pattern(246, 3);
         std::copy(tone1.begin(), tone1.end(), memory_.toneTemps[0].begin());
     }
@@ -252,19 +253,18 @@ TEST_F(EnsureSynthModeTest, WrongModeAsksAndReadsAgainAfterTheSwitch) {
     for (const Case& c : cases) {
         instrument_.SetMode(c.actual);
         instrument_.At(0x030000) = 1;
-        ScriptedPrompter boxes;
-        link_.prompter = &boxes;
-        boxes.onShow = [&](const Prompt&) { instrument_.SetMode(c.wanted); };
-        boxes.Answer(PromptButton::Ok);
+        prompter_.ClearPrompts();
+        prompter_.onShow = [&](const Prompt&) { instrument_.SetMode(c.wanted); };
+        prompter_.Answer(PromptButton::Ok);
         ToneMenuLog window;
         const std::size_t before = instrument_.Requests().size();
         EXPECT_EQ(EnsureSynthMode(link_, memory_, c.wanted, &window, true), kTransferDone);
-        ASSERT_EQ(boxes.Prompts().size(), 1u);
-        EXPECT_EQ(boxes.Prompts()[0].text, c.text);
-        EXPECT_EQ(boxes.Prompts()[0].caption, "WRONG SYNTHESIZER MODE");
-        EXPECT_EQ(boxes.Prompts()[0].icon, PromptIcon::Exclamation);
-        EXPECT_EQ(boxes.Prompts()[0].buttons, PromptButtons::OkCancel);
-        EXPECT_EQ(boxes.Prompts()[0].owner, nullptr);
+        ASSERT_EQ(prompter_.Prompts().size(), 1u);
+        EXPECT_EQ(prompter_.Prompts()[0].text, c.text);
+        EXPECT_EQ(prompter_.Prompts()[0].caption, "WRONG SYNTHESIZER MODE");
+        EXPECT_EQ(prompter_.Prompts()[0].icon, PromptIcon::Exclamation);
+        EXPECT_EQ(prompter_.Prompts()[0].buttons, PromptButtons::OkCancel);
+        EXPECT_EQ(prompter_.Prompts()[0].owner, nullptr);
         const Requests all(instrument_.Requests().begin() + before, instrument_.Requests().end());
         EXPECT_EQ(Requests(all.end() - c.reread.size(), all.end()), c.reread);
         const auto& written = instrument_.DataSets();
@@ -335,4 +335,4 @@ TEST_F(EnsureSynthModeTest, AnAbortedReadEndsIt) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

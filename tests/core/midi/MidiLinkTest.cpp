@@ -3,9 +3,10 @@
 #include "core/midi/MidiSystem.h"
 #include "core/midi/WirePacer.h"
 #include "core/porthub/PortHub.h"
-#include "tests/core/midi/LinkFixture.h"
+#include "tests/support/DataSets.h"
+#include "tests/support/LinkFixture.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 using MidiPortsOpen = LinkFixture;
@@ -13,9 +14,9 @@ using MidiPortsOpen = LinkFixture;
 TEST_F(MidiPortsOpen, OpensBothDevicesWithoutABox) {
     link_.inDevice = 0;
     link_.outDevice = 0;
-    EXPECT_EQ(OpenMidiPorts(link_, ports_), 0);
-    EXPECT_EQ(link_.inPort, &ports_.in);
-    EXPECT_EQ(link_.outPort, &ports_.out);
+    EXPECT_EQ(OpenMidiPorts(link_), 0);
+    EXPECT_EQ(&link_.inPort, &ports_.in);
+    EXPECT_EQ(&link_.outPort, &ports_.out);
     EXPECT_TRUE(ports_.in.open);
     EXPECT_TRUE(ports_.out.open);
     EXPECT_TRUE(prompter_.Prompts().empty());
@@ -25,7 +26,7 @@ TEST_F(MidiPortsOpen, InputFailureAsksRetryCancelAndRetryOpens) {
     midi_.inputOpenErrors = {MidiError::kAllocated, MidiError::kAllocated};
     prompter_.Answer({PromptButton::Retry, PromptButton::Retry});
     int owner = 0;
-    EXPECT_EQ(OpenMidiPorts(link_, ports_, &owner), 0);
+    EXPECT_EQ(OpenMidiPorts(link_, &owner), 0);
     ASSERT_EQ(prompter_.Prompts().size(), 2u);
     const Prompt& box = prompter_.Prompts()[0];
     EXPECT_EQ(box.text, "Cannot open MIDI In device 'Fake In' (4)");
@@ -40,17 +41,17 @@ TEST_F(MidiPortsOpen, InputFailureAsksRetryCancelAndRetryOpens) {
 TEST_F(MidiPortsOpen, CancelOnInputNeverTriesOutput) {
     midi_.inputOpenErrors = {MidiError::kAllocated};
     prompter_.Answer(PromptButton::Cancel);
-    EXPECT_NE(OpenMidiPorts(link_, ports_), 0);
+    EXPECT_NE(OpenMidiPorts(link_), 0);
     EXPECT_EQ(midi_.OutputOpens(), 0);
     EXPECT_FALSE(ports_.out.open);
-    EXPECT_EQ(link_.inPort, &ports_.in);
-    EXPECT_EQ(link_.outPort, &ports_.out);
+    EXPECT_EQ(&link_.inPort, &ports_.in);
+    EXPECT_EQ(&link_.outPort, &ports_.out);
 }
 
 TEST_F(MidiPortsOpen, CancelOnOutputFailsAndLeavesInputOpen) {
     midi_.outputOpenErrors = {MidiError::kNotEnabled};
     prompter_.Answer(PromptButton::Cancel);
-    EXPECT_NE(OpenMidiPorts(link_, ports_), 0);
+    EXPECT_NE(OpenMidiPorts(link_), 0);
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
     EXPECT_EQ(prompter_.Prompts()[0].text, "Cannot open MIDI Out device 'Fake Out' (3)");
     EXPECT_TRUE(ports_.in.open);
@@ -60,7 +61,7 @@ TEST_F(MidiPortsOpen, CancelOnOutputFailsAndLeavesInputOpen) {
 TEST_F(MidiPortsOpen, NoDevicesShowTheDriverCodeAndAnEmptyName) {
     midi_.inputNames.clear();
     prompter_.Answer(PromptButton::Cancel);
-    EXPECT_NE(OpenMidiPorts(link_, ports_), 0);
+    EXPECT_NE(OpenMidiPorts(link_), 0);
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
     EXPECT_EQ(prompter_.Prompts()[0].text, "Cannot open MIDI In device '' (2)");
 }
@@ -85,8 +86,8 @@ TEST_F(MidiPortsOpen, OpeningAnOpenPortClosesItFirst) {
 using MidiInput = OpenLinkFixture;
 
 TEST_F(MidiInput, OneBufferHoldsOneMessageUntilRecycled) {
-    const Bytes first = DataSet(0x10, 0x100000, {1, 2, 3});
-    const Bytes second = DataSet(0x10, 0x100000, {4, 5, 6});
+    const Bytes first = HandDataSet(0x100000, {1, 2, 3});
+    const Bytes second = HandDataSet(0x100000, {4, 5, 6});
     midi_.Deliver(first);
     midi_.Deliver(second); // no buffer: lost
     ASSERT_TRUE(ports_.in.longArrived.load());
@@ -102,7 +103,7 @@ TEST_F(MidiInput, OneBufferHoldsOneMessageUntilRecycled) {
 }
 
 TEST_F(MidiInput, LongMessagesAreCutToTheBuffer) {
-    Bytes huge = DataSet(0x10, 0x040000, Pattern(65536, 3));
+    Bytes huge = HandDataSet(0x040000, Pattern(65536, 3));
     midi_.Deliver(huge);
     MidiHeader* header = ports_.in.bufferHeader.load();
     ASSERT_NE(header, nullptr);
@@ -155,7 +156,7 @@ std::unique_ptr<OutputMessage> Message(const Bytes& bytes) {
 }
 
 TEST_F(SendLongTest, SendErrorRetryThenCancel) {
-    const Bytes bytes = DataSet(0x10, 0x030000, {2});
+    const Bytes bytes = HandDataSet(0x030000, {2});
     midi_.sendErrors = {MidiError::kNotReady};
     prompter_.Answer(PromptButton::Retry);
     EXPECT_EQ(SendLong(link_, Message(bytes)), 0);
@@ -176,7 +177,7 @@ TEST_F(SendLongTest, SendErrorRetryThenCancel) {
 TEST_F(SendLongTest, WaitsWhileTheDriverPlays) {
     midi_.stillPlayingReleases = 30;
     const std::uint32_t start = clock_.Milliseconds();
-    EXPECT_EQ(SendLong(link_, Message(DataSet(0x10, 0x030000, {2}))), 0);
+    EXPECT_EQ(SendLong(link_, Message(HandDataSet(0x030000, {2}))), 0);
     EXPECT_EQ(clock_.Milliseconds() - start, 30u);
     EXPECT_TRUE(ports_.out.unreleased.empty());
 }
@@ -184,7 +185,7 @@ TEST_F(SendLongTest, WaitsWhileTheDriverPlays) {
 TEST_F(SendLongTest, GivesUpAfterASecondAndLeavesTheMessageWithTheDriver) {
     midi_.stillPlayingReleases = -1;
     const std::uint32_t start = clock_.Milliseconds();
-    EXPECT_EQ(SendLong(link_, Message(DataSet(0x10, 0x030000, {2}))), MidiError::kStillPlaying);
+    EXPECT_EQ(SendLong(link_, Message(HandDataSet(0x030000, {2}))), MidiError::kStillPlaying);
     EXPECT_EQ(clock_.Milliseconds() - start, kSendWaitLimitMs);
     EXPECT_EQ(ports_.out.unreleased.size(), 1u);
     CloseOutput(midi_, ports_.out);
@@ -215,4 +216,4 @@ TEST(WirePacer, MessagesPlayForTheirWireTimeOneAfterAnother) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -4,12 +4,13 @@
 
 #include "core/midi/RequestData.h"
 #include "core/midi/SysExMessage.h"
-#include "tests/core/midi/LinkFixture.h"
+#include "tests/support/DataSets.h"
+#include "tests/support/LinkFixture.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
-using RequestDataTest = OpenLinkFixture;
+using RequestDataTest = ScriptedLinkFixture;
 
 constexpr SynthAddress kSystem = 0x100000;
 const Bytes kSystemRequest{0xF0, 0x41, 0x10, 0x16, 0x11, 0x10, 0x00,
@@ -69,10 +70,9 @@ TEST_F(RequestDataTest, UnansweredRequestsAskThenEndAsTheUserSays) {
     };
     instrument_.SwitchOff();
     for (const TimeoutCase& c : cases) {
-        ScriptedPrompter boxes;
-        link_.prompter = &boxes;
+        prompter_.ClearPrompts();
         for (PromptButton b : c.answers) {
-            boxes.Answer(b);
+            prompter_.Answer(b);
         }
         Bytes destination(50, 0xAA);
         const std::uint32_t start = clock_.Milliseconds();
@@ -81,8 +81,8 @@ TEST_F(RequestDataTest, UnansweredRequestsAskThenEndAsTheUserSays) {
         const std::size_t cycles = c.answers.size();
         EXPECT_EQ(clock_.Milliseconds() - start, 800u * cycles);
         EXPECT_EQ(TakeSent(), std::vector<Bytes>(2 * cycles, kSystemRequest));
-        ASSERT_EQ(boxes.Prompts().size(), cycles);
-        for (const Prompt& box : boxes.Prompts()) {
+        ASSERT_EQ(prompter_.Prompts().size(), cycles);
+        for (const Prompt& box : prompter_.Prompts()) {
             EXPECT_EQ(box.text, "Address: 0x100000 Channel: 17");
             EXPECT_EQ(box.caption, "Sysex Request Timeout");
             EXPECT_EQ(box.icon, PromptIcon::Exclamation);
@@ -120,30 +120,83 @@ TEST_F(RequestDataTest, RawCopiesTheWholeAnswer) {
     Bytes destination(256 + 4, 0xEE);
     EXPECT_EQ(RequestData(link_, tone2, 246, destination.data(), TimeoutBox::None, true),
               RequestStatus::Done);
-    const Bytes expected = DataSet(0x10, tone2, Pattern(246, 5));
+    const Bytes expected = HandDataSet(tone2, Pattern(246, 5));
     ASSERT_EQ(expected.size(), 256u);
     EXPECT_EQ(Bytes(destination.begin(), destination.begin() + 256), expected);
     EXPECT_EQ(Bytes(destination.begin() + 256, destination.end()), Bytes(4, 0xEE));
 }
 
-TEST_F(RequestDataTest, StaleAnswerIsTakenByTheNextRequest) {
+// One request's answer is what came after its RQ1: a data set that was
+// already waiting in the buffer, however well it matches, is dropped.
+TEST_F(RequestDataTest, WhatWaitsInTheBufferBeforeTheRequestIsDropped) {
     instrument_.Fill(kSystem, Pattern(50, 1));
     instrument_.Default().delayMs = 450; // each answer comes 50 ms into the next try
     Bytes first(50);
     ASSERT_EQ(RequestData(link_, kSystem, 50, first.data(), TimeoutBox::None, false),
               RequestStatus::Done);
+    clock_.Advance(500); // the answer to the repeated first request arrives meanwhile
+    ASSERT_TRUE(ports_.in.longArrived.load());
     instrument_.Fill(kSystem, Pattern(50, 9));
     Bytes second(50);
     ASSERT_EQ(RequestData(link_, kSystem, 50, second.data(), TimeoutBox::None, false),
               RequestStatus::Done);
-    EXPECT_EQ(second, Pattern(50, 1)) << "the answer to the repeated first request";
+    EXPECT_EQ(second, Pattern(50, 9)) << "the stale answer was taken";
+
+    instrument_.Default().delayMs = 0;
+    midi_.Deliver(HandDataSet(kSystem, Pattern(50, 2))); // nobody asked for it
+    Bytes third(50);
+    ASSERT_EQ(RequestData(link_, kSystem, 50, third.data(), TimeoutBox::None, false),
+              RequestStatus::Done);
+    EXPECT_EQ(third, Pattern(50, 9)) << "the unasked data set was taken";
+    EXPECT_EQ(instrument_.Requests().size(), 5u);
+}
+
+// Only the whole data set asked for is an answer: exactly size + 10 bytes,
+// F7 last, the checksum right. Anything else is no answer: the request
+// times out and stores nothing, not even the bytes an older message left in
+// the input buffer.
+TEST_F(RequestDataTest, AReplyThatIsNotTheWholeDataSetIsNoReply) {
+    struct Case {
+        const char* what;
+        SynthAddress address;
+        int size;
+        bool raw;
+        int dataBytes;
+        bool badChecksum;
+    };
+    const Case cases[] = {
+        {"4 data bytes for 50", kSystem, 50, false, 4, false},
+        {"4 data bytes for 50, whole message", kSystem, 50, true, 4, false},
+        {"51 data bytes for 50", kSystem, 50, false, 51, false},
+        {"a wrong checksum", kSystem, 50, false, 50, true},
+        {"a wrong checksum, whole message", 0x040176, 246, true, 246, true},
+        {"cut to the buffer, no F7", 0x040176, 246, true, 290, false},
+    };
+    constexpr std::size_t kGuard = 16;
+    for (const Case& c : cases) {
+        midi_.Deliver(HandDataSet(0x080000, Pattern(246, 11))); // fills the buffer, unasked
+        instrument_.Fill(c.address, Pattern(300, 3));
+        instrument_.Default().dataBytes = c.dataBytes;
+        instrument_.Default().badChecksum = c.badChecksum;
+        const std::size_t wanted = c.raw ? c.size + 10 : c.size;
+        Bytes destination(wanted + kGuard, 0xAA);
+        const std::uint32_t start = clock_.Milliseconds();
+        EXPECT_EQ(
+            RequestData(link_, c.address, c.size, destination.data(), TimeoutBox::None, c.raw),
+            RequestStatus::Cancelled)
+            << c.what;
+        EXPECT_EQ(destination, Bytes(wanted + kGuard, 0xAA)) << c.what;
+        EXPECT_EQ(clock_.Milliseconds() - start, 800u) << c.what;
+        EXPECT_EQ(TakeSent().size(), 2u) << c.what;
+    }
 }
 
 TEST_F(RequestDataTest, MessagesThatDoNotMatchAreRecycledAndTheWaitGoesOn) {
     instrument_.Fill(kSystem, Pattern(50, 4));
     instrument_.Default().delayMs = 100;
-    midi_.DeliverAt(clock_.Milliseconds() + 10, DataSet(0x10, 0x030000, {1, 2}));   // other address
-    midi_.DeliverAt(clock_.Milliseconds() + 20, DataSet(0x11, kSystem, Bytes(50))); // other device
+    midi_.DeliverAt(clock_.Milliseconds() + 10, HandDataSet(0x030000, {1, 2})); // other address
+    midi_.DeliverAt(clock_.Milliseconds() + 20,
+                    HandDataSet(kSystem, Bytes(50), 0x11)); // other device
     midi_.DeliverAt(clock_.Milliseconds() + 30, {0xF0, 0x41, 0x10, 0x16, 0x11, 0xF7}); // an RQ1
     midi_.DeliverAt(clock_.Milliseconds() + 40, {0xF0, 0x43, 0x10, 0x16, 0x12, 0x10, 0, 0, 0xF7});
     Bytes destination(50);
@@ -157,11 +210,11 @@ TEST_F(RequestDataTest, MessagesThatDoNotMatchAreRecycledAndTheWaitGoesOn) {
 
 TEST_F(RequestDataTest, AnAnswerFillingTheBufferTheMomentItIsBackIsKept) {
     instrument_.Default().silent = true;
-    midi_.Deliver(DataSet(0x10, 0x030000, {1})); // waiting in the buffer
+    midi_.Deliver(HandDataSet(0x030000, {1})); // waiting in the buffer
     bool answered = false;
     midi_.onBufferAdded = [&] {
         if (!std::exchange(answered, true)) {
-            midi_.Deliver(DataSet(0x10, kSystem, Pattern(50, 6)));
+            midi_.Deliver(HandDataSet(kSystem, Pattern(50, 6)));
         }
     };
     Bytes destination(50);
@@ -196,28 +249,24 @@ TEST_F(RequestDataTest, AnswersFromAnotherDeviceNeverEndTheWait) {
 }
 
 TEST_F(RequestDataTest, OversizedAndUnsolicitedInputNeverOverruns) {
-    midi_.Deliver(DataSet(0x10, 0x040000, Pattern(290, 6))); // 300 bytes, nobody asked
+    midi_.Deliver(HandDataSet(0x040000, Pattern(290, 6))); // 300 bytes, nobody asked
     instrument_.Default().silent = true;
     Bytes destination(246 + 10 + 8, 0xEE);
     EXPECT_EQ(RequestData(link_, 0x040000, 246, destination.data(), TimeoutBox::None, true),
-              RequestStatus::Done);
-    const Bytes sent = DataSet(0x10, 0x040000, Pattern(290, 6));
-    EXPECT_EQ(Bytes(destination.begin(), destination.begin() + 256),
-              Bytes(sent.begin(), sent.begin() + 256));
-    EXPECT_EQ(Bytes(destination.begin() + 256, destination.end()), Bytes(8, 0xEE));
+              RequestStatus::Cancelled);
+    EXPECT_EQ(destination, Bytes(246 + 10 + 8, 0xEE));
 
     // size 255 asks for bytes 8 to 262 of a 256-byte buffer: only 248 exist.
-    const Bytes tail = Pattern(255, 7);
-    midi_.Deliver(DataSet(0x10, 0x040000, tail));
+    instrument_.Default().silent = false;
+    instrument_.Fill(0x040000, Pattern(255, 7));
     Bytes big(255 + 8, 0xEE);
     EXPECT_EQ(RequestData(link_, 0x040000, 255, big.data(), TimeoutBox::None, false),
-              RequestStatus::Done);
-    EXPECT_EQ(Bytes(big.begin(), big.begin() + 248), Bytes(tail.begin(), tail.begin() + 248));
-    EXPECT_EQ(Bytes(big.begin() + 248, big.end()), Bytes(15, 0xEE));
+              RequestStatus::Cancelled);
+    EXPECT_EQ(big, Bytes(255 + 8, 0xEE));
 }
 
 TEST_F(RequestDataTest, WhateverTheCableCarriesTheNextRequestStillGetsItsAnswer) {
-    Bytes noF7 = DataSet(0x10, kSystem, Pattern(50, 3));
+    Bytes noF7 = HandDataSet(kSystem, Pattern(50, 3));
     noF7.pop_back();
     Bytes flood;
     for (int i = 0; i < 20000; ++i) {
@@ -233,9 +282,9 @@ TEST_F(RequestDataTest, WhateverTheCableCarriesTheNextRequestStillGetsItsAnswer)
     } cases[] = {
         {"garbage", garbage},
         {"exclusive without F7", noF7},
-        {"64 KiB exclusive", DataSet(0x10, 0x040000, Bytes(65536, 0x55))},
+        {"64 KiB exclusive", HandDataSet(0x040000, Bytes(65536, 0x55))},
         {"a flood of notes", flood},
-        {"an answer nobody asked for", DataSet(0x10, 0x030000, {1})},
+        {"an answer nobody asked for", HandDataSet(0x030000, {1})},
     };
     instrument_.Fill(kSystem, Pattern(50, 8));
     for (const auto& c : cases) {
@@ -255,7 +304,7 @@ TEST_F(RequestDataTest, SendByteAndSendDataSendOneDataSet) {
     const std::vector<Bytes> sent = TakeSent();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], (Bytes{0xF0, 0x41, 0x10, 0x16, 0x12, 0x03, 0x00, 0x00, 0x02, 0x7B, 0xF7}));
-    EXPECT_EQ(sent[1], DataSet(0x10, 0x040176, tone));
+    EXPECT_EQ(sent[1], HandDataSet(0x040176, tone));
     EXPECT_EQ(instrument_.Read(0x040176, 246), tone);
 }
 
@@ -265,8 +314,8 @@ TEST_F(RequestDataTest, SendDataNeverWritesPastTheOutgoingBuffer) {
     const std::vector<Bytes> sent = TakeSent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].size(), 280u);
-    EXPECT_EQ(sent[0], DataSet(0x10, 0x080000, Bytes(data.begin(), data.begin() + 270)));
+    EXPECT_EQ(sent[0], HandDataSet(0x080000, Bytes(data.begin(), data.begin() + 270)));
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

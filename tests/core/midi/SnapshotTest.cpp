@@ -4,12 +4,13 @@
 #include <memory>
 
 #include "core/midi/Snapshot.h"
-#include "tests/core/midi/LinkFixture.h"
+#include "tests/support/DataSets.h"
+#include "tests/support/LinkFixture.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
-class SnapshotTest : public OpenLinkFixture {
+class SnapshotTest : public ScriptedLinkFixture {
   protected:
     // Fills the image with seed and sends it, so image and instrument agree.
     void Load(unsigned seed) {
@@ -128,4 +129,4 @@ TEST_F(SnapshotTest, ExchangeBringsBackExactlyTheHeldAreas) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

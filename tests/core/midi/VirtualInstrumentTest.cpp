@@ -11,7 +11,7 @@
 #include "core/synth/SynthMemory.h"
 #include "tests/support/ScriptedPrompter.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -33,10 +33,8 @@ class VirtualInstrument : public ::testing::Test {
         options.instrument.patchAreaPresent = patchArea;
         options.instrument.mode = mode;
         midi_ = std::make_unique<VirtualMidiSystem>(options, clock_);
-        link_.system = midi_.get();
-        link_.prompter = &prompter_;
-        link_.clock = &clock_;
-        ASSERT_EQ(OpenMidiPorts(link_, ports_), 0);
+        link_ = std::make_unique<MidiLink>(ports_, *midi_, clock_, prompter_);
+        ASSERT_EQ(OpenMidiPorts(*link_), 0);
     }
     void TearDown() override {
         if (midi_) {
@@ -56,15 +54,15 @@ class VirtualInstrument : public ::testing::Test {
     std::unique_ptr<VirtualMidiSystem> midi_;
     ScriptedPrompter prompter_;
     MidiPorts ports_;
-    MidiLink link_;
+    std::unique_ptr<MidiLink> link_;
     SynthMemory memory_;
 };
 
 TEST_F(VirtualInstrument, TheFullReadMirrorsTheInstrument) {
     Start();
-    ASSERT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
     EXPECT_TRUE(prompter_.Prompts().empty());
-    EXPECT_TRUE(link_.patchAreaPresent);
+    EXPECT_TRUE(link_->patchAreaPresent);
     Instrument([&](VirtualD10& d) {
         InstrumentMemory& m = d.Memory();
         EXPECT_EQ(Of(memory_.systemArea), Of(m.Bytes(InstrumentArea::System), kSystemAreaSize));
@@ -96,25 +94,25 @@ TEST_F(VirtualInstrument, TheFullReadMirrorsTheInstrument) {
 
 TEST_F(VirtualInstrument, AnInstrumentWithoutPatchAreaIsProbedOnce) {
     Start(false);
-    EXPECT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
-    EXPECT_FALSE(link_.patchAreaPresent);
+    EXPECT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
+    EXPECT_FALSE(link_->patchAreaPresent);
     EXPECT_TRUE(prompter_.Prompts().empty());
 }
 
 TEST_F(VirtualInstrument, TheModeTestTellsTheModesApart) {
     Start(true, SynthMode::Performance);
-    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, nullptr, false),
+    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::MultiTimbral, nullptr, false),
               kTransferAborted);
-    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::Performance, nullptr, false),
+    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::Performance, nullptr, false),
               kTransferDone);
 
     prompter_.onShow = [&](const Prompt&) { SetMode(SynthMode::MultiTimbral); };
     prompter_.Answer(PromptButton::Ok);
-    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, nullptr, true),
+    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::MultiTimbral, nullptr, true),
               kTransferDone);
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
     EXPECT_EQ(prompter_.Prompts()[0].text, "Set Synth to Multi-Timbral Mode");
-    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, nullptr, false),
+    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::MultiTimbral, nullptr, false),
               kTransferDone);
 }
 
@@ -138,18 +136,17 @@ TEST_F(VirtualInstrument, TheModeTestKeepsAnEditOfPartOnesTone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetMode(SynthMode::MultiTimbral);
-        ASSERT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
+        ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
         ToneRecord& tone = memory_.toneTemps[0];
         tone[0] = static_cast<std::uint8_t>(tone[0] == 'Z' ? 'Y' : 'Z');
-        SendData(link_, ToneTempAddress(0, 0), tone.data(), kToneRecordSize);
+        SendData(*link_, ToneTempAddress(0, 0), tone.data(), kToneRecordSize);
         const Bytes edited = Of(tone);
         Bytes switchedTo;
-        ScriptedPrompter boxes;
-        link_.prompter = &boxes;
+        prompter_.ClearPrompts();
         for (PromptButton answer : c.answers) {
-            boxes.Answer(answer);
+            prompter_.Answer(answer);
         }
-        boxes.onShow = [&](const Prompt&) {
+        prompter_.onShow = [&](const Prompt&) {
             if (c.switchOnFirstBox && switchedTo.empty()) {
                 SetMode(SynthMode::Performance);
                 switchedTo =
@@ -157,25 +154,26 @@ TEST_F(VirtualInstrument, TheModeTestKeepsAnEditOfPartOnesTone) {
             }
         };
 
-        EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::Performance, nullptr, true), c.result);
-        EXPECT_EQ(boxes.Prompts().size(), c.answers.size());
+        EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::Performance, nullptr, true),
+                  c.result);
+        EXPECT_EQ(prompter_.Prompts().size(), c.answers.size());
         const Bytes onInstrument =
             Instrument([](VirtualD10& d) { return Of(d.Memory().ToneTemp(0), 246); });
         EXPECT_EQ(onInstrument, c.switchOnFirstBox ? switchedTo : edited)
             << "the instrument holds the tone it held before the test";
         EXPECT_EQ(Of(memory_.toneTemps[0]), onInstrument) << "and the image agrees";
-        link_.prompter = &prompter_;
+        prompter_.onShow = nullptr;
     }
 }
 
 TEST_F(VirtualInstrument, CompareSwapsTheInstrumentToo) {
     Start();
-    ASSERT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
     const Bytes original = Of(memory_.systemArea);
-    MultiSnapshot snapshot(link_, memory_);
+    MultiSnapshot snapshot(*link_, memory_);
     memory_.systemArea[kSystemReverbTime] =
         static_cast<std::uint8_t>(memory_.systemArea[kSystemReverbTime] ^ 1);
-    SendByte(link_, kSystemAreaStart + kSystemReverbTime, memory_.systemArea[kSystemReverbTime]);
+    SendByte(*link_, kSystemAreaStart + kSystemReverbTime, memory_.systemArea[kSystemReverbTime]);
     const Bytes edited = Of(memory_.systemArea);
 
     const auto instrumentSystem = [&] {
@@ -192,4 +190,4 @@ TEST_F(VirtualInstrument, CompareSwapsTheInstrumentToo) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -6,7 +6,7 @@
 #include "core/library/MemoryByteSource.h"
 #include "tests/support/LibraryTestSupport.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 struct Read {
@@ -78,4 +78,4 @@ TEST(FileMessages, RealFactoryFileReadsToItsEnd) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/instrument/InstrumentMemory.h"
-#include "core/midi/MidiLink.h"
 #include "core/midi/SysExMessage.h"
+#include "core/porthub/MidiPorts.h"
 #include "core/synth/MemoryMap.h"
 
 namespace varnock {
@@ -18,11 +18,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes Exclusive(std::uint8_t command, SynthAddress address, const Bytes& data, int length,
                 std::uint8_t device = kDefaultDeviceId) {
-    MidiLink link;
-    link.deviceId = device;
-    Bytes out(SysExMessage::kOutBufferSize);
+    Bytes out(kOutputBufferSize);
     out.resize(static_cast<std::size_t>(
-        EncodeMessage(link, out.data(), data.data(), length, command, address)));
+        EncodeMessage(device, out.data(), data.data(), length, command, address)));
     return out;
 }
 

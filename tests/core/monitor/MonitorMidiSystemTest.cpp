@@ -10,17 +10,11 @@
 #include "tests/support/LibraryTestSupport.h"
 #include "tests/support/ScriptedPrompter.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 class MonitorMidiSystemTest : public ::testing::Test {
   protected:
-    MonitorMidiSystemTest() {
-        link_.system = &monitor_;
-        link_.clock = &clock_;
-        link_.prompter = &prompter_;
-    }
-
     std::vector<MonitoredMessage> Drain() {
         std::vector<MonitoredMessage> messages;
         MonitoredMessage message;
@@ -30,13 +24,13 @@ class MonitorMidiSystemTest : public ::testing::Test {
         return messages;
     }
 
-    testing::FakeClock clock_{500};
-    testing::FakeMidiSystem midi_{clock_};
+    testsupport::FakeClock clock_{500};
+    testsupport::FakeMidiSystem midi_{clock_};
     MessageRing ring_{8};
     MonitorMidiSystem monitor_{midi_, clock_, ring_};
-    testing::ScriptedPrompter prompter_;
+    testsupport::ScriptedPrompter prompter_;
     MidiPorts ports_;
-    MidiLink link_;
+    MidiLink link_{ports_, monitor_, clock_, prompter_};
 };
 
 Bytes Of(const MonitoredMessage& message) {
@@ -44,7 +38,7 @@ Bytes Of(const MonitoredMessage& message) {
 }
 
 TEST_F(MonitorMidiSystemTest, EveryMessageInAndOutIsCopiedAndStillArrives) {
-    ASSERT_EQ(OpenMidiPorts(link_, ports_), 0);
+    ASSERT_EQ(OpenMidiPorts(link_), 0);
     const Bytes reply = DataSet(0x100000, Ramp(50));
     midi_.Deliver(reply);
     EXPECT_EQ(ports_.in.longArrived.load(), 1) << "the program's callback still runs";
@@ -70,7 +64,7 @@ TEST_F(MonitorMidiSystemTest, EveryMessageInAndOutIsCopiedAndStillArrives) {
 }
 
 TEST_F(MonitorMidiSystemTest, AFullRingNeverHoldsUpTheTraffic) {
-    ASSERT_EQ(OpenMidiPorts(link_, ports_), 0);
+    ASSERT_EQ(OpenMidiPorts(link_), 0);
     for (int n = 0; n < 20; ++n) {
         SendShort(link_, 0x90 | static_cast<std::uint32_t>(n) << 8);
     }
@@ -80,4 +74,4 @@ TEST_F(MonitorMidiSystemTest, AFullRingNeverHoldsUpTheTraffic) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

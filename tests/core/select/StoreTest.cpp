@@ -6,9 +6,10 @@
 
 #include "core/select/StoreLists.h"
 #include "core/select/StoreToSynth.h"
-#include "tests/core/midi/LinkFixture.h"
+#include "tests/support/DataSets.h"
+#include "tests/support/LinkFixture.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -110,8 +111,8 @@ TEST_F(StoreToSynthTest, EachStoreSendsOneWriteRequestNamingTheSlot) {
     };
     for (const StoreCase& c : cases) {
         EXPECT_EQ(c.store(link_, memory_, c.area, c.slot), kStoreDone) << c.what;
-        EXPECT_EQ(TakeSent(), std::vector<Bytes>{DataSet(0x10, c.address,
-                                                         {static_cast<std::uint8_t>(c.slot), 0})})
+        EXPECT_EQ(TakeSent(), std::vector<Bytes>{HandDataSet(
+                                  c.address, {static_cast<std::uint8_t>(c.slot), 0})})
             << c.what << " " << c.area << " into " << c.slot;
     }
     EXPECT_TRUE(prompter_.Prompts().empty());
@@ -123,7 +124,7 @@ TEST_F(StoreToSynthTest, StoresUpdateOnlyTheSlotsSummary) {
     const std::array<std::uint8_t, 4> refs{kGroupI, 7, kGroupB, 33};
     std::copy(refs.begin(), refs.end(), memory_.patchTemp.begin() + kPatchToneRefs);
     memory_.partTimbres[5].bytes = {kGroupR, 12, 1, 2, 3, 4, 5};
-    std::memcpy(memory_.toneTemps[3].data() + kToneName, "New Tone 3", kToneNameSize);
+    std::memcpy(memory_.toneTemps[3].data() + kToneName, "New Tone 3", kToneNameLength);
     const SynthMemory before = memory_;
 
     StorePatch(link_, memory_, 64);
@@ -169,4 +170,4 @@ TEST_F(StoreToSynthTest, SlotsOrAreasOutOfRangeSendAndChangeNothing) {
 }
 
 } // namespace
-} // namespace varnock::testing
+} // namespace varnock::testsupport

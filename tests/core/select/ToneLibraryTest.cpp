@@ -11,8 +11,8 @@
 namespace varnock {
 namespace {
 
-using test::Bytes;
-using test::DataSet;
+using testsupport::Bytes;
+using testsupport::DataSet;
 
 Bytes Tone(const char* name) {
     Bytes record(246, 0x11);
@@ -42,14 +42,15 @@ class ToneLibraryTest : public ::testing::Test {
         return names;
     }
 
-    test::RecordingPrompter prompter_;
+    testsupport::RecordingPrompter prompter_;
     ToneLibrary tones_{&prompter_};
 };
 
 TEST_F(ToneLibraryTest, ResetEmptiesTheLibraryAnEarlierLoadFilled) {
-    ASSERT_EQ(tones_.Load(Write("two.syx", test::Concat({DataSet(0x040000, Tone("One       ")),
-                                                         DataSet(0x100000, Bytes(23, 1))}))),
-              FileStatus::Read);
+    ASSERT_EQ(
+        tones_.Load(Write("two.syx", testsupport::Concat({DataSet(0x040000, Tone("One       ")),
+                                                          DataSet(0x100000, Bytes(23, 1))}))),
+        FileStatus::Read);
     ASSERT_EQ(tones_.ListedCount(), 1);
     tones_.Reset();
     EXPECT_TRUE(tones_.Library().empty());
@@ -60,11 +61,12 @@ TEST_F(ToneLibraryTest, ResetEmptiesTheLibraryAnEarlierLoadFilled) {
 
 TEST_F(ToneLibraryTest, ListsEveryToneRecordWhateverItsAddressInFileOrNameOrder) {
     const std::string path =
-        Write("tones.syx", test::Concat({DataSet(0x040000, Tone("zeta tone ")),
-                                         DataSet(0x100000, Bytes(23, 1)),       // system
-                                         DataSet(0x080000, Tone("Alpha     ")), // tone memory
-                                         DataSet(0x030400, Bytes(38, 2)),       // patch
-                                         DataSet(0x090000, Tone("beta\0\0\0\0\0\0"))})); // anywhere
+        Write("tones.syx",
+              testsupport::Concat({DataSet(0x040000, Tone("zeta tone ")),
+                                   DataSet(0x100000, Bytes(23, 1)),                // system
+                                   DataSet(0x080000, Tone("Alpha     ")),          // tone memory
+                                   DataSet(0x030400, Bytes(38, 2)),                // patch
+                                   DataSet(0x090000, Tone("beta\0\0\0\0\0\0"))})); // anywhere
     tones_.Reset();
     ASSERT_EQ(tones_.Load(path), FileStatus::Read);
     EXPECT_EQ(tones_.Library().size(), 5u);
@@ -80,7 +82,7 @@ TEST_F(ToneLibraryTest, ListsEveryToneRecordWhateverItsAddressInFileOrNameOrder)
 }
 
 TEST_F(ToneLibraryTest, AMidiFileIsReadWhenTheFileIsNoExclusiveFile) {
-    using namespace test;
+    using namespace testsupport;
     const Bytes smf =
         Concat({SmfHeader(1),
                 Track(Concat({SysExEvent(DataSet(0x040000, Tone("Midi Tone "))), EndOfTrack()}))});
@@ -90,7 +92,7 @@ TEST_F(ToneLibraryTest, AMidiFileIsReadWhenTheFileIsNoExclusiveFile) {
 }
 
 TEST_F(ToneLibraryTest, FilesWithoutTonesOrWithFaultsListNothing) {
-    using namespace test;
+    using namespace testsupport;
     tones_.Reset();
     EXPECT_EQ(tones_.Load(Write("system.syx", DataSet(0x100000, Bytes(23, 1)))), FileStatus::Read);
     EXPECT_EQ(tones_.ListedCount(), 0);
@@ -117,9 +119,10 @@ TEST_F(ToneLibraryTest, ASecondLoadReplacesTheFirstFilesTones) {
     ASSERT_EQ(tones_.Load(Write("one.syx", DataSet(0x040000, Tone("First     ")))),
               FileStatus::Read);
     tones_.Reset();
-    ASSERT_EQ(tones_.Load(Write("two.syx", test::Concat({DataSet(0x040000, Tone("Second    ")),
-                                                         DataSet(0x040200, Tone("Third     "))}))),
-              FileStatus::Read);
+    ASSERT_EQ(
+        tones_.Load(Write("two.syx", testsupport::Concat({DataSet(0x040000, Tone("Second    ")),
+                                                          DataSet(0x040200, Tone("Third     "))}))),
+        FileStatus::Read);
     EXPECT_EQ(Listed(false), (std::vector<std::string>{"Second    ", "Third     "}));
 }
 

@@ -32,7 +32,7 @@ ToneRecord MarkedTone() {
 }
 
 std::string Name(const ToneRecord& tone) {
-    return std::string(tone.begin(), tone.begin() + kToneNameSize);
+    return std::string(tone.begin(), tone.begin() + kToneNameLength);
 }
 
 } // namespace

@@ -161,9 +161,9 @@ TEST(MutateTone, AmountAndLocksHoldTheToneBack) {
 
     ToneRecord none = start;
     MutateTone(none, kSeed, ToneLocks{}, 0);
-    EXPECT_EQ(std::string(none.begin(), none.begin() + kToneNameSize), kMutationName);
+    EXPECT_EQ(std::string(none.begin(), none.begin() + kToneNameLength), kMutationName);
     EXPECT_TRUE(
-        std::equal(none.begin() + kToneNameSize, none.end(), start.begin() + kToneNameSize));
+        std::equal(none.begin() + kToneNameLength, none.end(), start.begin() + kToneNameLength));
 
     ToneLocks locks;
     locks.Set(CommonGroup::Name, true);

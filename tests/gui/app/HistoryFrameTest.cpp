@@ -10,7 +10,7 @@
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 class HistoryFrameTest : public QObject {
     Q_OBJECT

@@ -6,13 +6,24 @@
 #include "core/midi/MidiLink.h"
 #include "gui/app/HelpFilePath.h"
 #include "gui/app/MidiSettings.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeMidiSystem.h"
+#include "tests/support/ScriptedPrompter.h"
 
 using namespace varnock;
+using namespace varnock::testsupport;
 
 class SettingsTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
+    FakeClock clock_;
+    FakeMidiSystem midi_{clock_};
+    ScriptedPrompter prompter_;
+    MidiPorts ports_;
+
+    // A fresh link: the settings only read and write its fields.
+    MidiLink NewLink() { return MidiLink(ports_, midi_, clock_, prompter_); }
 
     // One file per test row: QSettings keeps parsed files by path and only
     // notices a rewrite that changes size or time.
@@ -51,7 +62,7 @@ class SettingsTest : public QObject {
 
     void DefaultsThenNotSetUpAreWrittenAsDecimalText() {
         MidiSettings settings(IniPath());
-        settings.WriteDefaults(MidiLink{});
+        settings.WriteDefaults(NewLink());
         settings.WriteNotSetUp();
         QSettings file(IniPath(), QSettings::IniFormat);
         QCOMPARE(file.value("MIDI/SysExChannel").toString(), QString("0"));
@@ -87,7 +98,7 @@ class SettingsTest : public QObject {
     void LoadTakesValuesAndFallsBackOnHandEditedOnes() {
         QFETCH(QByteArray, ini);
         WriteIni(ini);
-        MidiLink link;
+        MidiLink link = NewLink();
         link.partChannels.fill(5);
         MidiSettings(IniPath()).Load(link);
         QTEST(int(link.deviceId), "deviceId");

@@ -13,9 +13,10 @@
 #include "gui/kit/ProgramState.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeMidiSystem.h"
+#include "tests/support/ScriptedPrompter.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 namespace {
 
@@ -47,7 +48,16 @@ class SetupDialogTest : public QObject {
     std::unique_ptr<VirtualMidiSystem> builtIn_;
     std::unique_ptr<CombinedMidiSystem> devices_;
     ProgramState state_;
-    MidiLink link_;
+    ScriptedPrompter prompter_;
+    MidiPorts ports_;
+    std::unique_ptr<MidiLink> link_;
+
+    // A fresh link on devices, with two of its defaults changed.
+    void MakeLink(MidiSystem& devices) {
+        link_ = std::make_unique<MidiLink>(ports_, devices, clock_, prompter_);
+        link_->partChannels[2] = 2;
+        link_->outDevice = 1;
+    }
 
     QString IniPath() const {
         return dir_.filePath(QString(QTest::currentTestFunction()) + ".ini");
@@ -73,16 +83,13 @@ class SetupDialogTest : public QObject {
     }
 
     void init() {
-        link_ = MidiLink{};
-        link_.system = devices_.get();
-        link_.partChannels[2] = 2;
-        link_.outDevice = 1;
+        MakeLink(*devices_);
         state_.helpContext = 576;
     }
 
     void ListsOfferDevicesIdentifiersAndChannelsWithTheLinksEntriesSelected() {
         MidiSettings settings(IniPath());
-        SetupDialog dialog(nullptr, state_, link_, settings);
+        SetupDialog dialog(nullptr, state_, *link_, settings);
         QCOMPARE(dialog.windowTitle(), QString("Setup"));
         QCOMPARE(state_.helpContext, 272u);
         QCOMPARE(Entries(List(dialog, 101)), QStringList({"Virtual D-10", "UM-ONE In"}));
@@ -102,7 +109,7 @@ class SetupDialogTest : public QObject {
     void HelpContextComesBackWhenTheDialogGoes() {
         MidiSettings settings(IniPath());
         {
-            SetupDialog dialog(nullptr, state_, link_, settings);
+            SetupDialog dialog(nullptr, state_, *link_, settings);
             QCOMPARE(state_.helpContext, 272u);
         }
         QCOMPARE(state_.helpContext, 576u);
@@ -110,18 +117,18 @@ class SetupDialogTest : public QObject {
 
     void OkStoresEveryChoiceInLinkAndFile() {
         MidiSettings settings(IniPath());
-        SetupDialog dialog(nullptr, state_, link_, settings);
+        SetupDialog dialog(nullptr, state_, *link_, settings);
         List(dialog, 101)->setCurrentIndex(1);
         List(dialog, 102)->setCurrentIndex(0);
         List(dialog, 103)->setCurrentText("32");
         List(dialog, 1008)->setCurrentText("10");
         Press(dialog, "1");
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(int(link_.deviceId), 31);
-        QCOMPARE(int(link_.inDevice), 1);
-        QCOMPARE(int(link_.outDevice), 0);
-        QCOMPARE(int(link_.partChannels[7]), 9);
-        QCOMPARE(int(link_.partChannels[2]), 2);
+        QCOMPARE(int(link_->deviceId), 31);
+        QCOMPARE(int(link_->inDevice), 1);
+        QCOMPARE(int(link_->outDevice), 0);
+        QCOMPARE(int(link_->partChannels[7]), 9);
+        QCOMPARE(int(link_->partChannels[2]), 2);
         QSettings file(IniPath(), QSettings::IniFormat);
         QCOMPARE(file.value("MIDI/SysExChannel").toString(), QString("31"));
         QCOMPARE(file.value("MIDI/Part8").toString(), QString("9"));
@@ -134,16 +141,18 @@ class SetupDialogTest : public QObject {
 
     void CancelLeavesLinkAndFileAsTheyWere() {
         MidiSettings settings(IniPath());
-        const MidiLink before = link_;
-        SetupDialog dialog(nullptr, state_, link_, settings);
+        const std::uint8_t deviceId = link_->deviceId;
+        const auto partChannels = link_->partChannels;
+        const std::uint16_t inDevice = link_->inDevice;
+        SetupDialog dialog(nullptr, state_, *link_, settings);
         List(dialog, 103)->setCurrentText("25");
         List(dialog, 1003)->setCurrentText("16");
         List(dialog, 101)->setCurrentIndex(1);
         Press(dialog, "2");
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(link_.deviceId, before.deviceId);
-        QCOMPARE(link_.partChannels, before.partChannels);
-        QCOMPARE(link_.inDevice, before.inDevice);
+        QCOMPARE(link_->deviceId, deviceId);
+        QCOMPARE(link_->partChannels, partChannels);
+        QCOMPARE(link_->inDevice, inDevice);
         QVERIFY(!QFile::exists(IniPath()));
     }
 
@@ -151,16 +160,16 @@ class SetupDialogTest : public QObject {
         FakeMidiSystem none(clock_);
         none.inputNames.clear();
         none.outputNames.clear();
-        link_.system = &none;
+        MakeLink(none);
         MidiSettings settings(IniPath());
-        SetupDialog dialog(nullptr, state_, link_, settings);
+        SetupDialog dialog(nullptr, state_, *link_, settings);
         QCOMPARE(List(dialog, 101)->count(), 0);
         QCOMPARE(List(dialog, 101)->currentIndex(), -1);
         Press(dialog, "1");
         QSettings file(IniPath(), QSettings::IniFormat);
         QCOMPARE(file.value("MIDI/MidiIn").toString(), QString("-1"));
         QCOMPARE(file.value("MIDI/MidiOut").toString(), QString("-1"));
-        QCOMPARE(int(link_.inDevice), 0xFFFF);
+        QCOMPARE(int(link_->inDevice), 0xFFFF);
     }
 };
 

@@ -12,7 +12,7 @@
 #include "tests/support/ScriptedPrompter.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 namespace {
 

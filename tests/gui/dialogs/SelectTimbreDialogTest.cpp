@@ -13,7 +13,7 @@
 #include "tests/support/gui/SelectionRig.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 namespace {
 

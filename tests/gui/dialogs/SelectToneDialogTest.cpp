@@ -23,7 +23,7 @@
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 namespace {
 
@@ -71,14 +71,13 @@ Bytes Tone(const char* name, std::uint8_t fill) {
 // A .syx file of DT1 messages as the program writes them.
 QString WriteSyx(const QTemporaryDir& dir, const char* name,
                  const std::vector<std::pair<SynthAddress, Bytes>>& sets) {
-    MidiLink link;
     const QString path = dir.filePath(name);
     std::ofstream out(path.toStdString(), std::ios::binary);
     for (const auto& [address, data] : sets) {
         std::vector<std::uint8_t> message(data.size() + 10);
         const int length =
-            EncodeMessage(link, message.data(), data.data(), static_cast<int>(data.size()),
-                          SysExMessage::kDT1, address);
+            EncodeMessage(kDefaultDeviceId, message.data(), data.data(),
+                          static_cast<int>(data.size()), SysExMessage::kDT1, address);
         out.write(reinterpret_cast<const char*>(message.data()), length);
     }
     return path;

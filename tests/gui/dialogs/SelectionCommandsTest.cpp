@@ -6,7 +6,7 @@
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 namespace {
 
@@ -182,7 +182,7 @@ void StoreDialogsTest::SaveTimbreStoresThePartWhoseRadioIsTicked() {
 void StoreDialogsTest::SaveToneStoresTheToneAndShowsWhoPlaysTheSlot() {
     EditorRig rig;
     Edit(rig, ToneTempAddress(2, kToneName), rig.memory.toneTemps[2].data() + kToneName,
-         "Stored One", kToneNameSize);
+         "Stored One", kToneNameLength);
     // Only the references made here point at i17.
     rig.memory.timbreMemory.fill({kGroupA, 16});
     for (PatchSummary& summary : rig.memory.patchSummaries) {
@@ -300,7 +300,7 @@ void StoreDialogsTest::FrameCommandsOpenTheStoreDialogs() {
         }
         dialog->reject();
     };
-    char name[kToneNameSize + 1];
+    char name[kToneNameLength + 1];
     ToneTempName(rig.session->memory, 2, name);
     WhenShown<SaveToneDialog>(take);
     frame.Command(10002);

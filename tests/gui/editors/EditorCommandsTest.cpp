@@ -11,7 +11,7 @@
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 class EditorCommandsTest : public QObject {
     Q_OBJECT

@@ -12,6 +12,7 @@
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
+#include "core/midi/MidiLink.h"
 #include "core/synth/SynthMemory.h"
 #include "core/tone/PartialClipboard.h"
 #include "gui/app/MessageBoxPrompter.h"
@@ -35,13 +36,10 @@ bool Shoot(const QString& path, SynthMode mode, const MakeWindow& make) {
     VirtualMidiSystem instrument(options, clock);
     MessageBoxPrompter prompter;
     MidiPorts ports;
-    MidiLink link;
-    link.system = &instrument;
-    link.prompter = &prompter;
-    link.clock = &clock;
+    MidiLink link(ports, instrument, clock, prompter);
     SynthMemory memory;
     ProgramState state;
-    if (OpenMidiPorts(link, ports) != 0 ||
+    if (OpenMidiPorts(link) != 0 ||
         ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone) {
         return false;
     }

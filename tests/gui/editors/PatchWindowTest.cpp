@@ -11,7 +11,7 @@
 #include "tests/support/gui/SliderCase.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 namespace {
 
@@ -184,8 +184,8 @@ void PatchWindowTest::NameEditSendsSixteenCharactersOnEachKeystroke() {
 
 void PatchWindowTest::ToneButtonsBelongToTheirAreas() {
     EditorRig rig(SynthMode::Performance);
-    SetName(&rig.memory.toneTemps[0][kToneName], "Upper", kToneNameSize);
-    SetName(&rig.memory.toneTemps[1][kToneName], "Lower", kToneNameSize);
+    SetName(&rig.memory.toneTemps[0][kToneName], "Upper", kToneNameLength);
+    SetName(&rig.memory.toneTemps[1][kToneName], "Lower", kToneNameLength);
     PatchWindow window(&rig.frame, rig.memory, rig.link, rig.state);
     QCOMPARE(TextOf(window, 400), QString("Lower     "));
     QCOMPARE(TextOf(window, 600), QString("Upper     "));
@@ -208,7 +208,7 @@ void PatchWindowTest::EditorRefreshShowsTheImageAndSendsOnlyTheName() {
     patch[13] = 1;
     patch[16] = 6;
     patch[19] = 0;
-    SetName(&rig.memory.toneTemps[1][kToneName], "Bass 2", kToneNameSize);
+    SetName(&rig.memory.toneTemps[1][kToneName], "Bass 2", kToneNameLength);
 
     PostEditorRefresh(&window);
     QCoreApplication::sendPostedEvents();

@@ -9,7 +9,7 @@
 #include "tests/support/gui/SliderCase.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 class SystemWindowTest : public QObject {
     Q_OBJECT
@@ -140,7 +140,7 @@ void SystemWindowTest::ReverbListStoresAndSendsTheMode() {
 void SystemWindowTest::ToneButtonsNameTheToneTemporaryAreas() {
     EditorRig rig;
     // The name held in the area, not one looked up from the part's tone reference.
-    SetName(&rig.memory.toneTemps[5][kToneName], "Horn", kToneNameSize);
+    SetName(&rig.memory.toneTemps[5][kToneName], "Horn", kToneNameLength);
     SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
     QCOMPARE(TextOf(window, 806), QString("Horn      "));
     for (int i = 0; i < 8; ++i) {
@@ -159,7 +159,7 @@ void SystemWindowTest::EditorRefreshShowsTheImageAndSendsNothing() {
     rig.memory.systemArea[2] = 5;
     rig.memory.systemArea[33 + 8] = 10;
     rig.memory.systemArea[42 + 7] = 14;
-    SetName(&rig.memory.toneTemps[7][kToneName], "Fretless", kToneNameSize);
+    SetName(&rig.memory.toneTemps[7][kToneName], "Fretless", kToneNameLength);
 
     PostEditorRefresh(&window);
     QCoreApplication::sendPostedEvents();

@@ -11,7 +11,7 @@
 #include "tests/support/gui/SliderCase.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 namespace {
 
@@ -193,7 +193,7 @@ void TimbreWindowTest::EditorRefreshShowsEveryRowAndKeepsThePart() {
         part[5] = 2;
         part[6] = 1;
         rig.memory.systemArea[4 + q] = static_cast<std::uint8_t>(q + 10);
-        SetName(&rig.memory.toneTemps[q][kToneName], "Refreshed", kToneNameSize);
+        SetName(&rig.memory.toneTemps[q][kToneName], "Refreshed", kToneNameLength);
     }
     PostEditorRefresh(&window);
     QCoreApplication::sendPostedEvents();

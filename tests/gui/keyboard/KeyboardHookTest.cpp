@@ -15,11 +15,10 @@
 #include "gui/library/LibraryFileDialog.h"
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
-#include "tests/support/FakeMidiSystem.h"
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 namespace {
 
@@ -50,22 +49,13 @@ class KeyProbe : public QWidget {
     }
 };
 
-// The running program on the virtual D-10; once it is up, the keyboard's
-// output goes to a fake device that records every channel message.
+// The running program on the virtual D-10, with the channel messages it
+// sends once it is up.
 class Running {
   public:
     explicit Running(SynthMode mode = SynthMode::MultiTimbral) : rig({.mode = mode}) {
         started = rig.StartUp();
-        OpenOutput(midi, ports.out, 0);
-        MidiLink& link = rig.session->link;
-        savedSystem_ = link.system;
-        savedOut_ = link.outPort;
-        link.system = &midi;
-        link.outPort = &ports.out;
-    }
-    ~Running() {
-        rig.session->link.system = savedSystem_;
-        rig.session->link.outPort = savedOut_;
+        seen_ = rig.recorder->shortSent.size();
     }
 
     MainFrame& Frame() const { return rig.Frame(); }
@@ -88,21 +78,16 @@ class Running {
     // What went out once the events so far are handled.
     Shorts Sent() {
         QCoreApplication::processEvents();
-        Shorts sent(midi.ShortSent().begin() + static_cast<std::ptrdiff_t>(seen_),
-                    midi.ShortSent().end());
-        seen_ = midi.ShortSent().size();
+        const Shorts& all = rig.recorder->shortSent;
+        Shorts sent(all.begin() + static_cast<std::ptrdiff_t>(seen_), all.end());
+        seen_ = all.size();
         return sent;
     }
 
     ShellRig rig;
     bool started = false;
-    FakeClock clock;
-    FakeMidiSystem midi{clock};
-    MidiPorts ports;
 
   private:
-    MidiSystem* savedSystem_ = nullptr;
-    MidiOutPort* savedOut_ = nullptr;
     KeyProbe* probe_ = nullptr;
     std::size_t seen_ = 0;
 };

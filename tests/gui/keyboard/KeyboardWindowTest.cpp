@@ -9,9 +9,10 @@
 #include "gui/keyboard/KeyboardWindow.h"
 #include "gui/keyboard/PianoKey.h"
 #include "tests/support/FakeMidiSystem.h"
+#include "tests/support/ScriptedPrompter.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 namespace {
 
@@ -25,8 +26,6 @@ constexpr std::uint32_t Msg(std::uint32_t status, std::uint32_t data1, std::uint
 struct Strip {
     Strip() {
         OpenOutput(midi, ports.out, 0);
-        link.system = &midi;
-        link.outPort = &ports.out;
         window = std::make_unique<KeyboardWindow>(nullptr, link);
         window->resize(900, 80);
         window->show();
@@ -46,8 +45,9 @@ struct Strip {
 
     FakeClock clock;
     FakeMidiSystem midi{clock};
+    ScriptedPrompter prompter;
     MidiPorts ports;
-    MidiLink link;
+    MidiLink link{ports, midi, clock, prompter};
     std::unique_ptr<KeyboardWindow> window;
     std::size_t seen = 0;
 };
@@ -75,11 +75,10 @@ class KeyboardWindowTest : public QObject {
     void SetUpCentresTheBarsOnChannelOne() {
         FakeClock clock;
         FakeMidiSystem midi{clock};
+        ScriptedPrompter prompter;
         MidiPorts ports;
-        MidiLink link;
+        MidiLink link(ports, midi, clock, prompter);
         OpenOutput(midi, ports.out, 0);
-        link.system = &midi;
-        link.outPort = &ports.out;
         KeyboardWindow window(nullptr, link);
         QCOMPARE(midi.ShortSent(), (Shorts{Msg(0xB0, 1, 0), Msg(0xE0, 0, 0x40)}));
         QCOMPARE(window.findChild<QScrollBar*>("202")->value(), 8192);

@@ -20,7 +20,7 @@
 #include "tests/support/gui/SliderCase.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 namespace {
 
@@ -284,10 +284,10 @@ void BoundControlsTest::NameEditShowsTheNameWithoutFillingSpaces() {
 void BoundControlsTest::NameEditSendsThePaddedNameOnEveryKeystroke() {
     EditorRig rig;
     std::uint8_t* name = &rig.memory.toneTemps[1][kToneName];
-    SetName(name, "", kToneNameSize);
+    SetName(name, "", kToneNameLength);
     const int structure = rig.memory.toneTemps[1][kToneStructure12];
     const SynthAddress address = ToneTempAddress(1, kToneName);
-    NameEdit edit(&rig.frame, 101, rig.link, rig.state, address, name, kToneNameSize);
+    NameEdit edit(&rig.frame, 101, rig.link, rig.state, address, name, kToneNameLength);
     rig.TakeSent();
 
     QTest::keyClicks(&edit, "Horn");
@@ -298,11 +298,11 @@ void BoundControlsTest::NameEditSendsThePaddedNameOnEveryKeystroke() {
     for (const auto& set : sent) {
         QCOMPARE(set.address, address);
     }
-    QCOMPARE(NameText(name, kToneNameSize), QString("Horn      "));
+    QCOMPARE(NameText(name, kToneNameLength), QString("Horn      "));
 
     QTest::keyClicks(&edit, "ABCDEFGHIJKL");
     QCOMPARE(edit.text(), QString("HornABCDEF"));
-    QCOMPARE(NameText(name, kToneNameSize), QString("HornABCDEF"));
+    QCOMPARE(NameText(name, kToneNameLength), QString("HornABCDEF"));
     // The name never spills into the structure byte after it.
     QCOMPARE(int(rig.memory.toneTemps[1][kToneStructure12]), structure);
 }
@@ -443,10 +443,10 @@ void BoundControlsTest::ModeListShowsNothingForAByteBeyondIt() {
 
 void BoundControlsTest::ToneButtonNamesItsAreaWithTrailingSpaces() {
     EditorRig rig;
-    SetName(&rig.memory.toneTemps[4][kToneName], "Horn", kToneNameSize);
+    SetName(&rig.memory.toneTemps[4][kToneName], "Horn", kToneNameLength);
     ToneButton button(&rig.frame, 805, rig.link, rig.memory, 4, "Tone5");
     QCOMPARE(button.text(), QString("Horn      "));
-    SetName(&rig.memory.toneTemps[4][kToneName], "Brass 1", kToneNameSize);
+    SetName(&rig.memory.toneTemps[4][kToneName], "Brass 1", kToneNameLength);
     QCOMPARE(button.text(), QString("Horn      "));
     button.Refresh();
     QCOMPARE(button.text(), QString("Brass 1   "));

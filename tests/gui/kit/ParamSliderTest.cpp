@@ -10,7 +10,7 @@
 #include "tests/support/gui/EditorRig.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "tests/support/gui/EditorRig.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 namespace {
 
@@ -90,15 +90,15 @@ void MorphDialogTest::EveryFaderStepSendsOnlyTheChangedBytes() {
     }
     fader->setValue(1000);
     const ToneRecord b = rig.memory.toneTemps[kArea];
-    QVERIFY(CountDiffering(a, b) > kToneNameSize); // the two tones differ beyond their names
-    QVERIFY(std::equal(a.begin(), a.begin() + kToneNameSize, b.begin())); // the name is locked
+    QVERIFY(CountDiffering(a, b) > kToneNameLength); // the two tones differ beyond their names
+    QVERIFY(std::equal(a.begin(), a.begin() + kToneNameLength, b.begin())); // the name is locked
 
     rig.TakeSent();
     dialog.findChild<QCheckBox*>("lockName")->setChecked(false);
     const ToneRecord unlocked = rig.memory.toneTemps[kArea];
     ExpectOnlyChangedBytesSent(rig, b, unlocked);
-    QVERIFY(
-        std::equal(unlocked.begin() + kToneNameSize, unlocked.end(), b.begin() + kToneNameSize));
+    QVERIFY(std::equal(unlocked.begin() + kToneNameLength, unlocked.end(),
+                       b.begin() + kToneNameLength));
     QCOMPARE(InstrumentTone(rig), unlocked);
 
     fader->setValue(0);
@@ -110,7 +110,7 @@ void MorphDialogTest::LocksKeepTheFirstTonesBytes() {
     EditorRig rig;
     const ToneRecord a = rig.memory.toneTemps[kArea];
     rig.memory.toneTemps[5] = a;
-    for (int i = kToneNameSize; i < kToneRecordSize; ++i) {
+    for (int i = kToneNameLength; i < kToneRecordSize; ++i) {
         rig.memory.toneTemps[5][i] = static_cast<std::uint8_t>(a[i] ^ 1);
     }
     MorphDialog dialog(nullptr, rig.link, rig.memory, kArea);

@@ -30,7 +30,7 @@
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
-using namespace varnock::testing;
+using namespace varnock::testsupport;
 
 namespace {
 
@@ -675,9 +675,10 @@ void ToneEditWindowTest::MutateOptionsHoldTheMutationBack() {
     QVERIFY(window.EditorCommand(8401));
     QVERIFY(window.EditorCommand(8300));
     const ToneRecord& after = rig.memory.toneTemps[kArea];
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(after.data()), kToneNameSize),
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(after.data()), kToneNameLength),
              QByteArray("mutation  "));
-    QVERIFY(std::equal(after.begin() + kToneNameSize, after.end(), before.begin() + kToneNameSize));
+    QVERIFY(
+        std::equal(after.begin() + kToneNameLength, after.end(), before.begin() + kToneNameLength));
 }
 
 void ToneEditWindowTest::TheFramesEditCommandsReachTheOpenToneWindow() {

@@ -13,7 +13,7 @@
 #include "programs/varnock-lib/Commands.h"
 #include "tests/support/LibraryTestSupport.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,4 +149,4 @@ TEST_F(CollectionCommandsTest, ADamagedIndexFailsEveryCommandUntilRebuilt) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

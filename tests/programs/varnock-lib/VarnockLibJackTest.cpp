@@ -22,7 +22,7 @@
 
 extern char** environ;
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,7 +35,7 @@ const std::string kOwnClient = "varnock-lib-" + std::to_string(getpid());
 class JackD10 {
   public:
     JackD10()
-        : peer_(kPeerClient, [this](const Bytes& m, testing::JackPeer& peer) {
+        : peer_(kPeerClient, [this](const Bytes& m, testsupport::JackPeer& peer) {
               if (answersLeft_ == 0) {
                   return;
               }
@@ -58,7 +58,7 @@ class JackD10 {
   private:
     VirtualD10 d10_;
     std::atomic<int> answersLeft_{-1};
-    testing::JackPeer peer_;
+    testsupport::JackPeer peer_;
 };
 
 std::string FindDevice(MidiSystem& system, bool input, const std::string& port) {
@@ -78,10 +78,10 @@ std::string FindDevice(MidiSystem& system, bool input, const std::string& port) 
 class VarnockLibJack : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!testing::JackServer::Installed()) {
+        if (!testsupport::JackServer::Installed()) {
             GTEST_SKIP() << "jackd is not installed";
         }
-        jack_ = std::make_unique<testing::JackServer>(256);
+        jack_ = std::make_unique<testsupport::JackServer>(256);
         ASSERT_TRUE(jack_->Running()) << "jackd -d dummy did not start";
         peer_ = std::make_unique<JackD10>();
         system_ = std::make_unique<JackMidiSystem>(clock_, kOwnClient);
@@ -109,7 +109,7 @@ class VarnockLibJack : public ::testing::Test {
     }
 
     SteadyClock clock_;
-    std::unique_ptr<testing::JackServer> jack_;
+    std::unique_ptr<testsupport::JackServer> jack_;
     std::unique_ptr<JackD10> peer_;
     std::unique_ptr<JackMidiSystem> system_;
     std::string in_;
@@ -275,4 +275,4 @@ TEST_F(VarnockLibJack, ASignalledDumpLeavesOnlyTheOldFile) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

@@ -10,17 +10,17 @@
 
 #include "core/library/MidiFileWriter.h"
 #include "programs/varnock-lib/Commands.h"
-#include "tests/core/library/EngineFixture.h"
 #include "tests/support/DataSets.h"
 #include "tests/support/LibraryTestSupport.h"
+#include "tests/support/LinkFixture.h"
 
-namespace varnock::test {
+namespace varnock::testsupport {
 namespace {
 
 namespace fs = std::filesystem;
 
 // A folder of its own per test, and the command's two streams.
-class CommandTest : public VirtualD10LinkTest {
+class CommandTest : public VirtualD10LinkFixture {
   protected:
     void SetUp() override {
         // The commands open the ports themselves.
@@ -136,7 +136,7 @@ TEST_F(CommandTest, ConvertRefusesBadArgumentsAndKeepsOldFiles) {
 TEST_F(CommandTest, ConvertNeverMovesOrCutsADataSet) {
     Bytes broken = DataSet(0x100000, Ramp(4));
     broken[9] = 0xF0; // a MIDI file's event may carry any byte
-    const Bytes moved = testing::HandDataSet(0x085080, Ramp(10)); // 08 50 80
+    const Bytes moved = testsupport::HandDataSet(0x085080, Ramp(10)); // 08 50 80
     const Bytes longSet = DataSet(0x080000, Ramp(384));
     const std::string mid = WriteFile(
         "in.mid", Concat({SmfHeader(1),
@@ -365,7 +365,7 @@ TEST_F(CommandTest, DumpWithoutAnswersKeepsTheOldFile) {
 TEST_F(CommandTest, DumpThatLosesTheInstrumentFailsUnlessPartialIsAllowed) {
     int answered = 0;
     const auto answer = midi_.onLongSent;
-    midi_.onLongSent = [&](const testing::Bytes& message) {
+    midi_.onLongSent = [&](const testsupport::Bytes& message) {
         if (answered < 3) {
             ++answered;
             answer(message);
@@ -421,4 +421,4 @@ TEST_F(CommandTest, DumpOnAFullDiskSaysWhy) {
 }
 
 } // namespace
-} // namespace varnock::test
+} // namespace varnock::testsupport

@@ -4,7 +4,7 @@
 
 #include "core/midi/MemoryTransfer.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 DataSetSent ParseDataSet(const Bytes& m) {
     DataSetSent set;
@@ -32,10 +32,7 @@ VirtualMidiOptions Untimed(SynthMode mode) {
 } // namespace
 
 EditorRig::EditorRig(SynthMode mode) : instrument(Untimed(mode), clock) {
-    link.system = &midi;
-    link.prompter = &prompter;
-    link.clock = &clock;
-    if (OpenMidiPorts(link, ports) != 0 ||
+    if (OpenMidiPorts(link) != 0 ||
         ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone) {
         throw std::runtime_error("the virtual D-10 did not come up");
     }
@@ -71,4 +68,4 @@ void EditorRig::SwitchInstrument(SynthMode mode) {
     instrument.Device().With([mode](VirtualD10& d10) { d10.SetMode(mode); });
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

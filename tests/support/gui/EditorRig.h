@@ -13,7 +13,7 @@
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/gui/RecordingMidiSystem.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // One DT1 as it left the MIDI system, checked and taken apart by hand so
 // that the tests do not lean on the encoder.
@@ -48,10 +48,10 @@ class EditorRig {
     RecordingMidiSystem midi{instrument};
     ScriptedPrompter prompter;
     MidiPorts ports;
-    MidiLink link;
+    MidiLink link{ports, midi, clock, prompter};
     SynthMemory memory;
     ProgramState state;
     QWidget frame; // stands for the main frame: the editors' parent
 };
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 namespace {
 
 QPushButton* ButtonOfRole(QFileDialog* files, QDialogButtonBox::ButtonRole role) {
@@ -119,4 +119,4 @@ bool TabIntoFileList(QFileDialog* files, const QString& dir) {
     return QTest::qWaitFor([view] { return view->currentIndex().isValid(); });
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -5,7 +5,7 @@
 class QFileDialog;
 class QPushButton;
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // Drives Qt's own file dialog as the user does, for the library dialogs and
 // the "&Library" button's file dialog.
@@ -31,4 +31,4 @@ bool ClickInFileList(QFileDialog* files, const QString& path);
 // first line current without selecting it; false when the list stayed empty.
 bool TabIntoFileList(QFileDialog* files, const QString& dir);
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

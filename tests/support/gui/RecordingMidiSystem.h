@@ -6,7 +6,7 @@
 #include "core/midi/MidiSystem.h"
 #include "tests/support/FakeMidiSystem.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // Passes everything on to the MIDI system behind it and keeps a copy of
 // every long message the program hands over, in order.
@@ -46,29 +46,7 @@ class RecordingMidiSystem : public MidiSystem {
     int SendLong(MidiHandle handle, MidiHeader* header) override {
         Bytes message(header->data, header->data + header->bufferLength);
         if (onLongSent) {
-            {
-                {
-                    {
-                        {
-                            {
-                                {
-                                    {
-                                        {
-                                            {
-                                                {
-                                                    {
-                                                        { onLongSent(message); }
-                                                    }
-                                                }
-                                            }
-                                        }
-                                    }
-                                }
-                            }
-                        }
-                    }
-                }
-            }
+            onLongSent(message);
         }
         longSent.push_back(std::move(message));
         return inner_.SendLong(handle, header);
@@ -86,4 +64,4 @@ class RecordingMidiSystem : public MidiSystem {
     MidiSystem& inner_;
 };
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

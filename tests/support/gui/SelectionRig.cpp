@@ -6,7 +6,7 @@
 #include "core/instrument/InstrumentMemory.h"
 #include "gui/kit/FrameCommand.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 ParentEditor::ParentEditor(QWidget* frame, ProgramState& state, const SynthMemory& memory)
     : EditorWindow(frame, state, 555), memory(memory) {}
@@ -94,4 +94,4 @@ void ChannelsFromInstrument(EditorRig& rig) {
     }
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

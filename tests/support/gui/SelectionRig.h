@@ -12,7 +12,7 @@
 class QListWidget;
 class QWidget;
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // Stands for the editor a selection dialog is opened from: counts the
 // refreshes it is asked for and what the image held at the first one, and
@@ -50,4 +50,4 @@ void DoubleClickLine(QListWidget* list, int row);
 // The link's part channels as the instrument receives them.
 void ChannelsFromInstrument(EditorRig& rig);
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -9,7 +9,7 @@
 #include "gui/app/Resources.h"
 #include "gui/kit/CommandIds.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 namespace {
 
@@ -55,16 +55,14 @@ ShellRig::ShellRig(const Options& options) {
     midi.instrument.patchAreaPresent = options.patchAreaPresent;
     midi.timing.enabled = false;
     instrument = std::make_unique<VirtualMidiSystem>(midi, clock);
-    session = std::make_unique<Session>(iniPath);
+    recorder = std::make_unique<RecordingMidiSystem>(*instrument);
+    session = std::make_unique<Session>(iniPath, *recorder, clock,
+                                        options.scriptedBoxes ? &prompter : nullptr);
     if (options.probeEditors) {
         probes = std::make_unique<ProbeEditors>(*session);
     }
     app = std::make_unique<EditorApp>(
-        *session, EditorApp::Parts{.system = *instrument,
-                                   .prompter = options.scriptedBoxes ? &prompter : nullptr,
-                                   .clock = &clock,
-                                   .editors = probes.get(),
-                                   .builtIn = &instrument->Device()});
+        *session, EditorApp::Parts{.editors = probes.get(), .builtIn = &instrument->Device()});
 }
 
 ShellRig::~ShellRig() {
@@ -104,4 +102,4 @@ QString ShellRig::IniValue(const QString& key) const {
     return file.value("MIDI/" + key).toString();
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -16,8 +16,9 @@
 #include "gui/app/Session.h"
 #include "gui/kit/EditorWindow.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/gui/RecordingMidiSystem.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 // A settings file as Setup leaves it, on the virtual D-10.
 constexpr const char* kSetUpIni = "[MIDI]\nMidiIn=0\nMidiOut=0\nSysExChannel=16\nPart1=0\n"
@@ -48,7 +49,8 @@ class ProbeEditors : public EditorFactory {
 };
 
 // The application on the built-in virtual D-10 (no wire timing), with its
-// settings in a directory of its own. prompter null: real message boxes.
+// settings in a directory of its own and every message it sends recorded.
+// scriptedBoxes false: real message boxes.
 class ShellRig {
   public:
     struct Options {
@@ -75,9 +77,10 @@ class ShellRig {
 
     QTemporaryDir dir;
     SteadyClock clock;
-    std::unique_ptr<VirtualMidiSystem> instrument;
-    std::unique_ptr<Session> session;
     ScriptedPrompter prompter;
+    std::unique_ptr<VirtualMidiSystem> instrument;
+    std::unique_ptr<RecordingMidiSystem> recorder;
+    std::unique_ptr<Session> session;
     std::unique_ptr<ProbeEditors> probes;
     std::unique_ptr<EditorApp> app;
 };
@@ -104,4 +107,4 @@ template <typename T> void WhenShown(std::function<void(T*)> act) {
     timer->start(10);
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

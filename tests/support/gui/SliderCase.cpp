@@ -8,7 +8,7 @@
 
 #include "gui/kit/DialogUnits.h"
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 std::uint8_t& ByteOf(SynthMemory& memory, const SliderCase& c) {
     switch (c.area) {
@@ -64,4 +64,4 @@ void SetName(std::uint8_t* at, const char* text, int length) {
     std::copy(text, text + std::strlen(text), at);
 }
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport

@@ -13,7 +13,7 @@ namespace varnock {
 class DialogUnits;
 }
 
-namespace varnock::testing {
+namespace varnock::testsupport {
 
 enum class Area { System, Patch, Timbre };
 
@@ -48,4 +48,4 @@ void CheckOneByteSent(EditorRig& rig, SynthAddress address, int value);
 QString TextOf(QWidget& window, int id);
 void SetName(std::uint8_t* at, const char* text, int length);
 
-} // namespace varnock::testing
+} // namespace varnock::testsupport
