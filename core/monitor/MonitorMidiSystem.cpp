@@ -44,6 +44,9 @@ void MonitorMidiSystem::TapCallback(MidiHandle handle, std::uint32_t message,
 }
 
 void MonitorMidiSystem::Record(MessageDirection direction, std::span<const std::uint8_t> bytes) {
+    if (!recording_.load(std::memory_order_relaxed)) {
+        return;
+    }
     ring_.Push(direction, clock_.Milliseconds(), bytes);
 }
 

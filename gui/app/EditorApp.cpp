@@ -38,10 +38,14 @@ std::uint16_t Resolved(std::uint16_t stored, const QString& name, const QStringL
 } // namespace
 
 EditorApp::EditorApp(Session& session, const Parts& parts)
-    : session_(session), catalog_(session), editors_(parts.editors ? *parts.editors : catalog_),
+    : session_(session),
+      monitor_(parts.system, parts.clock ? *parts.clock : steadyClock_, monitorRing_),
+      catalog_(session), editors_(parts.editors ? *parts.editors : catalog_),
       builtIn_(parts.builtIn) {
+    monitor_.SetRecording(false);
+    session.monitor = &monitor_;
     MidiLink& link = session.link;
-    link.system = &parts.system;
+    link.system = &monitor_;
     link.prompter = parts.prompter ? parts.prompter : &boxes_;
     link.clock = parts.clock ? parts.clock : &steadyClock_;
     link.busyCursor = &cursor_;

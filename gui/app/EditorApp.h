@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "core/midi/Clock.h"
+#include "core/monitor/MessageRing.h"
+#include "core/monitor/MonitorMidiSystem.h"
 #include "gui/app/EditorCatalog.h"
 #include "gui/app/MessageBoxPrompter.h"
 #include "gui/app/OverrideCursor.h"
@@ -59,6 +61,9 @@ class EditorApp {
     MessageBoxPrompter boxes_;
     OverrideCursor cursor_;
     SteadyClock steadyClock_;
+    // Every message the link sends and takes passes the monitor's tap.
+    MessageRing monitorRing_;
+    MonitorMidiSystem monitor_;
     EditorCatalog catalog_;
     EditorFactory& editors_;
     VirtualD10Device* builtIn_;

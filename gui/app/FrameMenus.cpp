@@ -26,6 +26,7 @@ constexpr MenuItem kWindowMenu[] = {{"&Compare", CommandId::kCompare},
                                     {"&Select Timbre...", CommandId::kSelectTimbre},
                                     {"&Setup...", CommandId::kSetup},
                                     {"&Keyboard", CommandId::kKeyboard}};
+constexpr MenuItem kToolsMenu[] = {{"MIDI &Monitor...", CommandId::kMidiMonitor}};
 constexpr MenuItem kHelpMenu[] = {{"Help\tF1", CommandId::kHelp},
                                   {"Index", CommandId::kHelpIndex},
                                   {nullptr, 0},
@@ -83,6 +84,7 @@ void BuildCommandsMenu(QMenuBar* bar) {
     QAction* keyboard = FindCommand(bar, CommandId::kKeyboard);
     keyboard->setCheckable(true);
     keyboard->setChecked(true);
+    AddMenu(bar, "&Tools", kToolsMenu);
     AddMenu(bar, "&Help", kHelpMenu);
 }
 

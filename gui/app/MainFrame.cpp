@@ -25,6 +25,7 @@
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
 #include "gui/toneedit/ToneEditWindow.h"
+#include "gui/tools/MonitorWindow.h"
 
 namespace varnock {
 
@@ -97,6 +98,7 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
     {CommandId::kHelp, CommandId::kHelp, &MainFrame::Help},
     {CommandId::kHelpIndex, CommandId::kHelpIndex, &MainFrame::HelpIndex},
     {CommandId::kAbout, CommandId::kAbout, &MainFrame::About},
+    {CommandId::kMidiMonitor, CommandId::kMidiMonitor, &MainFrame::MidiMonitor},
 };
 
 MainFrame::MainFrame(Session& session, EditorFactory& editors)
@@ -394,6 +396,16 @@ void MainFrame::HelpIndex(int) {
 void MainFrame::About(int) {
     AboutDialog dialog(this);
     dialog.exec();
+}
+
+void MainFrame::MidiMonitor(int) {
+    if (!monitor_) {
+        monitor_ = std::make_unique<MonitorWindow>(*session_.monitor, session_.memory,
+                                                   *session_.link.prompter, this);
+    }
+    monitor_->show();
+    monitor_->raise();
+    monitor_->activateWindow();
 }
 
 } // namespace varnock

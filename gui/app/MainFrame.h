@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 #include "core/midi/ToneMenuHost.h"
 #include "gui/app/EditorFactory.h"
 #include "gui/kit/EditorWindow.h"
@@ -14,6 +16,7 @@ class QMenu;
 namespace varnock {
 
 class KeyboardWindow;
+class MonitorWindow;
 struct Session;
 
 // The program's one top-level window: the "COMMANDS" menu bar, the current
@@ -75,6 +78,7 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     void Help(int id);
     void HelpIndex(int id);
     void About(int id);
+    void MidiMonitor(int id);
     // Commands of dialogs that are not part of the program yet: nothing happens.
     void NotAvailable(int /*id*/) {}
 
@@ -87,6 +91,7 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     int keyboardHeight_ = 0;
     bool compareMarked_ = false;
     bool keyboardShown_ = true;
+    std::unique_ptr<MonitorWindow> monitor_;
 };
 
 } // namespace varnock

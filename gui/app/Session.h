@@ -11,6 +11,8 @@
 
 namespace varnock {
 
+class MonitorMidiSystem;
+
 // What one run works on: the memory image, the link and its port records,
 // the settings file and the program-wide state. Owned by whoever runs the
 // program and handed by reference to the frame, editors and dialogs.
@@ -25,6 +27,8 @@ struct Session {
     MidiLink link;
     MidiSettings settings;
     SaveChoices save;
+    // The tap the link's MIDI system passes through.
+    MonitorMidiSystem* monitor = nullptr;
 };
 
 } // namespace varnock

@@ -29,6 +29,7 @@ constexpr int kStorePatch = 9001;
 constexpr int kSaveTone = 10000;   // .. 10007
 constexpr int kSaveTimbre = 10100; // .. 10107
 constexpr int kStoreTimbre = 10108;
+constexpr int kMidiMonitor = 12000; // the tools
 constexpr int kPartRange = 8;
 constexpr int kPartialRange = 4;
 constexpr int kLastPart = kPartRange - 1;

@@ -79,5 +79,20 @@ TEST_F(MonitorMidiSystemTest, AFullRingNeverHoldsUpTheTraffic) {
     EXPECT_EQ(ring_.Dropped(), 12u);
 }
 
+TEST_F(MonitorMidiSystemTest, WhileNotRecordingTheRingStaysEmptyAndTrafficFlows) {
+    ASSERT_EQ(OpenMidiPorts(link_, ports_), 0);
+    monitor_.SetRecording(false);
+    midi_.Deliver({0x91, 60, 100});
+    SendShort(link_, 0xC1 | 5 << 8);
+    EXPECT_TRUE(Drain().empty());
+    EXPECT_EQ(ring_.Dropped(), 0u);
+    EXPECT_EQ(midi_.ShortSent().size(), 1u);
+    EXPECT_EQ(ports_.in.shortArrived.load(), 1);
+
+    monitor_.SetRecording(true);
+    SendShort(link_, 0xC1 | 6 << 8);
+    EXPECT_EQ(Drain().size(), 1u);
+}
+
 } // namespace
 } // namespace varnock::test
