@@ -35,6 +35,9 @@ void MonitorMidiSystem::TapCallback(MidiHandle handle, std::uint32_t message,
     if (message == kMimLongData) {
         const MidiHeader& header = *reinterpret_cast<const MidiHeader*>(param1);
         tap.monitor->Record(MessageDirection::In, {header.data, header.bytesRecorded});
+    } else if (message == kMimLongUnbuffered) {
+        tap.monitor->Record(MessageDirection::In,
+                            {reinterpret_cast<const std::uint8_t*>(param1), param2});
     } else if (message == kMimData) {
         tap.monitor->RecordShort(MessageDirection::In, static_cast<std::uint32_t>(param1));
     }

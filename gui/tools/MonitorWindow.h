@@ -26,7 +26,9 @@ struct SynthMemory;
 class MonitorWindow : public QWidget {
   public:
     static constexpr const char* kTitle = "MIDI Monitor";
-    static constexpr int kDrainIntervalMs = 30;
+    // Each drain repaints the rows; at 30 ms painting alone took a fifth of
+    // the UI thread at 1000 messages a second.
+    static constexpr int kDrainIntervalMs = 100;
 
     MonitorWindow(MonitorMidiSystem& monitor, const SynthMemory& memory, Prompter& prompter,
                   QWidget* parent = nullptr);

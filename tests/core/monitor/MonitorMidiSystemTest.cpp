@@ -79,6 +79,19 @@ TEST_F(MonitorMidiSystemTest, AFullRingNeverHoldsUpTheTraffic) {
     EXPECT_EQ(ring_.Dropped(), 12u);
 }
 
+TEST_F(MonitorMidiSystemTest, ExclusiveInputThatFindsNoBufferIsStillSeen) {
+    ASSERT_EQ(OpenMidiPorts(link_, ports_), 0);
+    const Bytes first = DataSet(0x100000, Ramp(5));
+    const Bytes second = DataSet(0x100005, Ramp(3));
+    midi_.Deliver(first);
+    midi_.Deliver(second); // the one buffer is still with the program
+    const std::vector<MonitoredMessage> seen = Drain();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(Of(seen[1]), second);
+    EXPECT_EQ(seen[1].direction, MessageDirection::In);
+    EXPECT_EQ(ports_.in.longArrived.load(), 1);
+}
+
 TEST_F(MonitorMidiSystemTest, WhileNotRecordingTheRingStaysEmptyAndTrafficFlows) {
     ASSERT_EQ(OpenMidiPorts(link_, ports_), 0);
     monitor_.SetRecording(false);
