@@ -46,6 +46,10 @@ void MidiInputDriver::Receive(const std::uint8_t* bytes, std::size_t length) {
 void MidiInputDriver::ExclusiveMessage(const std::uint8_t* bytes, std::size_t length) {
     MidiHeader* header = queued_.exchange(nullptr, std::memory_order_acq_rel);
     if (header == nullptr) {
+        if (callback_) {
+            callback_(handle_, kMimLongUnbuffered, instance_,
+                      reinterpret_cast<std::uintptr_t>(bytes), length);
+        }
         return;
     }
     const std::size_t n = std::min<std::size_t>(length, header->bufferLength);

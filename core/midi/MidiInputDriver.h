@@ -12,7 +12,8 @@ namespace varnock {
 // The receiving half of a MidiSystem device: takes the bytes the driver
 // thread receives, fills the one buffer the program has given back and
 // calls the program's callback, so every MidiSystem keeps the same input
-// contract. A message that finds no buffer is lost. Receive runs on the
+// contract. A message that finds no buffer is lost; the callback hears of
+// it as kMimLongUnbuffered. Receive runs on the
 // driver's thread; the rest on the program's thread.
 class MidiInputDriver : private MidiStreamSink {
   public:

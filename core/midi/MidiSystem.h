@@ -34,8 +34,10 @@ constexpr int kNoDevice = 68;
 // message (at most the buffer's length; a longer one is cut) is written into
 // the one buffer given with AddInputBuffer, and the callback is called with
 // kMimLongData and the header's address as param1. Until the buffer is given
-// back, further exclusive input is lost. Short messages arrive as kMimData
-// with the packed message (status | data1 << 8 | data2 << 16) in param1.
+// back, further exclusive input is lost (the callback gets it as
+// kMimLongUnbuffered, for the monitor, and must ignore it otherwise). Short
+// messages arrive as kMimData with the packed message (status | data1 << 8 |
+// data2 << 16) in param1.
 //
 // Output contract: SendLong hands a whole message to the driver; ReleaseLong
 // answers kStillPlaying while the message is still going out on the wire and

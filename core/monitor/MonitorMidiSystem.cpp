@@ -35,6 +35,9 @@ void MonitorMidiSystem::TapCallback(MidiHandle handle, std::uint32_t message,
     if (message == kMimLongData) {
         const MidiHeader& header = *reinterpret_cast<const MidiHeader*>(param1);
         tap.monitor->Record(MessageDirection::In, {header.data, header.bytesRecorded});
+    } else if (message == kMimLongUnbuffered) {
+        tap.monitor->Record(MessageDirection::In,
+                            {reinterpret_cast<const std::uint8_t*>(param1), param2});
     } else if (message == kMimData) {
         tap.monitor->RecordShort(MessageDirection::In, static_cast<std::uint32_t>(param1));
     }
@@ -44,6 +47,9 @@ void MonitorMidiSystem::TapCallback(MidiHandle handle, std::uint32_t message,
 }
 
 void MonitorMidiSystem::Record(MessageDirection direction, std::span<const std::uint8_t> bytes) {
+    if (!recording_.load(std::memory_order_relaxed)) {
+        return;
+    }
     ring_.Push(direction, clock_.Milliseconds(), bytes);
 }
 

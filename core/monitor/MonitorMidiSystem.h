@@ -1,9 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
-#include <vector>
-
 #include <span>
+#include <vector>
 
 #include "core/midi/MidiSystem.h"
 #include "core/monitor/MessageDecoder.h"
@@ -52,6 +52,12 @@ class MonitorMidiSystem : public MidiSystem {
 
     std::string ErrorText(int code) override { return inner_.ErrorText(code); }
 
+    // While off, nothing reaches the ring: a closed monitor window costs one
+    // load per message, and opens on its own traffic only.
+    void SetRecording(bool on) { recording_.store(on, std::memory_order_relaxed); }
+    MessageRing& Ring() { return ring_; }
+    Clock& TimeSource() { return clock_; }
+
   private:
     // The program's own callback of one opened input, called after the copy.
     struct InputTap {
@@ -68,6 +74,7 @@ class MonitorMidiSystem : public MidiSystem {
     MidiSystem& inner_;
     Clock& clock_;
     MessageRing& ring_;
+    std::atomic<bool> recording_{true};
     // Kept for the whole life of the system: a driver may still call an
     // input's callback while it closes.
     std::vector<std::unique_ptr<InputTap>> taps_;

@@ -24,6 +24,10 @@ constexpr std::uint32_t kMimLongError = 0x3C6;
 constexpr std::uint32_t kMomOpen = 0x3C7;
 constexpr std::uint32_t kMomClose = 0x3C8;
 constexpr std::uint32_t kMomDone = 0x3C9;
+// An exclusive input message that found no buffer and is lost: param1 its
+// bytes, param2 its length, both valid during the call only. For taps that
+// watch the traffic; the program's own callbacks pass it by.
+constexpr std::uint32_t kMimLongUnbuffered = 0x3D0;
 
 // The callback form of the MIDI system: device handle, message, instance
 // data, two parameters. Runs on the driver's thread.

@@ -27,14 +27,15 @@ constexpr MenuItem kWindowMenu[] = {{"&Compare", CommandId::kCompare},
                                     {"&Select Timbre...", CommandId::kSelectTimbre},
                                     {"&Setup...", CommandId::kSetup},
                                     {"&Keyboard", CommandId::kKeyboard}};
+constexpr MenuItem kToolsMenu[] = {{"MIDI &Monitor...", CommandId::kMidiMonitor}};
 constexpr MenuItem kHelpMenu[] = {{"Help\tF1", CommandId::kHelp},
                                   {"Index", CommandId::kHelpIndex},
                                   {nullptr, 0},
                                   {"A&bout...", CommandId::kAbout}};
 constexpr MenuItem kHistoryMenu[] = {{"Undo\tCtrl+Z", CommandId::kUndo},
-                                  {"Redo\tCtrl+Shift+Z", CommandId::kRedo},
-                                  {nullptr, 0},
-                                  {"History...", CommandId::kHistory}};
+                                     {"Redo\tCtrl+Shift+Z", CommandId::kRedo},
+                                     {nullptr, 0},
+                                     {"History...", CommandId::kHistory}};
 constexpr MenuItem kPerformanceTones[] = {{"Upper", CommandId::kToneEdit},
                                           {"Lower", CommandId::kToneEdit + 1}};
 
@@ -88,6 +89,7 @@ void BuildCommandsMenu(QMenuBar* bar) {
     QAction* keyboard = FindCommand(bar, CommandId::kKeyboard);
     keyboard->setCheckable(true);
     keyboard->setChecked(true);
+    AddMenu(bar, "T&ools", kToolsMenu);
     AddMenu(bar, "H&istory", kHistoryMenu);
     FindCommand(bar, CommandId::kUndo)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     FindCommand(bar, CommandId::kRedo)

@@ -28,6 +28,7 @@
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
 #include "gui/toneedit/ToneEditWindow.h"
+#include "gui/tools/MonitorWindow.h"
 
 namespace varnock {
 
@@ -104,6 +105,7 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
     {CommandId::kUndo, CommandId::kUndo, &MainFrame::Undo},
     {CommandId::kRedo, CommandId::kRedo, &MainFrame::Redo},
     {CommandId::kHistory, CommandId::kHistory, &MainFrame::ShowHistory},
+    {CommandId::kMidiMonitor, CommandId::kMidiMonitor, &MainFrame::MidiMonitor},
 };
 
 MainFrame::MainFrame(Session& session, EditorFactory& editors)
@@ -477,6 +479,16 @@ void MainFrame::HelpIndex(int) {
 void MainFrame::About(int) {
     AboutDialog dialog(this);
     dialog.exec();
+}
+
+void MainFrame::MidiMonitor(int) {
+    if (!monitor_) {
+        monitor_ = std::make_unique<MonitorWindow>(session_.monitor, session_.memory,
+                                                   session_.link.prompter, this);
+    }
+    monitor_->show();
+    monitor_->raise();
+    monitor_->activateWindow();
 }
 
 } // namespace varnock

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include "core/history/History.h"
+#include <memory>
+
 #include "core/midi/ToneMenuHost.h"
 #include "gui/app/EditorFactory.h"
 #include "gui/kit/EditorWindow.h"
@@ -15,6 +17,7 @@ class QMenu;
 namespace varnock {
 
 class KeyboardWindow;
+class MonitorWindow;
 struct Session;
 
 // The program's one top-level window: the "COMMANDS" menu bar, the current
@@ -88,6 +91,7 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     // After an undo or redo: the box for a refusal, the editor shown again.
     void Undone(HistoryStatus status, const HistoryStep* step);
     void UpdateEditMenu();
+    void MidiMonitor(int id);
     // Commands of dialogs that are not part of the program yet: nothing happens.
     void NotAvailable(int /*id*/) {}
 
@@ -101,6 +105,7 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     bool compareMarked_ = false;
     bool keyboardShown_ = true;
     QString loadedFile_;
+    std::unique_ptr<MonitorWindow> monitor_;
 };
 
 } // namespace varnock

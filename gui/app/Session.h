@@ -6,6 +6,8 @@
 #include "core/library/SaveChoices.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MidiLink.h"
+#include "core/monitor/MessageRing.h"
+#include "core/monitor/MonitorMidiSystem.h"
 #include "core/porthub/MidiPorts.h"
 #include "core/synth/SynthMemory.h"
 #include "gui/app/MessageBoxPrompter.h"
@@ -20,14 +22,18 @@ class MidiSystem;
 class Prompter;
 
 // What one run works on: the memory image, the link with its port records,
-// message boxes and busy cursor, the settings file and the program-wide
-// state. Owned by whoever runs the program and handed by reference to the
-// frame, editors and dialogs. prompter null: the link asks with message boxes.
+// message boxes and busy cursor, the MIDI monitor's tap that every message
+// of the link passes, the settings file and the program-wide state. Owned by whoever runs the
+// program and handed by reference to the frame, editors and dialogs. prompter null: the link asks
+// with message boxes.
 struct Session {
     Session(const QString& settingsPath, MidiSystem& system, Clock& clock,
             Prompter* prompter = nullptr)
-        : link(ports, system, clock, prompter ? *prompter : boxes, &cursor),
-          settings(settingsPath) {}
+        : monitor(system, clock, monitorRing),
+          link(ports, monitor, clock, prompter ? *prompter : boxes, &cursor),
+          settings(settingsPath) {
+        monitor.SetRecording(false);
+    }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -38,6 +44,8 @@ struct Session {
     MidiPorts ports;
     MessageBoxPrompter boxes;
     OverrideCursor cursor;
+    MessageRing monitorRing;
+    MonitorMidiSystem monitor;
     MidiLink link;
     MidiSettings settings;
     SaveChoices save;

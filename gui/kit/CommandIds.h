@@ -35,6 +35,7 @@ constexpr int kStoreTimbre = 10108;
 constexpr int kUndo = 11001;
 constexpr int kRedo = 11002;
 constexpr int kHistory = 11003;
+constexpr int kMidiMonitor = 12000; // the tools
 constexpr int kPartRange = 8;
 constexpr int kPartialRange = 4;
 constexpr int kLastPart = kPartRange - 1;

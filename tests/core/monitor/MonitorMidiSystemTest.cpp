@@ -73,5 +73,33 @@ TEST_F(MonitorMidiSystemTest, AFullRingNeverHoldsUpTheTraffic) {
     EXPECT_EQ(ring_.Dropped(), 12u);
 }
 
+TEST_F(MonitorMidiSystemTest, ExclusiveInputThatFindsNoBufferIsStillSeen) {
+    ASSERT_EQ(OpenMidiPorts(link_), 0);
+    const Bytes first = DataSet(0x100000, Ramp(5));
+    const Bytes second = DataSet(0x100005, Ramp(3));
+    midi_.Deliver(first);
+    midi_.Deliver(second); // the one buffer is still with the program
+    const std::vector<MonitoredMessage> seen = Drain();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(Of(seen[1]), second);
+    EXPECT_EQ(seen[1].direction, MessageDirection::In);
+    EXPECT_EQ(ports_.in.longArrived.load(), 1);
+}
+
+TEST_F(MonitorMidiSystemTest, WhileNotRecordingTheRingStaysEmptyAndTrafficFlows) {
+    ASSERT_EQ(OpenMidiPorts(link_), 0);
+    monitor_.SetRecording(false);
+    midi_.Deliver({0x91, 60, 100});
+    SendShort(link_, 0xC1 | 5 << 8);
+    EXPECT_TRUE(Drain().empty());
+    EXPECT_EQ(ring_.Dropped(), 0u);
+    EXPECT_EQ(midi_.ShortSent().size(), 1u);
+    EXPECT_EQ(ports_.in.shortArrived.load(), 1);
+
+    monitor_.SetRecording(true);
+    SendShort(link_, 0xC1 | 6 << 8);
+    EXPECT_EQ(Drain().size(), 1u);
+}
+
 } // namespace
 } // namespace varnock::testsupport
