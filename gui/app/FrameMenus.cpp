@@ -14,14 +14,16 @@ namespace {
 struct MenuItem {
     const char* text; // nullptr: separator
     int id;
+    // Shown after a tab; F5 belongs to the keyboard strip, hence Ctrl+R.
+    const char* shortcut = nullptr;
 };
 
-constexpr MenuItem kFileMenu[] = {{"&Open Library...", CommandId::kOpenLibrary},
-                                  {"&Save Library...", CommandId::kSaveLibrary},
+constexpr MenuItem kFileMenu[] = {{"&Open Library...", CommandId::kOpenLibrary, "Ctrl+O"},
+                                  {"&Save Library...", CommandId::kSaveLibrary, "Ctrl+S"},
                                   {nullptr, 0},
-                                  {"E&xit", CommandId::kExit}};
-constexpr MenuItem kWindowMenu[] = {{"&Compare", CommandId::kCompare},
-                                    {"&Refresh", CommandId::kRefresh},
+                                  {"E&xit", CommandId::kExit, "Ctrl+Q"}};
+constexpr MenuItem kWindowMenu[] = {{"&Compare", CommandId::kCompare, "Ctrl+K"},
+                                    {"&Refresh", CommandId::kRefresh, "Ctrl+R"},
                                     {nullptr, 0},
                                     {"&Select Tone...", CommandId::kSelectTone},
                                     {"&Select Timbre...", CommandId::kSelectTimbre},
@@ -47,6 +49,10 @@ QAction* AddItem(QWidget* owner, const MenuItem& item) {
         return separator;
     }
     auto* action = new QAction(QString::fromLatin1(item.text), owner);
+    if (item.shortcut) {
+        action->setText(action->text() + '\t' + QLatin1String(item.shortcut));
+        action->setShortcut(QKeySequence(QLatin1String(item.shortcut)));
+    }
     action->setData(item.id);
     owner->addAction(action);
     return action;

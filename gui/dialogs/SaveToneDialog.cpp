@@ -20,8 +20,8 @@ SaveToneDialog::SaveToneDialog(QWidget* parent, ProgramState& state, SynthMemory
     BuildControls();
     setFixedSize(DialogUnits(this).Size(240, 170));
     char name[kToneNameLength + 1];
-    setWindowTitle(QString::asprintf(
-        kCaptionFormat, QString::fromLatin1(ToneTempName(memory, n, name)).toUtf8().constData()));
+    const QString shownName = CaptionName(QString::fromLatin1(ToneTempName(memory, n, name)));
+    setWindowTitle(QString::asprintf(kCaptionFormat, shownName.toUtf8().constData()));
     Fill();
 }
 

@@ -61,13 +61,22 @@ void StoreDialog::BuildControls(const QRect& listPlace, int buttonsX, int button
     });
 }
 
+QString CaptionName(const QString& name) {
+    qsizetype end = name.size();
+    while (end > 0 && name[end - 1] == u' ') {
+        --end;
+    }
+    return name.left(end);
+}
+
 void StoreDialog::SetUp(const QString& shownName) {
     SetCaption(shownName);
     Fill();
 }
 
 void StoreDialog::SetCaption(const QString& shownName) {
-    setWindowTitle(QString::asprintf(kCaptionFormat, kind_, shownName.toUtf8().constData()));
+    setWindowTitle(
+        QString::asprintf(kCaptionFormat, kind_, CaptionName(shownName).toUtf8().constData()));
 }
 
 } // namespace varnock

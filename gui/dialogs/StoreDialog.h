@@ -23,6 +23,9 @@ QPushButton* MakeStoreButtons(QDialog* dialog, QPushButton* help, int x, int y);
 // The slot list's selected line, -1 for none.
 int SelectedSlot(const QListWidget* list);
 
+// A name for a caption: the blanks that fill its field to full length left out.
+QString CaptionName(const QString& name);
+
 // Base of Save Patch and Save Timbre: a list of the 128 memory slots (101);
 // choosing one enables OK, and OK stores the temporary area into it. The
 // caption names what is stored. A derived dialog builds its own controls and

@@ -1,7 +1,12 @@
 #include "gui/keyboard/KeyboardHook.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWindow>
 
 #include "core/keyboard/KeyHookProcedure.h"
@@ -49,6 +54,23 @@ HookKeyEvent HookKeyOf(const QKeyEvent& event) {
         key.transition = KeyTransition::Release;
     }
     return key;
+}
+
+bool IsTextField(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+           qobject_cast<const QPlainTextEdit*>(widget) ||
+           qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+// Ctrl and Alt combinations are shortcuts and mnemonics, and a menu, a pop-up
+// or a text field takes the keys as typed: the piano and its command keys
+// leave them alone then (Alt+F7 and Alt+F8 still step channel B).
+bool KeysBelongElsewhere(const QKeyEvent& event) {
+    if (event.modifiers().testFlag(Qt::ControlModifier) || QApplication::activePopupWidget()) {
+        return true;
+    }
+    const QWidget* focus = QApplication::focusWidget();
+    return qobject_cast<const QMenuBar*>(focus) || IsTextField(focus);
 }
 
 // Editors and the keyboard strip are dialogs of their own inside the frame.
@@ -129,8 +151,8 @@ bool KeyboardHook::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     key.transition = held.transition;
-    const HookDecision decision =
-        DecideHookKey(key, state_.helpContext, state_.keyboardEnabled.IsOn());
+    const HookDecision decision = DecideHookKey(
+        key, state_.helpContext, state_.keyboardEnabled.IsOn() && !KeysBelongElsewhere(keyEvent));
     // Auto-repeat comes as release and press pairs; the release half only
     // shares the repeat's consume decision.
     if (keyEvent.isAutoRepeat() && event->type() == QEvent::KeyRelease) {

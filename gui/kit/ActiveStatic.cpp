@@ -1,7 +1,9 @@
 #include "gui/kit/ActiveStatic.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "gui/kit/FocusMark.h"
 #include "gui/kit/ToneEditHooks.h"
 
 namespace varnock {
@@ -9,14 +11,35 @@ namespace varnock {
 ActiveStatic::ActiveStatic(QWidget* parent, int id, const QString& text) : QLabel(text, parent) {
     setObjectName(QString::number(id));
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
-void ParamNameStatic::mousePressEvent(QMouseEvent* event) {
-    ToneEditHooks* window = FindToneEditHooks(this);
-    if (event->button() != Qt::LeftButton || !window) {
+void ActiveStatic::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
         return QLabel::mousePressEvent(event);
     }
-    window->SelectParameter(objectName().toInt());
+    Activate();
+}
+
+void ActiveStatic::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) {
+        return QLabel::keyPressEvent(event);
+    }
+    Activate();
+}
+
+void ActiveStatic::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        MarkFocus(*this);
+    }
+}
+
+void ParamNameStatic::Activate() {
+    if (ToneEditHooks* window = FindToneEditHooks(this)) {
+        window->SelectParameter(objectName().toInt());
+    }
 }
 
 } // namespace varnock

@@ -4,12 +4,20 @@
 
 namespace varnock {
 
-// A static text that takes mouse clicks.
+// A static text that takes mouse clicks, and the focus: Space or Enter
+// does what a left click does.
 class ActiveStatic : public QLabel {
     Q_OBJECT
 
   public:
     ActiveStatic(QWidget* parent, int id, const QString& text);
+
+  protected:
+    // A left click, Space or Enter.
+    virtual void Activate() {}
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A parameter label of the tone editor: a click selects its parameter.
@@ -20,7 +28,7 @@ class ParamNameStatic : public ActiveStatic {
     using ActiveStatic::ActiveStatic;
 
   protected:
-    void mousePressEvent(QMouseEvent* event) override;
+    void Activate() override;
 };
 
 } // namespace varnock

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "gui/kit/ProgramState.h"
+#include "gui/kit/TabOrder.h"
 
 namespace varnock {
 
@@ -22,6 +23,9 @@ void EditorWindow::SetSnapshot(std::unique_ptr<Snapshot> made) {
 }
 
 bool EditorWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Polish) {
+        ChainTabStopsInReadingOrder(this);
+    }
     if (event->type() != kEditorRefresh) {
         return QWidget::event(event);
     }

@@ -4,6 +4,7 @@
 
 #include "gui/kit/HelpWindow.h"
 #include "gui/kit/ProgramState.h"
+#include "gui/kit/TabOrder.h"
 
 namespace varnock {
 
@@ -16,6 +17,11 @@ HelpDialog::HelpDialog(QWidget* parent, ProgramState& state, std::uint32_t helpN
 
 HelpDialog::~HelpDialog() {
     state_.helpContext = state_.savedHelpContext;
+}
+
+void HelpDialog::showEvent(QShowEvent* event) {
+    ChainTabStopsInReadingOrder(this);
+    QDialog::showEvent(event);
 }
 
 QPushButton* HelpDialog::MakeHelpButton() {

@@ -29,6 +29,7 @@ class HelpDialog : public QDialog {
     // The "&Help" button, bound to 241.
     QPushButton* MakeHelpButton();
     ProgramState& State() const { return state_; }
+    void showEvent(QShowEvent* event) override;
 
   private:
     ProgramState& state_;

@@ -1,6 +1,7 @@
 #include "gui/kit/ParamSlider.h"
 
 #include "core/midi/RequestData.h"
+#include "gui/kit/FocusMark.h"
 #include "gui/kit/ValueStatic.h"
 
 namespace varnock {
@@ -13,6 +14,11 @@ ParamSlider::ParamSlider(QWidget* parent, int id, MidiLink& link, SynthAddress a
     setObjectName(QString::number(id));
     // Qt's own menu would move the thumb with setValue, which no notification follows.
     setContextMenuPolicy(Qt::NoContextMenu);
+    // A click takes the focus too, so the arrows then move this slider.
+    setFocusPolicy(Qt::StrongFocus);
+    // Qt's scroll bars turn the keys for a view (Right moves the page left);
+    // here Right, Up and Page Up move the thumb right or up, End to the far end.
+    setInvertedControls(orientation == Qt::Vertical);
     connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
         if (action != SliderNoAction) {
             Notified();
@@ -73,6 +79,13 @@ void ParamSlider::Notified() {
         display_->Refresh();
     }
     Scrolled();
+}
+
+void ParamSlider::paintEvent(QPaintEvent* event) {
+    QScrollBar::paintEvent(event);
+    if (hasFocus()) {
+        MarkFocus(*this);
+    }
 }
 
 } // namespace varnock

@@ -48,6 +48,8 @@ class ParamSlider : public QScrollBar {
   protected:
     // Runs after each notification has stored, sent and refreshed.
     virtual void Scrolled() {}
+    // The style draws no focus on a scroll bar; the mark is drawn over it.
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void SetUp();

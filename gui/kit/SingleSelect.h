@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QLabel>
+#include "gui/kit/ActiveStatic.h"
 
 namespace varnock {
 
 // A partial's title in the tone editor: a click makes that partial current.
-class SingleSelect : public QLabel {
+class SingleSelect : public ActiveStatic {
     Q_OBJECT
 
   public:
     SingleSelect(QWidget* parent, int id, const QString& text, int partial);
 
   protected:
-    void mousePressEvent(QMouseEvent* event) override;
+    void Activate() override;
 
   private:
     int partial_;

@@ -1,11 +1,13 @@
 #include "gui/kit/ToneButton.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 
 #include "core/midi/MemoryTransfer.h"
 #include "core/synth/SynthMemory.h"
 #include "gui/kit/CommandIds.h"
+#include "gui/kit/FocusMark.h"
 #include "gui/kit/FrameCommand.h"
 
 namespace varnock {
@@ -30,6 +32,7 @@ ToneButton::ToneButton(QWidget* parent, int id, MidiLink& link, SynthMemory& mem
     : QLabel(QString::fromLatin1(initialText), parent), link_(link), memory_(memory),
       index_(index) {
     setObjectName(QString::number(id));
+    setFocusPolicy(Qt::StrongFocus);
     Refresh();
 }
 
@@ -60,12 +63,35 @@ void ToneButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         PostFrameCommand(this, CommandId::kSelectTone + index_);
     } else if (event->button() == Qt::RightButton) {
-        const std::unique_ptr<QMenu> menu = MakePopupMenu();
-        if (QAction* chosen = menu->exec(mapToGlobal(event->position().toPoint()))) {
-            PostFrameCommand(this, chosen->data().toInt());
-        }
+        OfferCommands(mapToGlobal(event->position().toPoint()));
     } else {
         QLabel::mousePressEvent(event);
+    }
+}
+
+void ToneButton::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        PostFrameCommand(this, CommandId::kSelectTone + index_);
+    } else if (key == Qt::Key_Menu ||
+               (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        OfferCommands(mapToGlobal(rect().center()));
+    } else {
+        QLabel::keyPressEvent(event);
+    }
+}
+
+void ToneButton::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        MarkFocus(*this);
+    }
+}
+
+void ToneButton::OfferCommands(const QPoint& where) {
+    const std::unique_ptr<QMenu> menu = MakePopupMenu();
+    if (QAction* chosen = menu->exec(where)) {
+        PostFrameCommand(this, chosen->data().toInt());
     }
 }
 

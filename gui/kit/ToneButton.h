@@ -14,7 +14,9 @@ struct SynthMemory;
 // Names the tone held in one tone temporary area (index 0-7, also the part, or
 // upper 0 and lower 1 in Performance mode). A left click asks the frame for a
 // tone for it; a right click offers the commands for its part, the timbre
-// ones only while the instrument is in Multi-Timbral mode.
+// ones only while the instrument is in Multi-Timbral mode. From the keyboard,
+// Space or Enter stands for the left click and the menu key (or Shift+F10)
+// for the right one.
 class ToneButton : public QLabel {
     Q_OBJECT
 
@@ -30,8 +32,12 @@ class ToneButton : public QLabel {
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
+    void OfferCommands(const QPoint& where);
+
     MidiLink& link_;
     SynthMemory& memory_;
     int index_;

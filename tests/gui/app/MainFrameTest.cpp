@@ -85,9 +85,10 @@ class MainFrameTest : public QObject {
         QCOMPARE(frame.menuBar()->actions()[4]->data().toInt(), 5000);
         const std::vector<MenuLine> file = MenuItems(frame, "&File");
         QCOMPARE(file.size(), std::size_t{3});
-        QCOMPARE(file[0].text, QString("&Open Library..."));
+        QCOMPARE(file[0].text, QString("&Open Library...\tCtrl+O"));
+        QCOMPARE(file[1].text, QString("&Save Library...\tCtrl+S"));
         QCOMPARE(file[1].id, 1002);
-        QCOMPARE(file[2].text, QString("E&xit"));
+        QCOMPARE(file[2].text, QString("E&xit\tCtrl+Q"));
         QCOMPARE(file[2].id, 1004);
         QStringList window;
         std::vector<int> windowIds;
@@ -95,9 +96,11 @@ class MainFrameTest : public QObject {
             window << line.text;
             windowIds.push_back(line.id);
         }
-        QCOMPARE(window, QStringList({"&Compare", "&Refresh", "&Select Tone...",
+        QCOMPARE(window, QStringList({"&Compare\tCtrl+K", "&Refresh\tCtrl+R", "&Select Tone...",
                                       "&Select Timbre...", "&Setup...", "&Keyboard"}));
         QCOMPARE(windowIds, (std::vector<int>{1005, 1003, 6100, 6200, 6002, 6001}));
+        QCOMPARE(frame.FindCommand(1003)->shortcut(), QKeySequence("Ctrl+R"));
+        QCOMPARE(frame.FindCommand(1004)->shortcut(), QKeySequence("Ctrl+Q"));
         QVERIFY(frame.FindCommand(6001)->isChecked());
         QVERIFY(!frame.FindCommand(1005)->isChecked());
         const std::vector<MenuLine> help = MenuItems(frame, "&Help");
@@ -156,7 +159,7 @@ class MainFrameTest : public QObject {
             QCOMPARE(file.front().text, QString("S&ave To Synth..."));
             QCOMPARE(file.front().id, storeId);
         } else {
-            QCOMPARE(file.front().text, QString("&Open Library..."));
+            QCOMPARE(file.front().text, QString("&Open Library...\tCtrl+O"));
         }
         QVERIFY(rig.prompter.Prompts().empty());
         // The mode test put the test byte back.

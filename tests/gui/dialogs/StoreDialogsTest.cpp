@@ -102,6 +102,7 @@ class StoreDialogsTest : public QObject {
     void ReferencesLeaveOutPatchesWithoutThePatchArea();
     void EnterAndCancelCloseWithoutStoring();
     void FrameCommandsOpenTheStoreDialogs();
+    void CaptionsShowNamesWithoutFillingBlanks();
 };
 
 void StoreDialogsTest::SavePatchStoresThePatchIntoTheChosenSlot() {
@@ -164,7 +165,7 @@ void StoreDialogsTest::SaveTimbreStoresThePartWhoseRadioIsTicked() {
         }
 
         QTest::mouseClick(dialog.findChild<QRadioButton*>("206"), Qt::LeftButton);
-        QCOMPARE(dialog.windowTitle(), "Save Timbre '" + sixth + "'");
+        QCOMPARE(dialog.windowTitle(), "Save Timbre '" + sixth.trimmed() + "'");
         QCOMPARE(dialog.CheckedPart(), 5);
         List(&dialog, 101)->setCurrentRow(9);
         QTest::mouseClick(Button(&dialog, 1), Qt::LeftButton);
@@ -177,6 +178,18 @@ void StoreDialogsTest::SaveTimbreStoresThePartWhoseRadioIsTicked() {
 
     SaveTimbreDialog again(&rig.frame, rig.state, rig.memory, rig.link, 0);
     QCOMPARE(List(&again, 101)->item(9)->text(), "(A22 - 10)  " + sixth);
+}
+
+void StoreDialogsTest::CaptionsShowNamesWithoutFillingBlanks() {
+    EditorRig rig;
+    SetInternalToneName(rig.memory.toneNames, 20, "  Pad     ");
+    SetPartTone(rig, 1, kGroupI, 20);
+    Edit(rig, ToneTempAddress(3, kToneName), rig.memory.toneTemps[3].data() + kToneName,
+         " Bell     ", kToneNameLength);
+    const SaveTimbreDialog timbre(&rig.frame, rig.state, rig.memory, rig.link, 1);
+    QCOMPARE(timbre.windowTitle(), QString("Save Timbre '  Pad'"));
+    const SaveToneDialog tone(&rig.frame, rig.state, rig.memory, rig.link, 3);
+    QCOMPARE(tone.windowTitle(), QString("Save Tone ' Bell'"));
 }
 
 void StoreDialogsTest::SaveToneStoresTheToneAndShowsWhoPlaysTheSlot() {
@@ -309,8 +322,9 @@ void StoreDialogsTest::FrameCommandsOpenTheStoreDialogs() {
                                         rig.session->memory.partTimbres[6].bytes[1]));
     WhenShown<SaveTimbreDialog>(take);
     frame.Command(10106);
-    QCOMPARE(seen, (QStringList{QString("Save Tone '%1'").arg(name),
-                                QString("Save Timbre '%1'").arg(partTone.c_str()), "6"}));
+    QCOMPARE(seen, (QStringList{
+                       QString("Save Tone '%1'").arg(QString(name).trimmed()),
+                       QString("Save Timbre '%1'").arg(QString(partTone.c_str()).trimmed()), "6"}));
 
     seen.clear();
     frame.Command(3003);

@@ -2,6 +2,9 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
@@ -33,6 +36,9 @@ constexpr quint32 kCodeQ = 24;
 constexpr quint32 kCodeI = 31;
 constexpr quint32 kCodeNine = 18;
 constexpr quint32 kCodeA = 38;
+constexpr quint32 kCodeO = 32;
+constexpr quint32 kCodeW = 25;
+constexpr quint32 kCodeThree = 12;
 
 const QString kHelpFile = QStringLiteral(VARNOCK_HELP_FILE);
 
@@ -283,17 +289,20 @@ class KeyboardHookTest : public QObject {
         QCOMPARE(run.Probe()->keys, (QList<int>{Qt::Key_Q, Qt::Key_A}));
     }
 
-    // Ctrl+Z and the other menu shortcuts are the editor's, never a note.
+    // Ctrl+Z and the other menu shortcuts are the editor's, never a note
+    // (Ctrl+Q is Exit, so a piano key without a shortcut stands in).
     void ControlCombinationsReachTheFocus() {
         Running run;
         QVERIFY(run.started && run.Activate());
         run.Probe()->setFocus();
         run.Sent();
-        Press(&run.Frame(), Qt::Key_Q, kCodeQ, Qt::ControlModifier);
-        SendKey(&run.Frame(), QEvent::KeyRelease, Qt::Key_Q, kCodeQ, Qt::ControlModifier);
+        Press(&run.Frame(), Qt::Key_I, kCodeI, Qt::ControlModifier);
+        SendKey(&run.Frame(), QEvent::KeyRelease, Qt::Key_I, kCodeI, Qt::ControlModifier);
         QCOMPARE(run.Sent(), Shorts{});
-        QVERIFY(!run.Key(24)->IsPressed());
-        QCOMPARE(run.Probe()->keys, QList<int>{Qt::Key_Q});
+        for (PianoKey* key : run.Keyboard()->findChildren<PianoKey*>()) {
+            QVERIFY(!key->IsPressed());
+        }
+        QCOMPARE(run.Probe()->keys, QList<int>{Qt::Key_I});
     }
 
     void FunctionKeysShiftTheOctave() {
@@ -362,6 +371,70 @@ class KeyboardHookTest : public QObject {
         QCOMPARE(dialog.exec(), int(QDialog::Rejected));
         QVERIFY(closed);
         QCOMPARE(run.Sent().size(), std::size_t{32 + 61});
+    }
+
+    // The piano row would take O and 3 (Alt+F, Alt+T opened the menu).
+    void MenuMnemonicsReachTheOpenMenu_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<int>("command");
+        QTest::newRow("File, O") << "&File" << int(Qt::Key_O) << kCodeO << CommandId::kOpenLibrary;
+        QTest::newRow("Tone, 3") << "&Tone" << int(Qt::Key_3) << kCodeThree
+                                 << CommandId::kToneEdit + 2;
+    }
+    void MenuMnemonicsReachTheOpenMenu() {
+        QFETCH(QString, menu);
+        QFETCH(int, key);
+        QFETCH(quint32, code);
+        QFETCH(int, command);
+        Running run;
+        QVERIFY(run.started && run.Activate());
+        QMenuBar* bar = run.Frame().menuBar();
+        QAction* title = nullptr;
+        for (QAction* action : bar->actions()) {
+            if (action->text() == menu) {
+                title = action;
+            }
+        }
+        QVERIFY(title && title->menu());
+        QMenu* opened = title->menu();
+        run.Sent();
+        QSignalSpy chosen(opened, &QMenu::triggered);
+        const bool opensDialog = command == CommandId::kOpenLibrary;
+        bool closed = false;
+        if (opensDialog) {
+            WhenShown<OpenLibraryDialog>([&closed](OpenLibraryDialog* dialog) {
+                closed = true;
+                dialog->reject();
+            });
+        }
+        // As Alt and the letter open it.
+        bar->setActiveAction(title);
+        QVERIFY(QTest::qWaitFor([opened] { return QApplication::activePopupWidget() == opened; }));
+        const QString text = QKeySequence(key).toString().toLower();
+        SendKey(opened, QEvent::KeyPress, key, code, {}, false, text);
+        QCOMPARE(run.Sent(), Shorts{});
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.first().first().value<QAction*>()->data().toInt(), command);
+        QTRY_COMPARE(closed, opensDialog);
+    }
+
+    // Shortcuts and typing in a text field play nothing.
+    void CtrlKeysAndTextFieldsLeaveThePianoSilent() {
+        Running run;
+        QVERIFY(run.started && run.Activate());
+        run.Probe()->setFocus();
+        run.Sent();
+        Press(&run.Frame(), Qt::Key_W, kCodeW, Qt::ControlModifier);
+        QCOMPARE(run.Sent(), Shorts{});
+        QCOMPARE(run.Probe()->keys, QList<int>{Qt::Key_W});
+        auto* field = new QLineEdit(run.Frame().Editor());
+        field->show();
+        field->setFocus();
+        SendKey(&run.Frame(), QEvent::KeyPress, Qt::Key_Q, kCodeQ, {}, false, "q");
+        QCOMPARE(field->text(), QString("q"));
+        QCOMPARE(run.Sent(), Shorts{});
     }
 
     void NameEditSilencesThePiano() {

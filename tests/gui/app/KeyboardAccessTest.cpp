@@ -1,0 +1,259 @@
+#include <QApplication>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include "core/tone/PartialClipboard.h"
+#include "gui/dialogs/SavePatchDialog.h"
+#include "gui/dialogs/SaveTimbreDialog.h"
+#include "gui/dialogs/SaveToneDialog.h"
+#include "gui/dialogs/SelectPatchDialog.h"
+#include "gui/dialogs/SelectToneDialog.h"
+#include "gui/editors/PatchWindow.h"
+#include "gui/editors/SystemWindow.h"
+#include "gui/editors/TimbreWindow.h"
+#include "gui/kit/ActiveStatic.h"
+#include "gui/kit/ParamSlider.h"
+#include "gui/kit/ToneButton.h"
+#include "gui/toneedit/ToneEditWindow.h"
+#include "tests/support/gui/EditorRig.h"
+#include "tests/support/gui/SliderCase.h"
+
+using namespace varnock;
+using namespace varnock::testsupport;
+
+Q_DECLARE_METATYPE(std::function<QWidget*(EditorRig&)>)
+
+// Tab and arrow keys on the editors and dialogs, offscreen.
+class KeyboardAccessTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void TabReachesEveryControlInReadingOrder_data();
+    void TabReachesEveryControlInReadingOrder();
+    void EveryParameterControlIsATabStop_data();
+    void EveryParameterControlIsATabStop();
+    void KeysMoveTheFocusedSliderByItsSteps_data();
+    void KeysMoveTheFocusedSliderByItsSteps();
+    void ArrowsMoveTheSliderLastClicked();
+};
+
+namespace {
+
+using MakeWindow = std::function<QWidget*(EditorRig&)>;
+
+bool IsTabStop(const QWidget* widget) {
+    return widget->isVisible() && widget->isEnabled() &&
+           (widget->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+// The ids Tab visits from first round to first again, as the key hook moves
+// the focus: along the focus chain, skipping what takes no Tab.
+QStringList TabCycle(QWidget* window, const QString& first) {
+    auto* start = window->findChild<QWidget*>(first);
+    QStringList ids;
+    if (!start) {
+        return ids;
+    }
+    ids << first;
+    for (QWidget* next = start->nextInFocusChain(); next != start && ids.size() < 500;
+         next = next->nextInFocusChain()) {
+        if (window->isAncestorOf(next) && IsTabStop(next)) {
+            ids << next->objectName();
+        }
+    }
+    return ids;
+}
+
+QStringList Ids(std::initializer_list<int> ids) {
+    QStringList list;
+    for (const int id : ids) {
+        list << QString::number(id);
+    }
+    return list;
+}
+
+QStringList IdRange(int first, int count) {
+    QStringList list;
+    for (int i = 0; i < count; ++i) {
+        list << QString::number(first + i);
+    }
+    return list;
+}
+
+// Shows window in the rig's frame (dialogs as their own windows).
+QWidget* Shown(EditorRig& rig, QWidget* window) {
+    rig.frame.show();
+    window->show();
+    return window;
+}
+
+std::vector<std::pair<const char*, MakeWindow>> Windows() {
+    static PartialClipboard clipboard;
+    return {
+        {"System",
+         [](EditorRig& r) { return new SystemWindow(&r.frame, r.memory, r.link, r.state); }},
+        {"Patch",
+         [](EditorRig& r) { return new PatchWindow(&r.frame, r.memory, r.link, r.state); }},
+        {"Timbre",
+         [](EditorRig& r) { return new TimbreWindow(&r.frame, r.memory, r.link, r.state, 0); }},
+        {"Tone edit",
+         [](EditorRig& r) {
+             return new ToneEditWindow(&r.frame, r.memory, r.link, r.state, clipboard, 0);
+         }},
+        {"Select Tone",
+         [](EditorRig& r) { return new SelectToneDialog(&r.frame, r.state, r.link, r.memory, 0); }},
+        {"Select Patch",
+         [](EditorRig& r) { return new SelectPatchDialog(&r.frame, r.state, r.link, r.memory); }},
+        {"Save Patch",
+         [](EditorRig& r) {
+             return new SavePatchDialog(&r.frame, r.state, r.memory, r.link, "Patch");
+         }},
+        {"Save Tone",
+         [](EditorRig& r) { return new SaveToneDialog(&r.frame, r.state, r.memory, r.link, 0); }},
+        {"Save Timbre",
+         [](EditorRig& r) { return new SaveTimbreDialog(&r.frame, r.state, r.memory, r.link, 0); }},
+    };
+}
+
+MakeWindow WindowNamed(const char* name) {
+    for (const auto& [windowName, make] : Windows()) {
+        if (qstrcmp(windowName, name) == 0) {
+            return make;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void KeyboardAccessTest::TabReachesEveryControlInReadingOrder_data() {
+    QTest::addColumn<MakeWindow>("make");
+    QTest::addColumn<QStringList>("order");
+    // System: the volume bars, then each tone name beside its reverb step
+    // slider, then the tuning row.
+    QStringList system = IdRange(100, 9);
+    for (int i = 0; i < 8; ++i) {
+        system << QString::number(801 + i) << QString::number(300 + i);
+    }
+    system << Ids({500, 400, 600, 501});
+    QTest::newRow("System") << WindowNamed("System") << system;
+    QTest::newRow("Patch") << WindowNamed("Patch")
+                           << Ids({101, 1,   203, 801, 1101, 901, 202, 902, 201, 400, 600,
+                                   401, 601, 402, 602, 403,  603, 404, 604, 405, 605});
+    QStringList timbre;
+    for (int i = 0; i < 8; ++i) {
+        timbre << QString::number(201 + i) << QString::number(101 + i);
+    }
+    timbre << Ids({301, 303, 305, 302, 304, 306});
+    QTest::newRow("Timbre") << WindowNamed("Timbre") << timbre;
+    QTest::newRow("Select Tone") << WindowNamed("Select Tone")
+                                 << Ids({101, 201, 301, 302, 303, 304, 305, 306, 307, 308, 4, 3, 1,
+                                         2, 241});
+    // OK waits for a slot to be chosen.
+    QTest::newRow("Save Tone") << WindowNamed("Save Tone") << Ids({101, 102, 2, 241});
+}
+
+void KeyboardAccessTest::TabReachesEveryControlInReadingOrder() {
+    QFETCH(MakeWindow, make);
+    QFETCH(QStringList, order);
+    EditorRig rig;
+    const std::unique_ptr<QWidget> window(Shown(rig, make(rig)));
+    QCOMPARE(TabCycle(window.get(), order.first()), order);
+}
+
+void KeyboardAccessTest::EveryParameterControlIsATabStop_data() {
+    QTest::addColumn<MakeWindow>("make");
+    for (const auto& [name, make] : Windows()) {
+        QTest::newRow(name) << make;
+    }
+}
+
+// Sliders, tone names and the tone editor's parameter labels once were
+// reachable by mouse only.
+void KeyboardAccessTest::EveryParameterControlIsATabStop() {
+    QFETCH(MakeWindow, make);
+    EditorRig rig;
+    const std::unique_ptr<QWidget> window(Shown(rig, make(rig)));
+    QStringList controls;
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        const bool parameter = dynamic_cast<ParamSlider*>(child) ||
+                               dynamic_cast<ToneButton*>(child) ||
+                               dynamic_cast<ActiveStatic*>(child);
+        if (parameter && child->isVisible()) {
+            QVERIFY2(IsTabStop(child), qPrintable(child->objectName()));
+            controls << child->objectName();
+        }
+    }
+    if (controls.isEmpty()) {
+        return;
+    }
+    QStringList cycle = TabCycle(window.get(), controls.first());
+    for (const QString& id : controls) {
+        QVERIFY2(cycle.count(id) == 1, qPrintable(id));
+    }
+}
+
+void KeyboardAccessTest::KeysMoveTheFocusedSliderByItsSteps_data() {
+    QTest::addColumn<int>("slider");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("stored");
+    // Master tune: 0-127, line 1, page 10. Volume: 0-100, line 1, page 10,
+    // its bar running upwards. Home and End take the thumb to the left or
+    // top end and to the right or bottom end.
+    QTest::newRow("tune Right") << 600 << 64 << int(Qt::Key_Right) << 65;
+    QTest::newRow("tune Left") << 600 << 64 << int(Qt::Key_Left) << 63;
+    QTest::newRow("tune Page Up") << 600 << 64 << int(Qt::Key_PageUp) << 74;
+    QTest::newRow("tune Page Down") << 600 << 64 << int(Qt::Key_PageDown) << 54;
+    QTest::newRow("tune Home") << 600 << 64 << int(Qt::Key_Home) << 0;
+    QTest::newRow("tune End") << 600 << 64 << int(Qt::Key_End) << 127;
+    QTest::newRow("volume Up") << 100 << 50 << int(Qt::Key_Up) << 51;
+    QTest::newRow("volume Down") << 100 << 50 << int(Qt::Key_Down) << 49;
+    QTest::newRow("volume Page Up") << 100 << 50 << int(Qt::Key_PageUp) << 60;
+    QTest::newRow("volume Page Down") << 100 << 50 << int(Qt::Key_PageDown) << 40;
+    QTest::newRow("volume Home") << 100 << 50 << int(Qt::Key_Home) << 100;
+    QTest::newRow("volume End") << 100 << 50 << int(Qt::Key_End) << 0;
+}
+
+void KeyboardAccessTest::KeysMoveTheFocusedSliderByItsSteps() {
+    QFETCH(int, slider);
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(int, stored);
+    EditorRig rig;
+    auto* tune = &rig.memory.systemArea[0];
+    auto* volume = &rig.memory.systemArea[33];
+    std::uint8_t* byte = slider == 600 ? tune : volume;
+    *byte = static_cast<std::uint8_t>(start);
+    SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
+    Shown(rig, &window);
+    auto* control = window.findChild<ParamSlider*>(QString::number(slider));
+    control->setFocus();
+    rig.TakeDataSets();
+    QTest::keyClick(rig.frame.focusWidget(), static_cast<Qt::Key>(key));
+    QCOMPARE(int(*byte), stored);
+    CheckOneByteSent(rig, control->Address(), stored);
+}
+
+void KeyboardAccessTest::ArrowsMoveTheSliderLastClicked() {
+    EditorRig rig;
+    PatchWindow window(&rig.frame, rig.memory, rig.link, rig.state);
+    Shown(rig, &window);
+    auto* reverbMode = window.findChild<QWidget*>("801");
+    reverbMode->setFocus();
+    auto* reverbTime = window.findChild<ParamSlider*>("901");
+    // At its right end, so that the click pages it down and Left can go on.
+    const QPoint groove(reverbTime->width() / 3, reverbTime->height() / 2);
+    reverbTime->setValue(reverbTime->maximum());
+    QTest::mouseClick(reverbTime, Qt::LeftButton, {}, groove);
+    const int afterClick = *reverbTime->Byte();
+    QVERIFY(afterClick > 0);
+    QCOMPARE(rig.frame.focusWidget(), reverbTime);
+    QTest::keyClick(rig.frame.focusWidget(), Qt::Key_Left);
+    QCOMPARE(int(*reverbTime->Byte()), afterClick - 1);
+}
+
+QTEST_MAIN(KeyboardAccessTest)
+#include "KeyboardAccessTest.moc"
