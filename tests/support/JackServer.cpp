@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,9 +48,29 @@ int WaitExit(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string UniqueName() {
+// JACK keeps a slot for each server name it has seen and frees a dead
+// server's slot only when a server of the same name starts again; names from
+// a small pool, each taken under a lock file, let a crashed run's slot heal
+// instead of filling the table for good.
+constexpr int kNamePool = 6;
+
+int TakeName(std::string& name) {
+    for (int k = 0; k < kNamePool; ++k) {
+        const std::string lock = "/tmp/varnock-jack-test-" + std::to_string(k) + ".lock";
+        const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            continue;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            name = "varnock-test-" + std::to_string(k);
+            return fd;
+        }
+        close(fd);
+    }
+    // All taken by other test processes: a name of its own, as before.
     static std::atomic<int> counter{0};
-    return "varnock-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    name = "varnock-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    return -1;
 }
 
 // jackd that does not stop on SIGTERM within a few seconds is killed.
@@ -73,7 +94,7 @@ bool JackServer::Installed() {
     return pid > 0 && WaitExit(pid) == 0;
 }
 
-JackServer::JackServer(int periodFrames) : name_(UniqueName()) {
+JackServer::JackServer(int periodFrames) : nameLock_(TakeName(name_)) {
     setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
     pid_ = Spawn({"jackd", "-n", name_, "-r", "-d", "dummy", "-p", std::to_string(periodFrames)});
@@ -88,11 +109,13 @@ JackServer::JackServer(int periodFrames) : name_(UniqueName()) {
 }
 
 JackServer::~JackServer() {
-    if (pid_ <= 0) {
-        return;
+    if (pid_ > 0) {
+        Stop(pid_);
+        unsetenv("JACK_DEFAULT_SERVER");
     }
-    Stop(pid_);
-    unsetenv("JACK_DEFAULT_SERVER");
+    if (nameLock_ >= 0) {
+        close(nameLock_);
+    }
 }
 
 } // namespace varnock::testsupport

@@ -5,8 +5,9 @@
 
 namespace varnock::testsupport {
 
-// A private JACK server on the dummy backend for one test: its own server
-// name (so parallel tests and a user's own JACK are left alone), exported as
+// A private JACK server on the dummy backend for one test: a server name no
+// other running test holds (so parallel tests and a user's own JACK are left
+// alone), exported as
 // JACK_DEFAULT_SERVER for every JACK client of this process, autostart off.
 // Stopped by its pid.
 class JackServer {
@@ -24,6 +25,7 @@ class JackServer {
 
   private:
     std::string name_;
+    int nameLock_; // held while the name is in use
     pid_t pid_ = -1;
     bool running_ = false;
 };
