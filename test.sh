@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/install-deps.sh
+tools/check-layers.py
 
 build_dir=${VARNOCK_BUILD_DIR:-build}
 cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
