@@ -7,7 +7,7 @@ tools/install-deps.sh
 tools/check-layers.py
 
 build_dir=${VARNOCK_BUILD_DIR:-build}
-cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOCK_BENCH=ON)
 [ -n "${CI:-}" ] && cmake_args+=(-DVARNOCK_WERROR=ON)
 
 cmake -S . -B "$build_dir" "${cmake_args[@]}"

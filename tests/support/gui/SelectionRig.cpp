@@ -8,8 +8,8 @@
 
 namespace varnock::testing {
 
-ParentEditor::ParentEditor(QWidget* frame, ProgramState& state, const SynthMemory& memory)
-    : EditorWindow(frame, state, 555), memory(memory) {}
+ParentEditor::ParentEditor(QWidget* frame, ProgramState& state, const SynthMemory& image)
+    : EditorWindow(frame, state, 555), memory(image) {}
 
 void ParentEditor::RefreshAll() {
     if (refreshes++ == 0) {
