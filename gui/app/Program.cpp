@@ -55,7 +55,9 @@ int RunProgram(MidiSystem& hardware, Clock& clock) {
     Session session(MidiSettings::DefaultFilePath());
     const QStringList arguments = QCoreApplication::arguments();
     session.state.helpFilePath =
-        BuildHelpFilePath(arguments.value(0), QDir::currentPath()).toStdString();
+        FindHelpFile(BuildHelpFilePath(arguments.value(0), QDir::currentPath()),
+                     QCoreApplication::applicationDirPath())
+            .toStdString();
     HelpWindow help;
     help.setAttribute(Qt::WA_QuitOnClose, false);
     session.state.help = &help;
