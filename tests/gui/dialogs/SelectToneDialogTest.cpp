@@ -73,7 +73,7 @@ Bytes Tone(const char* name, std::uint8_t fill) {
 QString WriteSyx(const QTemporaryDir& dir, const char* name,
                  const std::vector<std::pair<SynthAddress, Bytes>>& sets) {
     MidiLink link;
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     std::ofstream out(path.toStdString(), std::ios::binary);
     for (const auto& [address, data] : sets) {
         std::vector<std::uint8_t> message(data.size() + 10);

@@ -90,7 +90,7 @@ void DoubleClickLine(QListWidget* list, int row) {
 void ChannelsFromInstrument(EditorRig& rig) {
     for (int part = 0; part < kPartCount; ++part) {
         rig.link.partChannels[static_cast<std::size_t>(part)] =
-            rig.memory.systemArea[static_cast<std::size_t>(kSystemReceiveChannel + part)];
+            rig.memory.systemArea[kSystemReceiveChannel + static_cast<std::size_t>(part)];
     }
 }
 
