@@ -3,8 +3,8 @@
 
 The roots stack as core/, drivers/, gui/, programs/: none includes a root
 after it, and core/ and drivers/ include no Qt header. Inside core/ and gui/
-the folders are ordered; a file may include its own folder and those before it.
-Prints each offending line.
+the folders are ordered; a file may include its own folder and those before it,
+and a new folder needs its place in ORDER. Prints each offending line.
 
     tools/check-layers.py [ROOT]     (default: the checkout this script is in)
 """
@@ -13,7 +13,8 @@ import re
 import sys
 
 ORDER = {
-    "core": ["porthub", "synth", "tone", "midi", "library", "instrument", "select", "keyboard"],
+    "core": ["porthub", "synth", "tone", "midi", "library", "instrument", "history", "monitor",
+             "select", "keyboard"],
     "gui": ["kit", "dialogs", "editors", "toneedit", "library", "keyboard", "app"],
 }
 FORBIDDEN_ROOTS = {
@@ -43,12 +44,10 @@ def offence(source_parts, kind, name, target_parts):
     if target_parts[0] in FORBIDDEN_ROOTS[layer]:
         return f"{layer}/ includes {target_parts[0]}/"
     order = ORDER.get(layer)
-    if order is None or target_parts[0] != layer or len(source_parts) < 3:
+    if order is None or target_parts[0] != layer or len(source_parts) < 3 or len(target_parts) < 3:
         return None
-    mine, theirs = source_parts[1], target_parts[1] if len(target_parts) > 2 else None
-    if mine not in order:
-        return f"{layer}/{mine}/ is not in the layer order"
-    if theirs is not None and theirs in order and order.index(theirs) > order.index(mine):
+    mine, theirs = source_parts[1], target_parts[1]
+    if mine in order and theirs in order and order.index(theirs) > order.index(mine):
         return f"{layer}/{mine}/ includes {layer}/{theirs}/, which comes after it"
     return None
 
@@ -56,11 +55,14 @@ def offence(source_parts, kind, name, target_parts):
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     found = 0
+    unplaced = set()
     for layer in FORBIDDEN_ROOTS:
         for folder, _, files in sorted(os.walk(os.path.join(root, layer))):
             for file in sorted(f for f in files if f.endswith((".h", ".cpp"))):
                 source = os.path.join(folder, file)
                 source_parts = os.path.relpath(source, root).split(os.sep)
+                if layer in ORDER and len(source_parts) > 2 and source_parts[1] not in ORDER[layer]:
+                    unplaced.add(f"{layer}/{source_parts[1]}/")
                 with open(source, encoding="utf-8") as text:
                     for number, line in enumerate(text, 1):
                         match = INCLUDE.match(line)
@@ -72,8 +74,10 @@ def main():
                         if why:
                             found += 1
                             print(f"{'/'.join(source_parts)}:{number}: {line.strip()}  ({why})")
-    if found:
-        print(f"check-layers: {found} include(s) against the layers")
+    for folder in sorted(unplaced):
+        print(f"{folder}: a folder the layer order (ORDER in tools/check-layers.py) does not place")
+    if found or unplaced:
+        print(f"check-layers: {found} include(s) against the layers, {len(unplaced)} folder(s) unplaced")
         return 1
     return 0
 

@@ -20,7 +20,6 @@ CASES = [
     ("core/tone/ToneRecord.h", '"gui/kit/ParamSlider.h"', True),
     ("core/select/StoreLists.cpp", '"drivers/rtmidi/RtMidiSystem.h"', True),
     ("core/select/StoreLists.cpp", '"programs/varnock/Main.h"', True),
-    ("core/newfolder/Thing.h", '"core/synth/SynthMemory.h"', True),
     ("drivers/rtmidi/RtMidiSystem.cpp", '"core/midi/MidiLink.h"', False),
     ("drivers/rtmidi/RtMidiSystem.cpp", "<QObject>", True),
     ("drivers/rtmidi/RtMidiSystem.cpp", '"gui/kit/ParamSlider.h"', True),
@@ -63,6 +62,17 @@ class CheckLayersTest(unittest.TestCase):
         reported = {line.split("  (")[0] for line in output if "  (" in line}
         self.assertEqual(reported, expected)
         self.assertEqual(code, 1)
+
+    def test_a_folder_outside_the_order_is_reported_once(self):
+        with tempfile.TemporaryDirectory() as root:
+            list(build_tree(root, [("core/newfolder/A.h", "<vector>", False),
+                                   ("core/newfolder/B.h", '"core/newfolder/A.h"', False),
+                                   ("gui/kit/K.h", "<QWidget>", False)]))
+            code, output = run(root)
+        self.assertEqual(code, 1)
+        self.assertEqual([line for line in output if line.startswith("core/newfolder/:")],
+                         [output[0]])
+        self.assertEqual(len(output), 2)
 
     def test_clean_tree_passes_silently(self):
         clean = [case for case in CASES if not case[2]]
