@@ -18,10 +18,9 @@ cmake --build "$build_dir" -j "$(nproc)"
 tools/run-tidy.sh "$build_dir"
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600 -LE jack 2>&1 |
   tee "$build_dir/ctest.log"
-# The end-to-end tests over real JACK servers. Their client thread inside libjack
-# crashes now and then on a loaded machine (not yet traced to our code), so a
-# test is run up to three times before it counts as failed.
-ctest --test-dir "$build_dir" --output-on-failure --timeout 600 -L jack --repeat until-pass:3 2>&1 |
+# The end-to-end tests over real JACK servers, one at a time, each run once:
+# a crash or a failure counts.
+ctest --test-dir "$build_dir" --output-on-failure --timeout 600 -L jack 2>&1 |
   tee "$build_dir/ctest-jack.log"
 
 # Fuzz stage: every fuzz_* target with the sanitizers, a minute each in CI,

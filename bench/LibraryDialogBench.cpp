@@ -3,6 +3,8 @@
 // string list, and selected in the dialog, which lists it in its list box.
 
 #include <QApplication>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QListWidget>
 #include <QTemporaryDir>
 
@@ -64,9 +66,9 @@ void BM_CoreReaderLines(benchmark::State& state) {
     const std::string& path = LibraryPath();
     for (auto _ : state) {
         LibraryList library;
-        LibraryState libraryState{&library, 0, nullptr};
+        LibraryState libraryState;
         StringDisplayList display;
-        ReadLibraryFile(libraryState, &display, path);
+        ReadLibraryFile(library, libraryState, &display, path);
         benchmark::DoNotOptimize(display.lines.data());
     }
 }
@@ -75,14 +77,23 @@ BENCHMARK(BM_CoreReaderLines)->Unit(benchmark::kMillisecond);
 void BM_DialogSelectionListed(benchmark::State& state) {
     App();
     Session session(QString::fromStdString(LibraryPath() + ".ini"));
-    OpenLibraryDialog dialog(nullptr, session, nullptr);
+    OpenLibraryDialog dialog(nullptr, session.state, session.link, session.memory, nullptr);
     dialog.show();
     const QString path = QString::fromStdString(LibraryPath());
+    auto* files = dialog.FileDialog()->findChild<QListView*>("listView");
+    const auto* model = static_cast<const QFileSystemModel*>(files->model());
+    const QModelIndex file = model->index(path);
+    QItemSelectionModel* selection = files->selectionModel();
+    files->setFocus(); // a click in the list gives it the focus
     for (auto _ : state) {
-        // As the file list does on each selection.
-        emit dialog.FileDialog()->currentChanged(path);
+        // As a click in the file list does.
+        selection->clearSelection();
+        selection->select(file, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(dialog.Contents()->count());
+    }
+    if (dialog.Contents()->count() == 0) {
+        state.SkipWithError("the selection listed nothing");
     }
     state.counters["lines"] = dialog.Contents()->count();
 }

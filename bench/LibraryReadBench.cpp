@@ -82,7 +82,7 @@ std::size_t HeapInUse() {
     return mallinfo2().uordblks;
 }
 
-template <FileStatus (*Reader)(LibraryState&, DisplayList*, ByteSource&)>
+template <FileStatus (*Reader)(LibraryList&, LibraryState&, DisplayList*, ByteSource&)>
 void BM_Read(benchmark::State& state, LibraryFileType type) {
     const fs::path& path = BenchFile(type);
     const bool withDisplay = state.range(0) != 0;
@@ -92,9 +92,10 @@ void BM_Read(benchmark::State& state, LibraryFileType type) {
         const std::size_t before = HeapInUse();
         LibraryList library;
         StringDisplayList display;
-        LibraryState libraryState{&library, 0, nullptr};
+        LibraryState libraryState;
         FileByteSource file(path.string());
-        if (Reader(libraryState, withDisplay ? &display : nullptr, file) != FileStatus::Read) {
+        if (Reader(library, libraryState, withDisplay ? &display : nullptr, file) !=
+            FileStatus::Read) {
             state.SkipWithError("the bench file did not read");
         }
         entries = library.size();

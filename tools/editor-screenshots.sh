@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Pictures of the System, Patch and Timbre windows on the virtual D-10's
+# Pictures of the System, Patch, Timbre and Tone edit windows on the virtual D-10's
 # factory data, at 100% and 200% screen scale, under Xvfb.
 # Usage: tools/editor-screenshots.sh [output directory] (default: build/screenshots)
 set -euo pipefail

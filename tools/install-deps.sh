@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
-  librtmidi-dev jackd2
+  librtmidi-dev libjack-jackd2-dev jackd2
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-dejavu-core python3 python3-mido midicsv xvfb xauth
 )

@@ -4,7 +4,9 @@
 # runs them side by side for SECONDS each (default 10), seeded from the shared
 # test data when it is there. Fails when any of them finds a crash, a leak, a
 # hang or an allocation beyond the limit; the input that did it is kept in
-# BUILD/fuzz-artifacts/<target>/.
+# BUILD/fuzz-artifacts/<target>/. A target may bring its own libFuzzer flags,
+# one a line in tests/fuzz/<target>.options, and its own seeds in
+# tests/fuzz/seeds/<target>/, which then replace the shared test data.
 #
 #   tools/run-fuzz.sh [SECONDS]
 #   VARNOCK_FUZZ_BUILD_DIR (default build-fuzz), VARNOCK_FUZZ_SEEDS (default
@@ -34,6 +36,13 @@ else
   echo "run-fuzz: no seeds at $seeds, starting from empty corpora"
 fi
 
+# The targets' scratch files; a target ended by a crash or a kill cannot
+# clean up after itself.
+export TMPDIR="$(realpath -m "$build_dir")/fuzz-tmp"
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
+trap 'rm -rf "$TMPDIR"' EXIT
+
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
@@ -43,11 +52,19 @@ for t in "${targets[@]}"; do
   corpus="$build_dir/fuzz-corpus/$t"
   artifacts="$build_dir/fuzz-artifacts/$t"
   mkdir -p "$corpus" "$artifacts"
+  flags=()
+  if [ -f "tests/fuzz/$t.options" ]; then
+    mapfile -t flags < <(grep -v '^[[:space:]]*$' "tests/fuzz/$t.options")
+  fi
+  target_seeds=("${seed_dirs[@]}")
+  if [ -d "tests/fuzz/seeds/$t" ]; then
+    target_seeds=("tests/fuzz/seeds/$t")
+  fi
   # The fresh corpus comes first: libFuzzer writes only into the first folder,
-  # so the shared seeds stay untouched.
+  # so the seeds stay untouched.
   "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 \
-    -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "${seed_dirs[@]}" \
-    >"$build_dir/$t.log" 2>&1 &
+    -print_final_stats=1 -artifact_prefix="$artifacts/" "${flags[@]}" "$corpus" \
+    "${target_seeds[@]}" >"$build_dir/$t.log" 2>&1 &
   pids[$t]=$!
 done
 

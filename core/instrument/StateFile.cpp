@@ -1,16 +1,68 @@
 #include "core/instrument/StateFile.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/instrument/ExclusiveFrame.h"
+#include "core/instrument/ReplaceFile.h"
 #include "core/instrument/VirtualD10.h"
 #include "core/midi/SysExMessage.h"
 
 namespace varnock {
+namespace {
+
+constexpr const char* kLinkText = "a symbolic link";
+constexpr const char* kNotRegularText = "not a regular file";
+constexpr const char* kTooLargeText = "larger than any D-10 memory";
+constexpr const char* kNoDataText = "no D-10 data in it";
+constexpr const char* kCutShortText = "it ends inside a message";
+
+// Up to one byte past the cap, in case the file grows while it is read;
+// false on a read error.
+bool ReadCapped(int fd, std::vector<std::uint8_t>& bytes) {
+    constexpr std::size_t kChunk = 64 * 1024;
+    while (bytes.size() <= kMaxStateFileSize) {
+        const std::size_t got = bytes.size();
+        bytes.resize(got + kChunk);
+        const ssize_t n = ::read(fd, bytes.data() + got, kChunk);
+        bytes.resize(got + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        if (n < 0 && errno != EINTR) {
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+    }
+    return true;
+}
+
+// The whole file, or ReadError with the reason. Opened without following a
+// link and without blocking, so a FIFO or a device put there cannot stall
+// the start.
+FileStatus ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes,
+                           std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        why = errno == ELOOP ? kLinkText : std::strerror(errno);
+        return FileStatus::ReadError;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = kNotRegularText;
+    } else if (!ReadCapped(fd, bytes)) {
+        why = std::strerror(errno);
+    } else if (bytes.size() > kMaxStateFileSize) {
+        why = kTooLargeText;
+    }
+    ::close(fd);
+    return why.empty() ? FileStatus::Read : FileStatus::ReadError;
+}
+
+} // namespace
 
 std::vector<std::uint8_t> EncodeState(const VirtualD10& instrument) {
     MidiLink link;
@@ -59,37 +111,25 @@ FileStatus DecodeState(VirtualD10& instrument, std::span<const std::uint8_t> byt
 }
 
 bool SaveStateFile(const VirtualD10& instrument, const std::string& path) {
-    const std::vector<std::uint8_t> bytes = EncodeState(instrument);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        file.flush();
-        if (!file) {
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (!error) {
-        return true;
-    }
-    std::filesystem::remove(temporary, error);
-    return false;
+    return ReplaceFile(path, EncodeState(instrument)) == 0;
 }
 
-FileStatus LoadStateFile(VirtualD10& instrument, const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return FileStatus::ReadError;
+FileStatus LoadStateFile(VirtualD10& instrument, const std::string& path, std::string* why) {
+    std::string reason;
+    std::vector<std::uint8_t> bytes;
+    FileStatus status = ReadRegularFile(path, bytes, reason);
+    if (status == FileStatus::Read) {
+        const InstrumentMemory before = instrument.Memory();
+        status = DecodeState(instrument, bytes);
+        if (status != FileStatus::Read) {
+            instrument.Memory() = before;
+            reason = status == FileStatus::NotThisFormat ? kNoDataText : kCutShortText;
+        }
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                          std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        return FileStatus::ReadError;
+    if (why) {
+        *why = reason;
     }
-    return DecodeState(instrument, bytes);
+    return status;
 }
 
 } // namespace varnock

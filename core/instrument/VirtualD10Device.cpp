@@ -4,31 +4,101 @@
 
 namespace varnock {
 
+namespace {
+
+constexpr std::uint8_t kExclusiveStatus = 0xF0;
+
+bool IsExclusive(const std::vector<std::uint8_t>& message) {
+    return !message.empty() && message.front() == kExclusiveStatus;
+}
+
+std::uint64_t Total(const DropCount& dropped) {
+    return dropped.shortMessages + dropped.exclusive;
+}
+
+} // namespace
+
 VirtualD10Device::VirtualD10Device(const VirtualD10Options& options, WireTiming timing, Sink sink,
-                                   Log log)
+                                   Log log, DropLog dropLog)
     : instrument_(options), timing_(timing), sink_(std::move(sink)), log_(std::move(log)),
-      thread_([this] { Run(); }) {}
+      dropLog_(std::move(dropLog)), thread_([this] { Run(); }) {}
 
 VirtualD10Device::~VirtualD10Device() {
-    {
-        std::lock_guard lock(queueMutex_);
-        stopping_ = true;
-    }
-    queueChanged_.notify_all();
-    thread_.join();
+    Stop();
 }
 
 void VirtualD10Device::Post(std::vector<std::uint8_t> message) {
     {
         std::lock_guard lock(queueMutex_);
+        if (stopping_ || !Admit(message)) {
+            return;
+        }
+        Queued(message, true);
         queue_.push_back({std::move(message), std::chrono::steady_clock::now()});
     }
     queueChanged_.notify_all();
 }
 
+bool VirtualD10Device::Admit(const std::vector<std::uint8_t>& message) {
+    const std::size_t size = message.size();
+    if (!IsExclusive(message)) {
+        if (shortBytes_ + size > kShortQueueBytes || queuedBytes_ + size > kQueueBytes) {
+            ++dropped_.shortMessages;
+            return false;
+        }
+        return true;
+    }
+    if (queuedBytes_ - shortBytes_ + size > kQueueBytes) {
+        ++dropped_.exclusive;
+        return false;
+    }
+    for (auto it = queue_.begin(); queuedBytes_ + size > kQueueBytes && it != queue_.end();) {
+        if (IsExclusive(it->bytes)) {
+            ++it;
+            continue;
+        }
+        Queued(it->bytes, false);
+        ++dropped_.shortMessages;
+        it = queue_.erase(it);
+    }
+    return true;
+}
+
+// Keeps the byte counts of the queue as message goes in or out.
+void VirtualD10Device::Queued(const std::vector<std::uint8_t>& message, bool in) {
+    const std::size_t size = message.size();
+    queuedBytes_ = in ? queuedBytes_ + size : queuedBytes_ - size;
+    if (!IsExclusive(message)) {
+        shortBytes_ = in ? shortBytes_ + size : shortBytes_ - size;
+    }
+}
+
 void VirtualD10Device::WaitIdle() {
     std::unique_lock lock(queueMutex_);
     queueChanged_.wait(lock, [this] { return queue_.empty() && !busy_; });
+}
+
+void VirtualD10Device::Stop() {
+    {
+        std::lock_guard lock(queueMutex_);
+        if (stopping_) {
+            return;
+        }
+        stopping_ = true;
+    }
+    queueChanged_.notify_all();
+    thread_.join();
+    // The queue is this thread's alone now.
+    for (const Pending& pending : queue_) {
+        Take(pending, false);
+    }
+    queue_.clear();
+    queuedBytes_ = 0;
+    shortBytes_ = 0;
+    if (dropLog_ && Total(dropped_) != reportedDrops_) {
+        dropLog_(dropped_);
+    }
+    queueChanged_.notify_all();
 }
 
 std::chrono::microseconds VirtualD10Device::WireTime(std::size_t bytes) {
@@ -44,9 +114,15 @@ void VirtualD10Device::Run() {
         }
         const Pending pending = std::move(queue_.front());
         queue_.pop_front();
+        Queued(pending.bytes, false);
+        const DropCount dropped = dropped_;
         busy_ = true;
         lock.unlock();
-        Take(pending);
+        if (dropLog_ && Total(dropped) != reportedDrops_) {
+            reportedDrops_ = Total(dropped);
+            dropLog_(dropped);
+        }
+        Take(pending, true);
         lock.lock();
         busy_ = false;
         queueChanged_.notify_all();
@@ -58,14 +134,12 @@ bool VirtualD10Device::SleepUntil(TimePoint when) {
     return !queueChanged_.wait_until(lock, when, [this] { return stopping_; });
 }
 
-void VirtualD10Device::Take(const Pending& pending) {
+void VirtualD10Device::Take(const Pending& pending, bool live) {
     TimePoint received = pending.arrived;
-    if (timing_.enabled) {
+    if (live && timing_.enabled) {
         received = std::max(received, inputFree_) + WireTime(pending.bytes.size());
         inputFree_ = received;
-        if (!SleepUntil(received)) {
-            return;
-        }
+        live = SleepUntil(received);
     }
     taken_.fetch_add(1, std::memory_order_relaxed);
     if (log_) {
@@ -74,6 +148,9 @@ void VirtualD10Device::Take(const Pending& pending) {
     const std::vector<VirtualD10::Message> replies =
         With([&](VirtualD10& instrument) { return instrument.Receive(pending.bytes); });
     for (const VirtualD10::Message& reply : replies) {
+        if (!live) {
+            return;
+        }
         if (timing_.enabled) {
             const TimePoint start = std::max(received + timing_.replyLatency, outputFree_);
             outputFree_ = start + WireTime(reply.size());

@@ -18,6 +18,19 @@ namespace varnock {
 // A MIDI cable's pace: 10 bits a byte at 31,250 baud.
 constexpr std::chrono::microseconds kMidiByteTime{320};
 
+// What the device's input queue holds at most, in bytes: what a cable
+// carries in a sixth of a second for short messages, so that an answer
+// after a flood of notes still comes well within a request's time-out, and
+// a whole library sent at once, twice over, for everything.
+constexpr std::size_t kShortQueueBytes = 512;
+constexpr std::size_t kQueueBytes = 64 * 1024;
+
+// Messages dropped since the device was made, because the queue was full.
+struct DropCount {
+    std::uint64_t shortMessages = 0;
+    std::uint64_t exclusive = 0;
+};
+
 struct WireTiming {
     bool enabled = false;
     // From the last byte of a message in to the first byte of its answer out.
@@ -29,14 +42,20 @@ struct WireTiming {
 // through the sink on that thread, as a hardware device's would. With wire
 // timing a message counts as received once all its bytes could have come
 // in, and each answer is handed on once all its bytes could have gone out,
-// input and output lines each one byte at a time.
+// input and output lines each one byte at a time. Messages that arrive
+// faster than it takes them wait in a bounded queue; when it is full, short
+// messages are dropped before exclusive ones.
 class VirtualD10Device {
   public:
     using Sink = std::function<void(std::span<const std::uint8_t> message)>;
     // incoming true for what the instrument received, false for what it sent.
     using Log = std::function<void(bool incoming, std::span<const std::uint8_t> message)>;
+    // The totals so far: on the instrument's thread before it takes the
+    // next message after a drop, and in Stop for the last ones.
+    using DropLog = std::function<void(const DropCount& dropped)>;
 
-    VirtualD10Device(const VirtualD10Options& options, WireTiming timing, Sink sink, Log log = {});
+    VirtualD10Device(const VirtualD10Options& options, WireTiming timing, Sink sink, Log log = {},
+                     DropLog dropLog = {});
     ~VirtualD10Device();
     VirtualD10Device(const VirtualD10Device&) = delete;
     VirtualD10Device& operator=(const VirtualD10Device&) = delete;
@@ -44,6 +63,10 @@ class VirtualD10Device {
     void Post(std::vector<std::uint8_t> message);
     // Returns once every message posted so far has been answered.
     void WaitIdle();
+    // Takes what is still queued at once, without wire time and without
+    // answering, and ends the instrument's thread; later posts are ignored.
+    // The memory stays there for With.
+    void Stop();
 
     // Runs f on the instrument while no message is being taken (front panel,
     // state file).
@@ -63,7 +86,12 @@ class VirtualD10Device {
     };
 
     void Run();
-    void Take(const Pending& pending);
+    // live false: without wire time and without answers.
+    void Take(const Pending& pending, bool live);
+    // Makes room for message within the queue's bounds, short messages
+    // going first; false when message itself is to be dropped.
+    bool Admit(const std::vector<std::uint8_t>& message);
+    void Queued(const std::vector<std::uint8_t>& message, bool in);
     // false when the device is going away meanwhile.
     bool SleepUntil(TimePoint when);
     static std::chrono::microseconds WireTime(std::size_t bytes);
@@ -73,12 +101,17 @@ class VirtualD10Device {
     const WireTiming timing_;
     const Sink sink_;
     const Log log_;
+    const DropLog dropLog_;
     TimePoint inputFree_{};
     TimePoint outputFree_{};
 
     std::mutex queueMutex_;
     std::condition_variable queueChanged_;
     std::deque<Pending> queue_;
+    std::size_t queuedBytes_ = 0;
+    std::size_t shortBytes_ = 0;
+    DropCount dropped_;
+    std::uint64_t reportedDrops_ = 0;
     bool busy_ = false;
     bool stopping_ = false;
     std::atomic<std::uint32_t> taken_{0};

@@ -1,9 +1,5 @@
 #include "core/instrument/VirtualMidiSystem.h"
 
-#include <filesystem>
-
-#include "core/instrument/StateFile.h"
-
 namespace varnock {
 
 namespace {
@@ -24,29 +20,23 @@ std::size_t ShortLength(std::uint8_t status) {
 } // namespace
 
 VirtualMidiSystem::VirtualMidiSystem(const VirtualMidiOptions& options, Clock& clock)
-    : statePath_(options.statePath), pacer_(clock) {
+    : pacer_(clock) {
     pacer_.SetEnabled(options.timing.enabled);
     device_ = std::make_unique<VirtualD10Device>(
         options.instrument, options.timing,
         [this](std::span<const std::uint8_t> message) { Answer(message); });
-    if (!statePath_.empty() && std::filesystem::exists(statePath_)) {
-        device_->With(
-            [&](VirtualD10& instrument) { return LoadStateFile(instrument, statePath_); });
+    if (!options.statePath.empty()) {
+        state_ = std::make_unique<StateKeeper>(*device_, options.statePath, clock);
     }
 }
 
 VirtualMidiSystem::~VirtualMidiSystem() {
     device_->WaitIdle();
-    SaveState();
-    device_.reset(); // no answer may arrive while the input goes away
-}
-
-bool VirtualMidiSystem::SaveState() {
-    if (statePath_.empty()) {
-        return false;
+    if (state_) {
+        state_->Flush();
+        state_.reset();
     }
-    return device_->With(
-        [&](VirtualD10& instrument) { return SaveStateFile(instrument, statePath_); });
+    device_.reset(); // no answer may arrive while the input goes away
 }
 
 void VirtualMidiSystem::Answer(std::span<const std::uint8_t> message) {
@@ -146,7 +136,9 @@ int VirtualMidiSystem::CloseOutput(MidiHandle handle) {
     }
     outputOpen_ = false;
     pacer_.Forget();
-    SaveState();
+    if (state_) {
+        state_->Flush();
+    }
     return MidiError::kNoError;
 }
 

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/instrument/StateKeeper.h"
 #include "core/instrument/VirtualD10Device.h"
 #include "core/midi/MidiInputDriver.h"
 #include "core/midi/MidiSystem.h"
@@ -24,17 +25,18 @@ struct VirtualMidiOptions {
 // The built-in virtual D-10 as a MIDI system of one input and one output
 // device, both named "Virtual D-10". It answers through the same input path
 // as real hardware, from its own thread, so the program cannot tell the two
-// apart. With wire timing, sends count as playing for their wire time. The
-// memory is loaded from the state file when there is one, and saved when
-// the output closes and when the system goes away.
+// apart. With wire timing, sends count as playing for their wire time. With
+// a state file its StateKeeper loads the memory at start; it saves when the
+// output closes and when the system goes away, and after each change for as
+// long as the program polls it.
 class VirtualMidiSystem : public MidiSystem {
   public:
     VirtualMidiSystem(const VirtualMidiOptions& options, Clock& clock);
     ~VirtualMidiSystem() override;
 
     VirtualD10Device& Device() { return *device_; }
-    // false when the state file could not be written (or none is set).
-    bool SaveState();
+    // Null without a state file.
+    StateKeeper* State() { return state_.get(); }
 
     int InputCount() override { return 1; }
     int OutputCount() override { return 1; }
@@ -63,12 +65,12 @@ class VirtualMidiSystem : public MidiSystem {
     void Answer(std::span<const std::uint8_t> message);
     MidiInputDriver* Input(MidiHandle handle);
 
-    const std::string statePath_;
     WirePacer pacer_;
     std::mutex inputMutex_; // the instrument's thread delivers while the program opens and closes
     std::unique_ptr<MidiInputDriver> input_;
     bool outputOpen_ = false;
     std::unique_ptr<VirtualD10Device> device_;
+    std::unique_ptr<StateKeeper> state_;
 };
 
 } // namespace varnock

@@ -12,16 +12,12 @@ HookDecision Consumed(HookAction action) {
 }
 
 HookDecision PianoRowKey(const HookKeyEvent& key, int position) {
-    const int index = position + kPianoMapFirstKey;
-    switch (key.transition) {
-    case KeyTransition::Release:
-        return {.action = HookAction::PianoKeyUp, .consumed = true, .index = index};
-    case KeyTransition::FreshPress:
-        return {.action = HookAction::PianoKeyDown, .consumed = true, .index = index};
-    case KeyTransition::Repeat:
-        break;
+    if (key.transition != KeyTransition::FreshPress) {
+        return Consumed(HookAction::None);
     }
-    return Consumed(HookAction::None);
+    return {.action = HookAction::PianoKeyDown,
+            .consumed = true,
+            .index = position + kPianoMapFirstKey};
 }
 
 HookDecision CommandKey(const HookKeyEvent& key) {

@@ -31,7 +31,6 @@ enum class HookAction {
     MoveFocus, // backward when HookDecision::backward
     OpenHelp,
     PianoKeyDown, // index: the hook index of the piano key
-    PianoKeyUp,
     ResetKeyboard,
     OctaveDown,
     OctaveUp,
@@ -52,7 +51,9 @@ struct HookDecision {
 
 // What the application's key hook does with one key event before any window
 // sees it: F1 and Tab everywhere, and, while the piano keys are enabled, the
-// piano row (by scan code, not without Alt), Escape and F5 to F8.
+// piano row (by scan code, not with Alt), Escape and F5 to F8. The release
+// of a piano-row key is consumed here; the record of the keys down ends the
+// note its press began.
 HookDecision DecideHookKey(const HookKeyEvent& key, std::uint32_t helpContext,
                            bool keyboardEnabled);
 

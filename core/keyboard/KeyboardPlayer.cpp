@@ -77,14 +77,19 @@ void KeyboardPlayer::SetUp() {
 
 void KeyboardPlayer::KeyPressed(int key) {
     if (ValidKey(key)) {
+        sounding_[static_cast<std::size_t>(key)] = channels_;
         SendOnActive(kNoteOn, kLowestPianoNote + key, velocity_);
     }
 }
 
+// A key that is not sounding (a reset releases them all) ends on the active slots.
 void KeyboardPlayer::KeyReleased(int key) {
-    if (ValidKey(key)) {
-        SendOnActive(kNoteOff, kLowestPianoNote + key, 0);
+    if (!ValidKey(key)) {
+        return;
     }
+    std::optional<Channels>& sounding = sounding_[static_cast<std::size_t>(key)];
+    SendOn(sounding.value_or(channels_), kNoteOff, kLowestPianoNote + key, 0);
+    sounding.reset();
 }
 
 int KeyboardPlayer::Scroll(KeyboardBar bar, int code, int thumbPosition) {
@@ -135,7 +140,7 @@ void KeyboardPlayer::SelectorNext(int slot) {
 
 int KeyboardPlayer::HookKey(int index) const {
     const int key = index + octaveOffset_;
-    return ValidKey(key) ? key : -1;
+    return ValidKey(key) ? key : kNoPianoKey;
 }
 
 void KeyboardPlayer::LowerOctave() {
@@ -163,7 +168,12 @@ int KeyboardPlayer::Value(KeyboardBar bar) const {
 }
 
 void KeyboardPlayer::SendOnActive(std::uint8_t status, int data1, int data2) const {
-    for (std::uint8_t channel : channels_) {
+    SendOn(channels_, status, data1, data2);
+}
+
+void KeyboardPlayer::SendOn(const Channels& channels, std::uint8_t status, int data1,
+                            int data2) const {
+    for (std::uint8_t channel : channels) {
         if (channel < kChannelOff) {
             SendTo(channel, status, data1, data2);
         }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace varnock {
 
@@ -9,6 +10,8 @@ struct MidiLink;
 
 constexpr int kPianoKeyCount = 61;
 constexpr int kLowestPianoNote = 36; // key 0; key 60 plays note 96
+// A computer key that reaches beyond the keyboard reaches this.
+constexpr int kNoPianoKey = -1;
 // A channel slot holding this plays nothing.
 constexpr std::uint8_t kChannelOff = 16;
 constexpr int kChannelSlotA = 0;
@@ -39,8 +42,9 @@ constexpr int kEndScroll = 8;
 
 // What the on-screen keyboard plays: every note, controller and reset goes
 // out at once as one short message on each active channel slot, A before B,
-// and nothing is reported when the output is not open. It never touches the
-// memory image. The channels and velocity last for the run; modulation,
+// and nothing is reported when the output is not open. A note ends on the
+// channels it began on, whatever the slots hold by then. It never touches
+// the memory image. The channels and velocity last for the run; modulation,
 // pitch bend and octave offset belong to the keyboard window.
 class KeyboardPlayer {
   public:
@@ -63,7 +67,7 @@ class KeyboardPlayer {
     void SelectorNext(int slot);
     int Channel(int slot) const { return channels_[static_cast<std::size_t>(slot)]; }
 
-    // The piano key a computer key at hook index reaches, or -1 beyond the keyboard.
+    // The piano key a computer key at hook index reaches, or kNoPianoKey.
     int HookKey(int index) const;
     void LowerOctave();
     void RaiseOctave();
@@ -72,11 +76,16 @@ class KeyboardPlayer {
     int Value(KeyboardBar bar) const;
 
   private:
+    using Channels = std::array<std::uint8_t, 2>;
+
     void SendOnActive(std::uint8_t status, int data1, int data2) const;
+    void SendOn(const Channels& channels, std::uint8_t status, int data1, int data2) const;
     void SendTo(int channel, std::uint8_t status, int data1, int data2) const;
 
     const MidiLink& link_;
-    std::array<std::uint8_t, 2> channels_{0, kChannelOff};
+    Channels channels_{0, kChannelOff};
+    // The slots each sounding key's note-on went out on.
+    std::array<std::optional<Channels>, kPianoKeyCount> sounding_{};
     int velocity_ = 100;
     int modulation_ = 0;
     int pitchBend_ = kPitchBendCentre;

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/library/TemporaryFiles.h"
+
 namespace varnock {
 namespace {
 
@@ -30,15 +32,42 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, off_t offset, 
     return true;
 }
 
-// The mode the new file gets: the old file's, or what a plain create would give.
-mode_t TargetMode(const std::string& target) {
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) {
-        return old.st_mode & 07777;
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinks = 40;
+
+// The file a chain of symbolic links ends at (the path itself when it is no
+// link), so the save replaces that file and the links stay as they are.
+bool FinalTarget(std::filesystem::path& path, int& error) {
+    for (int hops = 0; hops < kMaxLinks; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
+            return true;
+        }
+        const std::filesystem::path to = std::filesystem::read_symlink(path, ec);
+        if (ec) {
+            error = ec.value();
+            return false;
+        }
+        path = to.is_absolute() ? to : path.parent_path() / to;
     }
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    error = ELOOP;
+    return false;
+}
+
+// The new file gets the old one's mode and, as far as we may give it, its
+// owner; without an old file, what a plain create would give.
+bool KeepModeAndOwner(int fd, const std::string& target) {
+    struct stat old {};
+    if (::stat(target.c_str(), &old) != 0) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return ::fchmod(fd, 0666 & ~mask) == 0;
+    }
+    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0 && errno != EPERM) {
+        return false;
+    }
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
@@ -58,17 +87,20 @@ AtomicFileSink::~AtomicFileSink() {
 }
 
 bool AtomicFileSink::Open() {
-    const std::filesystem::path target(target_);
+    std::filesystem::path target(target_);
+    if (!FinalTarget(target, error_)) {
+        return false;
+    }
+    target_ = target.string();
     std::filesystem::path temp =
         target.parent_path() / ("." + target.filename().string() + ".XXXXXX");
     std::string pattern = temp.string();
-    fd_ = ::mkstemp(pattern.data());
+    fd_ = CreateTemporaryFile(pattern);
     if (fd_ < 0) {
         error_ = errno;
         return false;
     }
     temp_ = pattern;
-    buffer_.reserve(kBufferSize);
     return true;
 }
 
@@ -79,42 +111,29 @@ bool AtomicFileSink::Fail() {
     return false;
 }
 
-bool AtomicFileSink::Flush() {
-    if (buffer_.empty()) {
-        return true;
-    }
-    bool ok = WriteAll(fd_, buffer_.data(), buffer_.size(), 0, false);
-    buffer_.clear();
-    return ok || Fail();
-}
-
 bool AtomicFileSink::Write(const std::uint8_t* data, std::size_t size) {
     if (fd_ < 0 || error_ != 0) {
         return false;
     }
+    if (!WriteAll(fd_, data, size, 0, false)) {
+        return Fail();
+    }
     position_ += size;
-    if (buffer_.size() + size > kBufferSize && !Flush()) {
-        return false;
-    }
-    if (size >= kBufferSize) {
-        return WriteAll(fd_, data, size, 0, false) || Fail();
-    }
-    buffer_.insert(buffer_.end(), data, data + size);
     return true;
 }
 
 bool AtomicFileSink::WriteAt(std::uint64_t position, const std::uint8_t* data, std::size_t size) {
-    if (fd_ < 0 || error_ != 0 || position + size > position_ || !Flush()) {
+    if (fd_ < 0 || error_ != 0 || position + size > position_) {
         return false;
     }
     return WriteAll(fd_, data, size, static_cast<off_t>(position), true) || Fail();
 }
 
 bool AtomicFileSink::Commit() {
-    if (fd_ < 0 || error_ != 0 || !Flush()) {
+    if (fd_ < 0 || error_ != 0) {
         return false;
     }
-    if (::fchmod(fd_, TargetMode(target_)) != 0 || ::fsync(fd_) != 0) {
+    if (!KeepModeAndOwner(fd_, target_) || ::fsync(fd_) != 0) {
         return Fail();
     }
     int fd = fd_;
@@ -129,6 +148,7 @@ bool AtomicFileSink::Commit() {
         Discard();
         return false;
     }
+    ForgetTemporaryFile(temp_);
     temp_.clear();
     SyncFolder(std::filesystem::path(target_).parent_path());
     return true;
@@ -141,6 +161,7 @@ void AtomicFileSink::Discard() {
     }
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
+        ForgetTemporaryFile(temp_);
         temp_.clear();
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "core/library/ByteSink.h"
 
@@ -9,9 +8,18 @@ namespace varnock {
 
 // Writes a file so that it appears whole or not at all: the bytes go to a
 // temporary file in the target's folder, which replaces the target only on
-// Commit, after every write, the flush and fsync succeeded. Until then an
-// existing target keeps its old contents; the temporary file is removed
-// when the sink is destroyed uncommitted.
+// Commit, after every write and the fsync succeeded. Until then an existing
+// target keeps its old contents; the temporary file is removed when the sink
+// is destroyed uncommitted. Nothing is buffered: a save asks the instrument
+// for one block at a time, and a full disk must end it at the first block
+// that does not fit, not after every request was made.
+//
+// A target reached through symbolic links is the file at their end: the
+// temporary file is made beside it, it is replaced with its mode and owner
+// kept, and the links stay. A hard-linked target is replaced like any other,
+// so its other names keep the old contents: writing in place would share
+// the new file, but a full disk or a signal half-way would then destroy the
+// only good copy.
 class AtomicFileSink : public ByteSink {
   public:
     explicit AtomicFileSink(std::string target);
@@ -36,17 +44,13 @@ class AtomicFileSink : public ByteSink {
     const std::string& TemporaryPath() const { return temp_; }
 
   private:
-    bool Flush();
     bool Fail();
-
-    static constexpr std::size_t kBufferSize = 64 * 1024;
 
     std::string target_;
     std::string temp_;
     int fd_ = -1;
     std::uint64_t position_ = 0;
     int error_ = 0;
-    std::vector<std::uint8_t> buffer_;
 };
 
 } // namespace varnock

@@ -6,7 +6,6 @@
 
 #include "core/library/DisplayList.h"
 #include "core/library/LibraryList.h"
-#include "core/library/LibraryState.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
@@ -136,10 +135,10 @@ std::int16_t DataSetKind(SynthAddress address) {
     return area ? area->kind : OtherKind;
 }
 
-std::int16_t ClassifyDataSet(LibraryState& state, DisplayList* display, SynthAddress address,
-                             std::uint32_t length, const std::uint8_t* data) {
-    if (!StoreEntry(*state.currentLibrary, address, length, data)) {
-        ShowOutOfMemory(state.prompter, address);
+std::int16_t ClassifyDataSet(LibraryList& library, Prompter* prompter, DisplayList* display,
+                             SynthAddress address, std::uint32_t length, const std::uint8_t* data) {
+    if (!StoreEntry(library, address, length, data)) {
+        ShowOutOfMemory(prompter, address);
         return kClassifyOutOfMemory;
     }
     const Area* area = FindArea(address);

@@ -7,7 +7,8 @@
 namespace varnock {
 
 class DisplayList;
-struct LibraryState;
+class LibraryList;
+class Prompter;
 
 // The kind of a data set at an address outside the areas the program knows:
 // every ReadFlags bit, so loading it re-reads the whole image.
@@ -19,10 +20,10 @@ constexpr const char* kOutOfMemoryText = "Out of memory at message at 0x%lx";
 // The ReadFlags bit of the area an address lies in, or OtherKind.
 std::int16_t DataSetKind(SynthAddress address);
 
-// Stores a copy of the data set in state.currentLibrary, describes it in one
-// line of display (if given) and returns its kind; kClassifyOutOfMemory
-// (after the box) when there was no memory for it.
-std::int16_t ClassifyDataSet(LibraryState& state, DisplayList* display, SynthAddress address,
-                             std::uint32_t length, const std::uint8_t* data);
+// Appends a copy of the data set to library, describes it in one line of
+// display (if given) and returns its kind; kClassifyOutOfMemory (after the
+// prompter's box, if any) when there was no memory for it.
+std::int16_t ClassifyDataSet(LibraryList& library, Prompter* prompter, DisplayList* display,
+                             SynthAddress address, std::uint32_t length, const std::uint8_t* data);
 
 } // namespace varnock

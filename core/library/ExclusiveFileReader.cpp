@@ -32,7 +32,8 @@ FileStatus EndStatus(const ByteSource& file) {
 
 } // namespace
 
-FileStatus ReadExclusiveFile(LibraryState& state, DisplayList* display, ByteSource& file) {
+FileStatus ReadExclusiveFile(LibraryList& library, LibraryState& state, DisplayList* display,
+                             ByteSource& file) {
     state.loadedKinds = 0;
     std::uint8_t header[kHeaderSize];
     std::uint8_t body[kMaxBody];
@@ -64,7 +65,8 @@ FileStatus ReadExclusiveFile(LibraryState& state, DisplayList* display, ByteSour
             continue;
         }
         // The last kept byte stands for the checksum, which is not verified.
-        std::int16_t kind = ClassifyDataSet(state, display, HeaderAddress(header), kept - 1, body);
+        std::int16_t kind = ClassifyDataSet(library, state.prompter, display, HeaderAddress(header),
+                                            kept - 1, body);
         if (kind > 0) {
             state.loadedKinds |= static_cast<std::uint16_t>(kind);
         }

@@ -15,18 +15,24 @@
 namespace varnock {
 namespace {
 
-void ShowSaveError(Prompter* prompter, int error) {
-    if (prompter == nullptr) {
+// The box at the end of a save: the error, or the blocks the file lacks.
+void ShowSaveEnd(Prompter* prompter, const SaveOutcome& outcome) {
+    if (prompter == nullptr || (outcome.error == kSaveDone && outcome.skipped == 0)) {
         return;
     }
-    char text[48];
-    std::snprintf(text, sizeof text, kSaveErrorText, error);
+    char text[64];
+    if (outcome.error != kSaveDone) {
+        std::snprintf(text, sizeof text, kSaveErrorText, outcome.error);
+    } else {
+        std::snprintf(text, sizeof text, kPartialSaveText, outcome.skipped,
+                      outcome.written + outcome.skipped);
+    }
     prompter->Show({text, kProgramCaption, PromptIcon::Exclamation, PromptButtons::Ok});
 }
 
 int WriteFile(const MidiLink& link, AtomicFileSink& sink, LibraryFileType type,
               std::string_view comment, std::uint32_t saveSelection, LibraryProgress* progress,
-              SaveOutcome& outcome) {
+              MissingBlocks missing, SaveOutcome& outcome) {
     if (!sink.Open()) {
         return kSaveCannotCreate;
     }
@@ -34,7 +40,7 @@ int WriteFile(const MidiLink& link, AtomicFileSink& sink, LibraryFileType type,
     if (!writer->Begin(comment.substr(0, kMaxSaveComment))) {
         return kSaveWriteFailed;
     }
-    outcome = SaveLibraryBlocks(link, saveSelection, *writer, progress);
+    outcome = SaveLibraryBlocks(link, saveSelection, *writer, progress, missing);
     if (outcome.error != kSaveDone) {
         return outcome.error;
     }
@@ -47,7 +53,8 @@ int WriteFile(const MidiLink& link, AtomicFileSink& sink, LibraryFileType type,
 } // namespace
 
 SaveOutcome SaveLibraryBlocks(const MidiLink& link, std::uint32_t saveSelection,
-                              LibraryWriter& writer, LibraryProgress* progress) {
+                              LibraryWriter& writer, LibraryProgress* progress,
+                              MissingBlocks missing) {
     const std::vector<SaveBlock> blocks = SaveBlocks(saveSelection);
     const int total = static_cast<int>(blocks.size());
     SaveOutcome outcome;
@@ -60,6 +67,10 @@ SaveOutcome SaveLibraryBlocks(const MidiLink& link, std::uint32_t saveSelection,
         if (RequestData(link, block.address, block.size, answer, TimeoutBox::RetryCancel, true) !=
             RequestStatus::Done) {
             ++outcome.skipped;
+            if (missing == MissingBlocks::EndSave) {
+                outcome.error = kSaveBlockMissing;
+                return outcome;
+            }
             continue;
         }
         if (writer.WriteBlock(answer, block.size + SysExMessage::kDataOverhead) != kBlockWritten) {
@@ -76,15 +87,16 @@ SaveOutcome SaveLibraryBlocks(const MidiLink& link, std::uint32_t saveSelection,
 
 SaveOutcome SaveLibraryFile(const MidiLink& link, const std::string& path, LibraryFileType type,
                             std::string_view comment, std::uint32_t saveSelection,
-                            LibraryProgress* progress) {
+                            LibraryProgress* progress, MissingBlocks missing) {
     BusyCursorScope cursor(link.busyCursor, CursorShape::Wait);
     AtomicFileSink sink(path);
     SaveOutcome outcome;
-    outcome.error = WriteFile(link, sink, type, comment, saveSelection, progress, outcome);
+    outcome.error = WriteFile(link, sink, type, comment, saveSelection, progress, missing, outcome);
     if (outcome.error != kSaveDone) {
+        outcome.systemError = sink.Error();
         sink.Discard();
-        ShowSaveError(link.prompter, outcome.error);
     }
+    ShowSaveEnd(link.prompter, outcome);
     return outcome;
 }
 

@@ -22,25 +22,40 @@ constexpr int kSaveCannotCreate = -1;
 constexpr int kSaveWriteFailed = 1;
 // The instrument answered none of the requests: the old file stays.
 constexpr int kSaveNothingReceived = 2;
+// A block got no answer and the save was not to go on without it.
+constexpr int kSaveBlockMissing = 3;
+
+// The box after a save that left blocks out: the file lacks them.
+constexpr const char* kPartialSaveText = "Library saved without %d of %d blocks (no answer)";
+
+// What a save does with a block whose request was cancelled: the dialog
+// leaves it out and saves the rest; a script must not take a partial file
+// for a whole one unless it asked for that.
+enum class MissingBlocks { LeaveOut, EndSave };
 
 struct SaveOutcome {
     int error = kSaveDone;
-    int written = 0; // blocks the instrument answered and that were written
-    int skipped = 0; // blocks left out after the user cancelled their request
+    int written = 0;     // blocks the instrument answered and that were written
+    int skipped = 0;     // blocks left out after the user cancelled their request
+    int systemError = 0; // errno of the file operation that failed, 0 when none
 };
 
 // Asks the instrument for every block of the selection (Retry/Cancel on a
 // time-out, raw answers) and hands each answer to writer. A cancelled block
-// is left out; a failed write ends the save with kSaveWriteFailed.
+// is left out, or ends the save with kSaveBlockMissing; a failed write ends
+// the save with kSaveWriteFailed.
 SaveOutcome SaveLibraryBlocks(const MidiLink& link, std::uint32_t saveSelection,
-                              LibraryWriter& writer, LibraryProgress* progress = nullptr);
+                              LibraryWriter& writer, LibraryProgress* progress = nullptr,
+                              MissingBlocks missing = MissingBlocks::LeaveOut);
 
 // The whole save into the file at path, which is replaced only when the save
-// succeeded, so a failed one keeps the old file. Shows the save error box
-// through link.prompter on failure, with the wait cursor meanwhile.
+// succeeded, so a failed one keeps the old file. Shows through link.prompter
+// the save error box on failure, or the partial-save box when blocks were
+// left out, with the wait cursor meanwhile.
 SaveOutcome SaveLibraryFile(const MidiLink& link, const std::string& path, LibraryFileType type,
                             std::string_view comment, std::uint32_t saveSelection,
-                            LibraryProgress* progress = nullptr);
+                            LibraryProgress* progress = nullptr,
+                            MissingBlocks missing = MissingBlocks::LeaveOut);
 
 // False, after the "Nothing selected!" box, when the selection is empty.
 bool CheckSaveSelection(Prompter& prompter, std::uint32_t saveSelection, void* owner = nullptr);

@@ -50,9 +50,9 @@ int DataBytes(int status) {
 
 class TrackReader {
   public:
-    TrackReader(LibraryState& state, DisplayList* display, ByteSource& file,
+    TrackReader(LibraryList& library, LibraryState& state, DisplayList* display, ByteSource& file,
                 std::vector<std::uint8_t>& buffer)
-        : state_(state), display_(display), file_(file), buffer_(buffer) {}
+        : library_(library), state_(state), display_(display), file_(file), buffer_(buffer) {}
 
     FileStatus Read() {
         std::uint8_t length[4];
@@ -105,8 +105,8 @@ class TrackReader {
         if (file_.Read(buffer_.data(), body) == body) {
             const SynthAddress address = static_cast<SynthAddress>(header[4]) << 16 |
                                          static_cast<SynthAddress>(header[5]) << 8 | header[6];
-            std::int16_t kind =
-                ClassifyDataSet(state_, display_, address, body - 1, buffer_.data());
+            std::int16_t kind = ClassifyDataSet(library_, state_.prompter, display_, address,
+                                                body - 1, buffer_.data());
             state_.loadedKinds |= static_cast<std::uint16_t>(kind);
         }
         file_.Skip(1);
@@ -165,6 +165,7 @@ class TrackReader {
         file_.Skip(static_cast<std::uint64_t>(dataBytes));
     }
 
+    LibraryList& library_;
     LibraryState& state_;
     DisplayList* display_;
     ByteSource& file_;
@@ -187,12 +188,14 @@ std::uint32_t ReadVarLen(ByteSource& file) {
     return value;
 }
 
-FileStatus ReadMidiTrack(LibraryState& state, DisplayList* display, ByteSource& file) {
+FileStatus ReadMidiTrack(LibraryList& library, LibraryState& state, DisplayList* display,
+                         ByteSource& file) {
     std::vector<std::uint8_t> buffer;
-    return TrackReader(state, display, file, buffer).Read();
+    return TrackReader(library, state, display, file, buffer).Read();
 }
 
-FileStatus ReadMidiFile(LibraryState& state, DisplayList* display, ByteSource& file) {
+FileStatus ReadMidiFile(LibraryList& library, LibraryState& state, DisplayList* display,
+                        ByteSource& file) {
     state.loadedKinds = 0;
     if (!file.Rewind() || file.Failed()) {
         return FileStatus::ReadError;
@@ -210,7 +213,7 @@ FileStatus ReadMidiFile(LibraryState& state, DisplayList* display, ByteSource& f
     std::vector<std::uint8_t> buffer;
     const std::uint32_t tracks = BigEndian(count, 2);
     for (std::uint32_t t = 0; t < tracks; ++t) {
-        if (TrackReader(state, display, file, buffer).Read() == FileStatus::ReadError) {
+        if (TrackReader(library, state, display, file, buffer).Read() == FileStatus::ReadError) {
             return FileStatus::ReadError;
         }
     }

@@ -8,6 +8,7 @@ namespace varnock {
 
 class ByteSource;
 class DisplayList;
+class LibraryList;
 struct LibraryState;
 
 // What the reader and the writer of Standard MIDI Files share.
@@ -37,12 +38,14 @@ constexpr std::uint32_t kMaxDataLength = 0xFFFF;
 } // namespace MidiFile
 
 // Walks the tracks from the start of the file, whatever its position:
-// classifies every D-10 data set and shows each text event as a quoted line.
-FileStatus ReadMidiFile(LibraryState& state, DisplayList* display, ByteSource& file);
+// classifies every D-10 data set into library and shows each text event as a quoted line.
+FileStatus ReadMidiFile(LibraryList& library, LibraryState& state, DisplayList* display,
+                        ByteSource& file);
 
 // One track chunk from the current position: Read at its end-of-track event,
 // ReadError when the data ends first.
-FileStatus ReadMidiTrack(LibraryState& state, DisplayList* display, ByteSource& file);
+FileStatus ReadMidiTrack(LibraryList& library, LibraryState& state, DisplayList* display,
+                         ByteSource& file);
 
 // A variable-length number; ends early at the end of the data.
 std::uint32_t ReadVarLen(ByteSource& file);

@@ -1,6 +1,7 @@
 #include "core/library/MidiFileWriter.h"
 
 #include <array>
+#include <vector>
 
 #include "core/library/ByteSink.h"
 #include "core/library/MidiFileReader.h"
@@ -25,13 +26,8 @@ bool WriteTag(ByteSink& file, const char* tag) {
     return file.Write(reinterpret_cast<const std::uint8_t*>(tag), kTagSize);
 }
 
-bool WriteByte(ByteSink& file, std::uint8_t byte) {
-    return file.Write(&byte, 1);
-}
-
-} // namespace
-
-bool WriteVarLen(ByteSink& file, std::uint32_t value) {
+// value below 2^28, 7 bits a byte, most significant group first.
+bool AppendVarLen(std::vector<std::uint8_t>& out, std::uint32_t value) {
     if (value > kMaxVarLen) {
         return false;
     }
@@ -41,7 +37,15 @@ bool WriteVarLen(ByteSink& file, std::uint32_t value) {
     while ((value >>= 7) != 0) {
         bytes[--n] = static_cast<std::uint8_t>(0x80 | (value & 0x7F));
     }
-    return file.Write(bytes + n, static_cast<std::size_t>(4 - n));
+    out.insert(out.end(), bytes + n, bytes + 4);
+    return true;
+}
+
+} // namespace
+
+bool WriteVarLen(ByteSink& file, std::uint32_t value) {
+    std::vector<std::uint8_t> bytes;
+    return AppendVarLen(bytes, value) && file.Write(bytes.data(), bytes.size());
 }
 
 bool WriteMetaText(ByteSink& file, std::string_view text, std::uint8_t type) {
@@ -69,11 +73,14 @@ bool MidiFileWriter::Begin(std::string_view comment) {
     return comment.empty() || WriteMetaText(sink_, comment, kMetaTrackName);
 }
 
+// The event goes out in one write, so a block is in the file whole or not at all.
 int MidiFileWriter::WriteBlock(const std::uint8_t* message, int length) {
-    const bool ok = WriteByte(sink_, kDeltaZero) && WriteByte(sink_, message[0]) &&
-                    WriteVarLen(sink_, static_cast<std::uint32_t>(length - 1)) &&
-                    sink_.Write(message + 1, static_cast<std::size_t>(length - 1));
-    return ok ? kBlockWritten : kBlockWriteFailed;
+    event_.assign({kDeltaZero, message[0]});
+    if (!AppendVarLen(event_, static_cast<std::uint32_t>(length - 1))) {
+        return kBlockWriteFailed;
+    }
+    event_.insert(event_.end(), message + 1, message + length);
+    return sink_.Write(event_.data(), event_.size()) ? kBlockWritten : kBlockWriteFailed;
 }
 
 bool MidiFileWriter::Finish() {

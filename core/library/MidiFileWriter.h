@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/library/LibraryWriter.h"
 
@@ -35,6 +36,7 @@ class MidiFileWriter : public LibraryWriter {
   private:
     ByteSink& sink_;
     std::uint64_t trackLengthAt_ = 0;
+    std::vector<std::uint8_t> event_;
 };
 
 } // namespace varnock

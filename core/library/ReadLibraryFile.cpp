@@ -6,14 +6,20 @@
 
 namespace varnock {
 
-FileStatus ReadLibraryFile(LibraryState& state, DisplayList* display, const std::string& path) {
+FileStatus ReadLibraryFile(LibraryList& library, LibraryState& state, DisplayList* display,
+                           const std::string& path) {
     FileByteSource file(path);
     if (!file.IsOpen()) {
         return FileStatus::ReadError;
     }
-    FileStatus status = ReadExclusiveFile(state, display, file);
+    return ReadLibraryFile(library, state, display, file);
+}
+
+FileStatus ReadLibraryFile(LibraryList& library, LibraryState& state, DisplayList* display,
+                           ByteSource& source) {
+    FileStatus status = ReadExclusiveFile(library, state, display, source);
     if (status != FileStatus::Read) {
-        status = ReadMidiFile(state, display, file);
+        status = ReadMidiFile(library, state, display, source);
     }
     return status;
 }

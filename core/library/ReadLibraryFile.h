@@ -6,7 +6,9 @@
 
 namespace varnock {
 
+class ByteSource;
 class DisplayList;
+class LibraryList;
 struct LibraryState;
 
 // What a caller tells the user when a library file could not be read.
@@ -14,10 +16,15 @@ constexpr const char* kReadErrorText = "Read error";
 constexpr const char* kUnknownFormatText = "Unknown format";
 constexpr const char* kLibraryNotOpenedCaption = "Library Not Opened";
 
-// Reads a library file as the Open Library dialog does: as an exclusive-message
-// file first, and as a Standard MIDI File when it is not one. ReadError when
-// the file does not open. The library is not emptied first.
-FileStatus ReadLibraryFile(LibraryState& state, DisplayList* display, const std::string& path);
+// Reads a library file into library as the Open Library dialog does: as an
+// exclusive-message file first, and as a Standard MIDI File when it is not
+// one. ReadError when the file does not open. The library is not emptied
+// first.
+FileStatus ReadLibraryFile(LibraryList& library, LibraryState& state, DisplayList* display,
+                           const std::string& path);
+// The same on bytes from elsewhere (the fuzzers read from memory).
+FileStatus ReadLibraryFile(LibraryList& library, LibraryState& state, DisplayList* display,
+                           ByteSource& source);
 
 // kReadErrorText for ReadError, kUnknownFormatText for NotThisFormat, "" for Read.
 const char* FileStatusText(FileStatus status);

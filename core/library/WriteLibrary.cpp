@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/library/ByteSink.h"
+#include "core/library/ExclusiveFileReader.h"
 #include "core/library/LibraryList.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/SysExMessage.h"
@@ -12,9 +13,21 @@
 namespace varnock {
 namespace {
 
-bool FitsAMessage(const LibraryEntry& entry) {
-    return std::all_of(entry.data.get(), entry.data.get() + entry.length,
-                       [](std::uint8_t b) { return b < 0x80; });
+// Three 7-bit bytes, as a message carries them.
+constexpr SynthAddress kSevenBitAddress = 0x7F7F7F;
+
+std::optional<LeftOutReason> WhyNotWritable(const LibraryEntry& entry, LibraryFileType type) {
+    if ((entry.address & ~kSevenBitAddress) != 0) {
+        return LeftOutReason::AddressAbove7F;
+    }
+    if (type == LibraryFileType::Exclusive && entry.length > ExclusiveFile::kMaxDataLength) {
+        return LeftOutReason::TooLongForSyx;
+    }
+    if (!std::all_of(entry.data.get(), entry.data.get() + entry.length,
+                     [](std::uint8_t b) { return b < 0x80; })) {
+        return LeftOutReason::DataAbove7F;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -28,8 +41,8 @@ WriteLibraryResult WriteLibrary(const LibraryList& library, std::uint8_t deviceI
     std::vector<std::uint8_t> message;
     result.ok = writer->Begin(comment);
     for (auto entry = library.begin(); result.ok && entry != library.end(); ++entry) {
-        if (!FitsAMessage(*entry)) {
-            result.skipped.push_back(entry->address);
+        if (const auto reason = WhyNotWritable(*entry, type)) {
+            result.skipped.push_back({entry->address, entry->length, *reason});
             continue;
         }
         message.resize(entry->length + static_cast<std::size_t>(SysExMessage::kDataOverhead));

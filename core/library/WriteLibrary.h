@@ -14,15 +14,29 @@ namespace varnock {
 class ByteSink;
 class LibraryList;
 
+// Why a data set could not be written as it was read.
+enum class LeftOutReason {
+    DataAbove7F,    // such a byte would end or break the message
+    AddressAbove7F, // the encoder would carry it into the next byte: another address
+    TooLongForSyx,  // an exclusive file reads back only the first 383 data bytes
+};
+
+struct LeftOutDataSet {
+    SynthAddress address;
+    std::uint16_t length;
+    LeftOutReason reason;
+};
+
 struct WriteLibraryResult {
     bool ok = true;
     int written = 0;
-    // Data sets that cannot be a message (a data byte above 0x7F would end
-    // or break it); they are left out.
-    std::vector<SynthAddress> skipped;
+    // In library order; none of them is in the file.
+    std::vector<LeftOutDataSet> skipped;
 };
 
-// Writes every entry as a DT1 with deviceId, as a file of type.
+// Writes every entry as a DT1 with deviceId, as a file of type. An entry
+// that would not read back from that file with the address, length and
+// data it has is left out, never changed.
 WriteLibraryResult WriteLibrary(const LibraryList& library, std::uint8_t deviceId,
                                 LibraryFileType type, std::string_view comment, ByteSink& sink);
 

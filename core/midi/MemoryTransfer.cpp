@@ -196,10 +196,16 @@ bool AskToSwitch(const MidiLink& link, SynthMode mode) {
     return link.prompter->Show(prompt) == PromptButton::Ok;
 }
 
-// The test write changes part 1's tone on the instrument; put both back.
-void RestoreTestByte(const MidiLink& link, const SynthMemory& memory, std::uint8_t initial) {
+// The test byte is part 1's tone reference: writing it reloads tone area 1
+// from tone memory, over any edit. The image's copy puts the edit back, but
+// only while the image is of the instrument's mode; once the user switched,
+// the test byte alone brings back the tone the switch loaded.
+void RestoreTestByte(const MidiLink& link, const SynthMemory& memory, std::uint8_t initial,
+                     bool imageOfThisMode) {
     SendByte(link, kModeTestAddress, initial);
-    SendData(link, ToneTempAddress(0, 0), memory.toneTemps[0].data(), kToneRecordSize);
+    if (imageOfThisMode) {
+        SendData(link, ToneTempAddress(0, 0), memory.toneTemps[0].data(), kToneRecordSize);
+    }
 }
 
 } // namespace
@@ -226,25 +232,27 @@ int EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, ToneMen
         }
         SendByte(link, kModeTestAddress, static_cast<std::uint8_t>(3 - current));
         std::uint8_t after = current;
-        if (!ReadTestByte(link, after)) {
+        const bool read = ReadTestByte(link, after);
+        const bool rightMode = (after != current) == (mode == SynthMode::MultiTimbral);
+        // Still in the wrong mode, the instrument has not been switched yet.
+        const bool imageOfThisMode = switches == 0 || !rightMode;
+        // Put back before anything else: the user may leave here or switch
+        // the instrument while the box is open.
+        RestoreTestByte(link, memory, initial, imageOfThisMode);
+        if (!read) {
             return kTransferAborted;
         }
-        const bool changed = after != current;
-        if (changed == (mode == SynthMode::MultiTimbral)) {
+        if (rightMode) {
             break;
         }
         if (!interactive) {
-            // The write may have taken; a query must not leave part 1 changed.
-            RestoreTestByte(link, memory, initial);
             return kTransferAborted;
         }
         if (!AskToSwitch(link, mode)) {
-            SendByte(link, kModeTestAddress, initial);
             return kTransferCancelled;
         }
         ++switches;
     }
-    RestoreTestByte(link, memory, initial);
     if (switches > 0) {
         ReadSynthMemory(link, memory,
                         mode == SynthMode::Performance ? kReadPerformance : kReadMultiTimbral,

@@ -107,4 +107,13 @@ int SendData(const MidiLink& link, SynthAddress address, const std::uint8_t* dat
     return 0;
 }
 
+int SendRuns(const MidiLink& link, SynthAddress base, const std::uint8_t* record,
+             std::span<const ByteRun> runs) {
+    for (const ByteRun& run : runs) {
+        SendData(link, OffsetAddress(base, static_cast<std::uint32_t>(run.offset)),
+                 record + run.offset, run.length);
+    }
+    return 0;
+}
+
 } // namespace varnock

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/synth/SynthAddress.h"
+#include "core/tone/ChangedRuns.h"
 
 namespace varnock {
 
@@ -30,5 +32,8 @@ RequestStatus RequestData(const MidiLink& link, SynthAddress address, int size,
 // so both return 0.
 int SendByte(const MidiLink& link, SynthAddress address, std::uint8_t value);
 int SendData(const MidiLink& link, SynthAddress address, const std::uint8_t* data, int length);
+// One DT1 per run of record, which starts at base: only those bytes travel.
+int SendRuns(const MidiLink& link, SynthAddress base, const std::uint8_t* record,
+             std::span<const ByteRun> runs);
 
 } // namespace varnock

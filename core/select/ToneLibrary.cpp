@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "core/library/LibraryList.h"
 #include "core/library/LibraryState.h"
 #include "core/library/ReadLibraryFile.h"
 #include "core/synth/MemoryMap.h"
@@ -32,18 +31,15 @@ int CompareToneNames(const std::uint8_t* a, const std::uint8_t* b) {
 
 } // namespace
 
-void ToneLibrary::Reset(LibraryList& storage) {
-    if (state_.currentLibrary) {
-        state_.currentLibrary->Clear();
-    } else {
-        state_.currentLibrary = &storage;
-    }
+void ToneLibrary::Reset() {
+    library_.Clear();
     nameOrder_.clear();
     toneCount_ = 0;
 }
 
 FileStatus ToneLibrary::Load(const std::string& path) {
-    const FileStatus status = ReadLibraryFile(state_, nullptr, path);
+    LibraryState state{0, prompter_};
+    const FileStatus status = ReadLibraryFile(library_, state, nullptr, path);
     if (status == FileStatus::Read) {
         Count();
     }
@@ -51,9 +47,7 @@ FileStatus ToneLibrary::Load(const std::string& path) {
 }
 
 int ToneLibrary::Count() {
-    const LibraryList* library = state_.currentLibrary;
-    const int count =
-        library ? static_cast<int>(std::count_if(library->begin(), library->end(), IsTone)) : 0;
+    const int count = static_cast<int>(std::count_if(library_.begin(), library_.end(), IsTone));
     if (count > 0) {
         nameOrder_.resize(static_cast<std::size_t>(count));
         std::iota(nameOrder_.begin(), nameOrder_.end(), std::uint16_t{0});
@@ -66,10 +60,10 @@ int ToneLibrary::Count() {
 }
 
 const LibraryEntry* ToneLibrary::Nth(int m) const {
-    if (!state_.currentLibrary || m < 0) {
+    if (m < 0) {
         return nullptr;
     }
-    for (const LibraryEntry& entry : *state_.currentLibrary) {
+    for (const LibraryEntry& entry : library_) {
         if (IsTone(entry) && m-- == 0) {
             return &entry;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/synth/PcmWaveNames.h"
+#include "core/tone/ToneMorph.h"
 #include "core/tone/ToneParameterTable.h"
 
 namespace varnock {
@@ -52,6 +53,16 @@ void MutateTone(ToneRecord& tone, std::uint16_t seed) {
     MaybeDraw(random, tone[kToneEnvMode], kEnvModeValues);
     for (int p = 0; p < kPartialCount; ++p) {
         MutatePartial(random, Partial(tone, p));
+    }
+}
+
+void MutateTone(ToneRecord& tone, std::uint16_t seed, const ToneLocks& locks, int amount) {
+    ToneRecord mutated = tone;
+    MutateTone(mutated, seed);
+    const int position = std::clamp(amount, 0, kFullMutation) * kMorphEnd / kFullMutation;
+    tone = MorphTone(tone, mutated, position, locks);
+    if (!locks.Locked(CommonGroup::Name)) {
+        std::ranges::copy(kMutationName, tone.begin() + kToneName);
     }
 }
 

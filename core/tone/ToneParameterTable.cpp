@@ -127,6 +127,14 @@ std::string FormatParameter(const ToneParameter& parameter, std::uint8_t stored)
     return FormatValue(parameter.kind, stored, minimum);
 }
 
+std::vector<std::string> ValueTexts(const ToneParameter& parameter) {
+    std::vector<std::string> texts;
+    for (int b = 0; b <= parameter.StoredMaximum(); ++b) {
+        texts.push_back(FormatParameter(parameter, static_cast<std::uint8_t>(b)));
+    }
+    return texts;
+}
+
 std::string RangeText(int entry) {
     const ToneParameter* parameter = ToneParameterAt(entry);
     if (!parameter) {

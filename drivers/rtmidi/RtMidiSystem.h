@@ -1,76 +1,30 @@
 #pragma once
 
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/midi/Clock.h"
-#include "core/midi/MidiInputDriver.h"
-#include "core/midi/MidiSystem.h"
-#include "core/midi/WirePacer.h"
-
-class RtMidiIn;
-class RtMidiOut;
+#include "core/midi/StreamMidiSystem.h"
 
 namespace varnock {
 
-// MidiSystem over RtMidi: the ports of every API RtMidi offers, ALSA
-// sequencer first, then JACK, numbered in that order. An API that is not
-// there (no /dev/snd/seq, no JACK server) contributes no ports and no
-// output on the terminal. RtMidi errors become MidiError codes. Output is
-// paced to the wire time of a MIDI cable unless pacing is turned off.
-class RtMidiSystem : public MidiSystem {
+// MidiSystem over RtMidi on the platform's own MIDI system: the ALSA
+// sequencer here (JACK has a backend of its own). Without the sequencer
+// device there are no ports and nothing on the terminal. RtMidi errors
+// become MidiError codes.
+class RtMidiSystem : public StreamMidiSystem {
   public:
     explicit RtMidiSystem(Clock& clock, std::string clientName = "Varnock");
-    ~RtMidiSystem() override;
-
-    // Lists the ports again; devices already open stay open.
-    void Refresh();
-    void SetPacing(bool on) { pacer_.SetEnabled(on); }
-
-    int InputCount() override;
-    int OutputCount() override;
-    int InputName(int device, std::string& name) override;
-    int OutputName(int device, std::string& name) override;
-    int OpenInput(MidiHandle& handle, int device, MidiCallback callback,
-                  std::uintptr_t instance) override;
-    int CloseInput(MidiHandle handle) override;
-    int AddInputBuffer(MidiHandle handle, MidiHeader* header) override;
-    int StartInput(MidiHandle handle) override;
-    int StopInput(MidiHandle handle) override;
-    int ResetInput(MidiHandle handle) override;
-    int OpenOutput(MidiHandle& handle, int device, MidiCallback callback,
-                   std::uintptr_t instance) override;
-    int CloseOutput(MidiHandle handle) override;
-    int ResetOutput(MidiHandle handle) override;
-    int SendLong(MidiHandle handle, MidiHeader* header) override;
-    int ReleaseLong(MidiHandle handle, MidiHeader* header) override;
-    int SendShort(MidiHandle handle, std::uint32_t message) override;
-    std::string ErrorText(int code) override;
-
-    struct Port {
-        int api; // RtMidi::Api
-        std::string name;
-    };
 
   private:
-    struct Input {
-        std::unique_ptr<MidiInputDriver> driver;
-        std::unique_ptr<RtMidiIn> midi;
-    };
-
-    MidiInputDriver* FindInput(MidiHandle handle);
-    RtMidiOut* FindOutput(MidiHandle handle);
+    void ListPorts(std::vector<std::string>& inputs, std::vector<std::string>& outputs) override;
+    int OpenInputPort(const std::string& name, MidiInputDriver& input,
+                      std::unique_ptr<Port>& port) override;
+    int OpenOutputPort(const std::string& name, std::unique_ptr<Port>& port) override;
 
     std::string clientName_;
-    WirePacer pacer_;
-    std::vector<Port> inputs_;
-    std::vector<Port> outputs_;
-    std::map<MidiHandle, Input> openInputs_;
-    std::map<MidiHandle, std::unique_ptr<RtMidiOut>> openOutputs_;
-    MidiHandle nextHandle_ = 1;
+    int api_; // RtMidi::Api; RtMidi::UNSPECIFIED when there is none to use
 };
 
 } // namespace varnock

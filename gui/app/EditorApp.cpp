@@ -116,7 +116,7 @@ void EditorApp::ShowPanelIfOpen() {
 
 MainFrame* EditorApp::CreateMainWindow() {
     frame_ = std::make_unique<MainFrame>(session_, editors_);
-    keyboardHook_ = std::make_unique<KeyboardHook>(session_.state, *frame_);
+    keyboardHook_ = std::make_unique<KeyboardHook>(session_.state, *frame_->Keyboard());
     boxes_.SetFallbackOwner(frame_.get());
     frame_->SetUp();
     return frame_.get();

@@ -1,6 +1,7 @@
 #include "gui/app/FrameMenus.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -30,6 +31,10 @@ constexpr MenuItem kHelpMenu[] = {{"Help\tF1", CommandId::kHelp},
                                   {"Index", CommandId::kHelpIndex},
                                   {nullptr, 0},
                                   {"A&bout...", CommandId::kAbout}};
+constexpr MenuItem kHistoryMenu[] = {{"Undo\tCtrl+Z", CommandId::kUndo},
+                                  {"Redo\tCtrl+Shift+Z", CommandId::kRedo},
+                                  {nullptr, 0},
+                                  {"History...", CommandId::kHistory}};
 constexpr MenuItem kPerformanceTones[] = {{"Upper", CommandId::kToneEdit},
                                           {"Lower", CommandId::kToneEdit + 1}};
 
@@ -83,6 +88,11 @@ void BuildCommandsMenu(QMenuBar* bar) {
     QAction* keyboard = FindCommand(bar, CommandId::kKeyboard);
     keyboard->setCheckable(true);
     keyboard->setChecked(true);
+    AddMenu(bar, "H&istory", kHistoryMenu);
+    FindCommand(bar, CommandId::kUndo)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    FindCommand(bar, CommandId::kRedo)
+        ->setShortcuts(
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     AddMenu(bar, "&Help", kHelpMenu);
 }
 

@@ -9,8 +9,8 @@ class QWidget;
 
 namespace varnock {
 
-// "COMMANDS": the frame's menu bar. Every item carries its command id as
-// its data.
+// "COMMANDS": the frame's menu bar, and the history's "H&istory" menu before
+// "&Help". Every item carries its command id as its data.
 void BuildCommandsMenu(QMenuBar* bar);
 
 // "TONE_MULTI" ("Part &1" .. "Part &8") or "TONE_PERF" ("Upper", "Lower"),

@@ -8,8 +8,11 @@
 #include <QScreen>
 
 #include "core/midi/MemoryTransfer.h"
+#include "core/midi/Prompter.h"
 #include "gui/app/AboutDialog.h"
 #include "gui/app/FrameMenus.h"
+#include "gui/app/GestureCommitter.h"
+#include "gui/app/HistoryDialog.h"
 #include "gui/app/Session.h"
 #include "gui/app/SetupDialog.h"
 #include "gui/dialogs/SaveTimbreDialog.h"
@@ -76,32 +79,43 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
     {CommandId::kExit, CommandId::kExit, &MainFrame::Exit},
     {CommandId::kSystem, CommandId::kSystem, &MainFrame::ShowSystem},
     {CommandId::kPatch, CommandId::kPatch, &MainFrame::ShowPatch},
-    {CommandId::kTimbre, CommandId::kTimbre + 7, &MainFrame::ShowTimbre},
-    {CommandId::kToneEdit, CommandId::kToneEdit + 7, &MainFrame::ShowToneEdit},
+    {CommandId::kTimbre, CommandId::kTimbre + CommandId::kLastPart, &MainFrame::ShowTimbre},
+    {CommandId::kToneEdit, CommandId::kToneEdit + CommandId::kLastPart, &MainFrame::ShowToneEdit},
     {CommandId::kCompare, CommandId::kCompare, &MainFrame::Compare},
     {CommandId::kRefresh, CommandId::kRefresh, &MainFrame::Refresh},
-    {CommandId::kSelectTone, CommandId::kSelectTone + 7, &MainFrame::SelectTone},
-    {CommandId::kSelectTimbre, CommandId::kSelectTimbre + 7, &MainFrame::SelectTimbre},
-    {CommandId::kSaveTone, CommandId::kSaveTone + 7, &MainFrame::SaveTone},
-    {CommandId::kSaveTimbre, CommandId::kSaveTimbre + 7, &MainFrame::SaveTimbre},
+    {CommandId::kSelectTone, CommandId::kSelectTone + CommandId::kLastPart, &MainFrame::SelectTone},
+    {CommandId::kSelectTimbre, CommandId::kSelectTimbre + CommandId::kLastPart,
+     &MainFrame::SelectTimbre},
+    {CommandId::kSaveTone, CommandId::kSaveTone + CommandId::kLastPart, &MainFrame::SaveTone},
+    {CommandId::kSaveTimbre, CommandId::kSaveTimbre + CommandId::kLastPart, &MainFrame::SaveTimbre},
     {CommandId::kStorePatch, CommandId::kStorePatch, &MainFrame::EditorOwnCommand},
     {CommandId::kStoreTimbre, CommandId::kStoreTimbre, &MainFrame::EditorOwnCommand},
-    {CommandId::kCopyPartial, CommandId::kCopyPartial + 3, &MainFrame::EditorOwnCommand},
-    {CommandId::kPastePartial, CommandId::kPastePartial + 3, &MainFrame::EditorOwnCommand},
+    {CommandId::kCopyPartial, CommandId::kCopyPartial + CommandId::kLastPartial,
+     &MainFrame::EditorOwnCommand},
+    {CommandId::kPastePartial, CommandId::kPastePartial + CommandId::kLastPartial,
+     &MainFrame::EditorOwnCommand},
     {CommandId::kMutate, CommandId::kMutate, &MainFrame::EditorOwnCommand},
+    {CommandId::kMorph, CommandId::kMutateOptions, &MainFrame::EditorOwnCommand},
     {CommandId::kKeyboard, CommandId::kKeyboard, &MainFrame::ToggleKeyboard},
     {CommandId::kSetup, CommandId::kSetup, &MainFrame::Setup},
     {CommandId::kHelp, CommandId::kHelp, &MainFrame::Help},
     {CommandId::kHelpIndex, CommandId::kHelpIndex, &MainFrame::HelpIndex},
     {CommandId::kAbout, CommandId::kAbout, &MainFrame::About},
+    {CommandId::kUndo, CommandId::kUndo, &MainFrame::Undo},
+    {CommandId::kRedo, CommandId::kRedo, &MainFrame::Redo},
+    {CommandId::kHistory, CommandId::kHistory, &MainFrame::ShowHistory},
 };
 
 MainFrame::MainFrame(Session& session, EditorFactory& editors)
-    : session_(session), editors_(editors), client_(new QWidget(this)) {
+    : session_(session), editors_(editors), client_(new QWidget(this)),
+      keyboard_(new KeyboardWindow(client_, session.link)) {
     setWindowTitle(kTitle);
     setCentralWidget(client_);
     client_->installEventFilter(this);
     BuildCommandsMenu(menuBar());
+    qApp->installEventFilter(new GestureCommitter(
+        this, [this](QWidget* w) { return editor_ && editor_->isAncestorOf(w); },
+        [this](const QString& mergeKey) { CommitStep({}, mergeKey); }));
     connect(menuBar(), &QMenuBar::triggered, this, [this](QAction* action) {
         if (action->data().isValid()) {
             Command(action->data().toInt());
@@ -112,9 +126,7 @@ MainFrame::MainFrame(Session& session, EditorFactory& editors)
 MainFrame::~MainFrame() = default;
 
 void MainFrame::SetUp() {
-    const DialogUnits du(this);
-    keyboard_ = new KeyboardWindow(client_, session_.link);
-    keyboardHeight_ = du.Y(kKeyboardHeight);
+    keyboardHeight_ = DialogUnits(this).Y(kKeyboardHeight);
 
     MidiLink& link = session_.link;
     SynthMemory& memory = session_.memory;
@@ -141,6 +153,8 @@ void MainFrame::SetUp() {
         editor_->setFocus();
     }
     keyboard_->show();
+    session_.history.Reset();
+    UpdateEditMenu();
     show();
 }
 
@@ -155,9 +169,79 @@ void MainFrame::Command(int id) {
     for (const CommandRange& range : kCommands) {
         if (id >= range.first && id <= range.last) {
             (this->*range.action)(id);
-            return;
+            break;
         }
     }
+    if (id != CommandId::kUndo && id != CommandId::kRedo && id != CommandId::kHistory) {
+        CommitStep(CommandLabel(id));
+    }
+}
+
+QString MainFrame::CommandLabel(int id) const {
+    if (id == CommandId::kRefresh) {
+        return kRefreshStepLabel;
+    }
+    if (id == CommandId::kOpenLibrary) {
+        return QStringLiteral("Load ") + loadedFile_;
+    }
+    const QAction* item = FindCommand(id);
+    QString text = item ? item->text().section(QLatin1Char('\t'), 0, 0) : QString();
+    return text.remove(QLatin1Char('&')).remove(QStringLiteral("...")).trimmed();
+}
+
+void MainFrame::CommitStep(const QString& label, const QString& mergeKey) {
+    if (session_.history.Commit(label.toStdString(), mergeKey.toStdString())) {
+        UpdateEditMenu();
+    }
+}
+
+void MainFrame::UpdateEditMenu() {
+    const History& history = session_.history;
+    const auto itemText = [](const char* verb, const HistoryStep* step, const char* keys) {
+        const QString label =
+            step ? QStringLiteral(" ") + QString::fromStdString(step->label) : QString();
+        return QString::fromLatin1(verb) + label + QLatin1Char('\t') + QString::fromLatin1(keys);
+    };
+    QAction* undo = FindCommand(CommandId::kUndo);
+    undo->setText(itemText("Undo", history.NextUndo(), "Ctrl+Z"));
+    undo->setEnabled(history.NextUndo() != nullptr);
+    QAction* redo = FindCommand(CommandId::kRedo);
+    redo->setText(itemText("Redo", history.NextRedo(), "Ctrl+Shift+Z"));
+    redo->setEnabled(history.NextRedo() != nullptr);
+}
+
+void MainFrame::Undo(int) {
+    const HistoryStep* step = session_.history.NextUndo();
+    Undone(session_.history.Undo(session_.link), step);
+}
+
+void MainFrame::Redo(int) {
+    const HistoryStep* step = session_.history.NextRedo();
+    Undone(session_.history.Redo(session_.link), step);
+}
+
+void MainFrame::ShowHistory(int) {
+    HistoryDialog dialog(this, session_.history);
+    if (dialog.exec() == QDialog::Accepted) {
+        const History& history = session_.history;
+        const std::size_t target = dialog.ChosenPosition();
+        const HistoryStep* step =
+            target < history.Position() ? history.NextUndo() : history.NextRedo();
+        Undone(session_.history.GoTo(session_.link, target), step);
+    }
+}
+
+void MainFrame::Undone(HistoryStatus status, const HistoryStep* step) {
+    if (status == HistoryStatus::CannotUndo && session_.link.prompter && step) {
+        session_.link.prompter->Show({step->label + ": " + step->cannotUndo, kTitle,
+                                      PromptIcon::Exclamation, PromptButtons::Ok, PromptButton::Ok,
+                                      this});
+    }
+    if (status == HistoryStatus::Done && editor_) {
+        SetCompareMark(false);
+        editor_->RefreshAll();
+    }
+    UpdateEditMenu();
 }
 
 void MainFrame::ReplaceEditor(EditorKind newKind, const QString& name, EditorWindow* newEditor) {
@@ -238,9 +322,6 @@ void MainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void MainFrame::LayOutChildren() {
-    if (!keyboard_) {
-        return;
-    }
     const int w = client_->width();
     const int h = client_->height();
     keyboard_->setGeometry(0, h - keyboardHeight_, w, keyboardHeight_);
@@ -322,7 +403,7 @@ void MainFrame::EditorOwnCommand(int id) {
 
 void MainFrame::ToggleKeyboard(int) {
     keyboardShown_ = !keyboardShown_;
-    session_.state.keyboardEnabled = keyboardShown_;
+    session_.state.keyboardEnabled.SetShown(keyboardShown_);
     keyboard_->setVisible(keyboardShown_);
     FindCommand(CommandId::kKeyboard)->setChecked(keyboardShown_);
 }
@@ -340,11 +421,12 @@ void MainFrame::SaveTimbre(int id) {
 }
 
 void MainFrame::OpenLibrary(int) {
-    OpenLibraryDialog::OpenLibrary(this, session_, editor_);
+    loadedFile_ = OpenLibraryDialog::OpenLibrary(this, session_.state, session_.link,
+                                                 session_.memory, editor_);
 }
 
 void MainFrame::SaveLibrary(int) {
-    SaveLibraryDialog::SaveLibrary(this, session_);
+    SaveLibraryDialog::SaveLibrary(this, session_.state, session_.link, session_.save);
 }
 
 namespace {
@@ -364,12 +446,10 @@ void MainFrame::SelectTone(int id) {
     QWidget* parent = editor_ ? static_cast<QWidget*>(editor_) : this;
     if (EnsureSynthMode(session_.link, session_.memory, SynthMode::MultiTimbral, nullptr, false) ==
         kTransferDone) {
-        SelectToneDialog dialog(parent, session_.state, session_.link, session_.memory,
-                                session_.library, session_.toneLibrary, n);
+        SelectToneDialog dialog(parent, session_.state, session_.link, session_.memory, n);
         dialog.exec();
     } else if (n < 2) {
-        SelectPatchToneDialog dialog(parent, session_.state, session_.link, session_.memory,
-                                     session_.library, session_.toneLibrary, n);
+        SelectPatchToneDialog dialog(parent, session_.state, session_.link, session_.memory, n);
         dialog.exec();
     }
 }

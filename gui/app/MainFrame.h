@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "core/history/History.h"
 #include "core/midi/ToneMenuHost.h"
 #include "gui/app/EditorFactory.h"
 #include "gui/kit/EditorWindow.h"
@@ -13,6 +14,7 @@ class QMenu;
 
 namespace varnock {
 
+class KeyboardWindow;
 struct Session;
 
 // The program's one top-level window: the "COMMANDS" menu bar, the current
@@ -22,11 +24,12 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
   public:
     static constexpr const char* kTitle = "Varnock";
     static constexpr const char* kStoreText = "S&ave To Synth...";
+    static constexpr const char* kRefreshStepLabel = "Changes read from the instrument";
 
     MainFrame(Session& session, EditorFactory& editors);
     ~MainFrame() override;
 
-    // Keyboard strip, mode test, first editor, size and place; then shows.
+    // Mode test, first editor, size and place; then shows.
     void SetUp();
     void Command(int id);
 
@@ -37,7 +40,7 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
 
     EditorKind Kind() const { return kind_; }
     EditorWindow* Editor() const { return editor_; }
-    QWidget* Keyboard() const { return keyboard_; }
+    KeyboardWindow* Keyboard() const { return keyboard_; }
     QAction* FindCommand(int id) const;
 
   protected:
@@ -74,6 +77,17 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     void Help(int id);
     void HelpIndex(int id);
     void About(int id);
+    void Undo(int id);
+    void Redo(int id);
+    void ShowHistory(int id);
+
+    // Ends a command or a gesture as a history step; an empty label names
+    // the step after what it changed.
+    void CommitStep(const QString& label, const QString& mergeKey = {});
+    QString CommandLabel(int id) const;
+    // After an undo or redo: the box for a refusal, the editor shown again.
+    void Undone(HistoryStatus status, const HistoryStep* step);
+    void UpdateEditMenu();
     // Commands of dialogs that are not part of the program yet: nothing happens.
     void NotAvailable(int /*id*/) {}
 
@@ -82,10 +96,11 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     EditorKind kind_ = EditorKind::None;
     QPointer<EditorWindow> editor_;
     QWidget* client_;
-    QWidget* keyboard_ = nullptr;
+    KeyboardWindow* keyboard_;
     int keyboardHeight_ = 0;
     bool compareMarked_ = false;
     bool keyboardShown_ = true;
+    QString loadedFile_;
 };
 
 } // namespace varnock

@@ -14,6 +14,7 @@
 #include "gui/app/MainFrame.h"
 #include "gui/app/Resources.h"
 #include "gui/app/Session.h"
+#include "gui/app/StateWatch.h"
 #include "gui/kit/HelpWindow.h"
 
 namespace varnock {
@@ -78,7 +79,11 @@ int RunProgram(MidiSystem& hardware, Clock& clock) {
         qApp->installEventFilter(&probe);
     }
     EditorApp app(session, {.system = system, .clock = &clock, .builtIn = &builtIn.Device()});
-    return app.Run();
+    StateWatch stateWatch(*builtIn.State(), *session.link.prompter);
+    stateWatch.ShowNotices();
+    const int status = app.Run();
+    stateWatch.Finish();
+    return status;
 }
 
 } // namespace varnock

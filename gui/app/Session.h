@@ -2,9 +2,9 @@
 
 #include <QString>
 
-#include "core/library/LibraryList.h"
-#include "core/library/LibraryState.h"
+#include "core/history/History.h"
 #include "core/library/SaveChoices.h"
+#include "core/midi/Clock.h"
 #include "core/midi/MidiLink.h"
 #include "core/porthub/MidiPorts.h"
 #include "core/synth/SynthMemory.h"
@@ -23,12 +23,11 @@ struct Session {
 
     ProgramState state;
     SynthMemory memory;
+    SteadyClock historyClock;
+    History history{memory, historyClock};
     MidiPorts ports;
     MidiLink link;
     MidiSettings settings;
-    LibraryState library;
-    // Holds the tones a selection dialog read while no other library was in use.
-    LibraryList toneLibrary;
     SaveChoices save;
 };
 

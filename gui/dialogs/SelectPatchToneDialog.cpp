@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "core/library/LibraryEntry.h"
-#include "core/library/LibraryState.h"
 #include "core/library/ReadLibraryFile.h"
 #include "core/midi/BusyCursor.h"
 #include "core/midi/MemoryTransfer.h"
@@ -19,13 +18,14 @@
 #include "core/select/SelectionOrder.h"
 #include "core/synth/SynthMemory.h"
 #include "gui/kit/CommandIds.h"
+#include "gui/kit/FileTypes.h"
 #include "gui/kit/ProgramState.h"
 
 namespace varnock {
 
 namespace {
 
-const QStringList kFileTypes{"All Files (*.*)", "Sys Ex (*.syx)", "Midi File (*.mid)"};
+const QStringList kFileTypes{kAllFilesType, "Sys Ex (*.syx)", "Midi File (*.mid)"};
 
 std::string CurrentToneName(const SynthMemory& memory, int part) {
     char name[kToneNameLength + 1];
@@ -35,20 +35,17 @@ std::string CurrentToneName(const SynthMemory& memory, int part) {
 } // namespace
 
 SelectPatchToneDialog::SelectPatchToneDialog(QWidget* parent, ProgramState& state, MidiLink& link,
-                                             SynthMemory& memory, LibraryState& library,
-                                             LibraryList& toneStorage, int side)
-    : SelectPatchToneDialog(parent, state, link, memory, library, toneStorage, side,
+                                             SynthMemory& memory, int side)
+    : SelectPatchToneDialog(parent, state, link, memory, side,
                             {kResourceName, kGroupTitle, {"&Upper", "&Lower"}}) {
     snapshot_ = std::make_unique<PerformanceSnapshot>(link, memory);
 }
 
 SelectPatchToneDialog::SelectPatchToneDialog(QWidget* parent, ProgramState& state, MidiLink& link,
-                                             SynthMemory& memory, LibraryState& library,
-                                             LibraryList& toneStorage, int part,
-                                             const Layout& layout)
+                                             SynthMemory& memory, int part, const Layout& layout)
     : PartSelectDialog(parent, state, link, memory, layout.resourceName, kLabelText,
                        layout.groupTitle, layout.radioTexts, part, kHelpNumber),
-      library_(library), toneStorage_(toneStorage), tones_(library),
+      tones_(link.prompter),
       libraryStart_(kNamedTones + static_cast<int>(layout.radioTexts.size())) {
     setWindowTitle(QString::fromLatin1(kCaption));
     connect(AddCommandButton(kLibraryId, kLibraryText), &QPushButton::clicked, this,
@@ -82,9 +79,7 @@ void SelectPatchToneDialog::AddExtraItems() {
     for (int part = 0; part < libraryStart_ - kNamedTones; ++part) {
         AddLine(PartToneLine(part));
     }
-    if (library_.currentLibrary) {
-        AddLibraryLines();
-    }
+    AddLibraryLines();
 }
 
 void SelectPatchToneDialog::AddLibraryLines() {
@@ -129,11 +124,9 @@ void SelectPatchToneDialog::LoadToneLibrary() {
     while (List()->count() > libraryStart_) {
         delete List()->takeItem(libraryStart_);
     }
-    tones_.Reset(toneStorage_);
+    tones_.Reset();
 
-    ProgramState& state = State();
-    const bool keyboardEnabled = state.keyboardEnabled;
-    state.keyboardEnabled = false;
+    const KeyboardSuspension suspension(State().keyboardEnabled);
     QFileDialog files(this, QString::fromLatin1(kFileDialogTitle));
     files.setOption(QFileDialog::DontUseNativeDialog);
     files.setFileMode(QFileDialog::ExistingFile);
@@ -142,7 +135,6 @@ void SelectPatchToneDialog::LoadToneLibrary() {
     if (files.exec() == QDialog::Accepted && !files.selectedFiles().isEmpty()) {
         ReadToneFile(files.selectedFiles().first());
     }
-    state.keyboardEnabled = keyboardEnabled;
 }
 
 void SelectPatchToneDialog::ReadToneFile(const QString& path) {

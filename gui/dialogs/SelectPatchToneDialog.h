@@ -5,14 +5,11 @@
 
 namespace varnock {
 
-class LibraryList;
-struct LibraryState;
-
 // "D_SELPATCHTONE": the patch's upper or lower tone. The list holds the 256
 // tones known by name, a "PART x TONE" line per side that copies the tone
 // that side plays, and, once "&Library" has read a file in this dialog,
-// every tone record of that file. OK reads the patch temporary area and the
-// touched sides' tones back.
+// every tone record of that file; that library is the dialog's own. OK reads the patch temporary
+// area and the touched sides' tones back.
 class SelectPatchToneDialog : public PartSelectDialog {
   public:
     static constexpr const char* kCaption = "Select Tone";
@@ -25,16 +22,11 @@ class SelectPatchToneDialog : public PartSelectDialog {
     static constexpr const char* kFileDialogTitle = "Open Library";
     static constexpr int kNamedTones = 256;
 
-    // toneStorage keeps the library read here once the dialog is gone, when
-    // no other library is in use.
     SelectPatchToneDialog(QWidget* parent, ProgramState& state, MidiLink& link, SynthMemory& memory,
-                          LibraryState& library, LibraryList& toneStorage, int side);
+                          int side);
 
     // Asks for a library file and lists its tones (the "&Library" button).
     void LoadToneLibrary();
-    // Reads the chosen file into the emptied library and lists its tones, or
-    // tells the user why there are none.
-    void ReadToneFile(const QString& path);
 
   protected:
     struct Layout {
@@ -44,8 +36,7 @@ class SelectPatchToneDialog : public PartSelectDialog {
     };
 
     SelectPatchToneDialog(QWidget* parent, ProgramState& state, MidiLink& link, SynthMemory& memory,
-                          LibraryState& library, LibraryList& toneStorage, int part,
-                          const Layout& layout);
+                          int part, const Layout& layout);
 
     void ShowCurrent() override;
     void BuildSortIndex() override;
@@ -59,12 +50,13 @@ class SelectPatchToneDialog : public PartSelectDialog {
     virtual void AssignTone(int n);
 
   private:
+    // Reads the chosen file into the emptied library and lists its tones, or
+    // tells the user why there are none.
+    void ReadToneFile(const QString& path);
     void AddExtraItems();
     void AddLibraryLines();
     void ReportNoTones(FileStatus status, const QString& path);
 
-    LibraryState& library_;
-    LibraryList& toneStorage_;
     ToneLibrary tones_;
     int libraryStart_;
 };

@@ -6,10 +6,9 @@
 namespace varnock {
 
 SelectToneDialog::SelectToneDialog(QWidget* parent, ProgramState& state, MidiLink& link,
-                                   SynthMemory& memory, LibraryState& library,
-                                   LibraryList& toneStorage, int part)
+                                   SynthMemory& memory, int part)
     : SelectPatchToneDialog(
-          parent, state, link, memory, library, toneStorage, part,
+          parent, state, link, memory, part,
           {kResourceName, kGroupTitle, {"1", "2", "3", "4", "5", "6", "7", "8"}}) {
     snapshot_ = std::make_unique<MultiSnapshot>(link, memory);
 }

@@ -14,7 +14,7 @@ class SelectToneDialog : public SelectPatchToneDialog {
     static constexpr const char* kGroupTitle = "Part";
 
     SelectToneDialog(QWidget* parent, ProgramState& state, MidiLink& link, SynthMemory& memory,
-                     LibraryState& library, LibraryList& toneStorage, int part);
+                     int part);
 
   protected:
     void AssignTone(int n) override;

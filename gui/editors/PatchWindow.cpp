@@ -6,6 +6,7 @@
 #include "core/synth/SynthMemory.h"
 #include "gui/dialogs/SavePatchDialog.h"
 #include "gui/dialogs/SelectPatchDialog.h"
+#include "gui/kit/CommandIds.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/EditorLayout.h"
 #include "gui/kit/ModeCombo.h"
@@ -169,7 +170,7 @@ QString PatchWindow::TypedName() const {
 }
 
 bool PatchWindow::EditorCommand(int command) {
-    if (command != kStoreCommand) {
+    if (command != CommandId::kStorePatch) {
         return false;
     }
     SavePatchDialog dialog(this, state_, memory_, link_, TypedName());

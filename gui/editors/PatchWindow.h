@@ -25,7 +25,6 @@ class PatchWindow : public EditorWindow {
 
   public:
     static constexpr std::uint32_t kHelpContext = 576;
-    static constexpr int kStoreCommand = 9001;
     static constexpr int kSideRows = 5;
 
     PatchWindow(QWidget* frame, SynthMemory& memory, MidiLink& link, ProgramState& state);

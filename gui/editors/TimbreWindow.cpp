@@ -8,6 +8,7 @@
 #include "core/instrument/InstrumentMemory.h"
 #include "core/synth/SynthMemory.h"
 #include "gui/dialogs/SaveTimbreDialog.h"
+#include "gui/kit/CommandIds.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/EditorLayout.h"
 #include "gui/kit/ParamSlider.h"
@@ -199,7 +200,7 @@ int TimbreWindow::CheckedPart() const {
 }
 
 bool TimbreWindow::EditorCommand(int command) {
-    if (command != kStoreCommand) {
+    if (command != CommandId::kStoreTimbre) {
         return false;
     }
     if (const int part = CheckedPart(); part >= 0) {

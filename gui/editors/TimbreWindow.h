@@ -26,7 +26,6 @@ class TimbreWindow : public EditorWindow {
 
   public:
     static constexpr std::uint32_t kHelpContext = 544;
-    static constexpr int kStoreCommand = 10108;
     static constexpr int kFirstPartRadio = 201;
     static constexpr int kTimbreColumns = 5; // key shift .. reverb switch
     static constexpr int kSharedSliders = 6; // the five columns and the reserve

@@ -6,7 +6,6 @@
 
 #include "core/keyboard/KeyHookProcedure.h"
 #include "core/keyboard/PianoKeyMap.h"
-#include "gui/app/MainFrame.h"
 #include "gui/keyboard/KeyboardWindow.h"
 #include "gui/kit/EditorWindow.h"
 #include "gui/kit/HelpWindow.h"
@@ -91,12 +90,20 @@ void MoveFocus(QWindow* window, bool backward) {
 
 } // namespace
 
-KeyboardHook::KeyboardHook(ProgramState& state, MainFrame& frame) : state_(state), frame_(frame) {
+KeyboardHook::KeyboardHook(ProgramState& state, KeyboardWindow& keyboard)
+    : state_(state), keyboard_(keyboard) {
+    releaseTimer_.setSingleShot(true);
+    releaseTimer_.setInterval(0);
+    connect(&releaseTimer_, &QTimer::timeout, this, [this] { LetGo(held_.EndHeldBackRelease()); });
+    // The releases go to the window with the focus, and none to a program without it.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &KeyboardHook::LetGoAll);
+    state_.keyboardEnabled.OnTurnedOff([this] { LetGoAll(); });
     qApp->installEventFilter(this);
 }
 
 KeyboardHook::~KeyboardHook() {
     qApp->removeEventFilter(this);
+    state_.keyboardEnabled.OnTurnedOff({});
 }
 
 // A key event reaches the window first and is then handed down to its
@@ -108,18 +115,32 @@ bool KeyboardHook::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const auto& keyEvent = *static_cast<QKeyEvent*>(event);
+    // Control combinations are menu shortcuts (undo, redo), never notes; a
+    // release still ends a note that began before Control went down.
+    if (event->type() == QEvent::KeyPress && keyEvent.modifiers().testFlag(Qt::ControlModifier)) {
+        return false;
+    }
+    HookKeyEvent key = HookKeyOf(keyEvent);
+    const int position = PianoMapPosition(key.scanCode);
+    const HeldKeys::Event held = held_.Take(position, key.transition, keyEvent.timestamp());
+    LetGo(held.letGo);
+    if (held.heldBack) {
+        releaseTimer_.start();
+        return true;
+    }
+    key.transition = held.transition;
     const HookDecision decision =
-        DecideHookKey(HookKeyOf(keyEvent), state_.helpContext, state_.keyboardEnabled);
+        DecideHookKey(key, state_.helpContext, state_.keyboardEnabled.IsOn());
     // Auto-repeat comes as release and press pairs; the release half only
     // shares the repeat's consume decision.
     if (keyEvent.isAutoRepeat() && event->type() == QEvent::KeyRelease) {
         return decision.consumed;
     }
-    Perform(decision, static_cast<QWindow*>(watched));
+    Perform(decision, static_cast<QWindow*>(watched), position);
     return decision.consumed;
 }
 
-void KeyboardHook::Perform(const HookDecision& decision, QWindow* window) {
+void KeyboardHook::Perform(const HookDecision& decision, QWindow* window, int position) {
     if (decision.action == HookAction::MoveFocus) {
         MoveFocus(window, decision.backward);
         return;
@@ -128,34 +149,40 @@ void KeyboardHook::Perform(const HookDecision& decision, QWindow* window) {
         OpenHelp(state_);
         return;
     }
-    auto* keyboard = dynamic_cast<KeyboardWindow*>(frame_.Keyboard());
-    if (!keyboard) {
-        return;
-    }
     switch (decision.action) {
     case HookAction::PianoKeyDown:
-        keyboard->HookKeyDown(decision.index);
-        break;
-    case HookAction::PianoKeyUp:
-        keyboard->HookKeyUp(decision.index);
+        held_.Press(position, keyboard_.HookKeyDown(decision.index));
         break;
     case HookAction::ResetKeyboard:
-        keyboard->ResetKeyboard();
+        keyboard_.ResetKeyboard();
         break;
     case HookAction::OctaveDown:
-        keyboard->Player().LowerOctave();
+        keyboard_.Player().LowerOctave();
         break;
     case HookAction::OctaveUp:
-        keyboard->Player().RaiseOctave();
+        keyboard_.Player().RaiseOctave();
         break;
     case HookAction::SelectorPrevious:
-        keyboard->SelectorPrevious(decision.slot);
+        keyboard_.SelectorPrevious(decision.slot);
         break;
     case HookAction::SelectorNext:
-        keyboard->SelectorNext(decision.slot);
+        keyboard_.SelectorNext(decision.slot);
         break;
     default:
         break;
+    }
+}
+
+void KeyboardHook::LetGo(int key) {
+    if (key != kNoPianoKey) {
+        keyboard_.KeyReleased(key);
+    }
+}
+
+void KeyboardHook::LetGoAll() {
+    releaseTimer_.stop();
+    for (const int key : held_.LetGoAll()) {
+        keyboard_.KeyReleased(key);
     }
 }
 

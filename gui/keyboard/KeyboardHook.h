@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
+
+#include "core/keyboard/HeldKeys.h"
 
 class QWindow;
 
 namespace varnock {
 
-class MainFrame;
+class KeyboardWindow;
 struct HookDecision;
 struct ProgramState;
 
@@ -14,21 +17,29 @@ struct ProgramState;
 // key event of the program as it reaches its window, before any widget
 // does. F1 opens the help topic in force, Tab and Shift+Tab move the focus
 // within the window or editor that has it, and while keyboardEnabled holds,
-// the piano row, Escape and F5 to F8 play and steer the frame's keyboard.
-// Installed while it exists.
+// the piano row, Escape and F5 to F8 play and steer the keyboard strip.
+// A piano-row key's release ends the note its press began; when the keys
+// are lost to the hook (another window takes the focus, or the piano is
+// switched off or suspended) every note held ends at once. Installed while
+// it exists.
 class KeyboardHook : public QObject {
   public:
-    KeyboardHook(ProgramState& state, MainFrame& frame);
+    KeyboardHook(ProgramState& state, KeyboardWindow& keyboard);
     ~KeyboardHook() override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Perform(const HookDecision& decision, QWindow* window);
+    void Perform(const HookDecision& decision, QWindow* window, int position);
+    void LetGo(int key);
+    void LetGoAll();
 
     ProgramState& state_;
-    MainFrame& frame_;
+    KeyboardWindow& keyboard_;
+    HeldKeys held_;
+    // Ends a release held back once no event waits.
+    QTimer releaseTimer_;
 };
 
 } // namespace varnock

@@ -1,6 +1,7 @@
 #include "gui/keyboard/KeyboardScrollBar.h"
 
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "core/keyboard/KeyboardPlayer.h"
 
@@ -46,6 +47,7 @@ void KeyboardScrollBar::Action(int action) {
     if (action == SliderNoAction) {
         return;
     }
+    ++actions_;
     setSliderPosition(scroll_(CodeOf(action), sliderPosition()));
 }
 
@@ -56,6 +58,17 @@ void KeyboardScrollBar::Report(int code) {
 void KeyboardScrollBar::mouseReleaseEvent(QMouseEvent* event) {
     QScrollBar::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton) {
+        Report(ScrollCode::kEndScroll);
+    }
+}
+
+// Told by the actions it caused, since at an end of the range Qt reports
+// the move and then ignores the event.
+void KeyboardScrollBar::wheelEvent(QWheelEvent* event) {
+    const int before = actions_;
+    QScrollBar::wheelEvent(event);
+    if (actions_ != before) {
+        Report(ScrollCode::kThumbPosition);
         Report(ScrollCode::kEndScroll);
     }
 }

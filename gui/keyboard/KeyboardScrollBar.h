@@ -9,7 +9,8 @@ namespace varnock {
 // A horizontal scroll bar that reports each notification as one scroll code
 // (line, page, thumb tracked and let go, ends, end of scroll) and shows the
 // value its owner answers with. Every notification is reported, also where
-// the value does not change.
+// the value does not change. A turn of the wheel is a drag and let go, so
+// the pitch bar springs back from it too.
 class KeyboardScrollBar : public QScrollBar {
   public:
     // Gets the code and the thumb's position; returns the value to show.
@@ -19,12 +20,14 @@ class KeyboardScrollBar : public QScrollBar {
 
   protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     void Action(int action);
     void Report(int code);
 
     const Scroll scroll_;
+    int actions_ = 0;
 };
 
 } // namespace varnock

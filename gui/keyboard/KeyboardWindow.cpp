@@ -116,16 +116,12 @@ void KeyboardWindow::KeyReleased(int key) {
     keys_[static_cast<std::size_t>(key)]->SetPressed(false);
 }
 
-void KeyboardWindow::HookKeyDown(int index) {
-    if (const int key = player_.HookKey(index); key >= 0) {
+int KeyboardWindow::HookKeyDown(int index) {
+    const int key = player_.HookKey(index);
+    if (key != kNoPianoKey) {
         KeyPressed(key);
     }
-}
-
-void KeyboardWindow::HookKeyUp(int index) {
-    if (const int key = player_.HookKey(index); key >= 0) {
-        KeyReleased(key);
-    }
+    return key;
 }
 
 void KeyboardWindow::ResetKeyboard() {

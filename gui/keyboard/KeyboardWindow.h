@@ -39,9 +39,9 @@ class KeyboardWindow : public QWidget {
 
     void KeyPressed(int key);
     void KeyReleased(int key);
-    // A computer key at hook index: moved by the octave offset, nothing beyond the keys.
-    void HookKeyDown(int index);
-    void HookKeyUp(int index);
+    // A computer key at hook index, moved by the octave offset: the key it
+    // pressed, or kNoPianoKey.
+    int HookKeyDown(int index);
     void ResetKeyboard();
     void SelectorPrevious(int slot);
     void SelectorNext(int slot);

@@ -25,12 +25,20 @@ constexpr int kAbout = 7001;
 constexpr int kCopyPartial = 8100;  // .. 8103
 constexpr int kPastePartial = 8200; // .. 8203
 constexpr int kMutate = 8300;
+// The tone edit window's tools.
+constexpr int kMorph = 8400;
+constexpr int kMutateOptions = 8401;
 constexpr int kStorePatch = 9001;
 constexpr int kSaveTone = 10000;   // .. 10007
 constexpr int kSaveTimbre = 10100; // .. 10107
 constexpr int kStoreTimbre = 10108;
+constexpr int kUndo = 11001;
+constexpr int kRedo = 11002;
+constexpr int kHistory = 11003;
 constexpr int kPartRange = 8;
 constexpr int kPartialRange = 4;
+constexpr int kLastPart = kPartRange - 1;
+constexpr int kLastPartial = kPartialRange - 1;
 } // namespace CommandId
 
 } // namespace varnock

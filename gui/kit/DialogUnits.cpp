@@ -19,11 +19,11 @@ int Scale(int units, int base, int divisor) {
 
 } // namespace
 
-DialogUnits::DialogUnits(const QFont& font) {
-    const QFontMetrics metrics(font);
+DialogUnits::DialogUnits(const QFont& font) : metrics_(font) {
     // Both cases of the alphabet, halved with rounding: the classic average width.
-    baseX_ = (metrics.horizontalAdvance(QString::fromLatin1(kAlphabet)) / kAlphabetLetters + 1) / 2;
-    baseY_ = metrics.height();
+    baseX_ =
+        (metrics_.horizontalAdvance(QString::fromLatin1(kAlphabet)) / kAlphabetLetters + 1) / 2;
+    baseY_ = metrics_.height();
 }
 
 DialogUnits::DialogUnits(const QWidget* dialog) : DialogUnits(dialog->font()) {}
@@ -48,6 +48,22 @@ void DialogUnits::Place(QWidget* control, int x, int y, int width, int height) c
     QRect rect = Rect(x, y, width, height);
     rect.setHeight(std::max(rect.height(), control->minimumSizeHint().height()));
     control->setGeometry(rect);
+}
+
+QSize DialogUnits::TextSize(const QString& text) const {
+    return metrics_.size(Qt::TextSingleLine, text);
+}
+
+QSize DialogUnits::TextSize(const std::vector<std::string>& texts) const {
+    QSize room(0, 0);
+    for (const std::string& text : texts) {
+        auto known = textSizes_.find(text);
+        if (known == textSizes_.end()) {
+            known = textSizes_.emplace(text, TextSize(QString::fromStdString(text))).first;
+        }
+        room = room.expandedTo(known->second);
+    }
+    return room;
 }
 
 } // namespace varnock

@@ -1,8 +1,14 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QRect>
 #include <QSize>
+#include <QString>
+
+#include <map>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -25,11 +31,18 @@ class DialogUnits {
     // Sets the control's geometry; a control that needs more height than
     // given to show its text (a combo box under a large font) gets it.
     void Place(QWidget* control, int x, int y, int width, int height) const;
+    // The room one line of text takes in the dialog's font, as a label lays
+    // it out; the second form holds the widest and the tallest of texts.
+    QSize TextSize(const QString& text) const;
+    QSize TextSize(const std::vector<std::string>& texts) const;
 
     int BaseX() const { return baseX_; }
     int BaseY() const { return baseY_; }
 
   private:
+    QFontMetrics metrics_;
+    // Laying out a text is slow, and a window's displays share most texts.
+    mutable std::map<std::string, QSize> textSizes_;
     int baseX_;
     int baseY_;
 };

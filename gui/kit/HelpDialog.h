@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "gui/kit/CommandIds.h"
+
 class QPushButton;
 
 namespace varnock {
@@ -17,7 +19,7 @@ struct ProgramState;
 // parent's window only, so help and the instrument's panel stay usable.
 class HelpDialog : public QDialog {
   public:
-    static constexpr int kHelpId = 241;
+    static constexpr int kHelpId = CommandId::kHelp;
     static constexpr const char* kHelpText = "&Help";
 
     HelpDialog(QWidget* parent, ProgramState& state, std::uint32_t helpNumber);

@@ -29,13 +29,6 @@ NameEdit::NameEdit(QWidget* parent, int id, MidiLink& link, ProgramState& state,
     Refresh();
 }
 
-// Qt no longer reaches focusOutEvent once destruction has begun.
-NameEdit::~NameEdit() {
-    if (hasFocus()) {
-        state_.keyboardEnabled = state_.savedKeyboardEnabled;
-    }
-}
-
 void NameEdit::Refresh() {
     int shown = length_;
     while (shown > 0 && name_[shown - 1] == ' ') {
@@ -57,14 +50,26 @@ void NameEdit::TextChanged() {
     std::copy(buffer_.begin(), buffer_.end(), name_);
 }
 
+// The focus may have moved on while the window was inactive, unseen here.
+bool NameEdit::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && window()->focusWidget() != this) {
+        suspension_.reset();
+    }
+    return QLineEdit::event(event);
+}
+
 void NameEdit::focusInEvent(QFocusEvent* event) {
-    state_.savedKeyboardEnabled = state_.keyboardEnabled;
-    state_.keyboardEnabled = false;
+    if (!suspension_) {
+        suspension_.emplace(state_.keyboardEnabled);
+    }
     QLineEdit::focusInEvent(event);
 }
 
+// Deactivation and pop-ups hand the focus back when they end.
 void NameEdit::focusOutEvent(QFocusEvent* event) {
-    state_.keyboardEnabled = state_.savedKeyboardEnabled;
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
+        suspension_.reset();
+    }
     QLineEdit::focusOutEvent(event);
 }
 

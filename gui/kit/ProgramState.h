@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/keyboard/KeyboardSwitch.h"
+
 namespace varnock {
 
 class HelpWindow;
@@ -16,9 +18,8 @@ struct ProgramState {
     // savings do not nest.
     std::uint32_t savedHelpContext = 0;
     std::string helpFilePath;
-    // While false the computer-keyboard piano plays nothing.
-    bool keyboardEnabled = true;
-    bool savedKeyboardEnabled = true;
+    // While off the computer-keyboard piano plays nothing.
+    KeyboardSwitch keyboardEnabled;
     HelpWindow* help = nullptr;
 };
 

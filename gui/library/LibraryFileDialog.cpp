@@ -1,12 +1,44 @@
 #include "gui/library/LibraryFileDialog.h"
 
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+
 namespace varnock {
+
+namespace {
+
+struct LabelBuddy {
+    const char* label;
+    const char* control;
+};
+
+// Qt leaves some of its labels without a buddy, and such a label shows the
+// "&" of its mnemonic as it stands.
+constexpr LabelBuddy kLabelBuddies[] = {{"lookInLabel", "lookInCombo"},
+                                        {"fileNameLabel", "fileNameEdit"},
+                                        {"fileTypeLabel", "fileTypeCombo"}};
+
+} // namespace
 
 LibraryFileDialog::LibraryFileDialog(QWidget* parent) : QFileDialog(parent) {
     setOption(QFileDialog::DontUseNativeDialog);
     setWindowFlags(Qt::Widget);
     setSizeGripEnabled(false);
     setDirectory(QDir::currentPath());
+    for (const LabelBuddy& pair : kLabelBuddies) {
+        auto* label = findChild<QLabel*>(QLatin1String(pair.label));
+        auto* control = findChild<QWidget*>(QLatin1String(pair.control));
+        if (label && control) {
+            label->setBuddy(control);
+        }
+    }
+    // The list and the detail view share this selection.
+    if (auto* files = findChild<QListView*>(QStringLiteral("listView"))) {
+        connect(files->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &LibraryFileDialog::SelectionChanged);
+    }
 }
 
 QString LibraryFileDialog::ChosenPath() const {
@@ -18,6 +50,19 @@ void LibraryFileDialog::accept() {
         return;
     }
     QFileDialog::accept();
+}
+
+void LibraryFileDialog::SelectionChanged() {
+    // The dialog selects a typed name in the list by itself; that is no
+    // choice in the list.
+    if (window()->focusWidget() == findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        return;
+    }
+    const auto* files = findChild<QListView*>(QStringLiteral("listView"));
+    const QModelIndexList rows = files->selectionModel()->selectedRows();
+    if (fileSelected && !rows.isEmpty()) {
+        fileSelected(rows.first().data(QFileSystemModel::FilePathRole).toString());
+    }
 }
 
 } // namespace varnock

@@ -9,7 +9,9 @@ namespace varnock {
 // Qt's own file dialog as a widget inside a library dialog, so the library
 // dialog sees every selection change as it happens. beforeAccept, when set,
 // runs first on the accept button and keeps the dialog open by returning
-// false.
+// false. fileSelected, when set, runs with the path of each file the user
+// selects in the file list; a line that only becomes current (the list took
+// the focus) or that the dialog selects for a typed name is no selection.
 class LibraryFileDialog : public QFileDialog {
   public:
     explicit LibraryFileDialog(QWidget* parent);
@@ -18,9 +20,13 @@ class LibraryFileDialog : public QFileDialog {
     QString ChosenPath() const;
 
     std::function<bool()> beforeAccept;
+    std::function<void(const QString&)> fileSelected;
 
   protected:
     void accept() override;
+
+  private:
+    void SelectionChanged();
 };
 
 } // namespace varnock

@@ -9,30 +9,29 @@
 
 #include "core/library/ReadLibraryFile.h"
 #include "core/midi/BusyCursor.h"
+#include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
-#include "gui/app/Session.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/EditorWindow.h"
+#include "gui/kit/FileTypes.h"
+#include "gui/kit/ProgramState.h"
 #include "gui/library/LibraryFileDialog.h"
 
 namespace varnock {
 
 namespace {
 
-const QStringList kFileTypes{"Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)", "All Files (*.*)"};
+const QStringList kFileTypes{"Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)", kAllFilesType};
 
 } // namespace
 
-OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, Session& session, QObject* editor)
-    : HelpDialog(parent, session.state, kHelpNumber), session_(session), editor_(editor),
-      savedKeyboardEnabled_(session.state.keyboardEnabled), files_(new LibraryFileDialog(this)),
-      contentsLabel_(new QLabel(kContentsText, this)), contents_(new QListWidget(this)),
-      progress_(new QProgressBar(this)) {
+OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiLink& link,
+                                     SynthMemory& memory, QObject* editor)
+    : HelpDialog(parent, state, kHelpNumber), link_(link), memory_(memory), editor_(editor),
+      readState_{0, link.prompter}, keyboardSuspension_(state.keyboardEnabled),
+      files_(new LibraryFileDialog(this)), contentsLabel_(new QLabel(kContentsText, this)),
+      contents_(new QListWidget(this)), progress_(new QProgressBar(this)) {
     setWindowTitle(kCaption);
-    session.library.currentLibrary = &library_;
-    session.library.loadedKinds = 0;
-    session.library.prompter = session.link.prompter;
-    session.state.keyboardEnabled = false;
 
     files_->setFileMode(QFileDialog::ExistingFile);
     files_->setNameFilters(kFileTypes);
@@ -41,7 +40,8 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, Session& session, QObject*
     files_->setLabelText(QFileDialog::LookIn, kDirectoriesText);
     files_->setLabelText(QFileDialog::Accept, kOkText);
     files_->setLabelText(QFileDialog::Reject, kCancelText);
-    connect(files_, &QFileDialog::currentChanged, this, &OpenLibraryDialog::ShowFile);
+    files_->fileSelected = [this](const QString& path) { ShowFile(path); };
+    files_->beforeAccept = [this] { return ReadTypedFile(); };
     connect(files_, &QFileDialog::accepted, this, &OpenLibraryDialog::Confirm);
     connect(files_, &QFileDialog::rejected, this, &QDialog::reject);
 
@@ -52,15 +52,13 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, Session& session, QObject*
     LayOut();
 }
 
-OpenLibraryDialog::~OpenLibraryDialog() {
-    library_.Clear();
-    session_.library.currentLibrary = nullptr;
-    session_.state.keyboardEnabled = savedKeyboardEnabled_;
-}
+OpenLibraryDialog::~OpenLibraryDialog() = default;
 
-void OpenLibraryDialog::OpenLibrary(QWidget* parent, Session& session, QObject* editor) {
-    OpenLibraryDialog dialog(parent, session, editor);
+QString OpenLibraryDialog::OpenLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
+                                       SynthMemory& memory, QObject* editor) {
+    OpenLibraryDialog dialog(parent, state, link, memory, editor);
     dialog.exec();
+    return dialog.shownPath_.isEmpty() ? QString() : QFileInfo(dialog.shownPath_).fileName();
 }
 
 void OpenLibraryDialog::LayOut() {
@@ -74,37 +72,37 @@ void OpenLibraryDialog::LayOut() {
     files_->setFocus();
 }
 
-void OpenLibraryDialog::ShowFile(const QString& path) {
+bool OpenLibraryDialog::ShowFile(const QString& path) {
     if (!QFileInfo(path).isFile()) {
-        return;
+        return true;
     }
     shownPath_ = path;
     contents_->setUpdatesEnabled(false);
     contents_->clear();
     const FileStatus status = [&] {
-        BusyCursorScope cursor(session_.link.busyCursor, CursorShape::Wait);
+        BusyCursorScope cursor(link_.busyCursor, CursorShape::Wait);
         library_.Clear();
-        return ReadLibraryFile(session_.library, this, path.toStdString());
+        return ReadLibraryFile(library_, readState_, this, path.toStdString());
     }();
-    if (status != FileStatus::Read && session_.link.prompter) {
-        session_.link.prompter->Show({FileStatusText(status), kLibraryNotOpenedCaption,
-                                      PromptIcon::Exclamation, PromptButtons::Ok, PromptButton::Ok,
-                                      this});
+    if (status != FileStatus::Read && link_.prompter) {
+        link_.prompter->Show({FileStatusText(status), kLibraryNotOpenedCaption,
+                              PromptIcon::Exclamation, PromptButtons::Ok, PromptButton::Ok, this});
     }
     contents_->setUpdatesEnabled(true);
+    return status == FileStatus::Read;
 }
 
 // A name typed and confirmed without selecting it in the list is read here,
 // so what goes out is always the confirmed file.
-void OpenLibraryDialog::Confirm() {
+bool OpenLibraryDialog::ReadTypedFile() {
     const QString path = files_->ChosenPath();
-    if (!path.isEmpty() && path != shownPath_) {
-        ShowFile(path);
-    }
+    return path.isEmpty() || path == shownPath_ || ShowFile(path);
+}
+
+void OpenLibraryDialog::Confirm() {
     progress_->setMaximum(static_cast<int>(library_.size()));
     progress_->setVisible(!library_.empty());
-    LoadLibrary(session_.link, library_, session_.library.loadedKinds, &session_.memory, this,
-                this);
+    LoadLibrary(link_, library_, readState_.loadedKinds, &memory_, this, this);
     accept();
 }
 

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/keyboard/KeyboardSwitch.h"
 #include "core/library/DisplayList.h"
 #include "core/library/LibraryList.h"
 #include "core/library/LibraryLoad.h"
 #include "core/library/LibraryProgress.h"
+#include "core/library/LibraryState.h"
 #include "gui/kit/HelpDialog.h"
 
 class QLabel;
@@ -19,14 +21,16 @@ class QProgressBar;
 namespace varnock {
 
 class LibraryFileDialog;
-struct Session;
+struct MidiLink;
+struct ProgramState;
+struct SynthMemory;
 
 // "Open Library": a file dialog beside the list "File Contents:". Every file
 // selected in the file list is read at once into the dialog's library and
 // its data sets are listed; confirming sends what the library then holds,
-// reads the touched areas back and has the editor redraw. The library lives
-// as long as the dialog: it is the session's current library only
-// meanwhile, and the computer-keyboard piano is silent meanwhile.
+// reads the touched areas back and has the editor redraw. The library is the
+// dialog's own and ends with it; the computer-keyboard piano is silent
+// meanwhile.
 class OpenLibraryDialog : public HelpDialog,
                           private DisplayList,
                           private LibraryProgress,
@@ -43,11 +47,14 @@ class OpenLibraryDialog : public HelpDialog,
     static constexpr const char* kCancelText = "&Cancel";
 
     // editor is the window told to redraw after a load; it may be null.
-    OpenLibraryDialog(QWidget* parent, Session& session, QObject* editor);
+    OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiLink& link, SynthMemory& memory,
+                      QObject* editor);
     ~OpenLibraryDialog() override;
 
     // The whole command: the dialog, and the load when the user confirms.
-    static void OpenLibrary(QWidget* parent, Session& session, QObject* editor);
+    // The name of the file shown last, empty when none was.
+    static QString OpenLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
+                               SynthMemory& memory, QObject* editor);
 
     LibraryFileDialog* FileDialog() const { return files_; }
     QListWidget* Contents() const { return contents_; }
@@ -55,19 +62,26 @@ class OpenLibraryDialog : public HelpDialog,
 
   private:
     void LayOut();
-    // A file selected in the file list: its data sets replace the library's.
-    void ShowFile(const QString& path);
+    // A file selected in the file list, or typed and confirmed: its data sets
+    // replace the library's. False after the failure box; true also for a
+    // path that names no file, which is left to the file dialog.
+    bool ShowFile(const QString& path);
+    // On the accept button: reads a typed name not read yet; false keeps the
+    // dialog open.
+    bool ReadTypedFile();
     void Confirm();
 
     void AddLine(std::string_view line) override;
     void Progress(int done, int total) override;
     void RefreshEditor() override;
 
-    Session& session_;
+    MidiLink& link_;
+    SynthMemory& memory_;
     QPointer<QObject> editor_;
     LibraryList library_;
+    LibraryState readState_;
     QString shownPath_;
-    bool savedKeyboardEnabled_;
+    KeyboardSuspension keyboardSuspension_;
     LibraryFileDialog* files_;
     QLabel* contentsLabel_;
     QListWidget* contents_;

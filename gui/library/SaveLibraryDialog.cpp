@@ -9,9 +9,11 @@
 #include <QPushButton>
 
 #include "core/library/LibrarySave.h"
+#include "core/library/SaveChoices.h"
 #include "core/library/SaveData.h"
-#include "gui/app/Session.h"
+#include "core/midi/MidiLink.h"
 #include "gui/kit/DialogUnits.h"
+#include "gui/kit/ProgramState.h"
 #include "gui/library/LibraryFileDialog.h"
 
 namespace varnock {
@@ -24,20 +26,20 @@ const QStringList kDefaultNames{"untitled.syx", "untitled.mid"};
 
 } // namespace
 
-SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, Session& session)
-    : HelpDialog(parent, session.state, kHelpNumber), session_(session),
-      savedKeyboardEnabled_(session.state.keyboardEnabled), files_(new LibraryFileDialog(this)),
+SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiLink& link,
+                                     SaveChoices& save)
+    : HelpDialog(parent, state, kHelpNumber), link_(link), save_(save),
+      keyboardSuspension_(state.keyboardEnabled), files_(new LibraryFileDialog(this)),
       saveDataLabel_(new QLabel(kSaveDataText, this)), saveData_(new QListWidget(this)),
       commentLabel_(new QLabel(kCommentText, this)), comment_(new QLineEdit(this)),
       progress_(new QProgressBar(this)) {
     setWindowTitle(kCaption);
-    session.state.keyboardEnabled = false;
 
     files_->setAcceptMode(QFileDialog::AcceptSave);
     files_->setFileMode(QFileDialog::AnyFile);
     files_->setOption(QFileDialog::ReadOnly, false);
     files_->setNameFilters(kFileTypes);
-    const int type = static_cast<int>(session.save.saveFileType);
+    const int type = static_cast<int>(save.saveFileType);
     files_->selectNameFilter(kFileTypes.value(type));
     files_->selectFile(kDefaultNames.value(type));
     connect(files_, &QFileDialog::filterSelected, this, &SaveLibraryDialog::OfferDefaultName);
@@ -52,26 +54,25 @@ SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, Session& session)
 
     saveData_->setObjectName(QString::number(kSaveDataId));
     saveData_->setSelectionMode(QAbstractItemView::MultiSelection);
-    const int lines = session.link.patchAreaPresent ? static_cast<int>(kSaveDataItems.size())
-                                                    : kSaveDataItemsWithoutPatches;
+    const int lines = link.patchAreaPresent ? static_cast<int>(kSaveDataItems.size())
+                                            : kSaveDataItemsWithoutPatches;
     for (int i = 0; i < lines; ++i) {
         const std::string_view item = kSaveDataItems[static_cast<std::size_t>(i)];
         saveData_->addItem(QString::fromLatin1(item.data(), static_cast<qsizetype>(item.size())));
     }
     comment_->setObjectName(QString::number(kCommentId));
     comment_->setMaxLength(kMaxSaveComment);
-    comment_->setText(QString::fromLatin1(session.save.saveComment.c_str()));
+    comment_->setText(QString::fromLatin1(save.saveComment.c_str()));
     progress_->setTextVisible(false);
     progress_->hide();
     LayOut();
 }
 
-SaveLibraryDialog::~SaveLibraryDialog() {
-    session_.state.keyboardEnabled = savedKeyboardEnabled_;
-}
+SaveLibraryDialog::~SaveLibraryDialog() = default;
 
-void SaveLibraryDialog::SaveLibrary(QWidget* parent, Session& session) {
-    SaveLibraryDialog dialog(parent, session);
+void SaveLibraryDialog::SaveLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
+                                    SaveChoices& save) {
+    SaveLibraryDialog dialog(parent, state, link, save);
     dialog.exec();
 }
 
@@ -106,23 +107,21 @@ std::uint32_t SaveLibraryDialog::MarkedLines() const {
 }
 
 bool SaveLibraryDialog::TakeChoices() {
-    SaveChoices& save = session_.save;
-    save.saveComment = comment_->text().left(kMaxSaveComment).toLatin1().toStdString();
-    save.saveFileType = files_->selectedNameFilter() == kFileTypes.value(1)
-                            ? LibraryFileType::Midi
-                            : LibraryFileType::Exclusive;
-    save.saveSelection = MarkedLines();
-    if (session_.link.prompter == nullptr) {
-        return save.saveSelection != 0;
+    save_.saveComment = comment_->text().left(kMaxSaveComment).toLatin1().toStdString();
+    save_.saveFileType = files_->selectedNameFilter() == kFileTypes.value(1)
+                             ? LibraryFileType::Midi
+                             : LibraryFileType::Exclusive;
+    save_.saveSelection = MarkedLines();
+    if (link_.prompter == nullptr) {
+        return save_.saveSelection != 0;
     }
-    return CheckSaveSelection(*session_.link.prompter, save.saveSelection, this);
+    return CheckSaveSelection(*link_.prompter, save_.saveSelection, this);
 }
 
 void SaveLibraryDialog::Save() {
-    const SaveChoices& save = session_.save;
     progress_->show();
-    SaveLibraryFile(session_.link, files_->ChosenPath().toStdString(), save.saveFileType,
-                    save.saveComment, save.saveSelection, this);
+    SaveLibraryFile(link_, files_->ChosenPath().toStdString(), save_.saveFileType,
+                    save_.saveComment, save_.saveSelection, this);
     accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/keyboard/KeyboardSwitch.h"
 #include "core/library/LibraryProgress.h"
 #include "gui/kit/HelpDialog.h"
 
@@ -13,7 +14,9 @@ class QProgressBar;
 namespace varnock {
 
 class LibraryFileDialog;
-struct Session;
+struct MidiLink;
+struct ProgramState;
+struct SaveChoices;
 
 // "Save Library": a file dialog with the list "Save Data:" of the areas to
 // save and the comment of a MIDI file. "&Save" with no area marked keeps the
@@ -35,11 +38,13 @@ class SaveLibraryDialog : public HelpDialog, private LibraryProgress {
     static constexpr const char* kSaveText = "&Save";
     static constexpr const char* kCancelText = "&Cancel";
 
-    SaveLibraryDialog(QWidget* parent, Session& session);
+    // save holds the choices offered and the ones confirmed, kept for the next save.
+    SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiLink& link, SaveChoices& save);
     ~SaveLibraryDialog() override;
 
     // The whole command: the dialog, and the save when the user confirms.
-    static void SaveLibrary(QWidget* parent, Session& session);
+    static void SaveLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
+                            SaveChoices& save);
 
     LibraryFileDialog* FileDialog() const { return files_; }
     QListWidget* SaveData() const { return saveData_; }
@@ -56,8 +61,9 @@ class SaveLibraryDialog : public HelpDialog, private LibraryProgress {
 
     void Progress(int done, int total) override;
 
-    Session& session_;
-    bool savedKeyboardEnabled_;
+    MidiLink& link_;
+    SaveChoices& save_;
+    KeyboardSuspension keyboardSuspension_;
     LibraryFileDialog* files_;
     QLabel* saveDataLabel_;
     QListWidget* saveData_;

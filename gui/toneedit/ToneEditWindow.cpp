@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+
 #include "core/midi/Clock.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/RequestData.h"
@@ -14,6 +16,7 @@
 #include "core/tone/ToneMutation.h"
 #include "core/tone/ToneParameterTable.h"
 #include "gui/kit/ActiveStatic.h"
+#include "gui/kit/CommandIds.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/EditorLayout.h"
 #include "gui/kit/EnvModeButton.h"
@@ -24,6 +27,8 @@
 #include "gui/kit/ValueStatic.h"
 #include "gui/kit/WaveOrPcmButton.h"
 #include "gui/toneedit/EnvControl.h"
+#include "gui/toneedit/MorphDialog.h"
+#include "gui/toneedit/MutateOptionsDialog.h"
 #include "gui/toneedit/SelectPcmWaveDialog.h"
 #include "gui/toneedit/SelectStructureDialog.h"
 #include "gui/toneedit/StructureControl.h"
@@ -55,16 +60,14 @@ constexpr int kLowerLabelsEnd = 2000; // upper labels lie below
 constexpr int kLowerCount = kToneParameterCount - kUpperParameterCount;
 constexpr int kPartialFrameStride = 100;
 
-constexpr int kCopyFrom = 8100;
-constexpr int kPasteTo = 8200;
-constexpr int kMutateCommand = 8300;
-constexpr int kCommandPartial = 10;
-
 constexpr const char* kTitleText = "Tone ";
 constexpr const char* kEditMenuText = "&Edit";
 constexpr const char* kCopyFromText = "&Copy From";
 constexpr const char* kPasteToText = "&Paste To";
 constexpr const char* kMutateText = "&Mutate";
+constexpr const char* kDesignMenuText = "&Design";
+constexpr const char* kMorphText = "&Morph...";
+constexpr const char* kMutateOptionsText = "Mutate &Options...";
 constexpr const char* kPartialItems[kPartialCount] = {"Partial 1", "Partial 2", "Partial 3",
                                                       "Partial 4"};
 constexpr const char* kTitleTexts[kPartialCount] = {"< 1 >", "2", "3", "4"};
@@ -95,18 +98,19 @@ constexpr int kPulseColumnX = 128;
 constexpr int kLabelWidth = 30;
 constexpr int kGridValueWidth = 20;
 constexpr int kTextHeight = 8;
+constexpr int kGridTextGap = 2; // between a label and its value
 
-// A partial's own block: three rows of pitch and LFO parameters, each label
-// as wide as its text needs.
-struct LowerPlace {
-    int row;
-    int x; // from the block's left edge
-    int labelWidth;
-    int valueWidth;
+// A partial's own block: three rows of pitch and LFO parameters (entries 44
+// + first to 44 + last), spread over the frame as their texts need.
+struct LowerRow {
+    int y;
+    int first;
+    int last;
 };
-constexpr LowerPlace kLowerPlaces[kLowerCount] = {
-    {256, 2, 18, 12},  {256, 34, 16, 12}, {256, 64, 8, 16}, {268, 2, 26, 14},
-    {268, 46, 28, 14}, {280, 2, 32, 10},  {280, 46, 26, 16}};
+constexpr LowerRow kLowerRows[] = {{256, 0, 2}, {268, 3, 4}, {280, 5, 6}};
+constexpr int kFrameWidth = 92;
+constexpr int kFrameMargin = 1;
+constexpr int kLowerTextGap = 1; // the rows are full: what is left spaces the pairs
 
 struct Place {
     int x;
@@ -138,12 +142,43 @@ QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+const ToneParameter& LowerEntry(int k) {
+    return ToneParameterTable()[kUpperParameterCount + k];
+}
+
+std::vector<std::string> NameTexts(int entry) {
+    return {std::string(ToneParameterTable()[entry].name)};
+}
+
+std::vector<std::string> RangeTexts(int entry) {
+    return {RangeText(entry)};
+}
+
+std::vector<std::string> ValueTextsOf(int entry) {
+    return ValueTexts(ToneParameterTable()[entry]);
+}
+
+// Room for the widest text a control shows for any parameter.
+template <typename TextsOf> QSize RoomForEveryParameter(const DialogUnits& du, TextsOf textsOf) {
+    QSize room(0, 0);
+    for (int entry = 0; entry < kToneParameterCount; ++entry) {
+        room = room.expandedTo(du.TextSize(textsOf(entry)));
+    }
+    return room;
+}
+
+// Texts fill their control's height; a font taller than the dialog units
+// make the line gets its height.
+int LineHeight(const DialogUnits& du, int units, QSize text) {
+    return std::max(du.Y(units), text.height());
+}
+
 } // namespace
 
 ToneEditWindow::ToneEditWindow(QWidget* frame, SynthMemory& memory, MidiLink& link,
                                ProgramState& state, PartialClipboard& clipboard, int n)
     : EditorWindow(frame, state, kHelpContext), memory_(memory), link_(link), state_(state),
-      clipboard_(clipboard), n_(n) {
+      clipboard_(clipboard), n_(n), units_(this) {
     setObjectName(QStringLiteral("W_TONEEDIT"));
     BuildDecoration();
     BuildCommon();
@@ -152,7 +187,7 @@ ToneEditWindow::ToneEditWindow(QWidget* frame, SynthMemory& memory, MidiLink& li
         BuildSliderRow(p);
         BuildPartialBlock(p);
     }
-    SetEditorSize(this, DialogUnits(this));
+    SetEditorSize(this, units_);
     InsertEditMenu(frame);
     SetSnapshot(std::make_unique<ToneSnapshot>(link, memory, n));
 
@@ -162,11 +197,12 @@ ToneEditWindow::ToneEditWindow(QWidget* frame, SynthMemory& memory, MidiLink& li
 }
 
 ToneEditWindow::~ToneEditWindow() {
+    delete toolsMenu_;
     delete editMenu_;
 }
 
 void ToneEditWindow::BuildCommon() {
-    const DialogUnits du(this);
+    const DialogUnits& du = units_;
     ToneRecord& tone = memory_.toneTemps[n_];
     name_ = new NameEdit(this, kNameEdit, link_, state_, ToneTempAddress(n_, kToneName),
                          &tone[kToneName], kToneNameSize);
@@ -181,39 +217,56 @@ void ToneEditWindow::BuildCommon() {
     envMode_ = new EnvModeButton(this, kEnvModeButtonId, link_, ToneTempAddress(n_, kToneEnvMode),
                                  &tone[kToneEnvMode]);
     du.Place(envMode_, 6, 78, 52, 12);
+    // The longest name is shown whole, on a line of its own above the range.
     parameterName_ = new QLabel(QStringLiteral("Parameter"), this);
     parameterName_->setObjectName(QString::number(kParameterBox));
-    du.Place(parameterName_, 6, 96, 84, 18);
+    const QSize name = RoomForEveryParameter(du, NameTexts);
+    parameterName_->setGeometry(du.X(6), du.Y(96), std::max(du.X(84), name.width()),
+                                LineHeight(du, kTextHeight, name));
     rangeText_ = new QLabel(QStringLiteral("0..96"), this);
     rangeText_->setObjectName(QString::number(kRangeBox));
     rangeText_->setAlignment(Qt::AlignCenter);
-    du.Place(rangeText_, 58, 104, 30, 10);
+    const QSize range = RoomForEveryParameter(du, RangeTexts);
+    const int rangeWidth = std::max(du.X(30), range.width());
+    rangeText_->setGeometry(du.X(58) + du.X(30) / 2 - rangeWidth / 2,
+                            std::max(du.Y(104), parameterName_->geometry().bottom() + 1),
+                            rangeWidth, LineHeight(du, 10, range));
 }
 
+// Each value stands right-aligned at its column's right edge, as wide as its
+// widest text; its label has the rest of the row.
 void ToneEditWindow::BuildUpperGrid() {
-    const DialogUnits du(this);
+    const DialogUnits& du = units_;
     for (const GridColumn& column : kGridColumns) {
+        const int left = du.X(column.x);
+        const int right = du.X(column.x + kLabelWidth + kGridValueWidth);
         for (int entry = column.first; entry <= column.last; ++entry) {
-            const int y = GridRowY(column, entry);
+            const int top = du.Y(GridRowY(column, entry));
+            const QSize value = du.TextSize(ValueTextsOf(entry));
+            const int height = LineHeight(du, kTextHeight, value);
+            const int valueLeft = right - value.width();
             auto* label = new ParamNameStatic(this, kUpperLabel + entry, kUpperLabels[entry]);
-            du.Place(label, column.x, y, kLabelWidth, kTextHeight);
+            label->setGeometry(left, top, valueLeft - du.X(kGridTextGap) - left, height);
             upperValues_[entry] = new KindStatic(this, kUpperValue + entry);
             upperValues_[entry]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            du.Place(upperValues_[entry], column.x + kLabelWidth, y, kGridValueWidth, kTextHeight);
+            upperValues_[entry]->setGeometry(valueLeft, top, value.width(), height);
         }
     }
     ShowUpperValues();
 }
 
 void ToneEditWindow::BuildSliderRow(int p) {
-    const DialogUnits du(this);
+    const DialogUnits& du = units_;
     PartialControls& c = partials_[p];
     c.link = new QCheckBox(QString::number(p + 1), this);
     c.link->setObjectName(QString::number(kLinkBox + p));
     du.Place(c.link, kLinkPlaces[p].x, kLinkPlaces[p].y, 18, 12);
+    c.link->resize(c.link->size().expandedTo(c.link->sizeHint())); // box and digit whole
     c.sliderValue = new KindStatic(this, kSliderValue + p, kSliderValueTexts[p]);
     c.sliderValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    du.Place(c.sliderValue, kSliderValuePlaces[p].x, kSliderValuePlaces[p].y, 20, 10);
+    const QSize value = RoomForEveryParameter(du, ValueTextsOf);
+    c.sliderValue->setGeometry(du.X(kSliderValuePlaces[p].x), du.Y(kSliderValuePlaces[p].y),
+                               std::max(du.X(20), value.width()), LineHeight(du, 10, value));
     const ToneParameter& first = ToneParameterTable()[0];
     PartialRecord partial = Partial(memory_.toneTemps[n_], p);
     c.sliderValue->SetFormat(first.kind, &partial[first.offset], ValueOffset(first));
@@ -223,7 +276,7 @@ void ToneEditWindow::BuildSliderRow(int p) {
 }
 
 void ToneEditWindow::BuildPartialBlock(int p) {
-    const DialogUnits du(this);
+    const DialogUnits& du = units_;
     PartialControls& c = partials_[p];
     ToneRecord& tone = memory_.toneTemps[n_];
     ConstPartialRecord partial = Partial(std::as_const(tone), p);
@@ -242,23 +295,52 @@ void ToneEditWindow::BuildPartialBlock(int p) {
     c.wave = new WaveOrPcmButton(this, kWaveButton + p, link_,
                                  PartialAddress(n_, p, kPartialWaveform), tone, p);
     du.Place(c.wave, 20 + kPartialFrameStride * p, 242, 76, 12);
-    for (int k = 0; k < kLowerCount; ++k) {
+    for (int row = 0; row < static_cast<int>(std::size(kLowerRows)); ++row) {
+        BuildLowerRow(p, row);
+    }
+}
+
+// The row's first label starts at the frame's inner left edge and its last
+// value ends at the inner right edge; the room left over spaces the pairs.
+void ToneEditWindow::BuildLowerRow(int p, int rowIndex) {
+    const DialogUnits& du = units_;
+    const LowerRow& row = kLowerRows[rowIndex];
+    const int gap = du.X(kLowerTextGap);
+    std::array<QSize, kLowerCount> labels{};
+    std::array<QSize, kLowerCount> values{};
+    int used = 0;
+    int height = du.Y(kTextHeight);
+    for (int k = row.first; k <= row.last; ++k) {
+        labels[k] = du.TextSize(QString::fromLatin1(kLowerLabels[k]));
+        values[k] = du.TextSize(ValueTexts(LowerEntry(k)));
+        used += labels[k].width() + gap + values[k].width();
+        height = std::max({height, labels[k].height(), values[k].height()});
+    }
+    const int left = du.X(FrameX(p) + kFrameMargin);
+    const int room = du.X(FrameX(p) + kFrameWidth - kFrameMargin) - left - used;
+    const int pairs = row.last - row.first + 1;
+    const int spacing = pairs > 1 ? room / (pairs - 1) : 0;
+    const int top = du.Y(row.y);
+    PartialRecord partial = Partial(memory_.toneTemps[n_], p);
+    int x = left;
+    for (int k = row.first; k <= row.last; ++k) {
         const int id = kPartialIdStride * p + k;
-        const LowerPlace& at = kLowerPlaces[k];
         auto* label = new ParamNameStatic(this, kLowerLabel + id, kLowerLabels[k]);
-        du.Place(label, x + at.x, at.row, at.labelWidth, kTextHeight);
-        const ToneParameter& entry = ToneParameterTable()[kUpperParameterCount + k];
+        label->setGeometry(x, top, labels[k].width(), height);
+        x += labels[k].width() + gap;
+        const ToneParameter& entry = LowerEntry(k);
         KindStatic* value = new KindStatic(this, kLowerValue + id, kLowerInitial[k]);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        du.Place(value, x + at.x + at.labelWidth, at.row, at.valueWidth, kTextHeight);
+        value->setGeometry(x, top, values[k].width(), height);
+        x += values[k].width() + spacing;
         value->SetFormat(entry.kind, &partial[entry.offset], ValueOffset(entry));
         value->Refresh();
-        c.lowerValues[k] = value;
+        partials_[p].lowerValues[k] = value;
     }
 }
 
 void ToneEditWindow::BuildDecoration() {
-    const DialogUnits du(this);
+    const DialogUnits& du = units_;
     AddGroup(this, du, "PITCH ENV", 64, 2, 56, 88);
     AddGroup(this, du, "", 124, 12, 56, 40);
     AddGroup(this, du, "PULSE", 124, 52, 56, 38);
@@ -285,12 +367,22 @@ void ToneEditWindow::InsertEditMenu(QWidget* frame) {
     QMenu* copy = editMenu_->addMenu(kCopyFromText);
     QMenu* paste = editMenu_->addMenu(kPasteToText);
     for (int p = 0; p < kPartialCount; ++p) {
-        copy->addAction(kPartialItems[p])->setData(kCopyFrom + p);
-        paste->addAction(kPartialItems[p])->setData(kPasteTo + p);
+        copy->addAction(kPartialItems[p])->setData(CommandId::kCopyPartial + p);
+        paste->addAction(kPartialItems[p])->setData(CommandId::kPastePartial + p);
     }
-    editMenu_->addAction(kMutateText)->setData(kMutateCommand);
+    editMenu_->addAction(kMutateText)->setData(CommandId::kMutate);
     QMenuBar* bar = main->menuBar();
     bar->insertMenu(bar->actions().value(kEditMenuPosition), editMenu_);
+    InsertToolsMenu(bar);
+}
+
+// Behind "&Edit", so that "&Edit" keeps its position.
+void ToneEditWindow::InsertToolsMenu(QMenuBar* bar) {
+    toolsMenu_ = new QMenu(kDesignMenuText, this);
+    toolsMenu_->setObjectName(QStringLiteral("TONETOOLS"));
+    toolsMenu_->addAction(kMorphText)->setData(CommandId::kMorph);
+    toolsMenu_->addAction(kMutateOptionsText)->setData(CommandId::kMutateOptions);
+    bar->insertMenu(bar->actions().value(kEditMenuPosition + 1), toolsMenu_);
 }
 
 void ToneEditWindow::SelectParameter(int labelId) {
@@ -386,7 +478,8 @@ void ToneEditWindow::StructureChanged(int pair, int s) {
 
 void ToneEditWindow::OpenStructureDialog(int pair) {
     StructureControl* picture = structures_[pair];
-    const QPoint corner = picture->mapToGlobal(picture->rect().bottomLeft());
+    // The edge below the picture: rect().bottomLeft() is its last pixel row.
+    const QPoint corner = picture->mapToGlobal(QPoint(0, picture->height()));
     SelectStructureDialog dialog(this, *this, pair, corner);
     dialog.exec();
 }
@@ -424,13 +517,18 @@ void ToneEditWindow::RefreshAll() {
 }
 
 bool ToneEditWindow::EditorCommand(int command) {
-    const int p = command % kCommandPartial;
-    if (command >= kCopyFrom && command < kCopyFrom + kPartialCount) {
-        CopyPartial(p);
-    } else if (command >= kPasteTo && command < kPasteTo + kPartialCount) {
-        PastePartial(p);
-    } else if (command == kMutateCommand) {
+    const int copied = command - CommandId::kCopyPartial;
+    const int pasted = command - CommandId::kPastePartial;
+    if (copied >= 0 && copied < CommandId::kPartialRange) {
+        CopyPartial(copied);
+    } else if (pasted >= 0 && pasted < CommandId::kPartialRange) {
+        PastePartial(pasted);
+    } else if (command == CommandId::kMutate) {
         Mutate();
+    } else if (command == CommandId::kMorph) {
+        Morph();
+    } else if (command == CommandId::kMutateOptions) {
+        SetMutateOptions();
     } else {
         return false;
     }
@@ -453,9 +551,23 @@ void ToneEditWindow::PastePartial(int p) {
 void ToneEditWindow::Mutate() {
     ToneRecord& tone = memory_.toneTemps[n_];
     const std::uint32_t ticks = link_.clock ? link_.clock->Milliseconds() : 0;
-    MutateTone(tone, static_cast<std::uint16_t>(ticks & 0xFFFF));
+    MutateTone(tone, static_cast<std::uint16_t>(ticks & 0xFFFF), mutateLocks_, mutateAmount_);
     SendData(link_, ToneTempAddress(n_, 0), tone.data(), kToneRecordSize);
     RefreshAll();
+}
+
+void ToneEditWindow::Morph() {
+    MorphDialog dialog(this, link_, memory_, n_);
+    dialog.exec();
+    RefreshAll();
+}
+
+void ToneEditWindow::SetMutateOptions() {
+    MutateOptionsDialog dialog(this, mutateLocks_, mutateAmount_);
+    if (dialog.exec() == QDialog::Accepted) {
+        mutateLocks_ = dialog.Locks();
+        mutateAmount_ = dialog.Amount();
+    }
 }
 
 } // namespace varnock

@@ -5,12 +5,15 @@
 #include <array>
 #include <cstdint>
 
+#include "core/tone/ToneMutation.h"
+#include "gui/kit/DialogUnits.h"
 #include "gui/kit/EditorWindow.h"
 #include "gui/kit/ToneEditHooks.h"
 
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QMenuBar;
 
 namespace varnock {
 
@@ -57,6 +60,9 @@ class ToneEditWindow : public EditorWindow, public ToneEditHooks {
     void CopyPartial(int partial);
     void PastePartial(int partial);
     void Mutate();
+    // Runs the Morph dialog on the window's tone and shows what it left.
+    void Morph();
+    void SetMutateOptions();
 
     int Area() const { return n_; }
     int CurrentPartial() const { return currentPartial_; }
@@ -80,8 +86,10 @@ class ToneEditWindow : public EditorWindow, public ToneEditHooks {
     void BuildUpperGrid();
     void BuildSliderRow(int p);
     void BuildPartialBlock(int p);
+    void BuildLowerRow(int p, int row);
     void BuildDecoration();
     void InsertEditMenu(QWidget* frame);
+    void InsertToolsMenu(QMenuBar* bar);
     void ShowUpperValues();
     void RepaintGraphs(int p);
 
@@ -90,6 +98,8 @@ class ToneEditWindow : public EditorWindow, public ToneEditHooks {
     ProgramState& state_;
     PartialClipboard& clipboard_;
     const int n_;
+    // Places the controls in the font the window is built in.
+    const DialogUnits units_;
     int currentPartial_ = 0;
     int selectedEntry_ = 0;
 
@@ -101,6 +111,9 @@ class ToneEditWindow : public EditorWindow, public ToneEditHooks {
     std::array<KindStatic*, 44> upperValues_{};
     std::array<PartialControls, 4> partials_{};
     QPointer<QMenu> editMenu_;
+    QPointer<QMenu> toolsMenu_;
+    ToneLocks mutateLocks_;
+    int mutateAmount_ = kFullMutation;
 };
 
 } // namespace varnock

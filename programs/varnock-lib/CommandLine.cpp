@@ -12,11 +12,14 @@ const std::string* CommandLine::Option(std::string_view name) const {
 
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args,
                                             const std::vector<std::string_view>& valueOptions,
-                                            CommandLine& out) {
+                                            CommandLine& out,
+                                            const std::vector<std::string_view>& flagOptions) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (std::find(flagOptions.begin(), flagOptions.end(), arg) != flagOptions.end()) {
+            out.flags.insert(arg);
         } else if (arg.size() > 1 && arg[0] == '-') {
             if (std::find(valueOptions.begin(), valueOptions.end(), arg) == valueOptions.end()) {
                 return "unknown option " + arg;

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,20 +18,23 @@ struct Console {
 };
 
 // A subcommand's arguments: the positional ones in order, each option with
-// its value, and whether help was asked for.
+// its value, the flags given, and whether help was asked for.
 struct CommandLine {
     std::vector<std::string> positional;
     std::map<std::string, std::string, std::less<>> options;
+    std::set<std::string, std::less<>> flags;
     bool help = false;
 
     const std::string* Option(std::string_view name) const;
+    bool Flag(std::string_view name) const { return flags.contains(name); }
 };
 
-// Parses args; every option takes a value and must be one of valueOptions.
-// The error text, or nothing.
+// Parses args; an option must be one of valueOptions, which take a value,
+// or of flagOptions, which take none. The error text, or nothing.
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args,
                                             const std::vector<std::string_view>& valueOptions,
-                                            CommandLine& out);
+                                            CommandLine& out,
+                                            const std::vector<std::string_view>& flagOptions = {});
 
 // A whole non-negative number in [low, high], or nothing.
 std::optional<int> ParseNumber(const std::string& text, int low, int high);

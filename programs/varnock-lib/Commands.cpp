@@ -1,7 +1,10 @@
 #include "programs/varnock-lib/Commands.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/midi/MidiSystem.h"
 
@@ -16,6 +19,7 @@ struct Subcommand {
     std::string_view help;
     std::vector<std::string_view> options;
     Needs needs;
+    std::vector<std::string_view> flags = {};
 };
 
 constexpr std::string_view kProgramHelp =
@@ -27,8 +31,10 @@ constexpr std::string_view kProgramHelp =
     "  list FILE                 the file's contents, one line per data set or text\n"
     "  show FILE                 every tone in the file with all its parameters\n"
     "  convert IN OUT            rewrite a library as .syx or .mid (by OUT's name)\n"
+    "  decode FILE               every message of a .syx or .mid file, decoded\n"
     "  ports                     the MIDI input and output devices\n"
     "  send FILE --out N         load a library into the instrument\n"
+    "  monitor --in N            decoded lines of every message from input N\n"
     "  dump OUT --in N --out N --areas LIST\n"
     "                            save areas of the instrument into a library file\n"
     "\n"
@@ -36,7 +42,7 @@ constexpr std::string_view kProgramHelp =
     "Exit status: 0 done, 1 unknown file format, 2 read error, 3 other failure,\n"
     "64 wrong arguments.\n";
 
-const std::array<Subcommand, 6> kSubcommands{{
+const std::array<Subcommand, 8> kSubcommands{{
     {"list",
      "list FILE",
      "Prints what the Open Library dialog lists for FILE: a line per data set and,\n"
@@ -53,12 +59,24 @@ const std::array<Subcommand, 6> kSubcommands{{
      {},
      Needs::Files},
     {"convert",
-     "convert IN OUT [--comment TEXT] [--device ID]",
+     "convert IN OUT [--comment TEXT] [--device ID] [--allow-partial]",
      "Reads the library IN and writes its data sets to OUT, a .syx file (the\n"
      "messages back to back) or a .mid file (one track, the comment as its name),\n"
      "by OUT's extension. Messages carry device ID (16-31, default 16). OUT is\n"
-     "replaced only when the whole file was written.\n",
+     "replaced only when the whole file was written; a read-only OUT is not\n"
+     "replaced. A data set OUT cannot hold as it was read (a byte above 0x7F in\n"
+     "its address or data, more than 383 data bytes for .syx) is named and\n"
+     "fails the command; --allow-partial writes the others. IN without any D-10\n"
+     "data set fails too.\n",
      {"--comment", "--device"},
+     Needs::Files,
+     {"--allow-partial"}},
+    {"decode",
+     "decode FILE",
+     "Prints every message of FILE, a .syx or a .mid file, one line each, as the\n"
+     "MIDI monitor decodes it: area, position, parameter and checksum of each\n"
+     "exclusive message, and every channel, system and unknown message.\n",
+     {},
      Needs::Files},
     {"ports",
      "ports",
@@ -72,15 +90,24 @@ const std::array<Subcommand, 6> kSubcommands{{
      "instrument as the editor does after a load.\n",
      {"--out", "--in", "--device"},
      Needs::MidiAndClock},
+    {"monitor",
+     "monitor --in N",
+     "Prints every message that arrives on input device N as one decoded line,\n"
+     "with the milliseconds since the start, until Ctrl+C.\n",
+     {"--in"},
+     Needs::MidiAndClock},
     {"dump",
-     "dump OUT --in N --out N --areas LIST [--comment TEXT] [--device ID]",
+     "dump OUT --in N --out N --areas LIST [--comment TEXT] [--device ID] [--allow-partial]",
      "Asks the instrument for the areas in LIST, comma-separated names as the\n"
      "Save Library dialog lists them (\"SYSTEM\", \"TONE MEMORY i01-i32\",\n"
      "\"TIMBRE TEMP AREA\", \"PATCH MEMORY bank A\", ...), and saves its answers\n"
      "into OUT (.syx or .mid by the name). An existing OUT is replaced only when\n"
-     "the save succeeded.\n",
+     "the save succeeded; a read-only OUT is not replaced. A block the\n"
+     "instrument does not answer ends the dump as a failure; with\n"
+     "--allow-partial it is left out and the others are saved.\n",
      {"--in", "--out", "--areas", "--comment", "--device"},
-     Needs::MidiAndClock},
+     Needs::MidiAndClock,
+     {"--allow-partial"}},
 }};
 
 int RunWithMidi(const Subcommand& sub, const CommandLine& command, const MidiEnvironment& midi,
@@ -91,6 +118,11 @@ int RunWithMidi(const Subcommand& sub, const CommandLine& command, const MidiEnv
     }
     if (sub.name == "ports") {
         return RunPorts(command, *system, console);
+    }
+    if (sub.name == "monitor") {
+        return RunMonitor(
+            command, *system, *midi.clock, console,
+            midi.stopRequested ? midi.stopRequested : [] { return false; });
     }
     if (sub.name == "send") {
         return RunSend(command, *system, *midi.clock, console);
@@ -103,6 +135,18 @@ int RunWithMidi(const Subcommand& sub, const CommandLine& command, const MidiEnv
 int Fail(Console& console, const std::string& what, int code) {
     console.err << "varnock-lib: " << what << '\n';
     return code;
+}
+
+std::string SystemReason(int error) {
+    return error != 0 ? std::strerror(error) : "a write failed";
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0) {
+        return false;
+    }
+    return ::access(path.c_str(), W_OK) != 0 || (file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 int RunVarnockLib(const std::vector<std::string>& args, const MidiEnvironment& midi,
@@ -121,7 +165,7 @@ int RunVarnockLib(const std::vector<std::string>& args, const MidiEnvironment& m
         }
         CommandLine command;
         const std::vector<std::string> rest(args.begin() + 1, args.end());
-        if (auto error = ParseCommandLine(rest, sub.options, command)) {
+        if (auto error = ParseCommandLine(rest, sub.options, command, sub.flags)) {
             return Fail(console,
                         std::string(sub.name) + ": " + *error + " (usage: varnock-lib " +
                             std::string(sub.usage) + ")",
@@ -136,6 +180,9 @@ int RunVarnockLib(const std::vector<std::string>& args, const MidiEnvironment& m
         }
         if (sub.name == "list") {
             return RunList(command, console);
+        }
+        if (sub.name == "decode") {
+            return RunDecode(command, console);
         }
         return sub.name == "show" ? RunShow(command, console) : RunConvert(command, console);
     }

@@ -20,11 +20,13 @@ constexpr int kExitReadError = 2;
 constexpr int kExitFailed = 3;
 constexpr int kExitUsage = 64;
 
-// What the MIDI subcommands run on; the real program opens RtMidi, tests
+// What the MIDI subcommands run on; the real program opens the machine's drivers, tests
 // give fakes.
 struct MidiEnvironment {
     std::function<std::unique_ptr<MidiSystem>()> open;
     Clock* clock = nullptr;
+    // True once the user asked a running monitor to stop (Ctrl+C).
+    std::function<bool()> stopRequested;
 };
 
 // varnock-lib's arguments after the program name; returns the exit code.
@@ -34,11 +36,22 @@ int RunVarnockLib(const std::vector<std::string>& args, const MidiEnvironment& m
 int RunList(const CommandLine& command, Console& console);
 int RunShow(const CommandLine& command, Console& console);
 int RunConvert(const CommandLine& command, Console& console);
+int RunDecode(const CommandLine& command, Console& console);
 int RunPorts(const CommandLine& command, MidiSystem& system, Console& console);
 int RunSend(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console);
 int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console);
+int RunMonitor(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console,
+               const std::function<bool()>& stopRequested);
 
 // "varnock-lib: <what>" on the error stream; returns code.
 int Fail(Console& console, const std::string& what, int code);
+
+// The system's text for errno error, or for a failure that set none.
+std::string SystemReason(int error);
+
+// True when path is an existing file its user may not write: a command
+// must not replace it by renaming over it, which the folder would allow.
+// Root may write anything, so a file without any write bit counts too.
+bool IsReadOnlyFile(const std::string& path);
 
 } // namespace varnock::cli

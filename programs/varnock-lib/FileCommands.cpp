@@ -1,15 +1,19 @@
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "core/library/AtomicFileSink.h"
 #include "core/library/DisplayList.h"
+#include "core/library/ExclusiveFileReader.h"
+#include "core/library/FileByteSource.h"
 #include "core/library/LibraryList.h"
 #include "core/library/LibrarySave.h"
 #include "core/library/LibraryState.h"
 #include "core/library/ReadLibraryFile.h"
 #include "core/library/WriteLibrary.h"
 #include "core/midi/MidiLink.h"
+#include "core/monitor/FileMessages.h"
+#include "core/monitor/MessageDecoder.h"
 #include "programs/varnock-lib/Commands.h"
 #include "programs/varnock-lib/ConsolePrompter.h"
 #include "programs/varnock-lib/ToneReport.h"
@@ -37,10 +41,69 @@ int StatusExit(FileStatus status) {
 int ReadInto(LibraryList& library, DisplayList* display, const std::string& path,
              Console& console) {
     ConsolePrompter prompter(console.err);
-    LibraryState state{&library, 0, &prompter};
-    const FileStatus status = ReadLibraryFile(state, display, path);
+    LibraryState state{0, &prompter};
+    const FileStatus status = ReadLibraryFile(library, state, display, path);
     if (status != FileStatus::Read) {
         return Fail(console, path + ": " + FileStatusText(status), StatusExit(status));
+    }
+    return kExitOk;
+}
+
+std::string NotWritten(const std::string& out, const std::string& why) {
+    return "convert: " + out + " not written: " + why;
+}
+
+std::string LeftOutText(const LeftOutDataSet& left) {
+    const auto address = static_cast<unsigned long>(left.address);
+    char text[128];
+    switch (left.reason) {
+    case LeftOutReason::DataAbove7F:
+        std::snprintf(text, sizeof text,
+                      "left out the data set at 0x%lx: it holds bytes above 0x7F", address);
+        break;
+    case LeftOutReason::AddressAbove7F:
+        std::snprintf(text, sizeof text,
+                      "left out the data set at 0x%lx: its address holds a byte above 0x7F",
+                      address);
+        break;
+    case LeftOutReason::TooLongForSyx:
+        std::snprintf(text, sizeof text,
+                      "left out the data set at 0x%lx: its %u data bytes are more than a .syx "
+                      "file reads back (%d)",
+                      address, static_cast<unsigned>(left.length), ExclusiveFile::kMaxDataLength);
+        break;
+    }
+    return text;
+}
+
+// Writes library to out, which is replaced only when nothing failed and
+// nothing was left out but by the user's leave; the exit code.
+int WriteConverted(const LibraryList& library, const std::string& out, LibraryFileType type,
+                   std::uint8_t device, std::string_view comment, bool allowPartial,
+                   Console& console) {
+    AtomicFileSink sink(out);
+    if (!sink.Open()) {
+        return Fail(console, NotWritten(out, SystemReason(sink.Error())), kExitFailed);
+    }
+    const WriteLibraryResult result = WriteLibrary(library, device, type, comment, sink);
+    for (const LeftOutDataSet& left : result.skipped) {
+        Fail(console, LeftOutText(left), kExitOk);
+    }
+    if (!result.ok) {
+        return Fail(console, NotWritten(out, SystemReason(sink.Error())), kExitFailed);
+    }
+    if (!result.skipped.empty() && !allowPartial) {
+        return Fail(console,
+                    NotWritten(out, std::to_string(result.skipped.size()) +
+                                        " data sets cannot be written as they were read "
+                                        "(--allow-partial writes the others)"),
+                    kExitFailed);
+    }
+    if (result.written == 0) {
+        return Fail(console, NotWritten(out, "none of the data sets can be written"), kExitFailed);
+    }
+    if (!sink.Commit()) {
+        return Fail(console, NotWritten(out, SystemReason(sink.Error())), kExitFailed);
     }
     return kExitOk;
 }
@@ -88,9 +151,11 @@ int RunShow(const CommandLine& command, Console& console) {
 
 int RunConvert(const CommandLine& command, Console& console) {
     int exit = kExitUsage;
-    if (!OneFile(command, 2, "convert IN OUT [--comment TEXT] [--device ID]", console, exit)) {
+    if (!OneFile(command, 2, "convert IN OUT [--comment TEXT] [--device ID] [--allow-partial]",
+                 console, exit)) {
         return exit;
     }
+    const std::string& in = command.positional[0];
     const std::string& out = command.positional[1];
     const auto type = FileTypeForPath(out);
     if (!type) {
@@ -109,26 +174,37 @@ int RunConvert(const CommandLine& command, Console& console) {
         device = static_cast<std::uint8_t>(*id);
     }
     LibraryList library;
-    exit = ReadInto(library, nullptr, command.positional[0], console);
+    exit = ReadInto(library, nullptr, in, console);
     if (exit != kExitOk) {
         return exit;
     }
-    AtomicFileSink sink(out);
-    if (!sink.Open()) {
-        return Fail(console, out + ": " + std::strerror(sink.Error()), kExitFailed);
-    }
-    const WriteLibraryResult result =
-        WriteLibrary(library, device, *type, comment ? *comment : "", sink);
-    for (SynthAddress address : result.skipped) {
-        char text[96];
-        std::snprintf(text, sizeof text,
-                      "left out the data set at 0x%lx: it holds bytes above 0x7F",
-                      static_cast<unsigned long>(address));
-        Fail(console, text, kExitOk);
-    }
-    if (!result.ok || !sink.Commit()) {
-        return Fail(console, out + ": " + std::strerror(sink.Error() ? sink.Error() : EIO),
+    if (library.empty()) {
+        return Fail(console,
+                    "convert: " + in + " holds no D-10 data sets; " + out + " is not written",
                     kExitFailed);
+    }
+    if (IsReadOnlyFile(out)) {
+        return Fail(console, "convert: " + out + " is read-only; it is not replaced", kExitFailed);
+    }
+    return WriteConverted(library, out, *type, device, comment ? *comment : "",
+                          command.Flag("--allow-partial"), console);
+}
+
+int RunDecode(const CommandLine& command, Console& console) {
+    int exit = kExitUsage;
+    if (!OneFile(command, 1, "decode FILE", console, exit)) {
+        return exit;
+    }
+    const std::string& path = command.positional[0];
+    FileByteSource file(path);
+    FileStatus status = FileStatus::ReadError;
+    if (file.IsOpen()) {
+        status = ReadFileMessages(file, [&](std::span<const std::uint8_t> message) {
+            console.out << DecodeMessage(message) << '\n';
+        });
+    }
+    if (status != FileStatus::Read) {
+        return Fail(console, path + ": " + FileStatusText(status), StatusExit(status));
     }
     return kExitOk;
 }

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <iomanip>
 #include <string>
 
 #include "core/library/LibraryList.h"
@@ -8,8 +9,12 @@
 #include "core/library/ReadLibraryFile.h"
 #include "core/library/SaveData.h"
 #include "core/library/WriteLibrary.h"
+#include "core/midi/Clock.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/MidiSystem.h"
+#include "core/monitor/MessageDecoder.h"
+#include "core/monitor/MessageRing.h"
+#include "core/monitor/MonitorMidiSystem.h"
 #include "core/synth/SynthMemory.h"
 #include "programs/varnock-lib/Commands.h"
 #include "programs/varnock-lib/ConsolePrompter.h"
@@ -120,6 +125,18 @@ std::optional<std::string> ParseAreas(const std::string& list, std::uint32_t& se
     return std::nullopt;
 }
 
+std::string SaveFailure(const SaveOutcome& outcome) {
+    switch (outcome.error) {
+    case kSaveNothingReceived:
+        return "the instrument answered no request";
+    case kSaveBlockMissing:
+        return "a block got no answer (--allow-partial saves the others)";
+    default:
+        break;
+    }
+    return SystemReason(outcome.systemError);
+}
+
 void ListDevices(Console& console, const char* kind, int count,
                  int (MidiSystem::*name)(int, std::string&), MidiSystem& system) {
     for (int d = 0; d < count; ++d) {
@@ -158,8 +175,8 @@ int RunSend(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
     const std::string& path = command.positional[0];
     LibraryList library;
     ConsolePrompter prompter(console.err);
-    LibraryState state{&library, 0, &prompter};
-    const FileStatus status = ReadLibraryFile(state, nullptr, path);
+    LibraryState state{0, &prompter};
+    const FileStatus status = ReadLibraryFile(library, state, nullptr, path);
     if (status != FileStatus::Read) {
         return Fail(console, path + ": " + FileStatusText(status),
                     status == FileStatus::NotThisFormat ? kExitUnknownFormat : kExitReadError);
@@ -183,7 +200,8 @@ int RunSend(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
 int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console) {
     if (command.positional.size() != 1) {
         return Fail(console,
-                    "usage: varnock-lib dump OUT --in N --out N --areas LIST [--comment TEXT]",
+                    "usage: varnock-lib dump OUT --in N --out N --areas LIST [--comment TEXT] "
+                    "[--device ID] [--allow-partial]",
                     kExitUsage);
     }
     const std::string& path = command.positional[0];
@@ -209,20 +227,71 @@ int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
             return Fail(console, "dump: " + *error, kExitUsage);
         }
     }
+    if (IsReadOnlyFile(path)) {
+        return Fail(console, "dump: " + path + " is read-only; it is not replaced", kExitFailed);
+    }
     CommandLink link(system, clock, console);
     link.link.deviceId = id;
     if (!link.Open(in, out)) {
         return Fail(console, "dump: the MIDI devices did not open", kExitFailed);
     }
     ProgressBar progress(console.err, "saving");
-    const SaveOutcome outcome =
-        SaveLibraryFile(link.link, path, *type, comment ? *comment : "", selection, &progress);
+    const SaveOutcome outcome = SaveLibraryFile(
+        link.link, path, *type, comment ? *comment : "", selection, &progress,
+        command.Flag("--allow-partial") ? MissingBlocks::LeaveOut : MissingBlocks::EndSave);
+    if (outcome.error != kSaveDone) {
+        return Fail(console, "dump: " + path + " not saved: " + SaveFailure(outcome), kExitFailed);
+    }
     console.err << "saved " << outcome.written << " blocks";
     if (outcome.skipped > 0) {
         console.err << ", " << outcome.skipped << " left out (no answer)";
     }
     console.err << '\n';
-    return outcome.error == kSaveDone ? kExitOk : kExitFailed;
+    return kExitOk;
+}
+
+int RunMonitor(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console,
+               const std::function<bool()>& stopRequested) {
+    int in = kNoDevice;
+    if (!command.positional.empty()) {
+        return Fail(console, "usage: varnock-lib monitor --in N", kExitUsage);
+    }
+    if (auto error = DeviceOption(command, "--in", system.InputCount(), true, in)) {
+        return Fail(console, "monitor: " + *error, kExitUsage);
+    }
+    MessageRing ring;
+    MonitorMidiSystem monitor(system, clock, ring);
+    MidiInPort port;
+    if (OpenInput(monitor, port, in) != MidiError::kNoError) {
+        return Fail(console, "monitor: the MIDI input did not open", kExitFailed);
+    }
+    MidiLink link;
+    link.system = &monitor;
+    link.inPort = &port;
+    const std::uint32_t start = clock.Milliseconds();
+    DecodeContext context;
+    context.direction = MessageDirection::In;
+    MonitoredMessage message;
+    auto drain = [&] {
+        while (ring.Pop(message)) {
+            console.out << std::setw(8) << message.timeMs - start << ' '
+                        << DecodeMessage(message.Bytes(), context) << std::endl;
+        }
+    };
+    clock.BeginWait();
+    while (!stopRequested()) {
+        if (port.longArrived.load(std::memory_order_acquire)) {
+            RecycleInput(link, port.bufferHeader.load(std::memory_order_acquire));
+        }
+        drain();
+        clock.Pause();
+    }
+    CloseInput(monitor, port);
+    drain();
+    if (ring.Dropped() > 0) {
+        console.err << ring.Dropped() << " messages dropped\n";
+    }
+    return kExitOk;
 }
 
 } // namespace varnock::cli

@@ -1,20 +1,38 @@
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/library/TemporaryFiles.h"
 #include "core/midi/Clock.h"
-#include "drivers/rtmidi/RtMidiSystem.h"
+#include "drivers/host/HostMidiSystem.h"
 #include "programs/varnock-lib/Commands.h"
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) {
+    interrupted = 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace varnock;
+    RemoveTemporaryFilesOnSignals();
     SteadyClock clock;
     cli::MidiEnvironment midi;
     midi.clock = &clock;
     midi.open = [&clock]() -> std::unique_ptr<MidiSystem> {
-        return std::make_unique<RtMidiSystem>(clock, "varnock-lib");
+        return std::make_unique<HostMidiSystem>(clock, "varnock-lib");
     };
+    // Only the monitor runs until Ctrl+C; every other command stops at once.
+    if (argc > 1 && std::string(argv[1]) == "monitor") {
+        std::signal(SIGINT, OnInterrupt);
+    }
+    midi.stopRequested = [] { return interrupted != 0; };
     cli::Console console{std::cout, std::cerr};
     try {
         return cli::RunVarnockLib(std::vector<std::string>(argv + 1, argv + argc), midi, console);

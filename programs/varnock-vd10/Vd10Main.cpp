@@ -2,11 +2,13 @@
 
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
+#include <ctime>
+#include <memory>
 #include <pthread.h>
 
-#include "core/instrument/StateFile.h"
+#include "core/instrument/StateKeeper.h"
 #include "core/instrument/VirtualD10Device.h"
+#include "core/midi/Clock.h"
 #include "programs/varnock-vd10/Vd10Options.h"
 #include "programs/varnock-vd10/VirtualPorts.h"
 
@@ -24,27 +26,44 @@ void LogMessage(bool incoming, std::span<const std::uint8_t> message) {
     std::fflush(stdout);
 }
 
+void LogDrops(const DropCount& dropped) {
+    std::printf("! input queue full: %llu short and %llu exclusive messages dropped so far\n",
+                static_cast<unsigned long long>(dropped.shortMessages),
+                static_cast<unsigned long long>(dropped.exclusive));
+    std::fflush(stdout);
+}
+
 // Blocked in every thread, so that only the main thread's sigwait sees them.
 sigset_t StopSignals() {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
     return signals;
 }
 
-bool LoadState(VirtualD10Device& device, const std::string& path) {
-    if (path.empty() || !std::filesystem::exists(path)) {
-        return true;
+void TellNotices(StateKeeper* state) {
+    if (!state) {
+        return;
     }
-    const FileStatus status =
-        device.With([&](VirtualD10& d10) { return LoadStateFile(d10, path); });
-    if (status == FileStatus::Read) {
-        return true;
+    for (const std::string& text : state->TakeNotices()) {
+        std::fprintf(stderr, "varnock-vd10: %s\n", text.c_str());
     }
-    std::fprintf(stderr, "varnock-vd10: %s holds no D-10 memory%s\n", path.c_str(),
-                 status == FileStatus::ReadError ? " (read error)" : "");
-    return false;
+}
+
+// Until a stop signal, keeping the state file in step meanwhile.
+void WaitForStop(const sigset_t& signals, StateKeeper* state) {
+    const timespec tick{0, static_cast<long>(StateKeeper::kPollMs) * 1'000'000};
+    for (;;) {
+        if (sigtimedwait(&signals, nullptr, &tick) > 0) {
+            return;
+        }
+        if (state) {
+            state->Poll();
+            TellNotices(state);
+        }
+    }
 }
 
 int Run(const Vd10Options& options) {
@@ -61,24 +80,24 @@ int Run(const Vd10Options& options) {
     VirtualD10Device device(
         options.instrument, options.timing,
         [&](std::span<const std::uint8_t> reply) { ports->Send(reply); },
-        options.verbose ? VirtualD10Device::Log(&LogMessage) : VirtualD10Device::Log());
-    if (!LoadState(device, options.statePath)) {
-        return 1;
+        options.verbose ? VirtualD10Device::Log(&LogMessage) : VirtualD10Device::Log(),
+        options.verbose ? VirtualD10Device::DropLog(&LogDrops) : VirtualD10Device::DropLog());
+    SteadyClock clock;
+    std::unique_ptr<StateKeeper> state;
+    if (!options.statePath.empty()) {
+        state = std::make_unique<StateKeeper>(device, options.statePath, clock);
+        TellNotices(state.get());
     }
     ports->Listen([&](std::vector<std::uint8_t> message) { device.Post(std::move(message)); });
     std::printf("ready\n");
     std::fflush(stdout);
 
-    int signal = 0;
-    sigwait(&signals, &signal);
+    WaitForStop(signals, state.get());
     ports->Deafen();
-    device.WaitIdle();
-    if (!options.statePath.empty() &&
-        !device.With([&](VirtualD10& d10) { return SaveStateFile(d10, options.statePath); })) {
-        std::fprintf(stderr, "varnock-vd10: cannot save %s\n", options.statePath.c_str());
-        return 1;
-    }
-    return 0;
+    device.Stop();
+    const bool saved = !state || state->Flush();
+    TellNotices(state.get());
+    return saved ? 0 : 1;
 }
 
 } // namespace

@@ -23,7 +23,8 @@ constexpr const char* kVd10Usage =
     "A virtual D-10 on MIDI ports of its own: it answers requests, takes data sets,\n"
     "program changes and write requests like the instrument.\n"
     "\n"
-    "  --port-name NAME    name of its input and output ports (default \"Virtual D-10\")\n"
+    "  --port-name NAME    name of its input and output ports (default \"Virtual D-10\");\n"
+    "                      on JACK the client's name, its ports are \"in\" and \"out\"\n"
     "  --api jack|alsa     MIDI system for the ports (default: the ALSA sequencer\n"
     "                      where present, else JACK)\n"
     "  --device-id N       exclusive device identifier, 16-31 or 0x10-0x1F\n"
@@ -34,12 +35,14 @@ constexpr const char* kVd10Usage =
     "  --no-timing         answer at once instead of at the pace of a MIDI cable\n"
     "  --latency-us N      reply latency on top of the wire time (default 0)\n"
     "  --state FILE        load the memory from FILE (.syx) at start and save it\n"
-    "                      there on exit\n"
-    "  --verbose           log every message received (<) and sent (>)\n"
+    "                      there soon after each change and on exit; a FILE that\n"
+    "                      cannot be read is kept as FILE.bad-<time>\n"
+    "  --verbose           log every message received (<) and sent (>), and the\n"
+    "                      messages dropped while its input queue is full (!)\n"
     "  --help              show this text\n"
     "\n"
-    "Prints \"ready\" once the ports are open; SIGINT or SIGTERM saves the state\n"
-    "file and ends it.\n";
+    "Prints \"ready\" once the ports are open; SIGINT, SIGTERM or SIGHUP saves the\n"
+    "state file and ends it.\n";
 
 // error describes the first argument that was not understood.
 Vd10Command ParseVd10Options(int argc, const char* const* argv, Vd10Options& options,

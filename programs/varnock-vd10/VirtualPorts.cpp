@@ -4,24 +4,23 @@
 
 #include <rtmidi/RtMidi.h>
 
+#include "core/midi/StreamMidiSystem.h"
+
 namespace varnock {
 
 namespace {
 
 constexpr const char* kAlsaSequencer = "/dev/snd/seq";
+constexpr std::uint8_t kTimeCode = 0xF1;
+constexpr std::uint8_t kClock = 0xF8;
+constexpr std::uint8_t kActiveSensing = 0xFE;
 
-RtMidi::Api PickApi(const std::string& api) {
-    if (api == "jack") {
-        return RtMidi::UNIX_JACK;
-    }
-    if (api == "alsa") {
-        return RtMidi::LINUX_ALSA;
-    }
-    return std::filesystem::exists(kAlsaSequencer) ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK;
+bool UseJack(const std::string& api) {
+    return api == "jack" || (api != "alsa" && !std::filesystem::exists(kAlsaSequencer));
 }
 
-// RtMidi reports some failures (no JACK server) as warnings instead of
-// throwing; the first one is kept so that opening can fail with it.
+// RtMidi reports some failures as warnings instead of throwing; the first
+// one is kept so that opening can fail with it.
 void KeepError(RtMidiError::Type type, const std::string& text, void* error) {
     auto& kept = *static_cast<std::string*>(error);
     if (kept.empty() && type != RtMidiError::DEBUG_WARNING) {
@@ -34,17 +33,32 @@ void KeepError(RtMidiError::Type type, const std::string& text, void* error) {
 std::unique_ptr<VirtualPorts> VirtualPorts::Open(const std::string& api, const std::string& name,
                                                  std::string& error) {
     std::unique_ptr<VirtualPorts> ports(new VirtualPorts);
-    try {
-        ports->OpenPorts(PickApi(api), name);
-    } catch (const RtMidiError& e) {
-        ports->error_ = e.getMessage();
+    if (UseJack(api)) {
+        ports->OpenJack(name);
+    } else {
+        try {
+            ports->OpenAlsa(name);
+        } catch (const RtMidiError& e) {
+            ports->error_ = e.getMessage();
+        }
     }
     error = ports->error_;
     return error.empty() ? std::move(ports) : nullptr;
 }
 
-void VirtualPorts::OpenPorts(int api, const std::string& name) {
-    in_ = std::make_unique<RtMidiIn>(static_cast<RtMidi::Api>(api), name);
+void VirtualPorts::OpenJack(const std::string& name) {
+    int code = 0;
+    jack_ = JackClient::Open(
+        {name, "in", "out",
+         [this](const std::uint8_t* bytes, std::size_t length) { Deliver(bytes, length); }},
+        code);
+    if (!jack_) {
+        error_ = "JACK: " + MidiErrorText(code);
+    }
+}
+
+void VirtualPorts::OpenAlsa(const std::string& name) {
+    in_ = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, name);
     in_->setErrorCallback(&KeepError, &error_);
     in_->ignoreTypes(false, true, true); // exclusive in; timing and sensing out
     in_->setCallback(&Received, this);
@@ -52,7 +66,7 @@ void VirtualPorts::OpenPorts(int api, const std::string& name) {
     if (!error_.empty()) {
         return;
     }
-    out_ = std::make_unique<RtMidiOut>(static_cast<RtMidi::Api>(api), name);
+    out_ = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, name);
     out_->setErrorCallback(&KeepError, &error_);
     out_->openVirtualPort(name);
 }
@@ -74,14 +88,26 @@ void VirtualPorts::Deafen() {
 }
 
 void VirtualPorts::Received(double, std::vector<unsigned char>* message, void* self) {
-    auto& ports = *static_cast<VirtualPorts*>(self);
-    std::lock_guard lock(ports.receiverMutex_);
-    if (ports.receiver_ && message && !message->empty()) {
-        ports.receiver_(std::vector<std::uint8_t>(message->begin(), message->end()));
+    if (message != nullptr) {
+        static_cast<VirtualPorts*>(self)->Deliver(message->data(), message->size());
+    }
+}
+
+void VirtualPorts::Deliver(const std::uint8_t* bytes, std::size_t length) {
+    if (length == 0 || bytes[0] == kTimeCode || bytes[0] == kClock || bytes[0] == kActiveSensing) {
+        return;
+    }
+    std::lock_guard lock(receiverMutex_);
+    if (receiver_) {
+        receiver_(std::vector<std::uint8_t>(bytes, bytes + length));
     }
 }
 
 void VirtualPorts::Send(std::span<const std::uint8_t> message) {
+    if (jack_) {
+        jack_->Send(message); // a full ring loses the answer, as a busy cable would
+        return;
+    }
     std::lock_guard lock(sendMutex_);
     try {
         out_->sendMessage(message.data(), message.size());

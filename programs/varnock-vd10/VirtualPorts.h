@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "drivers/jack/JackClient.h"
+
 class RtMidiIn;
 class RtMidiOut;
 
 namespace varnock {
 
-// The instrument's input and output as RtMidi virtual ports that other
-// programs connect to like to hardware. Received messages go to the
-// receiver on RtMidi's thread; Send may be called from any thread.
+// The instrument's input and output as ports of its own that other
+// programs connect to like to hardware: one JACK client with an "in" and
+// an "out" port, or two ALSA sequencer ports through RtMidi. Received
+// messages go to the receiver on the driver's thread, clock and active
+// sensing left out; Send may be called from any thread.
 class VirtualPorts {
   public:
     using Receiver = std::function<void(std::vector<std::uint8_t> message)>;
@@ -35,16 +39,20 @@ class VirtualPorts {
 
   private:
     VirtualPorts();
-    // api is an RtMidi::Api; failures land in error_ or are thrown by RtMidi.
-    void OpenPorts(int api, const std::string& name);
+    void OpenJack(const std::string& name);
+    // Failures land in error_ or are thrown by RtMidi.
+    void OpenAlsa(const std::string& name);
     static void Received(double seconds, std::vector<unsigned char>* message, void* self);
+    void Deliver(const std::uint8_t* bytes, std::size_t length);
 
-    std::string error_; // RtMidi's first complaint; its error callbacks write here
-    std::unique_ptr<RtMidiIn> in_;
-    std::unique_ptr<RtMidiOut> out_;
+    std::string error_; // the first complaint; RtMidi's error callbacks write here
     std::mutex receiverMutex_;
     Receiver receiver_;
     std::mutex sendMutex_;
+    // The ports last: closed first, while what their threads call is still there.
+    std::unique_ptr<RtMidiIn> in_;
+    std::unique_ptr<RtMidiOut> out_;
+    std::unique_ptr<JackClient> jack_;
 };
 
 } // namespace varnock

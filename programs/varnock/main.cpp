@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "core/midi/Clock.h"
-#include "drivers/rtmidi/RtMidiSystem.h"
+#include "drivers/host/HostMidiSystem.h"
 #include "gui/app/Program.h"
 #include "gui/app/SingleInstance.h"
 
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         return EXIT_SUCCESS;
     }
     varnock::SteadyClock clock;
-    varnock::RtMidiSystem hardware(clock);
+    varnock::HostMidiSystem hardware(clock);
     hardware.SetPacing(varnock::WireTimingWanted());
     return varnock::RunProgram(hardware, clock);
 }

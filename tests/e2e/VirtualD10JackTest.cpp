@@ -1,5 +1,5 @@
 // varnock-vd10 as a separate process on a private JACK server, read by the
-// program's real RtMidiSystem exactly as hardware would be.
+// program's real JACK backend exactly as hardware would be.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include "core/midi/RequestData.h"
 #include "core/midi/Snapshot.h"
 #include "core/select/StoreToSynth.h"
-#include "drivers/rtmidi/RtMidiSystem.h"
+#include "drivers/jack/JackMidiSystem.h"
 #include "tests/core/instrument/SynthImage.h"
 #include "tests/support/JackServer.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -100,13 +100,13 @@ class Vd10Process {
         return output_;
     }
 
-    // SIGTERM, then SIGKILL if it does not end in time. The exit status, or
-    // -1 when it had to be killed or never ran.
-    int Stop() {
+    // signal, then SIGKILL if it does not end in time. The exit status, or
+    // -1 when it had to be killed, died of the signal or never ran.
+    int Stop(int signal = SIGTERM) {
         if (pid_ <= 0) {
             return -1;
         }
-        kill(pid_, SIGTERM);
+        kill(pid_, signal);
         int status = 0;
         for (int waited = 0; waited < kStopTimeoutMs; waited += 10) {
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -187,8 +187,11 @@ class VirtualD10OverJack : public ::testing::Test {
     }
 
     void StartVd10(std::vector<std::string> extra) {
-        std::vector<std::string> args = {"--api",   "jack",     "--port-name", kPortName,
-                                         "--state", statePath_, "--no-timing"};
+        std::vector<std::string> args = {"--api",   "jack",    "--port-name",
+                                         kPortName, "--state", statePath_};
+        if (!cableTiming_) {
+            args.push_back("--no-timing");
+        }
         args.insert(args.end(), extra.begin(), extra.end());
         vd10_ = std::make_unique<Vd10Process>(args, dir_ / "vd10.err");
         ASSERT_TRUE(vd10_->WaitReady())
@@ -196,7 +199,7 @@ class VirtualD10OverJack : public ::testing::Test {
     }
 
     void OpenLink() {
-        system_ = std::make_unique<RtMidiSystem>(clock_, kOwnClient);
+        system_ = std::make_unique<JackMidiSystem>(clock_, kOwnClient);
         system_->SetPacing(false);
         link_.system = system_.get();
         link_.prompter = &prompter_;
@@ -211,18 +214,25 @@ class VirtualD10OverJack : public ::testing::Test {
     }
 
     // Stops varnock-vd10 and reads back the memory it saved on the way out.
-    void StopAndLoadState(VirtualD10& saved) {
-        ASSERT_EQ(vd10_->Stop(), 0) << ReadAll(dir_ / "vd10.err");
+    void StopAndLoadState(VirtualD10& saved, int signal = SIGTERM) {
+        ASSERT_EQ(vd10_->Stop(signal), 0) << ReadAll(dir_ / "vd10.err");
         ASSERT_EQ(LoadStateFile(saved, statePath_), FileStatus::Read);
+    }
+    int SavedMasterTune() {
+        VirtualD10 saved;
+        return LoadStateFile(saved, statePath_) == FileStatus::Read
+                   ? saved.Memory().Bytes(InstrumentArea::System)[0]
+                   : -1;
     }
 
     fs::path dir_;
     std::string statePath_;
+    bool cableTiming_ = false;
     std::unique_ptr<JackServer> jack_;
     std::unique_ptr<Vd10Process> vd10_;
     SteadyClock clock_;
     ScriptedPrompter prompter_;
-    std::unique_ptr<RtMidiSystem> system_;
+    std::unique_ptr<JackMidiSystem> system_;
     MidiPorts ports_;
     MidiLink link_;
     SynthMemory memory_;
@@ -305,6 +315,88 @@ TEST_F(VirtualD10OverJack, StoresWriteTheTemporaryAreasIntoTheSlotsTheImageSays)
               0);
     EXPECT_EQ(reread.toneNames, memory_.toneNames);
     EXPECT_TRUE(prompter_.Prompts().empty());
+}
+
+TEST_F(VirtualD10OverJack, EveryStopSignalSavesTheMemory) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        ASSERT_NO_FATAL_FAILURE(StartVd10({}));
+        ASSERT_NO_FATAL_FAILURE(OpenLink());
+        const std::uint8_t tune = static_cast<std::uint8_t>(30 + signal);
+        ASSERT_EQ(SendByte(link_, kSystemAreaStart, tune), 0);
+        // Answered, so taken before the signal.
+        ASSERT_EQ(RequestData(link_, kSystemAreaStart, 1, memory_.systemArea.data(),
+                              TimeoutBox::None, false),
+                  RequestStatus::Done);
+        VirtualD10 saved;
+        ASSERT_NO_FATAL_FAILURE(StopAndLoadState(saved, signal));
+        EXPECT_EQ(saved.Memory().Bytes(InstrumentArea::System)[0], tune);
+        CloseInput(*system_, ports_.in);
+        CloseOutput(*system_, ports_.out);
+        system_.reset();
+    }
+}
+
+TEST_F(VirtualD10OverJack, AChangeIsSavedWhileItRuns) {
+    ASSERT_NO_FATAL_FAILURE(StartVd10({}));
+    ASSERT_NO_FATAL_FAILURE(OpenLink());
+    ASSERT_EQ(SendByte(link_, kSystemAreaStart, 77), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (SavedMasterTune() != 77 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(SavedMasterTune(), 77) << ReadAll(dir_ / "vd10.err");
+}
+
+TEST_F(VirtualD10OverJack, AnUnreadableStateFileIsKeptAndTheInstrumentStarts) {
+    std::ofstream(statePath_) << "garbage";
+    ASSERT_NO_FATAL_FAILURE(StartVd10({}));
+    VirtualD10 saved;
+    ASSERT_NO_FATAL_FAILURE(StopAndLoadState(saved));
+    EXPECT_EQ(EncodeState(saved), EncodeState(VirtualD10{})) << "the factory memory";
+    const std::string errors = ReadAll(dir_ / "vd10.err");
+    EXPECT_NE(errors.find("varnock-vd10: " + statePath_ + " could not be read"), std::string::npos)
+        << errors;
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        if (entry.path().filename().string().starts_with("vd10-state.syx.bad-")) {
+            EXPECT_EQ(ReadAll(entry.path()), "garbage");
+            ++kept;
+        }
+    }
+    EXPECT_EQ(kept, 1);
+}
+
+// Notes far faster than a cable carries them: the instrument still answers
+// in time, logs what it dropped, and ends at once on SIGTERM with its
+// memory saved.
+TEST_F(VirtualD10OverJack, AFloodOfNotesHoldsBackNeitherAnswersNorTheWayOut) {
+    cableTiming_ = true;
+    ASSERT_NO_FATAL_FAILURE(StartVd10({"--verbose"}));
+    ASSERT_NO_FATAL_FAILURE(OpenLink());
+    const auto flood = [&](std::chrono::milliseconds length) {
+        const auto until = std::chrono::steady_clock::now() + length;
+        while (std::chrono::steady_clock::now() < until) {
+            SendShort(link_, 0x403C90); // a full ring refuses some; the rest is plenty
+        }
+        // JACK empties the output ring within a few periods.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+    flood(std::chrono::seconds(1));
+    const std::uint8_t tune = 77;
+    SendData(link_, kSystemAreaStart, &tune, 1);
+    std::uint8_t reread = 0;
+    EXPECT_EQ(RequestData(link_, kSystemAreaStart, 1, &reread, TimeoutBox::None, false),
+              RequestStatus::Done);
+    EXPECT_EQ(reread, tune);
+
+    flood(std::chrono::milliseconds(500));
+    const auto start = std::chrono::steady_clock::now();
+    VirtualD10 saved;
+    ASSERT_NO_FATAL_FAILURE(StopAndLoadState(saved));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(saved.Memory().Bytes(InstrumentArea::System)[0], tune);
+    EXPECT_NE(vd10_->Output().find("! input queue full: "), std::string::npos);
 }
 
 } // namespace

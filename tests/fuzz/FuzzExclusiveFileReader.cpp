@@ -10,9 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     varnock::LibraryList library;
-    varnock::LibraryState state{&library, 0, nullptr};
+    varnock::LibraryState state;
     varnock::fuzz::CountingDisplay display;
     varnock::MemoryByteSource source({data, size});
-    varnock::ReadExclusiveFile(state, &display, source);
+    varnock::ReadExclusiveFile(library, state, &display, source);
     return 0;
 }

@@ -12,11 +12,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     varnock::LibraryList library;
-    varnock::LibraryState state{&library, 0, nullptr};
+    varnock::LibraryState state;
     varnock::fuzz::CountingDisplay display;
     varnock::MemoryByteSource source({data, size});
-    if (varnock::ReadExclusiveFile(state, &display, source) != varnock::FileStatus::Read) {
-        varnock::ReadMidiFile(state, &display, source);
+    if (varnock::ReadExclusiveFile(library, state, &display, source) != varnock::FileStatus::Read) {
+        varnock::ReadMidiFile(library, state, &display, source);
     }
     return 0;
 }

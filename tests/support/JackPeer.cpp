@@ -1,14 +1,18 @@
 #include "tests/support/JackPeer.h"
 
+#include <stdexcept>
+
 namespace varnock::testing {
 
-JackPeer::JackPeer(const std::string& client, Handler handler)
-    : handler_(std::move(handler)), in_(RtMidi::UNIX_JACK, client),
-      out_(RtMidi::UNIX_JACK, client) {
-    in_.ignoreTypes(false, true, true);
-    in_.setCallback(&JackPeer::Heard, this);
-    in_.openVirtualPort("in");
-    out_.openVirtualPort("out");
+JackPeer::JackPeer(const std::string& client, Handler handler) : handler_(std::move(handler)) {
+    int code = 0;
+    client_ = JackClient::Open(
+        {client, "in", "out",
+         [this](const std::uint8_t* bytes, std::size_t length) { Heard(bytes, length); }},
+        code);
+    if (!client_) {
+        throw std::runtime_error("no JACK client for the peer (" + std::to_string(code) + ")");
+    }
     worker_ = std::thread([this] { Run(); });
 }
 
@@ -19,12 +23,10 @@ JackPeer::~JackPeer() {
     }
     wake_.notify_one();
     worker_.join();
-    in_.closePort();
 }
 
-void JackPeer::Send(const Bytes& bytes) {
-    std::lock_guard lock(sendMutex_);
-    out_.sendMessage(bytes.data(), bytes.size());
+int JackPeer::Send(const Bytes& bytes) {
+    return client_->Send(bytes);
 }
 
 bool JackPeer::WaitIdle(std::chrono::milliseconds timeout) {
@@ -32,13 +34,25 @@ bool JackPeer::WaitIdle(std::chrono::milliseconds timeout) {
     return idle_.wait_for(lock, timeout, [this] { return heard_.empty() && !busy_; });
 }
 
-void JackPeer::Heard(double, std::vector<unsigned char>* message, void* self) {
-    auto* peer = static_cast<JackPeer*>(self);
-    {
-        std::lock_guard lock(peer->mutex_);
-        peer->heard_.emplace_back(message->begin(), message->end());
+int JackPeer::Device(MidiSystem& system, bool input) const {
+    const std::string port = input ? client_->OutputName() : client_->InputName();
+    const int count = input ? system.InputCount() : system.OutputCount();
+    for (int i = 0; i < count; ++i) {
+        std::string name;
+        input ? system.InputName(i, name) : system.OutputName(i, name);
+        if (name == port) {
+            return i;
+        }
     }
-    peer->wake_.notify_one();
+    return -1;
+}
+
+void JackPeer::Heard(const std::uint8_t* bytes, std::size_t length) {
+    {
+        std::lock_guard lock(mutex_);
+        heard_.emplace_back(bytes, bytes + length);
+    }
+    wake_.notify_one();
 }
 
 void JackPeer::Run() {

@@ -87,13 +87,13 @@ Bytes EndOfTrack() {
 
 FileStatus ReadSyx(LoadedLibrary& loaded, const Bytes& bytes) {
     MemoryByteSource source(bytes);
-    loaded.status = ReadExclusiveFile(loaded.state, &loaded.display, source);
+    loaded.status = ReadExclusiveFile(loaded.library, loaded.state, &loaded.display, source);
     return loaded.status;
 }
 
 FileStatus ReadMid(LoadedLibrary& loaded, const Bytes& bytes) {
     MemoryByteSource source(bytes);
-    loaded.status = ReadMidiFile(loaded.state, &loaded.display, source);
+    loaded.status = ReadMidiFile(loaded.library, loaded.state, &loaded.display, source);
     return loaded.status;
 }
 

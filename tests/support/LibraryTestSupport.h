@@ -51,10 +51,7 @@ struct ProgressRecorder : LibraryProgress {
 
 // One library with its display and state, as the file dialogs hold them.
 struct LoadedLibrary {
-    LoadedLibrary() {
-        state.currentLibrary = &library;
-        state.prompter = &prompter;
-    }
+    LoadedLibrary() { state.prompter = &prompter; }
     LibraryList library;
     StringDisplayList display;
     RecordingPrompter prompter;

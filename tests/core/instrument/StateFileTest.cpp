@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/instrument/ExclusiveFrame.h"
 #include "core/instrument/VirtualD10.h"
@@ -34,6 +41,17 @@ class StateFileTest : public ::testing::Test {
 
     std::filesystem::path dir_;
 };
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
 
 TEST_F(StateFileTest, EveryWritableAreaSurvivesARestart) {
     VirtualD10 before;
@@ -124,16 +142,96 @@ TEST_F(StateFileTest, DecodingTakesWhatFitsAndSaysWhatItFound) {
     }
 }
 
+// Only a whole regular file is taken; anything else leaves the memory as it
+// was, without a throw, a hang or an unbounded read.
+TEST_F(StateFileTest, OnlyAWholeRegularFileIsTaken) {
+    VirtualD10 edited;
+    edited.Receive(EncodedDataSet(0x100000, {70}));
+    const Bytes good = EncodeState(edited);
+    const std::string goodPath = PathOf("good.syx");
+    WriteFile(goodPath, good);
+    ASSERT_EQ(ReadFile(goodPath), good);
+
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        FileStatus status;
+    };
+    const std::vector<Case> cases = {
+        {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); },
+         FileStatus::ReadError},
+        {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }, FileStatus::ReadError},
+        {"a symbolic link to a good state",
+         [&](const std::string& p) { std::filesystem::create_symlink(goodPath, p); },
+         FileStatus::ReadError},
+        {"larger than a state file can be",
+         [&](const std::string& p) {
+             WriteFile(p, good);
+             std::filesystem::resize_file(p, kMaxStateFileSize + 1);
+         },
+         FileStatus::ReadError},
+        {"cut short",
+         [&](const std::string& p) { WriteFile(p, Bytes(good.begin(), good.end() - 5)); },
+         FileStatus::ReadError},
+        {"a MIDI file",
+         [](const std::string& p) {
+             WriteFile(p, {'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0, 0,    1,    0,
+                           120, 'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0});
+         },
+         FileStatus::NotThisFormat},
+        {"empty", [](const std::string& p) { WriteFile(p, {}); }, FileStatus::NotThisFormat},
+    };
+    const VirtualD10 factory;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const std::string path = PathOf(("case" + std::to_string(i)).c_str());
+        cases[i].make(path);
+        VirtualD10 synth;
+        EXPECT_EQ(LoadStateFile(synth, path), cases[i].status);
+        for (const AreaLayout& layout : kInstrumentAreas) {
+            EXPECT_EQ(Area(synth, layout.area), Area(factory, layout.area));
+        }
+    }
+    VirtualD10 synth;
+    EXPECT_EQ(LoadStateFile(synth, goodPath), FileStatus::Read);
+    EXPECT_EQ(synth.Memory().Bytes(InstrumentArea::System)[0], 70);
+}
+
+TEST_F(StateFileTest, SavingNeverWritesThroughALink) {
+    const std::string victim = PathOf("victim");
+    WriteFile(victim, {'v'});
+    const std::string path = PathOf("state.syx");
+    // Links where a careless writer would put its temporary file or the file itself.
+    std::filesystem::create_symlink(victim, path + ".tmp");
+    std::filesystem::create_symlink(victim, path);
+    VirtualD10 synth;
+    ASSERT_TRUE(SaveStateFile(synth, path));
+    EXPECT_EQ(ReadFile(victim), Bytes{'v'});
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(ReadFile(path), EncodeState(synth));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 3)
+        << "no temporary file left";
+}
+
 TEST_F(StateFileTest, FileErrorsAreReported) {
     VirtualD10 synth;
     EXPECT_EQ(LoadStateFile(synth, PathOf("missing.syx")), FileStatus::ReadError);
     EXPECT_FALSE(SaveStateFile(synth, PathOf("no-such-folder/state.syx")));
     const std::string path = PathOf("kept.syx");
     { std::ofstream(path) << "old"; }
-    std::filesystem::create_directory(path + ".tmp"); // the temporary cannot be written
-    EXPECT_FALSE(SaveStateFile(synth, path));
-    std::ifstream in(path);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    // A file size limit fails the write as a full disk does, also for root.
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit small{100, limit.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool saved = SaveStateFile(synth, path);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFile(path), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1)
+        << "no temporary file left";
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
+#include "core/instrument/StateFile.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
@@ -169,6 +172,47 @@ TEST(VirtualMidiSystem, MemoryPersistsBetweenRuns) {
         EXPECT_EQ(second.memory.systemArea[0], 70);
         EXPECT_EQ(second.memory.toneTemps[5][0], 'V');
         EXPECT_EQ(second.memory.toneNames[kInternalToneNameFirst + 40][0], 'V');
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// What a user or a crash may leave where the memory is kept: the program
+// starts on the factory memory, keeps the file aside and writes a new one.
+TEST(VirtualMidiSystem, AnUnreadableStateFileIsKeptAside) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vd10-unreadable-" + std::to_string(::getpid()));
+    const std::string garbage = "not the memory of any instrument";
+    const std::vector<std::function<void(const std::filesystem::path&)>> makers = {
+        [&](const std::filesystem::path& p) { std::ofstream(p) << garbage; },
+        [](const std::filesystem::path& p) { std::filesystem::create_directories(p / "inside"); },
+    };
+    const VirtualD10 factory;
+    for (const auto& make : makers) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        VirtualMidiOptions options = Untimed();
+        options.statePath = (dir / "virtual-d10.syx").string();
+        make(options.statePath);
+        {
+            BuiltInDevice device(options);
+            EXPECT_EQ(device.Instrument().Memory().Bytes(InstrumentArea::System)[0],
+                      factory.Memory().Bytes(InstrumentArea::System)[0]);
+        }
+        std::vector<std::filesystem::path> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (entry.path().filename().string().starts_with("virtual-d10.syx.bad-")) {
+                kept.push_back(entry.path());
+            }
+        }
+        ASSERT_EQ(kept.size(), 1u);
+        if (std::filesystem::is_directory(kept[0])) {
+            EXPECT_TRUE(std::filesystem::exists(kept[0] / "inside"));
+        } else {
+            std::ifstream in(kept[0]);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+        }
+        VirtualD10 reloaded;
+        EXPECT_EQ(LoadStateFile(reloaded, options.statePath), FileStatus::Read);
     }
     std::filesystem::remove_all(dir);
 }

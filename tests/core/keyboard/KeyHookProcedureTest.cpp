@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HookCase{"QPress", Scan(kScanQ), true, 0, {PianoKeyDown, true, 24}},
         HookCase{"QRepeatConsumedSilently", Scan(kScanQ, Repeat), true, 0, {None, true}},
-        HookCase{"QRelease", Scan(kScanQ, Release), true, 0, {PianoKeyUp, true, 24}},
+        HookCase{"QReleaseConsumed", Scan(kScanQ, Release), true, 0, {None, true}},
         HookCase{"RightBracketPress", Scan(kScanRightBracket), true, 0, {PianoKeyDown, true, 43}},
         HookCase{"AltQPassesOn", Scan(kScanQ, FreshPress, true), true, 0, {None, false}},
         HookCase{"UnmappedKeyPassesOn", Scan(kScanA), true, 0, {None, false}},

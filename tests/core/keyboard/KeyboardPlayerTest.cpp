@@ -59,6 +59,21 @@ TEST_F(KeyboardPlayerTest, TwoSlotsPlayAThenB) {
     EXPECT_EQ(Sent(), (Shorts{Msg(0x81, 60, 0), Msg(0x89, 60, 0)}));
 }
 
+// Channels chosen while a key is down take the next notes; the note that
+// sounds ends where it began.
+TEST_F(KeyboardPlayerTest, ReleaseEndsTheNoteOnTheChannelsItBeganOn) {
+    player_.SelectChannel(kChannelSlotB, 9);
+    player_.KeyPressed(24);
+    player_.SelectChannel(kChannelSlotA, 1);
+    player_.SelectChannel(kChannelSlotB, kChannelOff);
+    player_.KeyPressed(25);
+    Sent();
+    player_.KeyReleased(24);
+    EXPECT_EQ(Sent(), (Shorts{Msg(0x80, 60, 0), Msg(0x89, 60, 0)}));
+    player_.KeyReleased(25);
+    EXPECT_EQ(Sent(), Shorts{Msg(0x81, 61, 0)});
+}
+
 TEST_F(KeyboardPlayerTest, BothSlotsOffSendNothing) {
     player_.SelectChannel(kChannelSlotA, kChannelOff);
     player_.SetUp();

@@ -47,7 +47,7 @@ TEST(ClassifyDataSet, BuildsEachLineAndKind) {
     for (const LineCase& c : cases) {
         LoadedLibrary loaded;
         const Bytes& data = c.data;
-        EXPECT_EQ(ClassifyDataSet(loaded.state, &loaded.display, c.address,
+        EXPECT_EQ(ClassifyDataSet(loaded.library, &loaded.prompter, &loaded.display, c.address,
                                   static_cast<std::uint32_t>(data.size()), data.data()),
                   c.kind)
             << c.line;
@@ -74,10 +74,13 @@ TEST(ClassifyDataSet, KindsAtTheRangeEnds) {
 TEST(ClassifyDataSet, AppendsCopiesInOrderAndWorksWithoutDisplay) {
     LoadedLibrary loaded;
     Bytes data = Ramp(20);
-    EXPECT_EQ(ClassifyDataSet(loaded.state, nullptr, 0x100000, 20, data.data()), 0x08);
+    EXPECT_EQ(ClassifyDataSet(loaded.library, &loaded.prompter, nullptr, 0x100000, 20, data.data()),
+              0x08);
     data[0] = 99;
-    EXPECT_EQ(ClassifyDataSet(loaded.state, nullptr, 0x200000, 3, data.data()), 0xFF);
-    EXPECT_EQ(ClassifyDataSet(loaded.state, nullptr, 0x030000, 0, nullptr), 0x40);
+    EXPECT_EQ(ClassifyDataSet(loaded.library, &loaded.prompter, nullptr, 0x200000, 3, data.data()),
+              0xFF);
+    EXPECT_EQ(ClassifyDataSet(loaded.library, &loaded.prompter, nullptr, 0x030000, 0, nullptr),
+              0x40);
     ASSERT_EQ(loaded.library.size(), 3u);
     EXPECT_EQ(EntryData(loaded.library[0]), Ramp(20));
     EXPECT_EQ(EntryData(loaded.library[1]), (Bytes{99, 1, 2}));

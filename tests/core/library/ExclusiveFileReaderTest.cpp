@@ -119,7 +119,8 @@ class FailingSource : public ByteSource {
 TEST(ReadExclusiveFile, AFailingSourceIsAReadErrorNotAnEnd) {
     LoadedLibrary loaded;
     FailingSource source(Concat({kSystem, kTone}), kSystem.size() + 20);
-    EXPECT_EQ(ReadExclusiveFile(loaded.state, &loaded.display, source), FileStatus::ReadError);
+    EXPECT_EQ(ReadExclusiveFile(loaded.library, loaded.state, &loaded.display, source),
+              FileStatus::ReadError);
     EXPECT_EQ(loaded.library.size(), 1u);
 }
 

@@ -30,8 +30,9 @@ class LoadEngineTest : public ScriptedLinkTest {
   protected:
     // The library a file with these data sets gives.
     void Add(SynthAddress address, const Bytes& data) {
-        kinds_ |= static_cast<std::uint16_t>(ClassifyDataSet(
-            loaded_.state, nullptr, address, static_cast<std::uint32_t>(data.size()), data.data()));
+        kinds_ |= static_cast<std::uint16_t>(
+            ClassifyDataSet(loaded_.library, &loaded_.prompter, nullptr, address,
+                            static_cast<std::uint32_t>(data.size()), data.data()));
     }
     // Every data set the instrument took and the time it came.
     void RecordSends() {

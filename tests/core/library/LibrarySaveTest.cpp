@@ -123,6 +123,21 @@ TEST_F(SaveEngineTest, ACancelledBlockIsLeftOutAndTheSaveGoesOn) {
     EXPECT_EQ(prompter_.Prompts()[0].buttons, PromptButtons::RetryCancel);
 }
 
+TEST_F(SaveEngineTest, ACancelledBlockEndsTheSaveWhenItMayNotBeLeftOut) {
+    instrument_.For(0x030010).silent = true;
+    prompter_.Answer(PromptButton::Cancel);
+    MemoryByteSink sink;
+    auto writer = MakeLibraryWriter(LibraryFileType::Exclusive, sink);
+    const SaveOutcome outcome = SaveLibraryBlocks(link_, Select({"TIMBRE TEMP AREA"}), *writer,
+                                                  nullptr, MissingBlocks::EndSave);
+    EXPECT_EQ(outcome.error, kSaveBlockMissing);
+    EXPECT_EQ(outcome.written, 1);
+    EXPECT_EQ(outcome.skipped, 1);
+    ASSERT_FALSE(instrument_.Requests().empty());
+    EXPECT_EQ(instrument_.Requests().back().first, 0x030010u)
+        << "nothing asked after the block left out";
+}
+
 // Takes a fixed number of bytes, then refuses.
 class FillingSink : public MemoryByteSink {
   public:
@@ -221,12 +236,41 @@ TEST_F(SaveFileTest, KeepsTheOldFileWhenTheInstrumentStopsAnswering) {
     EXPECT_EQ(FilesInFolder(), 1u) << "the temporary file is gone";
 }
 
+// The dialog saves what came and says what did not; a script may ask for
+// the old file to stay instead.
+TEST_F(SaveFileTest, BlocksLeftOutAreToldOrKeepTheOldFile) {
+    instrument_.For(0x030010).silent = true;
+    instrument_.For(0x030050).silent = true;
+    prompter_.Answer({PromptButton::Cancel, PromptButton::Cancel, PromptButton::Ok});
+    SaveOutcome outcome =
+        SaveLibraryFile(link_, path_, LibraryFileType::Exclusive, "", Select({"TIMBRE TEMP AREA"}));
+    EXPECT_EQ(outcome.error, kSaveDone);
+    EXPECT_EQ(outcome.skipped, 2);
+    ASSERT_EQ(prompter_.Prompts().size(), 3u);
+    const Prompt& box = prompter_.Prompts()[2];
+    EXPECT_EQ(box.text, "Library saved without 2 of 8 blocks (no answer)");
+    EXPECT_EQ(box.caption, "Varnock");
+    EXPECT_EQ(box.icon, PromptIcon::Exclamation);
+    EXPECT_EQ(Contents().size(), 6u * 26);
+
+    std::ofstream(path_, std::ios::binary) << "old library";
+    prompter_.Answer({PromptButton::Cancel, PromptButton::Ok});
+    outcome = SaveLibraryFile(link_, path_, LibraryFileType::Exclusive, "",
+                              Select({"TIMBRE TEMP AREA"}), nullptr, MissingBlocks::EndSave);
+    EXPECT_EQ(outcome.error, kSaveBlockMissing);
+    ExpectSaveErrorBox(4, "Library Save Error (3)");
+    EXPECT_EQ(prompter_.Prompts().size(), 5u);
+    EXPECT_EQ(Contents(), "old library");
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
 TEST_F(SaveFileTest, AFolderThatDoesNotExistAsksNothing) {
     path_ = (folder_ / "missing" / "new.mid").string();
     prompter_.Answer(PromptButton::Ok);
     const SaveOutcome outcome =
         SaveLibraryFile(link_, path_, LibraryFileType::Midi, "", Select({"SYSTEM"}));
     EXPECT_EQ(outcome.error, kSaveCannotCreate);
+    EXPECT_EQ(outcome.systemError, ENOENT);
     ExpectSaveErrorBox(0, "Library Save Error (-1)");
     EXPECT_TRUE(instrument_.Requests().empty());
 }
@@ -244,6 +288,8 @@ TEST_F(SaveFileTest, AFullDiskKeepsTheOldFile) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, handler);
     EXPECT_EQ(outcome.error, kSaveWriteFailed);
+    EXPECT_EQ(outcome.systemError, EFBIG);
+    EXPECT_EQ(instrument_.Requests().size(), 4u) << "the fourth tone did not fit: no more asked";
     ExpectSaveErrorBox(0, "Library Save Error (1)");
     EXPECT_EQ(Contents(), "old library");
     EXPECT_EQ(FilesInFolder(), 1u);

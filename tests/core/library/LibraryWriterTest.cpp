@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/library/ExclusiveFileWriter.h"
+#include "core/library/LibraryList.h"
 #include "core/library/MemoryByteSink.h"
 #include "core/library/MidiFileWriter.h"
+#include "core/library/WriteLibrary.h"
 #include "tests/support/LibraryTestSupport.h"
 
 namespace varnock::test {
@@ -116,6 +120,69 @@ TEST(LibraryWriter, ABlockThatDoesNotFitFails) {
         if (type == LibraryFileType::Midi) {
             EXPECT_FALSE(writer->Finish()) << "no room left for the credit text";
         }
+    }
+}
+
+LibraryEntry Entry(SynthAddress address, const Bytes& data) {
+    LibraryEntry entry;
+    entry.address = address;
+    entry.length = static_cast<std::uint16_t>(data.size());
+    entry.data.reset(new std::uint8_t[data.size()]);
+    std::copy(data.begin(), data.end(), entry.data.get());
+    return entry;
+}
+
+// What a library file holds reads back as it was, or the writer says what
+// it left out: a converted library never holds a moved or cut data set.
+TEST(WriteLibrary, LeavesOutWhatWouldNotReadBackAsItWas) {
+    using enum LeftOutReason;
+    const struct {
+        SynthAddress address;
+        Bytes data;
+        std::optional<LeftOutReason> syx;
+        std::optional<LeftOutReason> mid;
+    } cases[] = {
+        {0x100000, Ramp(50), {}, {}},
+        {0x085080, Ramp(10), AddressAbove7F, AddressAbove7F}, // else written as 08 51 00
+        {0x088000, Ramp(10), AddressAbove7F, AddressAbove7F},
+        {0x800000, Ramp(10), AddressAbove7F, AddressAbove7F},
+        {0x100000, Concat({Ramp(3), {0xF7}}), DataAbove7F, DataAbove7F},
+        {0x080000, Ramp(383), {}, {}},
+        {0x080000, Ramp(384), TooLongForSyx, {}},
+        {0x080000, Ramp(1000), TooLongForSyx, {}},
+        {0x080000, {}, {}, {}},
+    };
+    for (LibraryFileType type : {LibraryFileType::Exclusive, LibraryFileType::Midi}) {
+        const bool syx = type == LibraryFileType::Exclusive;
+        LibraryList library;
+        for (const auto& c : cases) {
+            library.Append(Entry(c.address, c.data));
+        }
+        MemoryByteSink sink;
+        const WriteLibraryResult result = WriteLibrary(library, 0x10, type, "", sink);
+        EXPECT_TRUE(result.ok);
+        LoadedLibrary back;
+        ASSERT_EQ(syx ? ReadSyx(back, sink.bytes) : ReadMid(back, sink.bytes), FileStatus::Read);
+        std::size_t read = 0;
+        std::size_t left = 0;
+        for (const auto& c : cases) {
+            const std::optional<LeftOutReason> reason = syx ? c.syx : c.mid;
+            const std::string what = std::to_string(c.address) + "/" +
+                                     std::to_string(c.data.size()) + (syx ? " syx" : " mid");
+            if (reason) {
+                ASSERT_LT(left, result.skipped.size()) << what;
+                EXPECT_EQ(result.skipped[left].address, c.address) << what;
+                EXPECT_EQ(result.skipped[left].length, c.data.size()) << what;
+                EXPECT_EQ(result.skipped[left++].reason, *reason) << what;
+                continue;
+            }
+            ASSERT_LT(read, back.library.size()) << what;
+            EXPECT_EQ(back.library[read].address, c.address) << what;
+            EXPECT_EQ(EntryData(back.library[read++]), c.data) << what;
+        }
+        EXPECT_EQ(read, back.library.size());
+        EXPECT_EQ(left, result.skipped.size());
+        EXPECT_EQ(result.written, static_cast<int>(read));
     }
 }
 

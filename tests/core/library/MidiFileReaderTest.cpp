@@ -61,7 +61,8 @@ TEST(ReadMidiFile, ReadsFromTheStartWhateverThePosition) {
     LoadedLibrary loaded;
     MemoryByteSource source(file);
     source.Skip(20);
-    EXPECT_EQ(ReadMidiFile(loaded.state, &loaded.display, source), FileStatus::Read);
+    EXPECT_EQ(ReadMidiFile(loaded.library, loaded.state, &loaded.display, source),
+              FileStatus::Read);
     EXPECT_EQ(loaded.library.size(), 1u);
 }
 

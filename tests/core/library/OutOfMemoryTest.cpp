@@ -46,7 +46,8 @@ void ExpectOneOutOfMemoryBox(const LoadedLibrary& loaded) {
 TEST(OutOfMemory, TheDataSetIsDroppedWithABox) {
     LoadedLibrary loaded;
     const Bytes data = Ramp(kRefusedSize);
-    EXPECT_EQ(ClassifyDataSet(loaded.state, &loaded.display, 0x080000, kRefusedSize, data.data()),
+    EXPECT_EQ(ClassifyDataSet(loaded.library, &loaded.prompter, &loaded.display, 0x080000,
+                              kRefusedSize, data.data()),
               -1);
     ExpectOneOutOfMemoryBox(loaded);
     EXPECT_TRUE(loaded.library.empty());

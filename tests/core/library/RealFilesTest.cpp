@@ -19,9 +19,9 @@ FileStatus ReadAsOpenLibrary(LoadedLibrary& loaded, const fs::path& path) {
     if (!source.IsOpen()) {
         return loaded.status = FileStatus::ReadError;
     }
-    loaded.status = ReadExclusiveFile(loaded.state, &loaded.display, source);
+    loaded.status = ReadExclusiveFile(loaded.library, loaded.state, &loaded.display, source);
     if (loaded.status != FileStatus::Read) {
-        loaded.status = ReadMidiFile(loaded.state, &loaded.display, source);
+        loaded.status = ReadMidiFile(loaded.library, loaded.state, &loaded.display, source);
     }
     return loaded.status;
 }

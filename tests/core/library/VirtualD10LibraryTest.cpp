@@ -61,11 +61,13 @@ TEST_F(LibraryRoundTrip, ALoadedLibraryReachesTheInstrumentAndTheImage) {
     Bytes tone = Ramp(246, 'A');
     tone[kToneStructure12] = 3; // a structure the table knows
     std::uint16_t kinds = 0;
-    kinds |= ClassifyDataSet(loaded.state, nullptr, ToneTempAddress(2, 0), 246, tone.data());
+    kinds |= ClassifyDataSet(loaded.library, &loaded.prompter, nullptr, ToneTempAddress(2, 0), 246,
+                             tone.data());
     Bytes system(d10_.Memory().Bytes(InstrumentArea::System).begin(),
                  d10_.Memory().Bytes(InstrumentArea::System).end());
     system[0] = 70;
-    kinds |= ClassifyDataSet(loaded.state, nullptr, 0x100000, 50, system.data());
+    kinds |=
+        ClassifyDataSet(loaded.library, &loaded.prompter, nullptr, 0x100000, 50, system.data());
 
     EXPECT_EQ(LoadLibrary(link_, loaded.library, kinds, &memory_, nullptr), 0);
     const auto inInstrument = d10_.Memory().ToneTemp(2);

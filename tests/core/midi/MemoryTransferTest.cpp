@@ -276,14 +276,36 @@ TEST_F(EnsureSynthModeTest, WrongModeAsksAndReadsAgainAfterTheSwitch) {
     }
 }
 
-TEST_F(EnsureSynthModeTest, CancelRestoresTheTestByte) {
+// The test write reloads part 1's tone, so tone area 1 goes back with the
+// test byte before the box, whatever the user answers.
+TEST_F(EnsureSynthModeTest, CancelRestoresTheTestByteAndPartOnesTone) {
     instrument_.SetMode(SynthMode::MultiTimbral);
     instrument_.At(0x030000) = 2;
     prompter_.Answer(PromptButton::Cancel);
     EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::Performance, &menu_, true),
               kTransferCancelled);
     EXPECT_EQ(instrument_.At(0x030000), 2);
-    EXPECT_EQ(Conversation().back(), "DT1 030000 1:02");
+    EXPECT_EQ(Conversation(),
+              (std::vector<std::string>{"RQ1 030000", "RQ1 030000", "DT1 030000 1:01", "RQ1 030000",
+                                        "DT1 030000 1:02", "DT1 040000 246:28"}));
+    EXPECT_TRUE(menu_.modes.empty());
+}
+
+TEST_F(EnsureSynthModeTest, AnAbortAfterTheTestWriteStillRestores) {
+    instrument_.At(0x030000) = 0;
+    const auto heard = midi_.onLongSent;
+    midi_.onLongSent = [&, heard](const Bytes& m) {
+        heard(m);
+        if (m[4] == 0x12 && MessageAddress(m) == 0x030000) {
+            instrument_.SwitchOff();
+        }
+    };
+    prompter_.Answer(PromptButton::Abort);
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, &menu_, true),
+              kTransferAborted);
+    EXPECT_EQ(Conversation(),
+              (std::vector<std::string>{"RQ1 030000", "DT1 030000 1:03", "RQ1 030000", "RQ1 030000",
+                                        "DT1 030000 1:00", "DT1 040000 246:28"}));
     EXPECT_TRUE(menu_.modes.empty());
 }
 

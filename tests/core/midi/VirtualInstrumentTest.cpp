@@ -118,6 +118,56 @@ TEST_F(VirtualInstrument, TheModeTestTellsTheModesApart) {
               kTransferDone);
 }
 
+// The test byte is part 1's tone reference: writing it makes the instrument
+// load part 1's tone afresh from tone memory, over an edit of tone area 1.
+TEST_F(VirtualInstrument, TheModeTestKeepsAnEditOfPartOnesTone) {
+    struct Case {
+        const char* what;
+        std::vector<PromptButton> answers;
+        bool switchOnFirstBox;
+        int result;
+    } const cases[] = {
+        {"cancelled", {PromptButton::Cancel}, false, kTransferCancelled},
+        {"asked twice, then cancelled",
+         {PromptButton::Ok, PromptButton::Cancel},
+         false,
+         kTransferCancelled},
+        {"switched", {PromptButton::Ok}, true, kTransferDone},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetMode(SynthMode::MultiTimbral);
+        ASSERT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);
+        ToneRecord& tone = memory_.toneTemps[0];
+        tone[0] = static_cast<std::uint8_t>(tone[0] == 'Z' ? 'Y' : 'Z');
+        SendData(link_, ToneTempAddress(0, 0), tone.data(), kToneRecordSize);
+        const Bytes edited = Of(tone);
+        Bytes switchedTo;
+        ScriptedPrompter boxes;
+        link_.prompter = &boxes;
+        for (PromptButton answer : c.answers) {
+            boxes.Answer(answer);
+        }
+        boxes.onShow = [&](const Prompt&) {
+            if (c.switchOnFirstBox && switchedTo.empty()) {
+                SetMode(SynthMode::Performance);
+                switchedTo =
+                    Instrument([](VirtualD10& d) { return Of(d.Memory().ToneTemp(0), 246); });
+            }
+        };
+
+        EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::Performance, nullptr, true), c.result);
+        EXPECT_EQ(boxes.Prompts().size(), c.answers.size());
+        const Bytes onInstrument =
+            Instrument([](VirtualD10& d) { return Of(d.Memory().ToneTemp(0), 246); });
+        EXPECT_EQ(onInstrument, c.switchOnFirstBox ? switchedTo : edited)
+            << "the instrument holds the tone it held before the test";
+        EXPECT_EQ(Of(memory_.toneTemps[0]), onInstrument) << "and the image agrees";
+        link_.prompter = &prompter_;
+    }
+}
+
 TEST_F(VirtualInstrument, CompareSwapsTheInstrumentToo) {
     Start();
     ASSERT_EQ(ReadSynthMemory(link_, memory_, kReadAll, kAllTones), kTransferDone);

@@ -26,8 +26,6 @@ std::string NameOf(const LibraryEntry* entry) {
 
 class ToneLibraryTest : public ::testing::Test {
   protected:
-    ToneLibraryTest() { state_.prompter = &prompter_; }
-
     std::string Write(const std::string& name, const Bytes& bytes) {
         const auto path = std::filesystem::path(::testing::TempDir()) / name;
         std::ofstream(path, std::ios::binary)
@@ -46,22 +44,19 @@ class ToneLibraryTest : public ::testing::Test {
     }
 
     test::RecordingPrompter prompter_;
-    LibraryState state_;
-    LibraryList storage_;
-    ToneLibrary tones_{state_};
+    ToneLibrary tones_{&prompter_};
 };
 
-TEST_F(ToneLibraryTest, ResetTakesTheStorageOnlyWhenNoLibraryIsInUse) {
-    tones_.Reset(storage_);
-    EXPECT_EQ(state_.currentLibrary, &storage_);
-
-    LibraryList other;
-    other.Append({246, 0x040000, std::make_unique<std::uint8_t[]>(246)});
-    state_.currentLibrary = &other;
-    tones_.Reset(storage_);
-    EXPECT_EQ(state_.currentLibrary, &other);
-    EXPECT_TRUE(other.empty());
+TEST_F(ToneLibraryTest, ResetEmptiesTheLibraryAnEarlierLoadFilled) {
+    ASSERT_EQ(tones_.Load(Write("two.syx", test::Concat({DataSet(0x040000, Tone("One       ")),
+                                                         DataSet(0x100000, Bytes(23, 1))}))),
+              FileStatus::Read);
+    ASSERT_EQ(tones_.ListedCount(), 1);
+    tones_.Reset();
+    EXPECT_TRUE(tones_.Library().empty());
     EXPECT_EQ(tones_.ListedCount(), 0);
+    EXPECT_EQ(tones_.Nth(0), nullptr);
+    EXPECT_EQ(tones_.Listed(0, false), nullptr);
 }
 
 TEST_F(ToneLibraryTest, ListsEveryToneRecordWhateverItsAddressInFileOrNameOrder) {
@@ -71,9 +66,9 @@ TEST_F(ToneLibraryTest, ListsEveryToneRecordWhateverItsAddressInFileOrNameOrder)
                                          DataSet(0x080000, Tone("Alpha     ")), // tone memory
                                          DataSet(0x030400, Bytes(38, 2)),       // patch
                                          DataSet(0x090000, Tone("beta\0\0\0\0\0\0"))})); // anywhere
-    tones_.Reset(storage_);
+    tones_.Reset();
     ASSERT_EQ(tones_.Load(path), FileStatus::Read);
-    EXPECT_EQ(storage_.size(), 5u);
+    EXPECT_EQ(tones_.Library().size(), 5u);
     ASSERT_EQ(tones_.ListedCount(), 3);
     EXPECT_EQ(Listed(false), (std::vector<std::string>{"zeta tone ", "Alpha     ",
                                                        std::string("beta\0\0\0\0\0\0", 10)}));
@@ -90,18 +85,18 @@ TEST_F(ToneLibraryTest, AMidiFileIsReadWhenTheFileIsNoExclusiveFile) {
     const Bytes smf =
         Concat({SmfHeader(1),
                 Track(Concat({SysExEvent(DataSet(0x040000, Tone("Midi Tone "))), EndOfTrack()}))});
-    tones_.Reset(storage_);
+    tones_.Reset();
     ASSERT_EQ(tones_.Load(Write("tone.mid", smf)), FileStatus::Read);
     EXPECT_EQ(Listed(true), (std::vector<std::string>{"Midi Tone "}));
 }
 
 TEST_F(ToneLibraryTest, FilesWithoutTonesOrWithFaultsListNothing) {
     using namespace test;
-    tones_.Reset(storage_);
+    tones_.Reset();
     EXPECT_EQ(tones_.Load(Write("system.syx", DataSet(0x100000, Bytes(23, 1)))), FileStatus::Read);
     EXPECT_EQ(tones_.ListedCount(), 0);
 
-    tones_.Reset(storage_);
+    tones_.Reset();
     EXPECT_EQ(tones_.Load((std::filesystem::path(::testing::TempDir()) / "absent.syx").string()),
               FileStatus::ReadError);
     EXPECT_EQ(tones_.ListedCount(), 0);
@@ -112,17 +107,17 @@ TEST_F(ToneLibraryTest, FilesWithoutTonesOrWithFaultsListNothing) {
                 Track(Concat({SysExEvent(DataSet(0x040000, Tone("Kept      "))),
                               SysExEvent(DataSet(0x040200, Tone("Cut       "))), EndOfTrack()}))});
     cut.resize(cut.size() - 100);
-    tones_.Reset(storage_);
+    tones_.Reset();
     EXPECT_EQ(tones_.Load(Write("cut.mid", cut)), FileStatus::ReadError);
     EXPECT_EQ(tones_.ListedCount(), 0);
-    EXPECT_EQ(storage_.size(), 1u); // read before the fault, kept unlisted
+    EXPECT_EQ(tones_.Library().size(), 1u); // read before the fault, kept unlisted
 }
 
 TEST_F(ToneLibraryTest, ASecondLoadReplacesTheFirstFilesTones) {
-    tones_.Reset(storage_);
+    tones_.Reset();
     ASSERT_EQ(tones_.Load(Write("one.syx", DataSet(0x040000, Tone("First     ")))),
               FileStatus::Read);
-    tones_.Reset(storage_);
+    tones_.Reset();
     ASSERT_EQ(tones_.Load(Write("two.syx", test::Concat({DataSet(0x040000, Tone("Second    ")),
                                                          DataSet(0x040200, Tone("Third     "))}))),
               FileStatus::Read);

@@ -13,6 +13,7 @@
 #include "gui/app/VirtualFrontPanel.h"
 #include "gui/editors/PatchWindow.h"
 #include "gui/editors/SystemWindow.h"
+#include "gui/keyboard/KeyboardWindow.h"
 #include "gui/kit/CommandIds.h"
 #include "gui/kit/HelpWindow.h"
 #include "tests/support/gui/ShellRig.h"
@@ -78,7 +79,7 @@ class MainFrameTest : public QObject {
         QVERIFY(rig.StartUp());
         const MainFrame& frame = rig.Frame();
         QCOMPARE(TopLevelTexts(frame), QStringList({"&File", "&System", "&Tone", "T&imbre ",
-                                                    "&Patch", "&Window", "&Help"}));
+                                                    "&Patch", "&Window", "H&istory", "&Help"}));
         QCOMPARE(frame.menuBar()->actions()[1]->data().toInt(), 2000);
         QCOMPARE(frame.menuBar()->actions()[3]->data().toInt(), 3000);
         QCOMPARE(frame.menuBar()->actions()[4]->data().toInt(), 5000);
@@ -319,12 +320,12 @@ class MainFrameTest : public QObject {
         QCOMPARE(frame.Keyboard()->geometry().top(), editorArea.bottom() + 1);
         frame.Command(6001);
         QVERIFY(!frame.Keyboard()->isVisible());
-        QVERIFY(!rig.session->state.keyboardEnabled);
+        QVERIFY(!rig.session->state.keyboardEnabled.IsOn());
         QVERIFY(!frame.FindCommand(6001)->isChecked());
         QCOMPARE(frame.Editor()->geometry(), editorArea);
         frame.Command(6001);
         QVERIFY(frame.Keyboard()->isVisible());
-        QVERIFY(rig.session->state.keyboardEnabled);
+        QVERIFY(rig.session->state.keyboardEnabled.IsOn());
         QVERIFY(frame.FindCommand(6001)->isChecked());
     }
 

@@ -13,13 +13,12 @@
 #include <cstring>
 #include <fstream>
 
-#include "core/library/LibraryList.h"
 #include "core/library/LibrarySave.h"
-#include "core/library/LibraryState.h"
 #include "core/library/SaveData.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/SysExMessage.h"
 #include "gui/dialogs/SelectToneDialog.h"
+#include "tests/support/gui/FileDialogDriver.h"
 #include "tests/support/gui/SelectionRig.h"
 #include "tests/support/gui/ShellRig.h"
 
@@ -32,11 +31,11 @@ template <typename T> T* Find(QWidget& widget, const QString& id) {
     return widget.findChild<T*>(id);
 }
 
-// Both tone dialogs on one rig, with the library state the frame would hand them.
+// Both tone dialogs on one rig.
 template <typename Dialog> struct ToneCase {
-    ToneCase(EditorRig& rig, LibraryState& library, LibraryList& storage, int part)
+    ToneCase(EditorRig& rig, int part)
         : editor(&rig.frame, rig.state, rig.memory),
-          dialog(&editor, rig.state, rig.link, rig.memory, library, storage, part) {
+          dialog(&editor, rig.state, rig.link, rig.memory, part) {
         ChannelsFromInstrument(rig);
         dialog.show();
         list = Find<QListWidget>(dialog, "101");
@@ -85,20 +84,29 @@ QString WriteSyx(const QTemporaryDir& dir, const char* name,
     return path;
 }
 
-// Presses "&Library" and checks its file dialog, which is cancelled; then
-// reads path (if any) as if it had been picked there.
-template <typename Dialog> void PressLibrary(ToneCase<Dialog>& c, const QString& path) {
+enum class Pick { Typed, Clicked };
+
+// Presses "&Library" and checks its file dialog; chooses path there (typed
+// into the name field, or clicked in the file list) and confirms, or cancels
+// it when path is empty.
+template <typename Dialog>
+void PressLibrary(ToneCase<Dialog>& c, const QString& path, Pick pick = Pick::Typed) {
     auto seen = std::make_shared<QStringList>();
-    WhenShown<QFileDialog>([seen](QFileDialog* files) {
+    WhenShown<QFileDialog>([seen, path, pick](QFileDialog* files) {
         *seen << files->windowTitle() << files->nameFilters() << files->selectedNameFilter();
-        files->reject();
+        if (path.isEmpty()) {
+            files->reject();
+        } else if (pick == Pick::Typed) {
+            TypeAndConfirm(files, path);
+        } else if (ClickInFileList(files, path)) {
+            AcceptButton(files)->click();
+        } else {
+            files->reject();
+        }
     });
     Find<QPushButton>(c.dialog, "4")->click();
-    QCOMPARE(*seen, (QStringList{"Open Library", "All Files (*.*)", "Sys Ex (*.syx)",
-                                 "Midi File (*.mid)", "All Files (*.*)"}));
-    if (!path.isEmpty()) {
-        c.dialog.ReadToneFile(path);
-    }
+    QCOMPARE(*seen, (QStringList{"Open Library", "All Files (*)", "Sys Ex (*.syx)",
+                                 "Midi File (*.mid)", "All Files (*)"}));
 }
 
 } // namespace
@@ -119,9 +127,7 @@ class SelectToneDialogTest : public QObject {
 
 void SelectToneDialogTest::PatchToneDialogListsTonesThenSidesAndAssignsBySide() {
     EditorRig rig(SynthMode::Performance);
-    LibraryState library;
-    LibraryList storage;
-    ToneCase<SelectPatchToneDialog> c(rig, library, storage, 0);
+    ToneCase<SelectPatchToneDialog> c(rig, 0);
     QCOMPARE(c.dialog.windowTitle(), QString("Select Tone"));
     QCOMPARE(c.dialog.objectName(), QString("D_SELPATCHTONE"));
     QCOMPARE(c.dialog.findChild<QGroupBox*>("200")->title(), QString("Tone"));
@@ -166,9 +172,7 @@ void SelectToneDialogTest::PatchToneDialogListsTonesThenSidesAndAssignsBySide() 
 
 void SelectToneDialogTest::PartToneDialogSetsThePartsTimbreAndCopiesTones() {
     EditorRig rig;
-    LibraryState library;
-    LibraryList storage;
-    ToneCase<SelectToneDialog> c(rig, library, storage, 1);
+    ToneCase<SelectToneDialog> c(rig, 1);
     QCOMPARE(c.dialog.objectName(), QString("D_SELTONE"));
     QCOMPARE(c.dialog.findChild<QGroupBox*>("200")->title(), QString("Part"));
     QVERIFY(c.Radio(1)->isChecked());
@@ -202,10 +206,8 @@ void SelectToneDialogTest::PartToneDialogSetsThePartsTimbreAndCopiesTones() {
 
 void SelectToneDialogTest::OkRereadsTheTouchedTonesAndCancelRestoresThem() {
     EditorRig rig;
-    LibraryState library;
-    LibraryList storage;
     {
-        ToneCase<SelectToneDialog> c(rig, library, storage, 3);
+        ToneCase<SelectToneDialog> c(rig, 3);
         c.Unsort();
         ClickLine(c.list, 10);
         c.Radio(5)->click();
@@ -216,7 +218,7 @@ void SelectToneDialogTest::OkRereadsTheTouchedTonesAndCancelRestoresThem() {
         QCOMPARE(ToneAreasRead(Requests(rig.TakeSent())), (std::vector<int>{3, 5}));
     }
     const SynthMemory before = rig.memory;
-    ToneCase<SelectToneDialog> c(rig, library, storage, 0);
+    ToneCase<SelectToneDialog> c(rig, 0);
     c.Unsort();
     for (int line : {20, 30, 256 + 6}) {
         ClickLine(c.list, line);
@@ -234,10 +236,8 @@ void SelectToneDialogTest::OkRereadsTheTouchedTonesAndCancelRestoresThem() {
 
 void SelectToneDialogTest::EditPostsTheToneEditCommand() {
     EditorRig rig;
-    LibraryState library;
-    LibraryList storage;
     FrameCommandSpy spy(&rig.frame);
-    ToneCase<SelectToneDialog> c(rig, library, storage, 6);
+    ToneCase<SelectToneDialog> c(rig, 6);
     c.dialog.findChild<QPushButton*>("3")->click();
     QCOMPARE(c.dialog.result(), int(SelectDialog::kEdited));
     QCoreApplication::sendPostedEvents();
@@ -252,13 +252,9 @@ void SelectToneDialogTest::LibraryTonesAreListedAfterThePartLinesAndCanBeChosen(
                                   {{0x080000, Tone("zither    ", 5)},
                                    {0x100000, Bytes(23, 1)},
                                    {0x040000, Tone("Accordion ", 6)}});
-    LibraryState library;
-    LibraryList storage;
-    ToneCase<SelectToneDialog> c(rig, library, storage, 2);
-    const bool keyboard = rig.state.keyboardEnabled;
+    ToneCase<SelectToneDialog> c(rig, 2);
     PressLibrary(c, path);
-    QCOMPARE(rig.state.keyboardEnabled, keyboard);
-    QCOMPARE(library.currentLibrary, &storage);
+    QVERIFY(rig.state.keyboardEnabled.IsOn());
     QCOMPARE(Lines(c.list).mid(264), (QStringList{"Accordion ", "zither    "}));
     QCOMPARE(Lines(c.list).at(263), QString("PART 8 TONE"));
     c.sorted->click();
@@ -272,6 +268,10 @@ void SelectToneDialogTest::LibraryTonesAreListedAfterThePartLinesAndCanBeChosen(
     QCOMPARE(sets[0].address, ToneTempAddress(2, 0));
     QVERIFY(sets[0].data == zither);
     QCOMPARE(c.label->text(), QString("zither    "));
+
+    // A file without a dot in its name is listed under all files.
+    PressLibrary(c, WriteSyx(dir, "TONEDUMP", {{0x040000, Tone("No Dot    ", 8)}}), Pick::Clicked);
+    QCOMPARE(Lines(c.list).mid(264), QStringList{"No Dot    "});
 
     // Another file replaces the tones; a cancelled file dialog leaves none.
     PressLibrary(c, WriteSyx(dir, "one.syx", {{0x040000, Tone("Only One  ", 7)}}));
@@ -293,9 +293,7 @@ void SelectToneDialogTest::LibraryFilesWithoutTonesGiveTheBox() {
             .write(reinterpret_cast<const char*>(header.data()),
                    static_cast<std::streamsize>(header.size()));
     }
-    LibraryState library;
-    LibraryList storage;
-    ToneCase<SelectPatchToneDialog> c(rig, library, storage, 0);
+    ToneCase<SelectPatchToneDialog> c(rig, 0);
     const struct {
         QString path;
         std::string text;
@@ -319,16 +317,13 @@ void SelectToneDialogTest::ANewDialogShowsNoLibraryTones() {
     EditorRig rig;
     QTemporaryDir dir;
     const QString path = WriteSyx(dir, "tones.syx", {{0x040000, Tone("Kept Tone ", 1)}});
-    LibraryState library;
-    LibraryList storage;
     {
-        ToneCase<SelectToneDialog> c(rig, library, storage, 0);
+        ToneCase<SelectToneDialog> c(rig, 0);
         PressLibrary(c, path);
         QCOMPARE(Lines(c.list).size(), 265);
         c.dialog.reject();
     }
-    QCOMPARE(storage.size(), std::size_t{1}); // the library outlives the dialog
-    ToneCase<SelectToneDialog> c(rig, library, storage, 0);
+    ToneCase<SelectToneDialog> c(rig, 0);
     QCOMPARE(Lines(c.list).size(), 264);
 }
 
@@ -345,9 +340,7 @@ void SelectToneDialogTest::FilesSavedFromTheInstrumentListTheirTones() {
         {"low.mid", kSaveToneMemoryLow, LibraryFileType::Midi, 32},
         {"system.syx", kSaveSystem, LibraryFileType::Exclusive, 0},
     };
-    LibraryState library;
-    LibraryList storage;
-    ToneCase<SelectToneDialog> c(rig, library, storage, 0);
+    ToneCase<SelectToneDialog> c(rig, 0);
     for (const auto& k : cases) {
         const QString path = dir.filePath(k.file);
         QCOMPARE(SaveLibraryFile(rig.link, path.toStdString(), k.type, "", 1u << k.item).error,

@@ -1,4 +1,4 @@
-// Saves a picture of the System, Patch and Timbre windows as they look on the
+// Saves a picture of the System, Patch, Timbre and Tone edit windows as they look on the
 // built-in virtual D-10's factory data: tools/editor-screenshots.sh runs it
 // under Xvfb at each screen scale.
 
@@ -13,11 +13,13 @@
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/synth/SynthMemory.h"
+#include "core/tone/PartialClipboard.h"
 #include "gui/app/MessageBoxPrompter.h"
 #include "gui/editors/PatchWindow.h"
 #include "gui/editors/SystemWindow.h"
 #include "gui/editors/TimbreWindow.h"
 #include "gui/kit/ProgramState.h"
+#include "gui/toneedit/ToneEditWindow.h"
 
 using namespace varnock;
 
@@ -74,6 +76,11 @@ int main(int argc, char** argv) {
     ok &= Shoot(out.filePath("timbre" + suffix + ".png"), SynthMode::MultiTimbral,
                 [](SynthMemory& m, MidiLink& l, ProgramState& s) {
                     return new TimbreWindow(nullptr, m, l, s, 2);
+                });
+    PartialClipboard clipboard;
+    ok &= Shoot(out.filePath("toneedit" + suffix + ".png"), SynthMode::MultiTimbral,
+                [&clipboard](SynthMemory& m, MidiLink& l, ProgramState& s) {
+                    return new ToneEditWindow(nullptr, m, l, s, clipboard, 0);
                 });
     return ok ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include "gui/kit/NameEdit.h"
 #include "gui/library/LibraryFileDialog.h"
 #include "gui/library/OpenLibraryDialog.h"
+#include "gui/library/SaveLibraryDialog.h"
 #include "tests/support/FakeMidiSystem.h"
 #include "tests/support/gui/ShellRig.h"
 
@@ -68,7 +69,7 @@ class Running {
     }
 
     MainFrame& Frame() const { return rig.Frame(); }
-    KeyboardWindow* Keyboard() const { return dynamic_cast<KeyboardWindow*>(Frame().Keyboard()); }
+    KeyboardWindow* Keyboard() const { return Frame().Keyboard(); }
     PianoKey* Key(int key) const {
         return Keyboard()->findChild<PianoKey*>(QString::number(101 + key));
     }
@@ -84,7 +85,9 @@ class Running {
         Frame().activateWindow();
         return QTest::qWaitForWindowActive(&Frame());
     }
+    // What went out once the events so far are handled.
     Shorts Sent() {
+        QCoreApplication::processEvents();
         Shorts sent(midi.ShortSent().begin() + static_cast<std::ptrdiff_t>(seen_),
                     midi.ShortSent().end());
         seen_ = midi.ShortSent().size();
@@ -104,12 +107,27 @@ class Running {
     std::size_t seen_ = 0;
 };
 
+// Each key event a moment after the one before, as from a keyboard.
+ulong NextTime() {
+    static ulong time = 1000;
+    return time += 10;
+}
+
 // One key event as the platform hands it to a window.
 void SendKey(QWidget* window, QEvent::Type type, int key, quint32 keycode = 0,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false,
-             const QString& text = {}) {
+             const QString& text = {}, ulong time = NextTime()) {
     QKeyEvent event(type, key, modifiers, keycode, 0, 0, text, repeat);
+    event.setTimestamp(time);
     QCoreApplication::sendEvent(window->windowHandle(), &event);
+}
+
+// A held key repeating as X servers do it: a release and a press at one
+// time, marked as repeats or not.
+void RepeatPair(QWidget* window, int key, quint32 keycode, bool marked) {
+    const ulong time = NextTime();
+    SendKey(window, QEvent::KeyRelease, key, keycode, {}, marked, {}, time);
+    SendKey(window, QEvent::KeyPress, key, keycode, {}, marked, {}, time);
 }
 
 void Press(QWidget* window, int key, quint32 keycode = 0,
@@ -117,8 +135,46 @@ void Press(QWidget* window, int key, quint32 keycode = 0,
     SendKey(window, QEvent::KeyPress, key, keycode, modifiers);
 }
 
-void Release(QWidget* window, int key, quint32 keycode = 0) {
-    SendKey(window, QEvent::KeyRelease, key, keycode);
+void Release(QWidget* window, int key, quint32 keycode = 0,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    SendKey(window, QEvent::KeyRelease, key, keycode, modifiers);
+}
+
+// Lower-case letters as a US keyboard types them, key down and up.
+void Type(QWidget* window, const QString& letters) {
+    static const QString kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static const quint32 kFirstCodes[] = {24, 38, 52};
+    for (const QChar letter : letters) {
+        for (int row = 0; row < 3; ++row) {
+            if (const auto column = kRows[row].indexOf(letter); column >= 0) {
+                const int key = Qt::Key_A + (letter.unicode() - 'a');
+                const auto code = kFirstCodes[row] + static_cast<quint32>(column);
+                SendKey(window, QEvent::KeyPress, key, code, {}, false, letter);
+                SendKey(window, QEvent::KeyRelease, key, code, {}, false, letter);
+            }
+        }
+    }
+}
+
+// Types letters into the file name field of the library dialog a command
+// opens, once the dialog is the active window as a window manager makes it,
+// and cancels it; the text the field took.
+template <typename Dialog>
+QString TypeFileName(MainFrame& frame, int command, const QString& letters) {
+    QString typed = "(the dialog never became active)";
+    WhenShown<Dialog>([&](Dialog* dialog) {
+        dialog->activateWindow();
+        auto* fileName = dialog->FileDialog()->template findChild<QLineEdit*>("fileNameEdit");
+        if (fileName && QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); })) {
+            fileName->setFocus();
+            fileName->clear();
+            Type(dialog, letters);
+            typed = fileName->text();
+        }
+        dialog->reject();
+    });
+    frame.Command(command);
+    return typed;
 }
 
 } // namespace
@@ -131,7 +187,7 @@ class KeyboardHookTest : public QObject {
     void TheStripPlaysTheBuiltInInstrument() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
-        auto* keyboard = dynamic_cast<KeyboardWindow*>(rig.Frame().Keyboard());
+        KeyboardWindow* keyboard = rig.Frame().Keyboard();
         QVERIFY(keyboard);
         QVERIFY(keyboard->isVisible());
         QCOMPARE(keyboard->height(),
@@ -144,6 +200,8 @@ class KeyboardHookTest : public QObject {
         QCOMPARE(device.MessagesTaken(), taken + 2);
     }
 
+    // Repeats in every form a platform sends them: marked pairs, unmarked
+    // pairs at one time, and presses of a key that is down.
     void HoldingQPlaysOneNote() {
         Running run;
         QVERIFY(run.started && run.Activate());
@@ -153,14 +211,80 @@ class KeyboardHookTest : public QObject {
         QCOMPARE(run.Sent(), Shorts{0x643C90});
         QVERIFY(run.Key(24)->IsPressed());
         for (int i = 0; i < 3; ++i) {
-            SendKey(&run.Frame(), QEvent::KeyRelease, Qt::Key_Q, kCodeQ, {}, true);
-            SendKey(&run.Frame(), QEvent::KeyPress, Qt::Key_Q, kCodeQ, {}, true);
+            RepeatPair(&run.Frame(), Qt::Key_Q, kCodeQ, true);
+            RepeatPair(&run.Frame(), Qt::Key_Q, kCodeQ, false);
+            Press(&run.Frame(), Qt::Key_Q, kCodeQ);
         }
         QCOMPARE(run.Sent(), Shorts{});
+        QVERIFY(run.Key(24)->IsPressed());
         Release(&run.Frame(), Qt::Key_Q, kCodeQ);
         QCOMPARE(run.Sent(), Shorts{0x003C80});
         QVERIFY(!run.Key(24)->IsPressed());
+
+        // Let go and struck again a moment later: a new note.
+        Press(&run.Frame(), Qt::Key_Q, kCodeQ);
+        Release(&run.Frame(), Qt::Key_Q, kCodeQ);
+        Press(&run.Frame(), Qt::Key_Q, kCodeQ);
+        QCOMPARE(run.Sent(), (Shorts{0x643C90, 0x003C80, 0x643C90}));
         QCOMPARE(run.Probe()->keys, QList<int>{});
+    }
+
+    // Octave, channel and Alt change between press and release; the
+    // note-off still goes to note 60 on channel 1.
+    void AHeldNoteEndsWhereItBegan_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("F6 octave up") << int(Qt::Key_F6) << Qt::KeyboardModifiers{};
+        QTest::newRow("F8 channel step") << int(Qt::Key_F8) << Qt::KeyboardModifiers{};
+        QTest::newRow("Alt") << int(Qt::Key_Alt) << Qt::KeyboardModifiers{Qt::AltModifier};
+    }
+
+    void AHeldNoteEndsWhereItBegan() {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        Running run;
+        QVERIFY(run.started && run.Activate());
+        run.Probe()->setFocus();
+        Press(&run.Frame(), Qt::Key_Q, kCodeQ);
+        Press(&run.Frame(), key, 0, modifiers);
+        run.Sent();
+        Release(&run.Frame(), Qt::Key_Q, kCodeQ, modifiers);
+        QCOMPARE(run.Sent(), Shorts{Msg(0x80, 60, 0)});
+        QVERIFY(!run.Key(24)->IsPressed());
+    }
+
+    // The hook stops seeing the keys while Q is down: the note ends at once,
+    // and the release, when it comes, sends nothing more.
+    void LosingTheKeysEndsHeldNotes_data() {
+        QTest::addColumn<QString>("loss");
+        QTest::newRow("focus to a name edit") << "name edit";
+        QTest::newRow("window deactivated") << "other window";
+        QTest::newRow("keyboard hidden") << "keyboard command";
+    }
+
+    void LosingTheKeysEndsHeldNotes() {
+        QFETCH(QString, loss);
+        Running run(SynthMode::Performance);
+        QVERIFY(run.started && run.Activate());
+        run.Probe()->setFocus();
+        Press(&run.Frame(), Qt::Key_Q, kCodeQ);
+        run.Sent();
+        QWidget other;
+        if (loss == "name edit") {
+            auto* name = run.Frame().Editor()->findChild<NameEdit*>();
+            QVERIFY(name);
+            name->setFocus();
+        } else if (loss == "other window") {
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitFor([&other] { return other.isActiveWindow(); }));
+        } else {
+            run.Frame().Command(CommandId::kKeyboard);
+        }
+        QCOMPARE(run.Sent(), Shorts{Msg(0x80, 60, 0)});
+        QVERIFY(!run.Key(24)->IsPressed());
+        Release(QApplication::activeWindow(), Qt::Key_Q, kCodeQ);
+        QCOMPARE(run.Sent(), Shorts{});
     }
 
     void AltAndUnmappedKeysReachTheFocus() {
@@ -172,6 +296,19 @@ class KeyboardHookTest : public QObject {
         Press(&run.Frame(), Qt::Key_A, kCodeA);
         QCOMPARE(run.Sent(), Shorts{});
         QCOMPARE(run.Probe()->keys, (QList<int>{Qt::Key_Q, Qt::Key_A}));
+    }
+
+    // Ctrl+Z and the other menu shortcuts are the editor's, never a note.
+    void ControlCombinationsReachTheFocus() {
+        Running run;
+        QVERIFY(run.started && run.Activate());
+        run.Probe()->setFocus();
+        run.Sent();
+        Press(&run.Frame(), Qt::Key_Q, kCodeQ, Qt::ControlModifier);
+        SendKey(&run.Frame(), QEvent::KeyRelease, Qt::Key_Q, kCodeQ, Qt::ControlModifier);
+        QCOMPARE(run.Sent(), Shorts{});
+        QVERIFY(!run.Key(24)->IsPressed());
+        QCOMPARE(run.Probe()->keys, QList<int>{Qt::Key_Q});
     }
 
     void FunctionKeysShiftTheOctave() {
@@ -249,13 +386,13 @@ class KeyboardHookTest : public QObject {
         QVERIFY(name);
         name->setFocus();
         name->setText({});
-        QVERIFY(!run.rig.session->state.keyboardEnabled);
+        QVERIFY(!run.rig.session->state.keyboardEnabled.IsOn());
         run.Sent();
         SendKey(&run.Frame(), QEvent::KeyPress, Qt::Key_Q, kCodeQ, {}, false, "q");
         QCOMPARE(name->text(), QString("q"));
         QCOMPARE(run.Sent(), Shorts{});
         run.Probe()->setFocus();
-        QVERIFY(run.rig.session->state.keyboardEnabled);
+        QVERIFY(run.rig.session->state.keyboardEnabled.IsOn());
         Press(&run.Frame(), Qt::Key_Q, kCodeQ);
         QCOMPARE(run.Sent(), Shorts{0x643C90});
     }
@@ -283,6 +420,27 @@ class KeyboardHookTest : public QObject {
         QVERIFY(typed);
         QVERIFY(tabbed);
         QCOMPARE(run.Sent(), Shorts{});
+    }
+
+    // The frame goes inactive under the dialog, and the name edit loses the
+    // focus with it; neither may wake the piano inside the dialog or keep it
+    // silent once the name edit is left.
+    void LibraryDialogsOverANameEditTakeTheTypedName() {
+        Running run(SynthMode::Performance);
+        QVERIFY(run.started && run.Activate());
+        auto* name = run.Frame().Editor()->findChild<NameEdit*>();
+        QVERIFY(name);
+        name->setFocus();
+        run.Sent();
+        QCOMPARE(TypeFileName<OpenLibraryDialog>(run.Frame(), CommandId::kOpenLibrary, "qw"),
+                 QString("qw"));
+        QCOMPARE(TypeFileName<SaveLibraryDialog>(run.Frame(), CommandId::kSaveLibrary, "piano"),
+                 QString("piano"));
+        QCOMPARE(run.Sent(), Shorts{});
+        QVERIFY(run.Activate());
+        run.Probe()->setFocus();
+        Press(&run.Frame(), Qt::Key_Q, kCodeQ);
+        QCOMPARE(run.Sent(), Shorts{0x643C90});
     }
 
     void F1OpensTheTopicInForce() {

@@ -3,6 +3,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "core/midi/MidiLink.h"
 #include "gui/keyboard/KeyboardWindow.h"
@@ -164,6 +165,32 @@ class KeyboardWindowTest : public QObject {
         QCOMPARE(pitch->value(), 8192);
     }
 
+    // One notch up bends down three steps (at the left end, nowhere), and the
+    // bar comes back as from a thumb let go: the centre, then end of scroll.
+    void TheWheelOverThePitchBarSpringsBack_data() {
+        QTest::addColumn<bool>("fromLeftEnd");
+        QTest::addColumn<std::uint32_t>("bent");
+        QTest::newRow("from the centre") << false << Msg(0xE0, 8189 % 128, 8189 / 128);
+        QTest::newRow("from the left end") << true << Msg(0xE0, 0, 0);
+    }
+
+    void TheWheelOverThePitchBarSpringsBack() {
+        QFETCH(bool, fromLeftEnd);
+        QFETCH(std::uint32_t, bent);
+        Strip strip;
+        QScrollBar* pitch = strip.Bar(202);
+        if (fromLeftEnd) {
+            pitch->triggerAction(QAbstractSlider::SliderToMinimum);
+            strip.Sent();
+        }
+        const QPointF centre = QRectF(pitch->rect()).center();
+        QWheelEvent notch(centre, pitch->mapToGlobal(centre), {}, QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pitch, &notch);
+        QCOMPARE(strip.Sent(), (Shorts{bent, Msg(0xE0, 0, 0x40), Msg(0xE0, 0, 0x40)}));
+        QCOMPARE(pitch->value(), 8192);
+    }
+
     void ArrowClickSendsTheStepAndTheEndOfScroll() {
         Strip strip;
         QScrollBar* mod = strip.Bar(201);
@@ -231,11 +258,10 @@ class KeyboardWindowTest : public QObject {
         Strip strip;
         strip.window->Player().RaiseOctave();
         strip.window->Player().RaiseOctave();
-        strip.window->HookKeyDown(24 + 12);
+        QCOMPARE(strip.window->HookKeyDown(24 + 12), 60);
         QVERIFY(strip.Key(60)->IsPressed());
-        strip.window->HookKeyDown(24 + 13);
-        strip.window->HookKeyUp(24 + 12);
-        QCOMPARE(strip.Sent(), (Shorts{Msg(0x90, 96, 100), Msg(0x80, 96, 0)}));
+        QCOMPARE(strip.window->HookKeyDown(24 + 13), -1);
+        QCOMPARE(strip.Sent(), Shorts{Msg(0x90, 96, 100)});
     }
 };
 

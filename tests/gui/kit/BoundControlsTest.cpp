@@ -324,27 +324,60 @@ void BoundControlsTest::NameEditTakesPrintableAsciiOnly() {
     }
 }
 
+// The piano stays silent while the edit holds the focus, also while its
+// window is inactive under a dialog or a pop-up covers it, and plays (as far
+// as the strip is shown) once the focus is elsewhere.
 void BoundControlsTest::NameEditSilencesTheKeyboardWhileFocused() {
-    for (const bool before : {true, false}) {
+    for (const bool shown : {true, false}) {
         EditorRig rig;
-        rig.state.keyboardEnabled = before;
+        rig.state.keyboardEnabled.SetShown(shown);
+        const auto on = [&rig] { return rig.state.keyboardEnabled.IsOn(); };
         auto* other = new QLineEdit(&rig.frame);
         auto* edit = new NameEdit(&rig.frame, 101, rig.link, rig.state, 0x030415,
                                   &rig.memory.patchTemp[kPatchName], kPatchNameLength);
+        QWidget dialog;
         rig.frame.show();
-        QVERIFY(QTest::qWaitForWindowActive(&rig.frame));
+        dialog.show();
+        const auto activate = [](QWidget* window) {
+            window->activateWindow();
+            return QTest::qWaitFor([window] { return window->isActiveWindow(); });
+        };
+        QVERIFY(activate(&rig.frame));
 
         edit->setFocus();
         QVERIFY(edit->hasFocus());
-        QCOMPARE(rig.state.keyboardEnabled, false);
+        QCOMPARE(on(), false);
         other->setFocus();
-        QCOMPARE(rig.state.keyboardEnabled, before);
+        QCOMPARE(on(), shown);
+
+        edit->setFocus();
+        QVERIFY(activate(&dialog));
+        QCOMPARE(on(), false);
+        QVERIFY(activate(&rig.frame));
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(on(), false);
+
+        QMenu popup;
+        popup.addAction("x");
+        popup.popup(edit->mapToGlobal(QPoint()));
+        QVERIFY(QTest::qWaitFor([&popup] { return popup.isVisible(); }));
+        QCOMPARE(on(), false);
+        popup.close();
+        QCOMPARE(on(), false);
+
+        // Moved on while the window was inactive: nothing tells the edit but
+        // the window coming back.
+        QVERIFY(activate(&dialog));
+        other->setFocus();
+        QVERIFY(activate(&rig.frame));
+        QVERIFY(other->hasFocus());
+        QCOMPARE(on(), shown);
 
         // An editor switch destroys the edit while it has the focus.
         edit->setFocus();
-        QCOMPARE(rig.state.keyboardEnabled, false);
+        QCOMPARE(on(), false);
         delete edit;
-        QCOMPARE(rig.state.keyboardEnabled, before);
+        QCOMPARE(on(), shown);
     }
 }
 

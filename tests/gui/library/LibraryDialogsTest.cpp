@@ -1,9 +1,7 @@
-#include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,11 +13,13 @@
 #include "core/library/ReadLibraryFile.h"
 #include "core/synth/MemoryMap.h"
 #include "gui/app/MainFrame.h"
+#include "gui/dialogs/SelectToneDialog.h"
 #include "gui/kit/CommandIds.h"
 #include "gui/library/LibraryFileDialog.h"
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
 #include "tests/support/DataSets.h"
+#include "tests/support/gui/FileDialogDriver.h"
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
@@ -67,78 +67,13 @@ struct CoreRead {
 CoreRead ReadWithCore(const QString& path) {
     CoreRead read;
     ScriptedPrompter prompter;
-    LibraryState state{&read.library, 0, &prompter};
+    LibraryState state{0, &prompter};
     StringDisplayList display;
-    read.status = ReadLibraryFile(state, &display, path.toStdString());
+    read.status = ReadLibraryFile(read.library, state, &display, path.toStdString());
     for (const std::string& line : display.lines) {
         read.lines << QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
     }
     return read;
-}
-
-// Picks a line of the file type list as the user does.
-void ChooseFileType(LibraryFileDialog* files, int type) {
-    auto* types = files->findChild<QComboBox*>("fileTypeCombo");
-    if (type >= types->count()) {
-        return;
-    }
-    types->setCurrentIndex(type);
-    emit types->activated(type);
-}
-
-// Clicks the file name in the dialog's file list, as the user does; false
-// when the list never showed it.
-bool ClickInFileList(LibraryFileDialog* files, const QString& path) {
-    const QFileInfo info(path);
-    files->setDirectory(info.absolutePath());
-    const QString suffix = info.suffix().toLower();
-    ChooseFileType(files, suffix == "syx" ? 0 : suffix == "mid" ? 1 : 2);
-    auto* view = files->findChild<QListView*>("listView");
-    if (!view) {
-        return false;
-    }
-    QModelIndex found;
-    const bool shown = QTest::qWaitFor([&] {
-        QAbstractItemModel* model = view->model();
-        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
-            const QModelIndex index = model->index(row, 0, view->rootIndex());
-            if (index.data().toString() == info.fileName()) {
-                found = index;
-                return true;
-            }
-        }
-        return false;
-    });
-    if (!shown) {
-        return false;
-    }
-    view->selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect |
-                                                       QItemSelectionModel::Rows);
-    return true;
-}
-
-QPushButton* AcceptButton(LibraryFileDialog* files) {
-    auto* box = files->findChild<QDialogButtonBox*>("buttonBox");
-    for (QAbstractButton* button : box->buttons()) {
-        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) {
-            return static_cast<QPushButton*>(button);
-        }
-    }
-    return nullptr;
-}
-
-QPushButton* RejectButton(LibraryFileDialog* files) {
-    auto* box = files->findChild<QDialogButtonBox*>("buttonBox");
-    for (QAbstractButton* button : box->buttons()) {
-        if (box->buttonRole(button) == QDialogButtonBox::RejectRole) {
-            return static_cast<QPushButton*>(button);
-        }
-    }
-    return nullptr;
-}
-
-void TypeFileName(LibraryFileDialog* files, const QString& name) {
-    files->findChild<QLineEdit*>("fileNameEdit")->setText(name);
 }
 
 // Every value the dialog's progress bar shows while it is visible.
@@ -160,6 +95,9 @@ ShellRig::Options ProbeOptions() {
 ProbeEditor* Probe(const MainFrame& frame) {
     return dynamic_cast<ProbeEditor*>(frame.Editor());
 }
+
+// The first library line of Select Tone: 256 tones and eight part lines.
+constexpr int kSelectToneLibraryLine = 264;
 
 const QString kRealData = QStringLiteral(VARNOCK_TESTDATA_DIR);
 
@@ -185,11 +123,11 @@ class LibraryDialogsTest : public QObject {
             file.write("just some words\n");
         }
 
-        OpenLibraryDialog dialog(&rig.Frame(), *rig.session, rig.Frame().Editor());
+        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->memory, rig.Frame().Editor());
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QString("Open Library"));
-        QVERIFY(rig.session->library.currentLibrary == &dialog.Library());
-        QVERIFY(!rig.session->state.keyboardEnabled);
+        QVERIFY(!rig.session->state.keyboardEnabled.IsOn());
         QCOMPARE(rig.session->state.helpContext, 1040u);
 
         QVERIFY(ClickInFileList(dialog.FileDialog(), syx));
@@ -213,6 +151,31 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(dialog.Library().empty());
     }
 
+    // Tabbing into the file list makes a line current but selects nothing, so
+    // nothing is read; a selection is.
+    void FocusInTheFileListReadsNothing() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString text = dir.filePath("notes.syx");
+        {
+            QFile file(text);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("just some words\n");
+        }
+        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->memory, nullptr);
+        dialog.show();
+        QVERIFY(TabIntoFileList(dialog.FileDialog(), dir.path()));
+        QTest::qWait(20);
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{0});
+
+        rig.prompter.Answer(PromptButton::Ok);
+        QVERIFY(ClickInFileList(dialog.FileDialog(), text));
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+        QCOMPARE(rig.prompter.Prompts()[0].text, std::string("Unknown format"));
+    }
+
     // A MIDI file cut inside its track: "Read error", and what was classified
     // before the fault stays listed and loadable.
     void ATruncatedMidiFileKeepsWhatWasRead() {
@@ -230,7 +193,8 @@ class LibraryDialogsTest : public QObject {
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(FileBytes(whole).left(kInsideSecondEvent));
         }
-        OpenLibraryDialog dialog(&rig.Frame(), *rig.session, nullptr);
+        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->memory, nullptr);
         dialog.show();
         rig.prompter.Answer(PromptButton::Ok);
         QVERIFY(ClickInFileList(dialog.FileDialog(), cut));
@@ -250,7 +214,6 @@ class LibraryDialogsTest : public QObject {
     void LoadingChangesTheInstrumentAndRefreshesTheEditor() {
         ShellRig rig(ProbeOptions());
         QVERIFY(rig.StartUp());
-        rig.session->state.keyboardEnabled = true;
         QTemporaryDir dir;
         const QString syx = dir.filePath("tone.syx");
         WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("LIBTEST   ")),
@@ -275,8 +238,7 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(ToneName(rig.session->memory.toneNames, 2, 0), std::string_view("LIBTEST   "));
         QCOMPARE(rig.session->memory.patchTemp[5], std::uint8_t{2});
         QTRY_COMPARE(editor->refreshes, refreshesBefore + 1);
-        QVERIFY(rig.session->library.currentLibrary == nullptr);
-        QVERIFY(rig.session->state.keyboardEnabled);
+        QVERIFY(rig.session->state.keyboardEnabled.IsOn());
         QVERIFY(rig.prompter.Prompts().empty());
     }
 
@@ -307,7 +269,6 @@ class LibraryDialogsTest : public QObject {
         QTest::qWait(50);
         QCOMPARE(rig.InstrumentByte(0x080000), before);
         QCOMPARE(editor->refreshes, 0);
-        QVERIFY(rig.session->library.currentLibrary == nullptr);
         QVERIFY(rig.prompter.Prompts().empty());
     }
 
@@ -329,6 +290,74 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(ToneName(rig.session->memory.toneNames, 2, 0), std::string_view("TYPED     "));
     }
 
+    // A typed name that is no library gives its box and keeps the dialog
+    // open; nothing is sent. Typing a library then loads it.
+    void ATypedFileThatIsNoLibraryKeepsTheDialogOpen() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        {
+            QFile file(dir.filePath("notes.syx"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("just some words\n");
+        }
+        WriteFile(dir.filePath("typed.syx"),
+                  {HandDataSet(0x080000, ToneRecordNamed("TYPED     "))});
+        const std::uint8_t before = rig.InstrumentByte(0x080000);
+        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->memory, nullptr);
+        dialog.show();
+        dialog.FileDialog()->setDirectory(dir.path());
+
+        rig.prompter.Answer(PromptButton::Ok);
+        TypeAndConfirm(dialog.FileDialog(), "notes.syx");
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+        QCOMPARE(rig.prompter.Prompts()[0].text, std::string("Unknown format"));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.FileDialog()->isVisible());
+        QCOMPARE(rig.InstrumentByte(0x080000), before);
+
+        TypeAndConfirm(dialog.FileDialog(), "typed.syx");
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(rig.InstrumentByte(0x080000), std::uint8_t{'T'});
+    }
+
+    // A file without a dot in its name is listed under all files.
+    void AllFilesListsAFileWithoutADot() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString dump = dir.filePath("TONEDUMP");
+        WriteFile(dump, {HandDataSet(0x080000, ToneRecordNamed("NO DOT    "))});
+        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->memory, nullptr);
+        dialog.show();
+        QVERIFY(ClickInFileList(dialog.FileDialog(), dump));
+        QCOMPARE(Lines(dialog.Contents()), ReadWithCore(dump).lines);
+        QCOMPARE(dialog.Library().size(), std::size_t{1});
+    }
+
+    // Open Library discards the tone library held before, also when it is
+    // cancelled: the next tone library lists its own tones only.
+    void OpenLibraryDiscardsTheToneLibraryHeldBefore() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString three = dir.filePath("three.syx");
+        WriteFile(three, {HandDataSet(0x040000, ToneRecordNamed("First     ")),
+                          HandDataSet(0x040200, ToneRecordNamed("Second    ")),
+                          HandDataSet(0x040400, ToneRecordNamed("Third     "))});
+        const QString one = dir.filePath("one.syx");
+        WriteFile(one, {HandDataSet(0x040000, ToneRecordNamed("Only      "))});
+
+        QCOMPARE(ToneLibraryLines(rig, three),
+                 (QStringList{"First     ", "Second    ", "Third     "}));
+        WhenShown<OpenLibraryDialog>(
+            [](OpenLibraryDialog* dialog) { RejectButton(dialog->FileDialog())->click(); });
+        rig.Frame().Command(CommandId::kOpenLibrary);
+        QCOMPARE(ToneLibraryLines(rig, one), QStringList{"Only      "});
+    }
+
     // The real files list in the dialog as the classifier builds them.
     void RealFilesListAsTheClassifierSays() {
         const std::filesystem::path root = kRealData.toStdString();
@@ -337,7 +366,8 @@ class LibraryDialogsTest : public QObject {
         }
         ShellRig rig(ProbeOptions());
         QVERIFY(rig.StartUp());
-        OpenLibraryDialog dialog(&rig.Frame(), *rig.session, nullptr);
+        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->memory, nullptr);
         dialog.show();
         int files = 0;
         for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
@@ -363,12 +393,44 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(files > 0);
     }
 
+    // A label with a mnemonic shows it underlined only as the buddy of its
+    // control; otherwise the "&" is shown as it stands.
+    void FileDialogLabelsAreBuddiesOfTheirControls() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        OpenLibraryDialog open(&rig.Frame(), rig.session->state, rig.session->link,
+                               rig.session->memory, nullptr);
+        SaveLibraryDialog save(&rig.Frame(), rig.session->state, rig.session->link,
+                               rig.session->save);
+        const struct {
+            QFileDialog* files;
+            const char* label;
+            QString text;
+            const char* control;
+        } cases[] = {
+            {open.FileDialog(), "fileNameLabel", "File &Name:", "fileNameEdit"},
+            {open.FileDialog(), "fileTypeLabel", "List Files of &Type:", "fileTypeCombo"},
+            {open.FileDialog(), "lookInLabel", "&Directories:", "lookInCombo"},
+            {save.FileDialog(), "fileNameLabel", "File &Name:", "fileNameEdit"},
+            {save.FileDialog(), "fileTypeLabel", "Save File As &Type:", "fileTypeCombo"},
+            {save.FileDialog(), "lookInLabel", "&Directories:", "lookInCombo"},
+        };
+        for (const auto& c : cases) {
+            const auto* label = c.files->findChild<QLabel*>(c.label);
+            QVERIFY2(label, c.label);
+            QCOMPARE(label->text(), c.text);
+            QVERIFY2(label->buddy() && label->buddy() == c.files->findChild<QWidget*>(c.control),
+                     qPrintable(c.text));
+        }
+    }
+
     // "&Save" with nothing marked keeps the dialog open; nothing is written.
     void NothingSelectedKeepsTheDialogOpen() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
         QTemporaryDir dir;
-        SaveLibraryDialog dialog(&rig.Frame(), *rig.session);
+        SaveLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->save);
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QString("Save Library"));
         QCOMPARE(rig.session->state.helpContext, 1056u);
@@ -393,7 +455,8 @@ class LibraryDialogsTest : public QObject {
     void TheDefaultFileNameFollowsTheType() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
-        SaveLibraryDialog dialog(&rig.Frame(), *rig.session);
+        SaveLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->save);
         dialog.show();
         auto* name = dialog.FileDialog()->findChild<QLineEdit*>("fileNameEdit");
         QCOMPARE(name->text(), QString("untitled.syx"));
@@ -410,7 +473,8 @@ class LibraryDialogsTest : public QObject {
         ShellRig rig(options);
         QVERIFY(rig.StartUp());
         QVERIFY(!rig.session->link.patchAreaPresent);
-        SaveLibraryDialog dialog(&rig.Frame(), *rig.session);
+        SaveLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->save);
         QCOMPARE(dialog.SaveData()->count(), 23);
         QCOMPARE(dialog.SaveData()->item(22)->text(), QString("TIMBRE TEMP 8"));
     }
@@ -442,10 +506,32 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(rig.session->save.saveFileType, LibraryFileType::Exclusive);
         QCOMPARE(rig.session->save.saveSelection, (1u << 6) | (1u << 17));
         rig.session->save.saveFileType = LibraryFileType::Midi;
-        SaveLibraryDialog again(&rig.Frame(), *rig.session);
+        SaveLibraryDialog again(&rig.Frame(), rig.session->state, rig.session->link,
+                                rig.session->save);
         QCOMPARE(again.Comment()->text(), QString("kept"));
         QCOMPARE(again.Comment()->maxLength(), 128);
         QCOMPARE(again.FileDialog()->selectedNameFilter(), QString("MIDI File (*.mid)"));
+    }
+
+    // An instrument without the patch area does not answer for it: that
+    // block is left out (Cancel), the rest is saved, and the last box says
+    // how many blocks the file lacks.
+    void ABlockLeftOutIsToldInTheLastBox() {
+        ShellRig::Options options;
+        options.patchAreaPresent = false;
+        ShellRig rig(options);
+        QVERIFY(rig.StartUp());
+        rig.session->link.patchAreaPresent = true; // so the list offers the patch lines
+        QTemporaryDir dir;
+        const QString syx = dir.filePath("partial.syx");
+        rig.prompter.Answer({PromptButton::Cancel, PromptButton::Ok});
+        SaveThroughDialog(rig, syx, 0, {"SYSTEM", "PATCH TEMP AREA"}, "");
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{2});
+        QCOMPARE(rig.prompter.Prompts()[0].caption, std::string("Sysex Request Timeout"));
+        const Prompt& last = rig.prompter.Prompts()[1];
+        QCOMPARE(last.text, std::string("Library saved without 1 of 2 blocks (no answer)"));
+        QCOMPARE(last.caption, std::string("Varnock"));
+        QCOMPARE(FileBytes(syx).size(), 60);
     }
 
     // A MIDI file lists its comment and the credit text around the data sets
@@ -460,7 +546,8 @@ class LibraryDialogsTest : public QObject {
         SaveThroughDialog(rig, syx, 0, {"SYSTEM", "PATCH TEMP AREA"}, "");
         QVERIFY(FileBytes(mid).startsWith("MThd"));
 
-        OpenLibraryDialog dialog(&rig.Frame(), *rig.session, nullptr);
+        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->memory, nullptr);
         dialog.show();
         QVERIFY(ClickInFileList(dialog.FileDialog(), mid));
         QVERIFY(rig.prompter.Prompts().empty());
@@ -478,6 +565,20 @@ class LibraryDialogsTest : public QObject {
     }
 
   private:
+    // Runs Select Tone through the frame, loads path with "&Library" through
+    // its file dialog and gives the library lines the list then shows.
+    static QStringList ToneLibraryLines(ShellRig& rig, const QString& path) {
+        QStringList shown;
+        WhenShown<SelectToneDialog>([&](SelectToneDialog* dialog) {
+            WhenShown<QFileDialog>([&](QFileDialog* files) { TypeAndConfirm(files, path); });
+            dialog->findChild<QPushButton*>("4")->click();
+            shown = Lines(dialog->findChild<QListWidget*>("101")).mid(kSelectToneLibraryLine);
+            dialog->reject();
+        });
+        rig.Frame().Command(CommandId::kSelectTone);
+        return shown;
+    }
+
     // Runs the Save Library command through the frame: type, areas, comment, "&Save".
     void SaveThroughDialog(ShellRig& rig, const QString& path, int type, const QStringList& areas,
                            const QString& comment, std::vector<int>* progress = nullptr) {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,6 +10,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -122,7 +125,10 @@ class ToneEditWindowTest : public QObject {
     void ACopiedPartialIsPastedIntoAnotherTone();
     void MutationSendsTheToneAndEveryControlShowsIt();
     void TheEditMenuSitsBehindHelpWhileTheWindowExists();
+    void MorphOkKeepsTheBlendAndRefreshesTheWindow();
+    void MutateOptionsHoldTheMutationBack();
     void TheFramesEditCommandsReachTheOpenToneWindow();
+    void ACancelledModeBoxKeepsTheEditOnInstrumentAndScreen();
 };
 
 void ToneEditWindowTest::SetUpSelectsTheFirstParameterForAllFourSliders() {
@@ -384,7 +390,9 @@ void ToneEditWindowTest::TheStructureDialogStoresTheClickedStructure() {
         caption = dialog.windowTitle();
         QCOMPARE(dialog.findChildren<StructureControl*>().size(), 13);
         QCOMPARE(lower->Structure(), 0); // unchanged until chosen
-        QCOMPARE(dialog.pos(), lower->mapToGlobal(lower->rect().bottomLeft()));
+        // Flush under the picture: its top edge on the picture's bottom edge.
+        const QRect picture(lower->mapToGlobal(QPoint(0, 0)), lower->size());
+        QCOMPARE(dialog.frameGeometry().topLeft(), QPoint(picture.left(), picture.bottom() + 1));
         Click(dialog, 103);
     });
     Click(window, 302);
@@ -605,8 +613,14 @@ void ToneEditWindowTest::TheEditMenuSitsBehindHelpWhileTheWindowExists() {
     main.setCentralWidget(client);
     auto* window = new ToneEditWindow(client, rig.memory, rig.link, rig.state, clipboard, kArea);
     QList<QAction*> bar = main.menuBar()->actions();
-    QCOMPARE(bar.size(), 8);
+    QCOMPARE(bar.size(), 9);
     QCOMPARE(bar[7]->text(), QString("&Edit"));
+    QCOMPARE(bar[8]->text(), QString("&Design"));
+    QList<QAction*> tools = bar[8]->menu()->actions();
+    QCOMPARE(tools.size(), 2);
+    QCOMPARE(tools[0]->text(), QString("&Morph..."));
+    QCOMPARE(tools[0]->data().toInt(), 8400);
+    QCOMPARE(tools[1]->data().toInt(), 8401);
     QMenu* edit = bar[7]->menu();
     QStringList items;
     std::vector<int> ids;
@@ -631,6 +645,41 @@ void ToneEditWindowTest::TheEditMenuSitsBehindHelpWhileTheWindowExists() {
     QCOMPARE(bar[6]->text(), QString("&Help"));
 }
 
+void ToneEditWindowTest::MorphOkKeepsTheBlendAndRefreshesTheWindow() {
+    EditorRig rig;
+    PartialClipboard clipboard;
+    ToneEditWindow window(&rig.frame, rig.memory, rig.link, rig.state, clipboard, kArea);
+    ToneRecord& b = rig.memory.toneTemps[5];
+    Partial(b, 0)[11] = static_cast<std::uint8_t>(Partial(rig.memory.toneTemps[kArea], 0)[11] ^ 7);
+    const std::uint8_t wanted = Partial(b, 0)[11];
+    OnModal([](QWidget& dialog) {
+        dialog.findChild<QListWidget*>("morphSource")->setCurrentRow(4); // "PART 6 TONE"
+        dialog.findChild<QSlider*>("morphFader")->setValue(1000);
+        qobject_cast<QDialog*>(&dialog)->accept();
+    });
+    QVERIFY(window.EditorCommand(8400));
+    QCOMPARE(Partial(rig.memory.toneTemps[kArea], 0)[11], wanted);
+    QCOMPARE(Slider(window, 0)->value(), int(wanted));
+    QCOMPARE(rig.InstrumentByte(PartialAddress(kArea, 0, 11)), wanted);
+}
+
+void ToneEditWindowTest::MutateOptionsHoldTheMutationBack() {
+    EditorRig rig;
+    PartialClipboard clipboard;
+    ToneEditWindow window(&rig.frame, rig.memory, rig.link, rig.state, clipboard, kArea);
+    const ToneRecord before = rig.memory.toneTemps[kArea];
+    OnModal([](QWidget& dialog) {
+        dialog.findChild<QSpinBox*>("mutateAmount")->setValue(0);
+        qobject_cast<QDialog*>(&dialog)->accept();
+    });
+    QVERIFY(window.EditorCommand(8401));
+    QVERIFY(window.EditorCommand(8300));
+    const ToneRecord& after = rig.memory.toneTemps[kArea];
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(after.data()), kToneNameSize),
+             QByteArray("mutation  "));
+    QVERIFY(std::equal(after.begin() + kToneNameSize, after.end(), before.begin() + kToneNameSize));
+}
+
 void ToneEditWindowTest::TheFramesEditCommandsReachTheOpenToneWindow() {
     ShellRig rig;
     QVERIFY(rig.StartUp());
@@ -647,7 +696,7 @@ void ToneEditWindowTest::TheFramesEditCommandsReachTheOpenToneWindow() {
     QVERIFY(window);
     QCOMPARE(window->Area(), 2);
     QCOMPARE(frame.windowTitle(), QString("Varnock - Part 3"));
-    QCOMPARE(frame.menuBar()->actions().size(), barItems + 1);
+    QCOMPARE(frame.menuBar()->actions().size(), barItems + 2);
     QCOMPARE(frame.menuBar()->actions().value(7)->text(), QString("&Edit"));
     frame.Command(8101);
 
@@ -658,7 +707,7 @@ void ToneEditWindowTest::TheFramesEditCommandsReachTheOpenToneWindow() {
     QVERIFY(window);
     QCOMPARE(window->Area(), 0);
     const ToneRecord opened = memory.toneTemps[0];
-    QCOMPARE(frame.menuBar()->actions().size(), barItems + 1);
+    QCOMPARE(frame.menuBar()->actions().size(), barItems + 2);
     QMenu* edit = frame.menuBar()->actions().value(7)->menu();
     QVERIFY(edit);
     QAction* pasteTo4 = edit->actions().value(1)->menu()->actions().value(3);
@@ -678,6 +727,34 @@ void ToneEditWindowTest::TheFramesEditCommandsReachTheOpenToneWindow() {
     QVERIFY(!dynamic_cast<ToneEditWindow*>(frame.Editor()));
     QCOMPARE(frame.menuBar()->actions().size(), barItems);
     QVERIFY(rig.prompter.Prompts().empty());
+}
+
+// The mode test writes part 1's tone reference, which makes the instrument
+// reload tone area 1 and drop what was edited in it.
+void ToneEditWindowTest::ACancelledModeBoxKeepsTheEditOnInstrumentAndScreen() {
+    ShellRig rig;
+    QVERIFY(rig.StartUp());
+    MainFrame& frame = rig.Frame();
+    frame.Command(4000);
+    QTest::qWait(0);
+    auto* window = dynamic_cast<ToneEditWindow*>(frame.Editor());
+    QVERIFY(window);
+    window->findChild<QLineEdit*>("201")->setText(QStringLiteral("Renamed"));
+    Slider(*window, 0)->triggerAction(QAbstractSlider::SliderToMaximum);
+    const ToneRecord edited = rig.session->memory.toneTemps[0];
+    QCOMPARE(Partial(edited, 0)[11], std::uint8_t(100));
+
+    rig.prompter.Answer(PromptButton::Cancel);
+    frame.Command(5000); // &Patch, with the instrument in Multi-Timbral mode
+    QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+    QCOMPARE(frame.Editor(), window);
+    QCOMPARE(rig.session->memory.toneTemps[0], edited);
+    for (int offset : {0, 6, 9, 14 + 11}) {
+        QCOMPARE(rig.InstrumentByte(ToneTempAddress(0, offset)), edited[offset]);
+    }
+    QCOMPARE(window->findChild<QLineEdit*>("201")->text(), QString("Renamed"));
+    QCOMPARE(Slider(*window, 0)->value(), 100);
+    QCOMPARE(Text(*window, 801), QString("100"));
 }
 
 QTEST_MAIN(ToneEditWindowTest)

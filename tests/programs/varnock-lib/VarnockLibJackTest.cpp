@@ -1,18 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "core/instrument/VirtualD10.h"
 #include "core/midi/Clock.h"
-#include "drivers/rtmidi/RtMidiSystem.h"
+#include "drivers/jack/JackMidiSystem.h"
 #include "programs/varnock-lib/Commands.h"
 #include "tests/support/JackPeer.h"
 #include "tests/support/JackServer.h"
 #include "tests/support/LibraryTestSupport.h"
+
+extern char** environ;
 
 namespace varnock::test {
 namespace {
@@ -22,15 +30,24 @@ namespace fs = std::filesystem;
 const std::string kPeerClient = "varnock-d10-" + std::to_string(getpid());
 const std::string kOwnClient = "varnock-lib-" + std::to_string(getpid());
 
-// The virtual D-10 behind its own JACK client.
+// The virtual D-10 behind its own JACK client; it can be made to fall
+// silent after a number of answers, as an instrument switched off would.
 class JackD10 {
   public:
     JackD10()
         : peer_(kPeerClient, [this](const Bytes& m, testing::JackPeer& peer) {
+              if (answersLeft_ == 0) {
+                  return;
+              }
+              if (answersLeft_ > 0) {
+                  --answersLeft_;
+              }
               for (const VirtualD10::Message& reply : d10_.Receive(m)) {
                   peer.Send(reply);
               }
           }) {}
+    // -1: for ever.
+    void AnswerOnly(int messages) { answersLeft_ = messages; }
     // The instrument's memory once every message heard so far was taken.
     Bytes System() {
         peer_.WaitIdle(std::chrono::seconds(2));
@@ -40,6 +57,7 @@ class JackD10 {
 
   private:
     VirtualD10 d10_;
+    std::atomic<int> answersLeft_{-1};
     testing::JackPeer peer_;
 };
 
@@ -55,7 +73,7 @@ std::string FindDevice(MidiSystem& system, bool input, const std::string& port) 
     return "";
 }
 
-// varnock-lib's MIDI commands on the real RtMidiSystem over a private JACK
+// varnock-lib's MIDI commands on the real JACK backend over a private JACK
 // server, against the virtual D-10.
 class VarnockLibJack : public ::testing::Test {
   protected:
@@ -66,7 +84,7 @@ class VarnockLibJack : public ::testing::Test {
         jack_ = std::make_unique<testing::JackServer>(256);
         ASSERT_TRUE(jack_->Running()) << "jackd -d dummy did not start";
         peer_ = std::make_unique<JackD10>();
-        system_ = std::make_unique<RtMidiSystem>(clock_, kOwnClient);
+        system_ = std::make_unique<JackMidiSystem>(clock_, kOwnClient);
         in_ = FindDevice(*system_, true, "out");
         out_ = FindDevice(*system_, false, "in");
         ASSERT_FALSE(in_.empty());
@@ -83,7 +101,8 @@ class VarnockLibJack : public ::testing::Test {
     int Run(int (*run)(const cli::CommandLine&, MidiSystem&, Clock&, cli::Console&),
             const std::vector<std::string>& args) {
         cli::CommandLine command;
-        EXPECT_FALSE(cli::ParseCommandLine(args, {"--in", "--out", "--areas"}, command));
+        EXPECT_FALSE(cli::ParseCommandLine(args, {"--in", "--out", "--areas"}, command,
+                                           {"--allow-partial"}));
         err_.str("");
         cli::Console console{outStream_, err_};
         return run(command, *system_, clock_, console);
@@ -92,7 +111,7 @@ class VarnockLibJack : public ::testing::Test {
     SteadyClock clock_;
     std::unique_ptr<testing::JackServer> jack_;
     std::unique_ptr<JackD10> peer_;
-    std::unique_ptr<RtMidiSystem> system_;
+    std::unique_ptr<JackMidiSystem> system_;
     std::string in_;
     std::string out_;
     fs::path folder_;
@@ -125,6 +144,134 @@ TEST_F(VarnockLibJack, PortsSendAndDumpThroughTheRealDriver) {
     ASSERT_EQ(ReadMid(loaded, ReadWholeFile(dump)), FileStatus::Read);
     ASSERT_EQ(loaded.library.size(), 1u);
     EXPECT_EQ(EntryData(loaded.library[0]), system);
+}
+
+// The instrument falls silent half-way: the dump fails at the first block
+// without an answer and keeps the old file, unless partial saves are allowed.
+TEST_F(VarnockLibJack, AnInstrumentThatFallsSilentFailsTheDump) {
+    const std::string dump = (folder_ / "dump.syx").string();
+    std::ofstream(dump) << "old";
+    peer_->AnswerOnly(3);
+    EXPECT_EQ(Run(cli::RunDump, {dump, "--in", in_, "--out", out_, "--areas", "TIMBRE TEMP AREA"}),
+              3);
+    EXPECT_EQ(ReadWholeFile(dump), (Bytes{'o', 'l', 'd'}));
+    EXPECT_NE(err_.str().find(" not saved: a block got no answer"), std::string::npos)
+        << err_.str();
+
+    peer_->AnswerOnly(6);
+    EXPECT_EQ(Run(cli::RunDump, {dump, "--in", in_, "--out", out_, "--areas", "TIMBRE TEMP AREA",
+                                 "--allow-partial"}),
+              0)
+        << err_.str();
+    LoadedLibrary loaded;
+    ASSERT_EQ(ReadSyx(loaded, ReadWholeFile(dump)), FileStatus::Read);
+    EXPECT_EQ(loaded.library.size(), 6u);
+    EXPECT_NE(err_.str().find("saved 6 blocks, 2 left out (no answer)\n"), std::string::npos)
+        << err_.str();
+}
+
+// varnock-lib as its own process; its output goes to files in folder.
+class VarnockLibProcess {
+  public:
+    VarnockLibProcess(std::vector<std::string> args, const fs::path& folder)
+        : out_(folder / "varnock-lib.out"), err_(folder / "varnock-lib.err") {
+        args.insert(args.begin(), VARNOCK_LIB);
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~VarnockLibProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            Wait();
+        }
+    }
+
+    bool Running() const { return pid_ > 0; }
+    void Signal(int signal) const { kill(pid_, signal); }
+    // The raw wait status.
+    int Wait() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+    std::string Output() const { return ReadText(out_); }
+    std::string Errors() const { return ReadText(err_); }
+
+  private:
+    static std::string ReadText(const fs::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path out_;
+    fs::path err_;
+    pid_t pid_ = -1;
+};
+
+// The device number varnock-lib's own listing ("in  3: client:port") gives
+// the peer's port.
+std::string ListedDevice(const std::string& ports, const std::string& kind,
+                         const std::string& port) {
+    std::istringstream lines(ports);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string listedKind;
+        std::string number;
+        words >> listedKind >> number;
+        if (listedKind == kind && line.find(kPeerClient) != std::string::npos &&
+            line.ends_with(":" + port)) {
+            return number.substr(0, number.find(':'));
+        }
+    }
+    return "";
+}
+
+// A dump stopped by a signal leaves no temporary file beside the old one.
+TEST_F(VarnockLibJack, ASignalledDumpLeavesOnlyTheOldFile) {
+    VarnockLibProcess ports({"ports"}, folder_);
+    ASSERT_TRUE(ports.Running());
+    ASSERT_EQ(ports.Wait(), 0) << ports.Errors();
+    const std::string in = ListedDevice(ports.Output(), "in", "out");
+    const std::string out = ListedDevice(ports.Output(), "out", "in");
+    ASSERT_FALSE(in.empty()) << ports.Output();
+    ASSERT_FALSE(out.empty()) << ports.Output();
+
+    const fs::path library = folder_ / "library";
+    fs::create_directories(library);
+    const std::string dump = (library / "dump.syx").string();
+    std::ofstream(dump) << "old";
+    peer_->AnswerOnly(0);
+    VarnockLibProcess run({"dump", dump, "--in", in, "--out", out, "--areas", "TONE MEMORY i01-i32",
+                           "--allow-partial"},
+                          folder_);
+    ASSERT_TRUE(run.Running());
+    // The temporary file is made before the first request, and every request
+    // then waits for its time-out, so the dump is surely half-way.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::distance(fs::directory_iterator(library), {}) < 2 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(std::distance(fs::directory_iterator(library), {}), 2) << run.Errors();
+    run.Signal(SIGTERM);
+    const int status = run.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(std::distance(fs::directory_iterator(library), {}), 1);
+    EXPECT_EQ(ReadWholeFile(dump), (Bytes{'o', 'l', 'd'}));
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "core/library/MidiFileWriter.h"
 #include "programs/varnock-lib/Commands.h"
 #include "tests/core/library/EngineFixture.h"
+#include "tests/support/DataSets.h"
 #include "tests/support/LibraryTestSupport.h"
 
 namespace varnock::test {
@@ -46,8 +51,9 @@ class CommandTest : public VirtualD10LinkTest {
     }
     cli::CommandLine Command(const std::vector<std::string>& args) {
         cli::CommandLine command;
-        EXPECT_FALSE(cli::ParseCommandLine(
-            args, {"--in", "--out", "--areas", "--comment", "--device"}, command));
+        EXPECT_FALSE(cli::ParseCommandLine(args,
+                                           {"--in", "--out", "--areas", "--comment", "--device"},
+                                           command, {"--allow-partial"}));
         return command;
     }
     int RunMidi(int (*run)(const cli::CommandLine&, MidiSystem&, Clock&, cli::Console&),
@@ -125,16 +131,75 @@ TEST_F(CommandTest, ConvertRefusesBadArgumentsAndKeepsOldFiles) {
     EXPECT_EQ(Run({"convert", syx, Path("ok.syx"), "--comment", std::string(128, 'c')}), 0);
 }
 
-TEST_F(CommandTest, ConvertLeavesOutDataSetsThatCannotBeMessages) {
+// A data set the output cannot hold as it was read is named and fails the
+// command, or is left out when the user allows it; never moved or cut.
+TEST_F(CommandTest, ConvertNeverMovesOrCutsADataSet) {
     Bytes broken = DataSet(0x100000, Ramp(4));
     broken[9] = 0xF0; // a MIDI file's event may carry any byte
+    const Bytes moved = testing::HandDataSet(0x085080, Ramp(10)); // 08 50 80
+    const Bytes longSet = DataSet(0x080000, Ramp(384));
     const std::string mid = WriteFile(
         "in.mid", Concat({SmfHeader(1),
-                          Track(Concat({SysExEvent(broken), SysExEvent(kSystem), EndOfTrack()}))}));
-    EXPECT_EQ(Run({"convert", mid, Path("out.syx")}), 0);
-    EXPECT_EQ(err_.str(),
-              "varnock-lib: left out the data set at 0x100000: it holds bytes above 0x7F\n");
+                          Track(Concat({SysExEvent(broken), SysExEvent(moved), SysExEvent(longSet),
+                                        SysExEvent(kSystem), EndOfTrack()}))}));
+    const std::string brokenLine =
+        "varnock-lib: left out the data set at 0x100000: it holds bytes above 0x7F\n";
+    const std::string movedLine =
+        "varnock-lib: left out the data set at 0x85080: its address holds a byte above 0x7F\n";
+    const std::string longLine = "varnock-lib: left out the data set at 0x80000: its 384 data "
+                                 "bytes are more than a .syx file reads back (383)\n";
+    const std::string syx = WriteFile("out.syx", {'o', 'l', 'd'});
+    EXPECT_EQ(Run({"convert", mid, syx}), 3);
+    EXPECT_EQ(err_.str(), brokenLine + movedLine + longLine + "varnock-lib: convert: " + syx +
+                              " not written: 3 data sets cannot be written as they were read "
+                              "(--allow-partial writes the others)\n");
+    EXPECT_EQ(ReadFile("out.syx"), (Bytes{'o', 'l', 'd'}));
+
+    EXPECT_EQ(Run({"convert", mid, syx, "--allow-partial"}), 0);
+    EXPECT_EQ(err_.str(), brokenLine + movedLine + longLine);
     EXPECT_EQ(ReadFile("out.syx"), kSystem);
+
+    EXPECT_EQ(Run({"convert", mid, Path("out.mid"), "--allow-partial"}), 0);
+    EXPECT_EQ(err_.str(), brokenLine + movedLine) << "a MIDI file holds the long one whole";
+    LoadedLibrary back;
+    ASSERT_EQ(ReadMid(back, ReadFile("out.mid")), FileStatus::Read);
+    ASSERT_EQ(back.library.size(), 2u);
+    EXPECT_EQ(EntryData(back.library[0]), Ramp(384));
+}
+
+TEST_F(CommandTest, ConvertWithoutInstrumentDataKeepsTheTarget) {
+    const Bytes otherMaker{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
+    const std::pair<const char*, Bytes> inputs[] = {
+        {"empty.syx", {}},
+        {"other.syx", otherMaker},
+        {"text.mid", Concat({SmfHeader(1), Track(Concat({MetaEvent(0x03, "a song"),
+                                                         SysExEvent(otherMaker), EndOfTrack()}))})},
+    };
+    for (const auto& [name, bytes] : inputs) {
+        const std::string in = WriteFile(name, bytes);
+        const std::string old = WriteFile("old.syx", {'o', 'l', 'd'});
+        EXPECT_EQ(Run({"convert", in, old}), 3) << name;
+        EXPECT_EQ(err_.str(), "varnock-lib: convert: " + in + " holds no D-10 data sets; " + old +
+                                  " is not written\n");
+        EXPECT_EQ(ReadFile("old.syx"), (Bytes{'o', 'l', 'd'})) << name;
+    }
+}
+
+// Renaming over a file the user may not write is refused, before the
+// instrument is asked for anything.
+TEST_F(CommandTest, ReadOnlyTargetsAreNotReplaced) {
+    const std::string syx = WriteFile("in.syx", kSystem);
+    const std::string old = WriteFile("old.mid", {'o', 'l', 'd'});
+    ::chmod(old.c_str(), 0444);
+    EXPECT_EQ(Run({"convert", syx, old}), 3);
+    EXPECT_EQ(err_.str(), "varnock-lib: convert: " + old + " is read-only; it is not replaced\n");
+    midi_.ClearSent();
+    EXPECT_EQ(RunMidi(cli::RunDump, {old, "--in", "0", "--out", "0", "--areas", "SYSTEM"}), 3);
+    EXPECT_EQ(err_.str(), "varnock-lib: dump: " + old + " is read-only; it is not replaced\n");
+    EXPECT_TRUE(midi_.LongSent().empty());
+    EXPECT_EQ(ReadFile("old.mid"), (Bytes{'o', 'l', 'd'}));
+    ::chmod(old.c_str(), 0644);
+    EXPECT_EQ(Run({"convert", syx, old}), 0);
 }
 
 TEST_F(CommandTest, ShowPrintsEveryToneWithItsParameters) {
@@ -179,8 +244,31 @@ TEST_F(CommandTest, ShowPrintsEveryToneWithItsParameters) {
     EXPECT_EQ(err_.str(), "varnock-lib: " + none + ": no tone data\n");
 }
 
+TEST_F(CommandTest, DecodePrintsEveryMessageOfBothFormats) {
+    Bytes bad = DataSet(0x100000, {64});
+    bad[bad.size() - 2] ^= 1;
+    const std::string syx = WriteFile("in.syx", Concat({kSystem, bad, {0xF0, 0x41}}));
+    ASSERT_EQ(Run({"decode", syx}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "DT1 device 17: System, bytes 0-49, checksum OK\n"
+                          "DT1 device 17: System: Master Tune = 440 Hz, checksum BAD\n"
+                          "Error: unterminated exclusive message, 2 bytes\n");
+
+    const std::string mid = WriteFile(
+        "in.mid", Concat({SmfHeader(1),
+                          Track(Concat({SysExEvent(kTone), {0x00, 0x90, 69, 1}, EndOfTrack()}))}));
+    ASSERT_EQ(Run({"decode", mid}), 0) << err_.str();
+    EXPECT_EQ(out_.str(),
+              "DT1 device 17: Tone memory i01, bytes 0-245 \"ABCDEFGHIJ\", checksum OK\n"
+              "Note on A4 velocity 1 channel 1\n");
+
+    EXPECT_EQ(Run({"decode", WriteFile("text.txt", {'h', 'i'})}), 1);
+    EXPECT_EQ(Run({"decode", Path("missing.syx")}), 2);
+    EXPECT_EQ(err_.str(), "varnock-lib: " + Path("missing.syx") + ": Read error\n");
+    EXPECT_EQ(Run({"decode"}), 64);
+}
+
 TEST_F(CommandTest, HelpForEveryCommandAndOneLineErrors) {
-    for (const char* command : {"list", "show", "convert", "ports", "send", "dump"}) {
+    for (const char* command : {"list", "show", "convert", "decode", "ports", "send", "dump"}) {
         EXPECT_EQ(Run({command, "--help"}), 0) << command;
         EXPECT_EQ(out_.str().rfind(std::string("usage: varnock-lib ") + command, 0), 0u) << command;
     }
@@ -214,6 +302,29 @@ TEST_F(CommandTest, SendLoadsTheLibraryWithProgress) {
     EXPECT_EQ(err_.str(), "varnock-lib: send: --out 1: no such device (see varnock-lib ports)\n");
 }
 
+TEST_F(CommandTest, MonitorPrintsEachArrivingMessageUntilStopped) {
+    const std::uint32_t start = clock_.Milliseconds();
+    midi_.DeliverAt(start + 10, kSystem);
+    midi_.DeliverAt(start + 20, {0x90, 60, 100});
+    midi_.DeliverAt(start + 30, DataSet(0x040000 + 64, {45})); // a second exclusive one
+    midi_.DeliverAt(start + 200, {0xFE});
+    out_.str("");
+    cli::Console console{out_, err_};
+    cli::CommandLine command = Command({"--in", "0"});
+    EXPECT_EQ(cli::RunMonitor(command, midi_, clock_, console,
+                              [&] { return clock_.Milliseconds() >= start + 100; }),
+              0)
+        << err_.str();
+    EXPECT_EQ(out_.str(), "      10 in  DT1 device 17: System, bytes 0-49, checksum OK\n"
+                          "      20 in  Note on C4 velocity 100 channel 1\n"
+                          "      30 in  DT1 device 17: Tone temp 1, partial 1: TVA-Env Time 2 = "
+                          "45, checksum OK\n");
+    EXPECT_FALSE(midi_.InputOpen()) << "the input is closed again";
+
+    command = Command({"--in", "5"});
+    EXPECT_EQ(cli::RunMonitor(command, midi_, clock_, console, [] { return true; }), 64);
+}
+
 TEST_F(CommandTest, DumpSavesTheAreasAsTheDialogDoes) {
     const std::string path = Path("dump.syx");
     EXPECT_EQ(RunMidi(cli::RunDump,
@@ -237,13 +348,76 @@ TEST_F(CommandTest, DumpSavesTheAreasAsTheDialogDoes) {
 TEST_F(CommandTest, DumpWithoutAnswersKeepsTheOldFile) {
     midi_.onLongSent = nullptr; // the instrument is switched off
     const std::string old = WriteFile("old.mid", {'o', 'l', 'd'});
-    EXPECT_EQ(RunMidi(cli::RunDump, {old, "--in", "0", "--out", "0", "--areas", "SYSTEM"}), 3);
+    EXPECT_EQ(RunMidi(cli::RunDump,
+                      {old, "--in", "0", "--out", "0", "--areas", "SYSTEM", "--allow-partial"}),
+              3);
     EXPECT_EQ(ReadFile("old.mid"), (Bytes{'o', 'l', 'd'}));
-    EXPECT_NE(
-        err_.str().find("varnock-lib: Sysex Request Timeout: Address: 0x100000 Channel: 17\n"),
-        std::string::npos)
+    for (const std::string& line :
+         {std::string("varnock-lib: Sysex Request Timeout: Address: 0x100000 Channel: 17\n"),
+          std::string("varnock-lib: Varnock: Library Save Error (2)\n"),
+          "varnock-lib: dump: " + old + " not saved: the instrument answered no request\n"}) {
+        EXPECT_NE(err_.str().find(line), std::string::npos) << err_.str();
+    }
+}
+
+// The instrument goes away half-way through: by default the dump fails at
+// the first block without an answer and the old file stays.
+TEST_F(CommandTest, DumpThatLosesTheInstrumentFailsUnlessPartialIsAllowed) {
+    int answered = 0;
+    const auto answer = midi_.onLongSent;
+    midi_.onLongSent = [&](const testing::Bytes& message) {
+        if (answered < 3) {
+            ++answered;
+            answer(message);
+        }
+    };
+    const std::string old = WriteFile("old.syx", {'o', 'l', 'd'});
+    const std::vector<std::string> dump = {
+        old, "--in", "0", "--out", "0", "--areas", "TIMBRE TEMP AREA"};
+    EXPECT_EQ(RunMidi(cli::RunDump, dump), 3);
+    EXPECT_EQ(ReadFile("old.syx"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(midi_.LongSent().size(), 5u) << "three answered, two tries of the fourth, no more";
+    const std::string err = err_.str();
+    EXPECT_NE(err.find("varnock-lib: Varnock: Library Save Error (3)\n"), std::string::npos);
+    EXPECT_NE(err.find("varnock-lib: dump: " + old +
+                       " not saved: a block got no answer (--allow-partial saves the others)\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("saved 3"), std::string::npos) << err;
+
+    answered = 0;
+    std::vector<std::string> partial = dump;
+    partial.push_back("--allow-partial");
+    EXPECT_EQ(RunMidi(cli::RunDump, partial), 0);
+    EXPECT_EQ(ReadFile("old.syx").size(), 3u * 26);
+    EXPECT_NE(err_.str().find("varnock-lib: Varnock: Library saved without 5 of 8 blocks (no "
+                              "answer)\nsaved 3 blocks, 5 left out (no answer)\n"),
+              std::string::npos)
         << err_.str();
-    EXPECT_NE(err_.str().find("varnock-lib: Varnock: Library Save Error (2)\n"), std::string::npos);
+}
+
+// The process's file size limit makes the real write fail, as a full disk
+// would; the system's reason is told and nothing claims success.
+TEST_F(CommandTest, DumpOnAFullDiskSaysWhy) {
+    const std::string old = WriteFile("old.syx", {'o', 'l', 'd'});
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved;
+    limit.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int exit =
+        RunMidi(cli::RunDump, {old, "--in", "0", "--out", "0", "--areas", "TONE MEMORY i01-i32"});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(exit, 3);
+    EXPECT_EQ(ReadFile("old.syx"), (Bytes{'o', 'l', 'd'}));
+    const std::string err = err_.str();
+    EXPECT_NE(err.find("varnock-lib: dump: " + old + " not saved: " + std::strerror(EFBIG) + "\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("saved 4 blocks"), std::string::npos) << err;
+    EXPECT_EQ(midi_.LongSent().size(), 4u);
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <RtMidi.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -13,7 +11,8 @@
 #include "core/midi/Clock.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/RequestData.h"
-#include "drivers/rtmidi/RtMidiSystem.h"
+#include "drivers/host/HostMidiSystem.h"
+#include "drivers/jack/JackMidiSystem.h"
 #include "tests/support/DataSets.h"
 #include "tests/support/JackPeer.h"
 #include "tests/support/JackServer.h"
@@ -50,19 +49,6 @@ void Answer(const Bytes& m, JackPeer& peer) {
     peer.Send(m);
 }
 
-int FindDevice(MidiSystem& system, bool input, const std::string& port) {
-    const int count = input ? system.InputCount() : system.OutputCount();
-    for (int i = 0; i < count; ++i) {
-        std::string name;
-        input ? system.InputName(i, name) : system.OutputName(i, name);
-        // JACK renames the peer's second client ("varnock-peer-123-01").
-        if (name.starts_with(kPeerClient) && name.ends_with(":" + port)) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 std::string Listing(MidiSystem& system) {
     std::string text = "inputs:";
     for (int i = 0; i < system.InputCount(); ++i) {
@@ -79,7 +65,7 @@ std::string Listing(MidiSystem& system) {
     return text;
 }
 
-class RtMidiJack : public ::testing::Test {
+class JackMidi : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!JackServer::Installed()) {
@@ -88,13 +74,13 @@ class RtMidiJack : public ::testing::Test {
         jack_ = std::make_unique<JackServer>(256);
         ASSERT_TRUE(jack_->Running()) << "jackd -d dummy did not start";
         peer_ = std::make_unique<JackPeer>(kPeerClient, &Answer);
-        system_ = std::make_unique<RtMidiSystem>(clock_, kOwnClient);
+        system_ = std::make_unique<JackMidiSystem>(clock_, kOwnClient);
         system_->SetPacing(false);
         link_.system = system_.get();
         link_.prompter = &prompter_;
         link_.clock = &clock_;
-        const int in = FindDevice(*system_, true, "out");
-        const int out = FindDevice(*system_, false, "in");
+        const int in = peer_->Device(*system_, true);
+        const int out = peer_->Device(*system_, false);
         ASSERT_GE(in, 0) << Listing(*system_);
         ASSERT_GE(out, 0) << Listing(*system_);
         link_.inDevice = static_cast<std::uint16_t>(in);
@@ -122,12 +108,12 @@ class RtMidiJack : public ::testing::Test {
     ScriptedPrompter prompter_;
     std::unique_ptr<JackServer> jack_;
     std::unique_ptr<JackPeer> peer_;
-    std::unique_ptr<RtMidiSystem> system_;
+    std::unique_ptr<JackMidiSystem> system_;
     MidiPorts ports_;
     MidiLink link_;
 };
 
-TEST_F(RtMidiJack, RequestsAreAnsweredThroughTheRealDriver) {
+TEST_F(JackMidi, RequestsAreAnsweredThroughTheRealDriver) {
     Bytes system(50);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(RequestData(link_, 0x100000, 50, system.data(), TimeoutBox::None, false),
@@ -145,7 +131,7 @@ TEST_F(RtMidiJack, RequestsAreAnsweredThroughTheRealDriver) {
     EXPECT_TRUE(prompter_.Prompts().empty());
 }
 
-TEST_F(RtMidiJack, ShortMessagesArriveAndSysexSurvivesWhatTheWireCarries) {
+TEST_F(JackMidi, ShortMessagesArriveAndSysexSurvivesWhatTheWireCarries) {
     ASSERT_EQ(SendShort(link_, 0x403C90), 0);
     ASSERT_TRUE(WaitFor([&] { return ports_.in.shortArrived.load() != 0; }));
     EXPECT_EQ(ports_.in.shortMessage.load(), 0x403C90u);
@@ -171,7 +157,36 @@ TEST_F(RtMidiJack, ShortMessagesArriveAndSysexSurvivesWhatTheWireCarries) {
         << "the port is still usable";
 }
 
-TEST_F(RtMidiJack, PacedSendsTakeTheirWireTime) {
+// An exclusive message whose end never comes must not hold back what follows.
+TEST_F(JackMidi, AnUnfinishedExclusiveEventLeavesTheInputListening) {
+    peer_->Send({0xF0, 0x41, 0x10, 0x16, 0x12, 0x7F, 0x00});
+    peer_->Send({0x90, 0x3C, 0x40});
+    ASSERT_TRUE(WaitFor([&] { return ports_.in.shortArrived.load() != 0; }));
+    EXPECT_EQ(ports_.in.shortMessage.load(), 0x403C90u);
+
+    const Bytes whole = HandDataSet(kUnanswered, Pattern(20));
+    peer_->Send(whole);
+    ASSERT_TRUE(WaitFor([&] { return ports_.in.longArrived.load() != 0; }));
+    const MidiHeader* header = ports_.in.bufferHeader.load();
+    EXPECT_EQ(Bytes(header->data, header->data + header->bytesRecorded), whole);
+}
+
+TEST_F(JackMidi, ExclusiveMessagesOfAnyLengthGoOutAndComeBack) {
+    Bytes huge = HandDataSet(0x040000, Pattern(20000));
+    MidiHeader header{huge.data(), static_cast<std::uint32_t>(huge.size()), 0, 0};
+    ASSERT_EQ(system_->SendLong(ports_.out.handle, &header), 0);
+    ASSERT_TRUE(WaitFor([&] { return ports_.in.longArrived.load() != 0; }))
+        << "the peer echoes what it heard";
+    const MidiHeader* echo = ports_.in.bufferHeader.load();
+    ASSERT_EQ(echo->bytesRecorded, kInputBufferSize) << "cut to the input buffer";
+    EXPECT_TRUE(std::equal(echo->data, echo->data + kInputBufferSize, huge.begin()));
+    RecycleInput(link_, ports_.in.bufferHeader.load());
+    Bytes after(50);
+    EXPECT_EQ(RequestData(link_, 0x100000, 50, after.data(), TimeoutBox::None, false),
+              RequestStatus::Done);
+}
+
+TEST_F(JackMidi, PacedSendsTakeTheirWireTime) {
     system_->SetPacing(true);
     const Bytes tone = Pattern(246);
     const auto start = std::chrono::steady_clock::now();
@@ -181,13 +196,13 @@ TEST_F(RtMidiJack, PacedSendsTakeTheirWireTime) {
     EXPECT_LT(took, std::chrono::milliseconds(1000));
 }
 
-TEST(RtMidiSystemAlone, NoServerNoSequencerNoNoise) {
+TEST(HostMidiSystemAlone, NoServerNoSequencerNoNoise) {
     setenv("JACK_DEFAULT_SERVER", "varnock-nobody-here", 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
     SteadyClock clock;
     ::testing::internal::CaptureStderr();
     ::testing::internal::CaptureStdout();
-    RtMidiSystem system(clock);
+    HostMidiSystem system(clock);
     MidiInPort port;
     const int code = OpenInput(system, port, 0);
     const std::string out = ::testing::internal::GetCapturedStdout();

@@ -1,0 +1,197 @@
+#include "core/history/History.h"
+
+#include <cstring>
+
+#include "core/history/ImageMap.h"
+#include "core/history/StepDescription.h"
+#include "core/midi/Clock.h"
+#include "core/midi/RequestData.h"
+
+namespace varnock {
+namespace {
+
+const std::uint8_t* Bytes(const SynthMemory& memory) {
+    return reinterpret_cast<const std::uint8_t*>(&memory);
+}
+std::uint8_t* Bytes(SynthMemory& memory) {
+    return reinterpret_cast<std::uint8_t*>(&memory);
+}
+
+void AddRun(HistoryStep& step, const ImageSegment& segment, std::uint16_t index, int first,
+            int length, const std::uint8_t* before, const std::uint8_t* after) {
+    const std::uint32_t offset = segment.offset + static_cast<std::uint32_t>(first);
+    step.runs.push_back({offset, OffsetAddress(segment.address, static_cast<std::uint32_t>(first)),
+                         index, static_cast<std::uint16_t>(length),
+                         static_cast<std::uint32_t>(step.bytes.size())});
+    step.bytes.insert(step.bytes.end(), before + offset, before + offset + length);
+    step.bytes.insert(step.bytes.end(), after + offset, after + offset + length);
+}
+
+// The runs of differing bytes inside one segment.
+void DiffSegment(HistoryStep& step, const ImageSegment& segment, std::uint16_t index,
+                 const std::uint8_t* before, const std::uint8_t* after) {
+    const std::uint8_t* a = before + segment.offset;
+    const std::uint8_t* b = after + segment.offset;
+    int i = 0;
+    while (i < segment.length) {
+        if (a[i] == b[i]) {
+            ++i;
+            continue;
+        }
+        const int first = i;
+        while (i < segment.length && a[i] != b[i]) {
+            ++i;
+        }
+        AddRun(step, segment, index, first, i - first, before, after);
+    }
+}
+
+const std::uint8_t* RunBytes(const HistoryStep& step, const ImageRun& run, bool toOld) {
+    return step.bytes.data() + run.data + (toOld ? 0 : run.length);
+}
+
+} // namespace
+
+History::History(SynthMemory& memory, Clock& clock)
+    : memory_(memory), clock_(clock), committed_(memory) {}
+
+void History::Reset() {
+    committed_ = memory_;
+    steps_.clear();
+    position_ = 0;
+}
+
+HistoryStep History::Diff(const SynthMemory& before, std::string_view label,
+                          std::string_view mergeKey) const {
+    HistoryStep step{std::string(label),
+                     std::string(mergeKey),
+                     std::time(nullptr),
+                     clock_.Milliseconds(),
+                     {},
+                     {},
+                     {}};
+    const std::span<const ImageSegment> segments = ImageSegments();
+    const std::uint8_t* from = Bytes(before);
+    const std::uint8_t* to = Bytes(memory_);
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const ImageSegment& segment = segments[i];
+        if (std::memcmp(from + segment.offset, to + segment.offset, segment.length) == 0) {
+            continue;
+        }
+        DiffSegment(step, segment, static_cast<std::uint16_t>(i), from, to);
+        if (IsSlotMirror(segment.area)) {
+            step.cannotUndo = kSlotsWithoutBackup;
+        }
+    }
+    return step;
+}
+
+bool History::Mergeable(std::string_view mergeKey) const {
+    if (mergeKey.empty() || position_ == 0 || position_ != steps_.size()) {
+        return false;
+    }
+    const HistoryStep& last = steps_.back();
+    return last.mergeKey == mergeKey &&
+           !TickReached(clock_.Milliseconds(), last.tick + kMergeWindowMs);
+}
+
+bool History::Commit(std::string_view label, std::string_view mergeKey) {
+    HistoryStep step = Diff(committed_, label, mergeKey);
+    if (step.runs.empty()) {
+        return false;
+    }
+    if (Mergeable(mergeKey)) {
+        // The last step's start against the image now, so a value moved and
+        // moved back leaves no step.
+        SynthMemory start = committed_;
+        Write(Bytes(start), steps_.back(), true);
+        HistoryStep merged = Diff(start, label, mergeKey);
+        merged.time = steps_.back().time;
+        steps_.pop_back();
+        --position_;
+        committed_ = memory_;
+        if (merged.runs.empty()) {
+            return true;
+        }
+        step = std::move(merged);
+    }
+    if (label.empty()) {
+        step.label = StepName(step);
+    }
+    committed_ = memory_;
+    steps_.resize(position_);
+    steps_.push_back(std::move(step));
+    if (steps_.size() > kHistoryStepLimit) {
+        steps_.pop_front();
+    }
+    position_ = steps_.size();
+    return true;
+}
+
+const HistoryStep* History::NextUndo() const {
+    return position_ > 0 ? &steps_[position_ - 1] : nullptr;
+}
+
+const HistoryStep* History::NextRedo() const {
+    return position_ < steps_.size() ? &steps_[position_] : nullptr;
+}
+
+HistoryStatus History::Check(const HistoryStep* step) const {
+    if (!step) {
+        return HistoryStatus::Nothing;
+    }
+    return step->cannotUndo.empty() ? HistoryStatus::Done : HistoryStatus::CannotUndo;
+}
+
+HistoryStatus History::Undo(const MidiLink& link) {
+    if (transferRunning_) {
+        return HistoryStatus::TransferRunning;
+    }
+    Commit(kPendingChangesLabel);
+    const HistoryStatus status = Check(NextUndo());
+    if (status == HistoryStatus::Done) {
+        --position_;
+        Apply(steps_[position_], true, link);
+    }
+    return status;
+}
+
+HistoryStatus History::Redo(const MidiLink& link) {
+    if (transferRunning_) {
+        return HistoryStatus::TransferRunning;
+    }
+    if (Commit(kPendingChangesLabel)) {
+        return HistoryStatus::Nothing; // the new step ended what could be redone
+    }
+    const HistoryStatus status = Check(NextRedo());
+    if (status == HistoryStatus::Done) {
+        Apply(steps_[position_], false, link);
+        ++position_;
+    }
+    return status;
+}
+
+HistoryStatus History::GoTo(const MidiLink& link, std::size_t position) {
+    HistoryStatus status = HistoryStatus::Done;
+    while (status == HistoryStatus::Done && position != position_) {
+        status = position < position_ ? Undo(link) : Redo(link);
+    }
+    return status;
+}
+
+void History::Write(std::uint8_t* image, const HistoryStep& step, bool toOld) {
+    for (const ImageRun& run : step.runs) {
+        std::memcpy(image + run.offset, RunBytes(step, run, toOld), run.length);
+    }
+}
+
+void History::Apply(const HistoryStep& step, bool toOld, const MidiLink& link) {
+    Write(Bytes(memory_), step, toOld);
+    Write(Bytes(committed_), step, toOld);
+    // A run lies in one segment, so it fits one data set.
+    for (const ImageRun& run : step.runs) {
+        SendData(link, run.address, RunBytes(step, run, toOld), run.length);
+    }
+}
+
+} // namespace varnock

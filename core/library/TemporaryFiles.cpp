@@ -1,0 +1,107 @@
+#include "core/library/TemporaryFiles.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace varnock {
+namespace {
+
+constexpr int kSlots = 16;
+constexpr std::size_t kPathRoom = 4096;
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+enum SlotState : int { kFree, kFilling, kHeld };
+
+// A fixed table: a signal handler may read it at any moment.
+struct Slot {
+    std::atomic<int> state{kFree};
+    char path[kPathRoom];
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+Slot slots[kSlots];
+
+void OnSignal(int signal) {
+    RemoveTemporaryFiles();
+    // The handler was installed to run once; the signal now does what it
+    // would have done.
+    ::raise(signal);
+}
+
+// A file that finds no room in the table stays if a signal comes.
+void Register(const std::string& path) {
+    if (path.size() >= kPathRoom) {
+        return;
+    }
+    for (Slot& slot : slots) {
+        int expected = kFree;
+        if (slot.state.compare_exchange_strong(expected, kFilling, std::memory_order_acquire)) {
+            std::memcpy(slot.path, path.c_str(), path.size() + 1);
+            slot.state.store(kHeld, std::memory_order_release);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+int CreateTemporaryFile(std::string& pattern) {
+    sigset_t blocked;
+    sigset_t old;
+    sigemptyset(&blocked);
+    for (int signal : kSignals) {
+        sigaddset(&blocked, signal);
+    }
+    // A signal between creating and registering would leave the file.
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &old);
+    const int fd = ::mkstemp(pattern.data());
+    const int error = errno;
+    if (fd >= 0) {
+        Register(pattern);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    errno = error;
+    return fd;
+}
+
+void ForgetTemporaryFile(const std::string& path) {
+    for (Slot& slot : slots) {
+        if (slot.state.load(std::memory_order_acquire) == kHeld && path == slot.path) {
+            slot.state.store(kFree, std::memory_order_release);
+            return;
+        }
+    }
+}
+
+void RemoveTemporaryFiles() {
+    for (Slot& slot : slots) {
+        if (slot.state.load(std::memory_order_acquire) == kHeld) {
+            ::unlink(slot.path);
+        }
+    }
+}
+
+void RemoveTemporaryFilesOnSignals() {
+    for (int signal : kSignals) {
+        struct sigaction old {};
+        ::sigaction(signal, nullptr, &old);
+        if (old.sa_handler == SIG_IGN) {
+            continue;
+        }
+        struct sigaction action {};
+        action.sa_handler = OnSignal;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        for (int other : kSignals) {
+            sigaddset(&action.sa_mask, other);
+        }
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+} // namespace varnock

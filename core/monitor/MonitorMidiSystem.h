@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <span>
+
+#include "core/midi/MidiSystem.h"
+#include "core/monitor/MessageDecoder.h"
+
+namespace varnock {
+
+class Clock;
+class MessageRing;
+
+// A MidiSystem that passes everything on to another and copies every message
+// going out and every message coming in into a ring for the monitor. Input
+// is seen on the driver's thread as the callback gets it, before the
+// program does.
+class MonitorMidiSystem : public MidiSystem {
+  public:
+    MonitorMidiSystem(MidiSystem& inner, Clock& clock, MessageRing& ring);
+
+    int InputCount() override { return inner_.InputCount(); }
+    int OutputCount() override { return inner_.OutputCount(); }
+    int InputName(int device, std::string& name) override { return inner_.InputName(device, name); }
+    int OutputName(int device, std::string& name) override {
+        return inner_.OutputName(device, name);
+    }
+
+    int OpenInput(MidiHandle& handle, int device, MidiCallback callback,
+                  std::uintptr_t instance) override;
+    int CloseInput(MidiHandle handle) override { return inner_.CloseInput(handle); }
+    int AddInputBuffer(MidiHandle handle, MidiHeader* header) override {
+        return inner_.AddInputBuffer(handle, header);
+    }
+    int StartInput(MidiHandle handle) override { return inner_.StartInput(handle); }
+    int StopInput(MidiHandle handle) override { return inner_.StopInput(handle); }
+    int ResetInput(MidiHandle handle) override { return inner_.ResetInput(handle); }
+
+    int OpenOutput(MidiHandle& handle, int device, MidiCallback callback,
+                   std::uintptr_t instance) override {
+        return inner_.OpenOutput(handle, device, callback, instance);
+    }
+    int CloseOutput(MidiHandle handle) override { return inner_.CloseOutput(handle); }
+    int ResetOutput(MidiHandle handle) override { return inner_.ResetOutput(handle); }
+    int SendLong(MidiHandle handle, MidiHeader* header) override;
+    int ReleaseLong(MidiHandle handle, MidiHeader* header) override {
+        return inner_.ReleaseLong(handle, header);
+    }
+    int SendShort(MidiHandle handle, std::uint32_t message) override;
+
+    std::string ErrorText(int code) override { return inner_.ErrorText(code); }
+
+  private:
+    // The program's own callback of one opened input, called after the copy.
+    struct InputTap {
+        MonitorMidiSystem* monitor;
+        MidiCallback callback;
+        std::uintptr_t instance;
+    };
+
+    static void TapCallback(MidiHandle handle, std::uint32_t message, std::uintptr_t instance,
+                            std::uintptr_t param1, std::uintptr_t param2);
+    void Record(MessageDirection direction, std::span<const std::uint8_t> bytes);
+    void RecordShort(MessageDirection direction, std::uint32_t packed);
+
+    MidiSystem& inner_;
+    Clock& clock_;
+    MessageRing& ring_;
+    // Kept for the whole life of the system: a driver may still call an
+    // input's callback while it closes.
+    std::vector<std::unique_ptr<InputTap>> taps_;
+};
+
+} // namespace varnock

@@ -1,0 +1,232 @@
+#include "drivers/jack/JackClient.h"
+
+#include <jack/midiport.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "core/midi/MidiSystem.h"
+
+namespace varnock {
+
+namespace {
+
+// Room for a few seconds of a cable's worth of output, and for any message
+// the program has reason to send.
+constexpr std::size_t kRingBytes = 1 << 16;
+using Length = std::uint32_t;
+// A new connection takes effect at the start of the next process cycle.
+constexpr auto kConnectTimeout = std::chrono::seconds(1);
+
+void SilentJack(const char*) {}
+
+// libjack's own complaints (no server running) are normal on many
+// machines; the program reports failures in its own words.
+void SilenceJack() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        jack_set_error_function(SilentJack);
+        jack_set_info_function(SilentJack);
+    });
+}
+
+jack_client_t* OpenClient(const std::string& name) {
+    SilenceJack();
+    return jack_client_open(name.c_str(), JackNoStartServer, nullptr);
+}
+
+void AddPorts(jack_client_t* client, unsigned long flags, std::vector<std::string>& names) {
+    const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, flags);
+    for (const char** port = ports; port != nullptr && *port != nullptr; ++port) {
+        names.emplace_back(*port);
+    }
+    jack_free(ports);
+}
+
+} // namespace
+
+std::unique_ptr<JackClient> JackClient::Open(JackClientOptions options, int& code) {
+    std::unique_ptr<JackClient> self(new JackClient(std::move(options)));
+    const JackClientOptions& o = self->options_;
+    self->client_ = OpenClient(o.clientName);
+    if (self->client_ == nullptr) {
+        code = MidiError::kNoDriver;
+        return nullptr;
+    }
+    if (!o.outputPort.empty()) {
+        self->ring_ = jack_ringbuffer_create(kRingBytes);
+        self->output_ = jack_port_register(self->client_, o.outputPort.c_str(),
+                                           JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    }
+    if (!o.inputPort.empty()) {
+        self->input_ = jack_port_register(self->client_, o.inputPort.c_str(),
+                                          JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    }
+    if ((!o.outputPort.empty() && (self->ring_ == nullptr || self->output_ == nullptr)) ||
+        (!o.inputPort.empty() && self->input_ == nullptr)) {
+        code = MidiError::kNoMemory;
+        return nullptr;
+    }
+    if (jack_set_process_callback(self->client_, &JackClient::Process, self.get()) != 0 ||
+        jack_activate(self->client_) != 0) {
+        code = MidiError::kNoDriver;
+        return nullptr;
+    }
+    code = MidiError::kNoError;
+    return self;
+}
+
+int JackClient::ListPorts(const std::string& clientName, std::vector<std::string>& sources,
+                          std::vector<std::string>& destinations) {
+    jack_client_t* client = OpenClient(clientName);
+    if (client == nullptr) {
+        return MidiError::kNoDriver;
+    }
+    AddPorts(client, JackPortIsOutput, sources);
+    AddPorts(client, JackPortIsInput, destinations);
+    jack_client_close(client);
+    return MidiError::kNoError;
+}
+
+JackClient::JackClient(JackClientOptions options) : options_(std::move(options)) {}
+
+JackClient::~JackClient() {
+    if (client_ != nullptr) {
+        jack_deactivate(client_); // the process thread is gone before anything is freed
+        jack_client_close(client_);
+    }
+    if (ring_ != nullptr) {
+        jack_ringbuffer_free(ring_);
+    }
+}
+
+std::string JackClient::InputName() const {
+    return input_ ? jack_port_name(input_) : "";
+}
+
+std::string JackClient::OutputName() const {
+    return output_ ? jack_port_name(output_) : "";
+}
+
+int JackClient::ConnectFrom(const std::string& source) {
+    return input_ ? Connect(source, InputName(), inputLinks_) : MidiError::kInvalidHandle;
+}
+
+int JackClient::ConnectTo(const std::string& destination) {
+    return output_ ? Connect(OutputName(), destination, outputLinks_) : MidiError::kInvalidHandle;
+}
+
+int JackClient::Connect(const std::string& source, const std::string& destination,
+                        const std::atomic<int>& links) {
+    const int before = links.load();
+    const int result = jack_connect(client_, source.c_str(), destination.c_str());
+    if (result == EEXIST) {
+        return MidiError::kNoError;
+    }
+    if (result != 0) {
+        return MidiError::kBadDeviceId;
+    }
+    const auto until = std::chrono::steady_clock::now() + kConnectTimeout;
+    while (links.load() <= before && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return MidiError::kNoError;
+}
+
+int JackClient::Send(std::span<const std::uint8_t> message) {
+    if (output_ == nullptr) {
+        return MidiError::kInvalidHandle;
+    }
+    const std::size_t record = sizeof(Length) + message.size();
+    if (message.empty() || record >= kRingBytes) {
+        return MidiError::kInvalidParam;
+    }
+    const auto length = static_cast<Length>(message.size());
+    std::lock_guard lock(sendMutex_);
+    if (jack_ringbuffer_write_space(ring_) < record) {
+        return MidiError::kNotReady;
+    }
+    jack_ringbuffer_write(ring_, reinterpret_cast<const char*>(&length), sizeof length);
+    jack_ringbuffer_write(ring_, reinterpret_cast<const char*>(message.data()), message.size());
+    return MidiError::kNoError;
+}
+
+int JackClient::Process(jack_nframes_t frames, void* self) {
+    auto& client = *static_cast<JackClient*>(self);
+    if (client.input_ != nullptr) {
+        client.inputLinks_.store(jack_port_connected(client.input_));
+        client.TakeInput(frames);
+    }
+    if (client.output_ != nullptr) {
+        const int links = jack_port_connected(client.output_);
+        client.outputLinks_.store(links);
+        if (links > 0) {
+            client.DrainOutput(frames);
+        } else {
+            client.DiscardOutput();
+        }
+    }
+    return 0;
+}
+
+void JackClient::TakeInput(jack_nframes_t frames) {
+    void* buffer = jack_port_get_buffer(input_, frames);
+    const jack_nframes_t count = jack_midi_get_event_count(buffer);
+    for (jack_nframes_t i = 0; i < count; ++i) {
+        jack_midi_event_t event;
+        if (jack_midi_event_get(&event, buffer, i) == 0 && options_.receiver) {
+            options_.receiver(event.buffer, event.size);
+        }
+    }
+}
+
+void JackClient::DrainOutput(jack_nframes_t frames) {
+    void* buffer = jack_port_get_buffer(output_, frames);
+    jack_midi_clear_buffer(buffer);
+    bool empty = true;
+    while (unsent_ > 0 || NextMessage()) {
+        const std::size_t room = jack_midi_max_event_size(buffer);
+        // A message waits for the next cycle rather than be cut, unless no
+        // cycle could carry it whole.
+        if (room == 0 || (room < unsent_ && !empty)) {
+            return;
+        }
+        const std::size_t piece = std::min(room, unsent_);
+        jack_midi_data_t* event = jack_midi_event_reserve(buffer, 0, piece);
+        if (event == nullptr) {
+            return;
+        }
+        jack_ringbuffer_read(ring_, reinterpret_cast<char*>(event), piece);
+        unsent_ -= piece;
+        empty = false;
+    }
+}
+
+void JackClient::DiscardOutput() {
+    jack_ringbuffer_read_advance(ring_, std::min(unsent_, jack_ringbuffer_read_space(ring_)));
+    unsent_ = 0;
+    while (NextMessage()) {
+        jack_ringbuffer_read_advance(ring_, unsent_);
+        unsent_ = 0;
+    }
+}
+
+// Takes the next message's length off the ring once all of it is there.
+bool JackClient::NextMessage() {
+    Length length = 0;
+    const std::size_t ready = jack_ringbuffer_read_space(ring_);
+    if (ready < sizeof length) {
+        return false;
+    }
+    jack_ringbuffer_peek(ring_, reinterpret_cast<char*>(&length), sizeof length);
+    if (ready < sizeof length + length) {
+        return false;
+    }
+    jack_ringbuffer_read_advance(ring_, sizeof length);
+    unsent_ = length;
+    return true;
+}
+
+} // namespace varnock

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/midi/Clock.h"
+#include "core/midi/StreamMidiSystem.h"
+
+namespace varnock {
+
+// MidiSystem on a running JACK server: its MIDI ports by their full names,
+// each device opened as a JACK client of its own (named clientName, or as
+// JACK renames it) with one port connected to the device. Without a server
+// there are no ports and nothing on the terminal; none is ever started.
+class JackMidiSystem : public StreamMidiSystem {
+  public:
+    explicit JackMidiSystem(Clock& clock, std::string clientName = "Varnock");
+
+  private:
+    void ListPorts(std::vector<std::string>& inputs, std::vector<std::string>& outputs) override;
+    int OpenInputPort(const std::string& name, MidiInputDriver& input,
+                      std::unique_ptr<Port>& port) override;
+    int OpenOutputPort(const std::string& name, std::unique_ptr<Port>& port) override;
+
+    std::string clientName_;
+};
+
+} // namespace varnock

@@ -1,0 +1,66 @@
+#include "gui/app/StateWatch.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+#include "core/instrument/StateKeeper.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/Prompter.h"
+
+namespace varnock {
+
+StateWatch::StateWatch(StateKeeper& keeper, Prompter& prompter)
+    : keeper_(keeper), prompter_(prompter) {
+    connect(&timer_, &QTimer::timeout, this, &StateWatch::Tick);
+    connect(&stopSignals_, &StopSignals::Stopped, this, &StateWatch::Stop);
+    timer_.start(static_cast<int>(StateKeeper::kPollMs));
+}
+
+void StateWatch::Tick() {
+    if (stopped_) {
+        // A stop that came during start-up or inside a dialog's loop ends
+        // the loop that runs now, until the program's own loop is over.
+        QCoreApplication::quit();
+        return;
+    }
+    keeper_.Poll();
+    ShowNotices();
+}
+
+void StateWatch::ShowNotices() {
+    if (showing_) {
+        return; // a box is open; the rest waits for the next tick
+    }
+    showing_ = true;
+    for (const std::string& text : keeper_.TakeNotices()) {
+        prompter_.Show({text, kProgramCaption, PromptIcon::Exclamation, PromptButtons::Ok,
+                        PromptButton::Ok, nullptr});
+    }
+    showing_ = false;
+}
+
+void StateWatch::PrintNotices() {
+    for (const std::string& text : keeper_.TakeNotices()) {
+        std::fprintf(stderr, "varnock: %s\n", text.c_str());
+    }
+}
+
+void StateWatch::Stop() {
+    stopped_ = true;
+    keeper_.Flush();
+    PrintNotices();
+    QCoreApplication::quit();
+}
+
+void StateWatch::Finish() {
+    timer_.stop();
+    keeper_.Flush();
+    if (stopped_) {
+        PrintNotices();
+    } else {
+        ShowNotices();
+    }
+}
+
+} // namespace varnock

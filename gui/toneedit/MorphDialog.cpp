@@ -1,0 +1,173 @@
+#include "gui/toneedit/MorphDialog.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/midi/MidiLink.h"
+#include "core/midi/RequestData.h"
+#include "core/select/SelectionLines.h"
+#include "core/synth/MemoryMap.h"
+#include "core/synth/SynthMemory.h"
+#include "core/tone/ChangedRuns.h"
+#include "core/tone/ToneMorph.h"
+#include "gui/kit/FileTypes.h"
+#include "gui/toneedit/LockBoxes.h"
+
+namespace varnock {
+
+namespace {
+
+constexpr const char* kToneBText = "Tone &B:";
+constexpr const char* kLibraryText = "&Library...";
+constexpr const char* kFileDialogTitle = "Open Library";
+constexpr const char* kLibraryTypes = "Library Files (*.syx *.mid)";
+constexpr const char* kPositionText = "A %1 % B";
+constexpr int kInternalTones = kGroupI * kTonesPerGroup; // the first tone memory line
+constexpr int kPercent = 100;
+
+} // namespace
+
+MorphDialog::MorphDialog(QWidget* parent, MidiLink& link, SynthMemory& memory, int n)
+    : QDialog(parent), link_(link), memory_(memory), n_(n),
+      a_(memory.toneTemps[static_cast<std::size_t>(n)]), b_(a_), library_(link.prompter) {
+    setWindowTitle(QString::fromLatin1(kCaption));
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("morphSource"));
+    for (int part = 0; part < kToneTempCount; ++part) {
+        if (part != n) {
+            AddSource(PartToneLine(part), {SourceKind::ToneTemp, part});
+        }
+    }
+    for (int k = 0; k < kToneMemoryCount; ++k) {
+        AddSource(ToneLine(memory, kInternalTones + k), {SourceKind::ToneMemory, k});
+    }
+    connect(list_, &QListWidget::currentRowChanged, this, &MorphDialog::SourceChosen);
+
+    auto* libraryButton = new QPushButton(QString::fromLatin1(kLibraryText), this);
+    libraryButton->setObjectName(QStringLiteral("morphLibrary"));
+    libraryButton->setAutoDefault(false);
+    connect(libraryButton, &QPushButton::clicked, this, &MorphDialog::ChooseLibrary);
+
+    fader_ = new QSlider(Qt::Horizontal, this);
+    fader_->setObjectName(QStringLiteral("morphFader"));
+    fader_->setRange(0, kMorphEnd);
+    fader_->setSingleStep(kMorphEnd / kPercent);
+    fader_->setPageStep(kMorphEnd / 10);
+    position_ = new QLabel(this);
+    position_->setObjectName(QStringLiteral("morphPosition"));
+    connect(fader_, &QSlider::valueChanged, this, [this](int position) {
+        ShowPosition(position);
+        Apply();
+    });
+    ShowPosition(0);
+
+    locks_ = new LockBoxes(this);
+    ToneLocks locks;
+    locks.Set(CommonGroup::Name, true);
+    locks_->SetLocks(locks);
+    connect(locks_, &LockBoxes::Changed, this, &MorphDialog::Apply);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* label = new QLabel(QString::fromLatin1(kToneBText), this);
+    label->setBuddy(list_);
+    auto* sourceRow = new QHBoxLayout;
+    sourceRow->addWidget(label);
+    sourceRow->addStretch();
+    sourceRow->addWidget(libraryButton);
+    auto* faderRow = new QHBoxLayout;
+    faderRow->addWidget(fader_, 1);
+    faderRow->addWidget(position_);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(sourceRow);
+    column->addWidget(list_, 1);
+    column->addLayout(faderRow);
+    column->addWidget(locks_);
+    column->addWidget(buttons);
+}
+
+void MorphDialog::AddSource(const std::string& line, Source source) {
+    list_->addItem(QString::fromLatin1(line.c_str()));
+    sources_.push_back(source);
+}
+
+void MorphDialog::ChooseLibrary() {
+    QFileDialog files(this, QString::fromLatin1(kFileDialogTitle));
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setFileMode(QFileDialog::ExistingFile);
+    files.setNameFilters({QString::fromLatin1(kLibraryTypes), QString::fromLatin1(kAllFilesType)});
+    if (files.exec() == QDialog::Accepted && !files.selectedFiles().isEmpty()) {
+        LoadLibrary(files.selectedFiles().first());
+    }
+}
+
+bool MorphDialog::LoadLibrary(const QString& path) {
+    const QSignalBlocker quiet(list_);
+    while (!sources_.empty() && sources_.back().kind == SourceKind::Library) {
+        delete list_->takeItem(list_->count() - 1);
+        sources_.pop_back();
+    }
+    if (library_.Load(QFile::encodeName(path).toStdString()) != FileStatus::Read) {
+        return false;
+    }
+    for (int m = 0; m < library_.ListedCount(); ++m) {
+        AddSource(LibraryToneLine(library_.Listed(m, false)->data.get()), {SourceKind::Library, m});
+    }
+    return library_.ListedCount() > 0;
+}
+
+// Tone memory is read from the instrument each time, as the image keeps only
+// its names; a cancelled request keeps the B there was.
+void MorphDialog::SourceChosen(int line) {
+    if (line < 0 || line >= static_cast<int>(sources_.size())) {
+        return;
+    }
+    const Source source = sources_[static_cast<std::size_t>(line)];
+    switch (source.kind) {
+    case SourceKind::ToneTemp:
+        b_ = memory_.toneTemps[static_cast<std::size_t>(source.index)];
+        break;
+    case SourceKind::ToneMemory:
+        RequestData(link_, ToneMemoryAddress(source.index), kToneRecordSize, b_.data(),
+                    TimeoutBox::RetryCancel, false);
+        break;
+    case SourceKind::Library:
+        std::memcpy(b_.data(), library_.Listed(source.index, false)->data.get(), b_.size());
+        break;
+    }
+    Apply();
+}
+
+void MorphDialog::Apply() {
+    ToneRecord& tone = memory_.toneTemps[static_cast<std::size_t>(n_)];
+    const ToneRecord next = MorphTone(a_, b_, fader_->value(), locks_->Locks());
+    const std::vector<ByteRun> runs = ChangedRuns(tone, next);
+    tone = next;
+    SendRuns(link_, ToneTempAddress(n_, 0), tone.data(), runs);
+}
+
+void MorphDialog::ShowPosition(int position) {
+    position_->setText(QString::fromLatin1(kPositionText).arg(position * kPercent / kMorphEnd));
+}
+
+void MorphDialog::reject() {
+    ToneRecord& tone = memory_.toneTemps[static_cast<std::size_t>(n_)];
+    const std::vector<ByteRun> runs = ChangedRuns(tone, a_);
+    tone = a_;
+    SendRuns(link_, ToneTempAddress(n_, 0), tone.data(), runs);
+    QDialog::reject();
+}
+
+} // namespace varnock

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+
+#include <vector>
+
+#include "core/select/ToneLibrary.h"
+#include "core/synth/ToneRecord.h"
+
+class QLabel;
+class QListWidget;
+class QSlider;
+
+namespace varnock {
+
+struct MidiLink;
+struct SynthMemory;
+class LockBoxes;
+
+// "Morph...": blends tone temporary area n from the tone it held when the
+// dialog opened (A) to a chosen tone B. Every move of the fader, every new B
+// and every lock sends only the bytes that changed, so the blend is heard at
+// once. OK keeps the blend; Cancel puts A back on the instrument and in the
+// image. The name is locked at first, so the blend keeps A's name.
+class MorphDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    static constexpr const char* kCaption = "Morph";
+
+    MorphDialog(QWidget* parent, MidiLink& link, SynthMemory& memory, int n);
+
+    // Reads a library file and lists its tone records as further B choices;
+    // false when it holds none.
+    bool LoadLibrary(const QString& path);
+
+    void reject() override;
+
+  private:
+    enum class SourceKind { ToneTemp, ToneMemory, Library };
+    struct Source {
+        SourceKind kind;
+        int index;
+    };
+
+    void AddSource(const std::string& line, Source source);
+    void ChooseLibrary();
+    void SourceChosen(int line);
+    void Apply();
+    void ShowPosition(int position);
+
+    MidiLink& link_;
+    SynthMemory& memory_;
+    const int n_;
+    const ToneRecord a_;
+    ToneRecord b_;
+    ToneLibrary library_;
+    std::vector<Source> sources_;
+
+    QListWidget* list_ = nullptr;
+    QSlider* fader_ = nullptr;
+    QLabel* position_ = nullptr;
+    LockBoxes* locks_ = nullptr;
+};
+
+} // namespace varnock

@@ -1,0 +1,51 @@
+#include "gui/toneedit/MutateOptionsDialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "core/tone/ToneMutation.h"
+#include "gui/toneedit/LockBoxes.h"
+
+namespace varnock {
+
+namespace {
+
+constexpr const char* kAmountText = "&Amount:";
+constexpr const char* kPercentSuffix = " %";
+
+} // namespace
+
+MutateOptionsDialog::MutateOptionsDialog(QWidget* parent, const ToneLocks& locks, int amount)
+    : QDialog(parent) {
+    setWindowTitle(QString::fromLatin1(kCaption));
+    amount_ = new QSpinBox(this);
+    amount_->setObjectName(QStringLiteral("mutateAmount"));
+    amount_->setRange(0, kFullMutation);
+    amount_->setSuffix(QString::fromLatin1(kPercentSuffix));
+    amount_->setValue(amount);
+    locks_ = new LockBoxes(this);
+    locks_->SetLocks(locks);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* form = new QFormLayout;
+    form->addRow(QString::fromLatin1(kAmountText), amount_);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(form);
+    column->addWidget(locks_);
+    column->addWidget(buttons);
+}
+
+ToneLocks MutateOptionsDialog::Locks() const {
+    return locks_->Locks();
+}
+
+int MutateOptionsDialog::Amount() const {
+    return amount_->value();
+}
+
+} // namespace varnock

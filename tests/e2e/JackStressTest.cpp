@@ -1,0 +1,124 @@
+// Many JACK clients opened and closed at once, each carrying traffic while
+// it comes and goes: the way the program, varnock-lib and the tests use JACK,
+// compressed.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "core/midi/Clock.h"
+#include "core/midi/MidiSystem.h"
+#include "drivers/jack/JackMidiSystem.h"
+#include "tests/support/JackPeer.h"
+#include "tests/support/JackServer.h"
+
+namespace varnock::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kPeerClient = "varnock-stress-peer-" + std::to_string(getpid());
+constexpr int kThreads = 8;
+constexpr int kCyclesPerThread = 40;
+constexpr int kBurst = 20;
+constexpr auto kEchoTimeout = std::chrono::seconds(2);
+const Bytes kProbe{0xF0, 0x41, 0x10, 0x16, 0x12, 0x10, 0x00, 0x00, 0x05, 0x6B, 0xF7};
+
+void CountEcho(MidiHandle, std::uint32_t message, std::uintptr_t instance, std::uintptr_t,
+               std::uintptr_t) {
+    if (message == kMimLongData) {
+        reinterpret_cast<std::atomic<int>*>(instance)->fetch_add(1);
+    }
+}
+
+// One client's life: open both directions on the peer, send, hear the echo,
+// close. False, with why, when any step fails.
+bool Cycle(const std::string& client, const JackPeer& peer, std::string& why) {
+    SteadyClock clock;
+    JackMidiSystem system(clock, client);
+    system.SetPacing(false);
+    const int in = peer.Device(system, true);
+    const int out = peer.Device(system, false);
+    if (in < 0 || out < 0) {
+        why = "the peer's ports are not listed";
+        return false;
+    }
+    std::atomic<int> echoes{0};
+    InputBuffer buffer;
+    buffer.header.data = buffer.data.data();
+    buffer.header.bufferLength = kInputBufferSize;
+    MidiHandle input = kNoHandle;
+    MidiHandle output = kNoHandle;
+    if (system.OpenInput(input, in, &CountEcho, reinterpret_cast<std::uintptr_t>(&echoes)) != 0 ||
+        system.AddInputBuffer(input, &buffer.header) != 0 || system.StartInput(input) != 0 ||
+        system.OpenOutput(output, out, nullptr, 0) != 0) {
+        why = "a port did not open";
+        return false;
+    }
+    Bytes probe = kProbe;
+    MidiHeader header{probe.data(), static_cast<std::uint32_t>(probe.size()), 0, 0};
+    const bool sent = system.SendLong(output, &header) == 0;
+    const auto until = std::chrono::steady_clock::now() + kEchoTimeout;
+    while (sent && echoes.load() == 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // A burst still going out and coming back while the ports close.
+    for (int i = 0; i < kBurst && sent; ++i) {
+        system.SendLong(output, &header);
+    }
+    system.CloseOutput(output);
+    system.CloseInput(input);
+    if (!sent || echoes.load() == 0) {
+        why = sent ? "no echo" : "the send failed";
+        return false;
+    }
+    return true;
+}
+
+TEST(JackStress, ClientsOpenAndCloseInParallel) {
+    if (!JackServer::Installed()) {
+        GTEST_SKIP() << "jackd is not installed";
+    }
+    JackServer jack(64); // short periods: the process threads run often
+    ASSERT_TRUE(jack.Running()) << "jackd -d dummy did not start";
+    JackPeer peer(kPeerClient, [](const Bytes& m, JackPeer& self) { self.Send(m); });
+
+    std::atomic<int> done{0};
+    std::vector<std::string> failures(kThreads);
+    std::vector<std::thread> threads;
+    const auto start = std::chrono::steady_clock::now();
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            const std::string client =
+                "varnock-stress-" + std::to_string(getpid()) + "-" + std::to_string(t);
+            for (int c = 0; c < kCyclesPerThread && failures[t].empty(); ++c) {
+                std::string why;
+                if (Cycle(client, peer, why)) {
+                    done.fetch_add(1);
+                } else {
+                    failures[t] = "cycle " + std::to_string(c) + ": " + why;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d of %d open-send-close cycles in %.1f s on %d threads\n", done.load(),
+                kThreads * kCyclesPerThread, seconds, kThreads);
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(failures[t], "") << "thread " << t;
+    }
+    EXPECT_EQ(done.load(), kThreads * kCyclesPerThread);
+}
+
+} // namespace
+} // namespace varnock::testing

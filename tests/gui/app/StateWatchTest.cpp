@@ -1,0 +1,124 @@
+#include <QTest>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "core/instrument/StateFile.h"
+#include "core/instrument/VirtualMidiSystem.h"
+#include "core/midi/Clock.h"
+#include "gui/app/StateWatch.h"
+#include "tests/support/DataSets.h"
+#include "tests/support/ScriptedPrompter.h"
+
+using namespace varnock;
+using namespace varnock::testing;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The built-in instrument on a state file in a folder of its own, watched
+// as the program watches it.
+struct WatchedInstrument {
+    explicit WatchedInstrument(const fs::path& statePath) {
+        VirtualMidiOptions options;
+        options.timing.enabled = false;
+        options.statePath = statePath.string();
+        system = std::make_unique<VirtualMidiSystem>(options, clock);
+        watch = std::make_unique<StateWatch>(*system->State(), prompter);
+    }
+    void SetMasterTune(std::uint8_t value) {
+        system->Device().Post(EncodedDataSet(kSystemAreaStart, {value}));
+        system->Device().WaitIdle();
+    }
+
+    SteadyClock clock;
+    ScriptedPrompter prompter;
+    std::unique_ptr<VirtualMidiSystem> system;
+    std::unique_ptr<StateWatch> watch;
+};
+
+int SavedMasterTune(const fs::path& path) {
+    VirtualD10 saved;
+    if (LoadStateFile(saved, path.string()) != FileStatus::Read) {
+        return -1;
+    }
+    return saved.Memory().Bytes(InstrumentArea::System)[0];
+}
+
+} // namespace
+
+class StateWatchTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        dir_ = fs::temp_directory_path() / ("state-watch-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        path_ = dir_ / "virtual-d10.syx";
+    }
+    void cleanup() { fs::remove_all(dir_); }
+
+    void WhatBecameOfAnUnreadableFileIsShownInABox() {
+        std::ofstream(path_) << "MThd";
+        WatchedInstrument built(path_);
+        built.prompter.Answer(PromptButton::Ok);
+        built.watch->ShowNotices();
+        QCOMPARE(built.prompter.Prompts().size(), std::size_t{1});
+        const Prompt& box = built.prompter.Prompts()[0];
+        QCOMPARE(box.caption, std::string("Varnock"));
+        QCOMPARE(box.icon, PromptIcon::Exclamation);
+        QVERIFY2(box.text.find(path_.string() + ".bad-") != std::string::npos, box.text.c_str());
+        QVERIFY(box.text.find("factory memory") != std::string::npos);
+    }
+
+    void AChangeReachesTheFileWhileTheProgramRuns() {
+        WatchedInstrument built(path_);
+        built.SetMasterTune(44);
+        QTRY_COMPARE_WITH_TIMEOUT(SavedMasterTune(path_), 44, 5000);
+        QVERIFY(built.prompter.Prompts().empty());
+    }
+
+    void AFailedSaveIsShownOnce() {
+        WatchedInstrument built(path_);
+        built.prompter.Answer(PromptButton::Ok);
+        fs::remove_all(dir_); // nowhere to write any more
+        built.SetMasterTune(45);
+        QTRY_COMPARE_WITH_TIMEOUT(built.prompter.Prompts().size(), std::size_t{1}, 5000);
+        QVERIFY(built.prompter.Prompts()[0].text.find("could not be saved") != std::string::npos);
+        built.SetMasterTune(46);
+        QTest::qWait(2 * static_cast<int>(StateKeeper::kSettleMs));
+        QCOMPARE(built.prompter.Prompts().size(), std::size_t{1});
+    }
+
+    void StopSignalsSaveTheMemoryAndEndTheRun_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+    void StopSignalsSaveTheMemoryAndEndTheRun() {
+        QFETCH(int, signal);
+        WatchedInstrument built(path_);
+        built.SetMasterTune(50);
+        QTimer::singleShot(0, [signal] { std::raise(signal); });
+        // Ends the loop should the signal not; the check below then fails.
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        giveUp.start(5000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(SavedMasterTune(path_), 50); // saved before the loop ended
+        built.watch->Finish();
+        QVERIFY(built.prompter.Prompts().empty());
+    }
+
+  private:
+    fs::path dir_;
+    fs::path path_;
+};
+
+QTEST_MAIN(StateWatchTest)
+#include "StateWatchTest.moc"
