@@ -32,9 +32,9 @@ constexpr MenuItem kHelpMenu[] = {{"Help\tF1", CommandId::kHelp},
                                   {nullptr, 0},
                                   {"A&bout...", CommandId::kAbout}};
 constexpr MenuItem kHistoryMenu[] = {{"Undo\tCtrl+Z", CommandId::kUndo},
-                                  {"Redo\tCtrl+Shift+Z", CommandId::kRedo},
-                                  {nullptr, 0},
-                                  {"History...", CommandId::kHistory}};
+                                     {"Redo\tCtrl+Shift+Z", CommandId::kRedo},
+                                     {nullptr, 0},
+                                     {"History...", CommandId::kHistory}};
 constexpr MenuItem kPerformanceTones[] = {{"Upper", CommandId::kToneEdit},
                                           {"Lower", CommandId::kToneEdit + 1}};
 

@@ -27,8 +27,8 @@ const QStringList kFileTypes{"Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)", kAllF
 
 OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiLink& link,
                                      SynthMemory& memory, QObject* editor)
-    : HelpDialog(parent, state, kHelpNumber), link_(link), memory_(memory), editor_(editor),
-      readState_{0, link.prompter}, keyboardSuspension_(state.keyboardEnabled),
+    : HelpDialog(parent, state, kHelpNumber), link_(link), memory_(memory),
+      editor_(editor), readState_{0, link.prompter}, keyboardSuspension_(state.keyboardEnabled),
       files_(new LibraryFileDialog(this)), contentsLabel_(new QLabel(kContentsText, this)),
       contents_(new QListWidget(this)), progress_(new QProgressBar(this)) {
     setWindowTitle(kCaption);

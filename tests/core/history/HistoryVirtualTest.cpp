@@ -80,7 +80,8 @@ TEST_F(HistoryVirtualTest, UndoAndRedoRestoreImageAndInstrumentByteForByte) {
         for (int k = 0; k < 5; ++k) {
             const int n = static_cast<int>(random() % kToneTempCount);
             const int offset = kToneCommonSize + static_cast<int>(random() % 232);
-            Edit(&memory_.toneTemps[n][offset], OffsetAddress(ToneTempAddress(n, 0), offset), random() % 100);
+            Edit(&memory_.toneTemps[n][offset], OffsetAddress(ToneTempAddress(n, 0), offset),
+                 random() % 100);
             const int part = static_cast<int>(random() % kPartCount);
             Edit(&memory_.partTimbres[part].bytes[2], TimbreTempAddress(part) + 2, random() % 48);
         }
