@@ -2,8 +2,8 @@
 """Fails when an #include runs against the layers.
 
 The roots stack as core/, drivers/, gui/, programs/: none includes a root
-after it, and core/ and drivers/ include no Qt header. Inside core/ and gui/
-the folders are ordered; a file may include its own folder and those before it,
+after it, and core/ and drivers/ include no Qt header. Inside core/, drivers/
+and gui/ the folders are ordered; a file may include its own folder and those before it,
 and a new folder needs its place in ORDER. Prints each offending line.
 
     tools/check-layers.py [ROOT]     (default: the checkout this script is in)
@@ -15,6 +15,7 @@ import sys
 ORDER = {
     "core": ["porthub", "synth", "tone", "midi", "library", "instrument", "history", "monitor",
              "select", "keyboard"],
+    "drivers": ["rtmidi", "jack", "host"],
     "gui": ["kit", "dialogs", "editors", "toneedit", "library", "keyboard", "app"],
 }
 FORBIDDEN_ROOTS = {

@@ -23,6 +23,8 @@ CASES = [
     ("drivers/rtmidi/RtMidiSystem.cpp", '"core/midi/MidiLink.h"', False),
     ("drivers/rtmidi/RtMidiSystem.cpp", "<QObject>", True),
     ("drivers/rtmidi/RtMidiSystem.cpp", '"gui/kit/ParamSlider.h"', True),
+    ("drivers/rtmidi/RtMidiSystem.cpp", '"drivers/host/HostMidiSystem.h"', True),
+    ("drivers/host/HostMidiSystem.h", '"drivers/jack/JackMidiSystem.h"', False),
     ("gui/kit/ParamSlider.h", "<QSlider>", False),
     ("gui/kit/ParamSlider.h", '"drivers/rtmidi/RtMidiSystem.h"', False),
     ("gui/app/MainFrame.cpp", '"gui/kit/ParamSlider.h"', False),
