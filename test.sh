@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite.
+# Installs what is missing, checks the include layers and the formatting, builds
+# everything, runs clang-tidy and the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/install-deps.sh
+tools/check-layers.py
+git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror
 
 build_dir=${VARNOCK_BUILD_DIR:-build}
-cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOCK_BENCH=ON)
 [ -n "${CI:-}" ] && cmake_args+=(-DVARNOCK_WERROR=ON)
 
 cmake -S . -B "$build_dir" "${cmake_args[@]}"
 cmake --build "$build_dir" -j "$(nproc)"
+# After the build: the Qt Test programs include moc's output.
+tools/run-tidy.sh "$build_dir"
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600 -LE jack 2>&1 |
   tee "$build_dir/ctest.log"
 # The end-to-end tests over real JACK servers, one at a time, each run once:

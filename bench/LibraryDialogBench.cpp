@@ -56,7 +56,7 @@ const std::string& LibraryPath() {
         for (int slot = 0; slot < 128; ++slot) {
             AppendDataSet(file, PatchMemoryAddress(slot), kPatchRecordSize);
         }
-        const std::string name = dir.filePath("full.syx").toStdString();
+        std::string name = dir.filePath("full.syx").toStdString();
         std::ofstream(name, std::ios::binary)
             .write(reinterpret_cast<const char*>(file.data()),
                    static_cast<std::streamsize>(file.size()));

@@ -183,8 +183,9 @@ class Scanner {
 bool Scanner::MarkRemoved(const std::vector<std::string>& folders,
                           const std::unordered_set<std::string>& present) {
     for (auto& [path, file] : known_) {
+        const std::string& known = path;
         const bool underScan = std::any_of(folders.begin(), folders.end(), [&](const auto& folder) {
-            return IsUnder(path, folder);
+            return IsUnder(known, folder);
         });
         if (file.removed || !underScan || present.contains(path)) {
             continue;
@@ -232,6 +233,7 @@ bool Scanner::Scan(FoundFile& found) {
 
 ScanResult Scanner::Run(const std::vector<std::string>& folderNames) {
     std::vector<std::string> folders;
+    folders.reserve(folderNames.size());
     for (const std::string& name : folderNames) {
         folders.push_back(FolderPath(name));
     }

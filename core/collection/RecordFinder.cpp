@@ -165,7 +165,7 @@ void DescribeRecord(CollectionRecord& record) {
         nameAt = kToneName;
         nameSize = kToneNameLength;
     } else if (record.kind == RecordKind::Patch &&
-               bytes.size() >= static_cast<std::size_t>(kPatchName + kPatchNameLength)) {
+               bytes.size() >= static_cast<std::size_t>(kPatchName) + kPatchNameLength) {
         nameAt = kPatchName;
         nameSize = kPatchNameLength;
     }

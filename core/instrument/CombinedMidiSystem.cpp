@@ -41,6 +41,7 @@ int CombinedMidiSystem::OutputName(int device, std::string& name) {
 
 void CombinedMidiSystem::Forward(MidiHandle, std::uint32_t message, std::uintptr_t instance,
                                  std::uintptr_t param1, std::uintptr_t param2) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the instance data is the route's address.
     const Route* route = reinterpret_cast<const Route*>(instance);
     if (route->callback) {
         route->callback(route->outer, message, route->instance, param1, param2);

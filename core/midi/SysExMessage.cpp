@@ -87,7 +87,7 @@ bool ChecksumMatches(const std::uint8_t* message, std::size_t length) {
 
 bool IsWholeDataSet(const std::uint8_t* message, std::size_t length, int size) {
     using namespace SysExMessage;
-    return size >= 0 && length == static_cast<std::size_t>(size + kDataOverhead) &&
+    return size >= 0 && length == static_cast<std::size_t>(size) + kDataOverhead &&
            message[length - 1] == kEnd && ChecksumMatches(message, length);
 }
 

@@ -18,7 +18,6 @@ constexpr int kPolyPressure = 0xA0;
 constexpr int kControlChange = 0xB0;
 constexpr int kProgramChange = 0xC0;
 constexpr int kChannelPressure = 0xD0;
-constexpr int kPitchBend = 0xE0;
 constexpr int kPitchBendCentre = 8192;
 constexpr int kNotesPerOctave = 12;
 constexpr std::size_t kAddressSize = 3;
@@ -77,7 +76,7 @@ void AppendParts(std::string& line, int channel, const DecodeContext& context) {
     const auto& system = *context.systemArea;
     std::string parts;
     for (int part = 0; part <= kPartCount; ++part) {
-        if (system[static_cast<std::size_t>(kSystemReceiveChannel + part)] != channel) {
+        if (system[kSystemReceiveChannel + static_cast<std::size_t>(part)] != channel) {
             continue;
         }
         parts += parts.empty() ? " to part " : ", part ";

@@ -31,13 +31,16 @@ int MonitorMidiSystem::SendShort(MidiHandle handle, std::uint32_t message) {
 void MonitorMidiSystem::TapCallback(MidiHandle handle, std::uint32_t message,
                                     std::uintptr_t instance, std::uintptr_t param1,
                                     std::uintptr_t param2) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the instance data is the tap's address.
     const InputTap& tap = *reinterpret_cast<const InputTap*>(instance);
     if (message == kMimLongData) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the system hands the buffer header's address.
         const MidiHeader& header = *reinterpret_cast<const MidiHeader*>(param1);
         tap.monitor->Record(MessageDirection::In, {header.data, header.bytesRecorded});
     } else if (message == kMimLongUnbuffered) {
-        tap.monitor->Record(MessageDirection::In,
-                            {reinterpret_cast<const std::uint8_t*>(param1), param2});
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the driver hands the bytes' address.
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(param1);
+        tap.monitor->Record(MessageDirection::In, {bytes, param2});
     } else if (message == kMimData) {
         tap.monitor->RecordShort(MessageDirection::In, static_cast<std::uint32_t>(param1));
     }

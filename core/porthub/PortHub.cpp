@@ -7,6 +7,7 @@ extern "C" {
 
 void MIDIINCALLBACK(varnock::MidiHandle, std::uint32_t message, std::uintptr_t instance,
                     std::uintptr_t param1, std::uintptr_t) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the instance data is the port record's address.
     auto* port = reinterpret_cast<MidiInPort*>(instance);
     if (port == nullptr) {
         return;
@@ -17,6 +18,7 @@ void MIDIINCALLBACK(varnock::MidiHandle, std::uint32_t message, std::uintptr_t i
         port->shortArrived.store(1, std::memory_order_release);
         break;
     case varnock::kMimLongData:
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the system hands the buffer header's address.
         port->bufferHeader.store(reinterpret_cast<MidiHeader*>(param1), std::memory_order_release);
         port->longArrived.store(1, std::memory_order_release);
         break;

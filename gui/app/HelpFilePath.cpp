@@ -15,4 +15,13 @@ QString BuildHelpFilePath(const QString& programPath, const QString& currentDir)
     return QDir::cleanPath(dir.absoluteFilePath(kHelpFileName));
 }
 
+QString FindHelpFile(const QString& besideProgram, const QString& programDir) {
+    if (QFileInfo::exists(besideProgram)) {
+        return besideProgram;
+    }
+    const QString installed =
+        QDir::cleanPath(QDir(programDir).absoluteFilePath(kInstalledHelpDir) + '/' + kHelpFileName);
+    return QFileInfo::exists(installed) ? installed : besideProgram;
+}
+
 } // namespace varnock

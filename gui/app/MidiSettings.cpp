@@ -24,7 +24,7 @@ QString SectionKey(const QString& key) {
 MidiSettings::MidiSettings(const QString& filePath) : settings_(filePath, QSettings::IniFormat) {}
 
 QString MidiSettings::ConfigDir() {
-    const QString fromEnv = qEnvironmentVariable("VARNOCK_CONFIG_DIR");
+    QString fromEnv = qEnvironmentVariable("VARNOCK_CONFIG_DIR");
     if (!fromEnv.isEmpty()) {
         return fromEnv;
     }

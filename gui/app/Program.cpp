@@ -67,7 +67,9 @@ int RunProgram(MidiSystem& hardware, Clock& clock) {
     Session session(MidiSettings::DefaultFilePath(), system, clock);
     const QStringList arguments = QCoreApplication::arguments();
     session.state.helpFilePath =
-        BuildHelpFilePath(arguments.value(0), QDir::currentPath()).toStdString();
+        FindHelpFile(BuildHelpFilePath(arguments.value(0), QDir::currentPath()),
+                     QCoreApplication::applicationDirPath())
+            .toStdString();
     HelpWindow help;
     help.setAttribute(Qt::WA_QuitOnClose, false);
     session.state.help = &help;

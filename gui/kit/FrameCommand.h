@@ -13,7 +13,7 @@ class FrameCommandEvent : public QEvent {
   public:
     static constexpr QEvent::Type kType = static_cast<QEvent::Type>(11024);
 
-    explicit FrameCommandEvent(int command) : QEvent(kType), command(command) {}
+    explicit FrameCommandEvent(int id) : QEvent(kType), command(id) {}
 
     const int command;
 };

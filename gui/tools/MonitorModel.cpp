@@ -13,7 +13,7 @@ constexpr std::uint8_t kAfterNoteOn = 0xA0;
 
 QString Hex(const std::vector<std::uint8_t>& bytes, std::size_t count) {
     QString text;
-    text.reserve(static_cast<qsizetype>(count * 3));
+    text.reserve(static_cast<qsizetype>(count) * 3);
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0) {
             text += QLatin1Char(i % kBytesPerLine == 0 ? '\n' : ' ');

@@ -48,8 +48,8 @@ constexpr int kStopTimeoutMs = 5000;
 #define SKIP_OR_FAIL(why)                                                                          \
     do {                                                                                           \
         if (std::getenv("CI") && *std::getenv("CI"))                                               \
-            FAIL() << why;                                                                         \
-        GTEST_SKIP() << why;                                                                       \
+            FAIL() << (why);                                                                       \
+        GTEST_SKIP() << (why);                                                                     \
     } while (0)
 
 // One run of varnock-vd10: started with a pipe on its standard output that
@@ -64,6 +64,7 @@ class Vd10Process {
         }
         args.insert(args.begin(), VARNOCK_VD10);
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args) {
             argv.push_back(a.data());
         }

@@ -20,6 +20,7 @@ constexpr const char* kReadyTimeoutSeconds = "10";
 // leaves no server behind to trouble the next one.
 pid_t Spawn(std::vector<std::string> args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) {
         argv.push_back(a.data());
     }

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         HookCase{"F1WithoutTopicConsumed", Virtual(VirtualKey::kF1), true, 0, {None, true}},
         HookCase{
             "F1ReleasePassesOn", Virtual(VirtualKey::kF1, Release), true, kContext, {None, false}}),
-    [](const ::testing::TestParamInfo<HookCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<HookCase>& test) { return test.param.name; });
 
 // Positions as the map lays them out, by X11 key code of a US keyboard.
 TEST(PianoKeyMapTest, XkbKeyCodesReachTheirPositions) {

@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScrollCase{"VolLineUpAt22", Velocity, 22, ScrollCode::kLineUp, 0, 20},
         ScrollCase{"VolTop", Velocity, 100, ScrollCode::kTop, 0, 20},
         ScrollCase{"VolLetGoStays", Velocity, 90, ScrollCode::kThumbPosition, 90, 90}),
-    [](const ::testing::TestParamInfo<ScrollCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ScrollCase>& test) { return test.param.name; });
 
 TEST_F(KeyboardPlayerTest, NoteOnsUseTheVelocityBar) {
     player_.Scroll(KeyboardBar::Velocity, ScrollCode::kThumbTrack, 64);

@@ -30,6 +30,7 @@ std::uint32_t Select(std::initializer_list<const char*> items) {
 
 std::vector<SynthAddress> Addresses(const std::vector<SaveBlock>& blocks) {
     std::vector<SynthAddress> out;
+    out.reserve(blocks.size());
     for (const SaveBlock& b : blocks) {
         out.push_back(b.address);
     }

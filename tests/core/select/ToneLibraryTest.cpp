@@ -36,6 +36,7 @@ class ToneLibraryTest : public ::testing::Test {
 
     std::vector<std::string> Listed(bool sorted) const {
         std::vector<std::string> names;
+        names.reserve(static_cast<std::size_t>(tones_.ListedCount()));
         for (int i = 0; i < tones_.ListedCount(); ++i) {
             names.push_back(NameOf(tones_.Listed(i, sorted)));
         }

@@ -78,8 +78,9 @@ class MainFrameTest : public QObject {
         ShellRig rig;
         QVERIFY(rig.StartUp());
         const MainFrame& frame = rig.Frame();
-        QCOMPARE(TopLevelTexts(frame), QStringList({"&File", "&System", "&Tone", "T&imbre ",
-                                                    "&Patch", "&Window", "T&ools", "H&istory", "&Help"}));
+        QCOMPARE(TopLevelTexts(frame),
+                 QStringList({"&File", "&System", "&Tone", "T&imbre ", "&Patch", "&Window",
+                              "T&ools", "H&istory", "&Help"}));
         QCOMPARE(frame.menuBar()->actions()[1]->data().toInt(), 2000);
         QCOMPARE(frame.menuBar()->actions()[3]->data().toInt(), 3000);
         QCOMPARE(frame.menuBar()->actions()[4]->data().toInt(), 5000);

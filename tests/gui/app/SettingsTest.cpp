@@ -169,6 +169,36 @@ class SettingsTest : public QObject {
         QFETCH(QString, current);
         QTEST(BuildHelpFilePath(program, current), "expected");
     }
+
+    // A fake install: the program in usr/bin, started from the folder work.
+    void InstalledProgramFindsItsHelpInShare_data() {
+        QTest::addColumn<QString>("beside");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("expected");
+        const QString bin = "usr/bin/QUILLAN.HLP";
+        const QString work = "work/QUILLAN.HLP";
+        const QString share = "usr/share/varnock/QUILLAN.HLP";
+        QTest::newRow("build tree") << bin << QStringList{bin} << bin;
+        QTest::newRow("beside wins") << bin << QStringList{bin, share} << bin;
+        QTest::newRow("started by full path") << bin << QStringList{share} << share;
+        QTest::newRow("started from PATH") << work << QStringList{share} << share;
+        QTest::newRow("current folder wins") << work << QStringList{work, share} << work;
+        QTest::newRow("nowhere") << work << QStringList{} << work;
+    }
+    void InstalledProgramFindsItsHelpInShare() {
+        QFETCH(QString, beside);
+        QFETCH(QStringList, present);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        const QDir fake(root.path());
+        QVERIFY(fake.mkpath("usr/bin") && fake.mkpath("usr/share/varnock") && fake.mkpath("work"));
+        for (const QString& help : present) {
+            QFile file(fake.filePath(help));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(FindHelpFile(fake.filePath(beside), fake.filePath("usr/bin")),
+                 fake.filePath(expected));
+    }
 };
 
 QTEST_MAIN(SettingsTest)

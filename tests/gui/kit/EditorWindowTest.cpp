@@ -10,7 +10,7 @@ using namespace varnock;
 namespace {
 
 struct CountingSnapshot : Snapshot {
-    explicit CountingSnapshot(bool& destroyed) : destroyed(destroyed) {}
+    explicit CountingSnapshot(bool& destroyedFlag) : destroyed(destroyedFlag) {}
     ~CountingSnapshot() override { destroyed = true; }
     void Exchange() override {}
     bool& destroyed;

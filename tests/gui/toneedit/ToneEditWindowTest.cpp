@@ -58,7 +58,7 @@ QScrollBar* Slider(QWidget& window, int p) {
 }
 
 // Runs action on the modal dialog the next click opens.
-void OnModal(std::function<void(QWidget&)> action) {
+void OnModal(const std::function<void(QWidget&)>& action) {
     QTimer::singleShot(0, [action] {
         QWidget* modal = QApplication::activeModalWidget();
         QVERIFY(modal);

@@ -99,7 +99,7 @@ class VarnockLibJack : public ::testing::Test {
         fs::remove_all(folder_);
     }
     int Run(int (*run)(const cli::CommandLine&, MidiSystem&, Clock&, cli::Console&),
-            std::vector<std::string> args) {
+            const std::vector<std::string>& args) {
         cli::CommandLine command;
         EXPECT_FALSE(cli::ParseCommandLine(args, {"--in", "--out", "--areas"}, command,
                                            {"--allow-partial"}));

@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 class CommandTest : public VirtualD10LinkFixture {
   protected:
     void SetUp() override {
-        // The commands open the ports themselves.
-        ::testing::Test::SetUp();
+        // The commands open the ports themselves, so the link fixture's set-up is skipped.
+        ::testing::Test::SetUp(); // NOLINT(bugprone-parent-virtual-call)
         folder_ = fs::temp_directory_path() /
                   ("varnock-cli-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -42,14 +42,14 @@ class CommandTest : public VirtualD10LinkFixture {
     }
     Bytes ReadFile(const std::string& name) const { return ReadWholeFile(Path(name)); }
 
-    int Run(std::vector<std::string> args) {
+    int Run(const std::vector<std::string>& args) {
         out_.str("");
         err_.str("");
         cli::Console console{out_, err_};
         cli::MidiEnvironment none;
         return cli::RunVarnockLib(args, none, console);
     }
-    cli::CommandLine Command(std::vector<std::string> args) {
+    cli::CommandLine Command(const std::vector<std::string>& args) {
         cli::CommandLine command;
         EXPECT_FALSE(cli::ParseCommandLine(args,
                                            {"--in", "--out", "--areas", "--comment", "--device"},
@@ -57,11 +57,11 @@ class CommandTest : public VirtualD10LinkFixture {
         return command;
     }
     int RunMidi(int (*run)(const cli::CommandLine&, MidiSystem&, Clock&, cli::Console&),
-                std::vector<std::string> args) {
+                const std::vector<std::string>& args) {
         out_.str("");
         err_.str("");
         cli::Console console{out_, err_};
-        return run(Command(std::move(args)), midi_, clock_, console);
+        return run(Command(args), midi_, clock_, console);
     }
 
     std::ostringstream out_;

@@ -8,8 +8,8 @@
 
 namespace varnock::testsupport {
 
-ParentEditor::ParentEditor(QWidget* frame, ProgramState& state, const SynthMemory& memory)
-    : EditorWindow(frame, state, 555), memory(memory) {}
+ParentEditor::ParentEditor(QWidget* frame, ProgramState& state, const SynthMemory& image)
+    : EditorWindow(frame, state, 555), memory(image) {}
 
 void ParentEditor::RefreshAll() {
     if (refreshes++ == 0) {
@@ -90,7 +90,7 @@ void DoubleClickLine(QListWidget* list, int row) {
 void ChannelsFromInstrument(EditorRig& rig) {
     for (int part = 0; part < kPartCount; ++part) {
         rig.link.partChannels[static_cast<std::size_t>(part)] =
-            rig.memory.systemArea[static_cast<std::size_t>(kSystemReceiveChannel + part)];
+            rig.memory.systemArea[kSystemReceiveChannel + static_cast<std::size_t>(part)];
     }
 }
 

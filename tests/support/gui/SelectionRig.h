@@ -19,7 +19,7 @@ namespace varnock::testsupport {
 // sees the frame commands posted to the frame it sits in.
 class ParentEditor : public EditorWindow {
   public:
-    ParentEditor(QWidget* frame, ProgramState& state, const SynthMemory& memory);
+    ParentEditor(QWidget* frame, ProgramState& state, const SynthMemory& image);
     void RefreshAll() override;
 
     const SynthMemory& memory;

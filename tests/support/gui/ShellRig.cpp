@@ -26,8 +26,9 @@ std::unique_ptr<Snapshot> SnapshotOf(Session& session, EditorKind kind, int n) {
 
 } // namespace
 
-ProbeEditor::ProbeEditor(QWidget* frame, Session& session, EditorKind kind, int n)
-    : EditorWindow(frame, session.state, 1000 + static_cast<int>(kind)), kind(kind), n(n) {
+ProbeEditor::ProbeEditor(QWidget* frame, Session& session, EditorKind editorKind, int number)
+    : EditorWindow(frame, session.state, 1000 + static_cast<int>(editorKind)), kind(editorKind),
+      n(number) {
     resize(400, 300);
     SetSnapshot(SnapshotOf(session, kind, n));
 }

@@ -28,7 +28,7 @@ constexpr const char* kSetUpIni = "[MIDI]\nMidiIn=0\nMidiOut=0\nSysExChannel=16\
 // in the program and counts its refreshes.
 class ProbeEditor : public EditorWindow {
   public:
-    ProbeEditor(QWidget* frame, Session& session, EditorKind kind, int n);
+    ProbeEditor(QWidget* frame, Session& session, EditorKind editorKind, int number);
     void RefreshAll() override { ++refreshes; }
     bool EditorCommand(int command) override;
 

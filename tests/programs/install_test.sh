@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch DESTDIR as a Debian package would and checks
+# the layout: the files, the stripped programs, the callback library's SONAME and
+# the RPATH through which the programs find it from bin/.
+#   install_test.sh BUILD_DIR CMAKE
+set -euo pipefail
+build=$1
+cmake=$2
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+DESTDIR=$root "$cmake" --install "$build" --prefix /usr --strip >/dev/null
+usr=$root/usr
+
+expected="usr/bin/varnock
+usr/bin/varnock-lib
+usr/bin/varnock-vd10
+usr/lib/varnock/libporthub.so.1
+usr/lib/varnock/libporthub.so.1.0
+usr/share/applications/varnock.desktop
+usr/share/icons/hicolor/128x128/apps/varnock.png
+usr/share/varnock/QUILLAN.HLP"
+actual=$(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
+if [ "$actual" != "$expected" ]; then
+  echo "FAIL: the installed files differ (< expected, > installed):"
+  diff <(echo "$expected") <(echo "$actual")
+  exit 1
+fi
+
+soname=$(readelf -d "$usr/lib/varnock/libporthub.so.1.0" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+[ "$soname" = libporthub.so.1 ] || fail "SONAME is '$soname'"
+[ "$(readlink "$usr/lib/varnock/libporthub.so.1")" = libporthub.so.1.0 ] || fail "libporthub.so.1 is no link to libporthub.so.1.0"
+
+for program in varnock varnock-lib varnock-vd10; do
+  binary=$usr/bin/$program
+  runpath=$(readelf -d "$binary" | sed -n 's/.*(R\(UN\)\?PATH).*\[\(.*\)\]/\2/p')
+  [ "$runpath" = '$ORIGIN/../lib/varnock' ] || fail "$program: RPATH is '$runpath'"
+  if readelf -S "$binary" | grep -q '\.symtab\|\.debug_info'; then
+    fail "$program is not stripped"
+  fi
+  if ldd "$binary" | grep -q 'not found'; then
+    fail "$program misses a library: $(ldd "$binary" | grep 'not found')"
+  fi
+done
+# The two that open MIDI ports hand the callbacks over; ldd follows $ORIGIN, so
+# the library must come from the scratch tree, not from the build.
+for program in varnock varnock-lib; do
+  found=$(ldd "$usr/bin/$program" | sed -n 's/.*libporthub.so.1 => \([^ ]*\).*/\1/p')
+  [ "$found" = "$usr/bin/../lib/varnock/libporthub.so.1" ] || fail "$program loads libporthub from '$found'"
+done
+
+# The installed librarian runs: it loads the callback library through its RPATH.
+"$usr/bin/varnock-lib" --help >/dev/null || fail "the installed varnock-lib does not run"
+grep -qx 'Exec=/usr/bin/varnock' "$usr/share/applications/varnock.desktop" ||
+  fail "the menu entry does not start /usr/bin/varnock"
+
+[ $failures -eq 0 ] && echo "install layout ok"
+exit $((failures > 0))
