@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -47,6 +49,31 @@ int WaitExit(pid_t pid) {
         return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// No jackd at all runs on the machine: whatever the server table holds is
+// left by servers that died (a crash, a kill), and a full table stops every
+// new server, whatever its name. With no server alive it is safe to drop.
+void DropStaleServerTable() {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        // "pid (name) state ...": a zombie is a server that has ended.
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) {
+            continue;
+        }
+        const auto open = line.find('(');
+        const auto close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 2 >= line.size()) {
+            continue;
+        }
+        const std::string name = line.substr(open + 1, close - open - 1);
+        if ((name == "jackd" || name == "jackdbus") && line[close + 2] != 'Z') {
+            return;
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove("/dev/shm/jack-shm-registry", ignored);
 }
 
 // JACK keeps a slot for each server name it has seen and frees a dead
@@ -98,6 +125,7 @@ bool JackServer::Installed() {
 JackServer::JackServer(int periodFrames) : nameLock_(TakeName(name_)) {
     setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
+    DropStaleServerTable();
     pid_ = Spawn({"jackd", "-n", name_, "-r", "-d", "dummy", "-p", std::to_string(periodFrames)});
     if (pid_ <= 0) {
         return;
