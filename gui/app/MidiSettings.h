@@ -39,7 +39,7 @@ class MidiSettings {
     // A SysExChannel of 0, or none, means the program has not been set up.
     bool IsSetUp() const;
     // Reads device id, part channels and device indices; a hand-edited value
-    // outside its range reads as the key's default.
+    // outside its range reads as the key's default, a device index as no device.
     void Load(MidiLink& link) const;
     // SysExChannel and Part1 to Part8 from link.
     void WriteDefaults(const MidiLink& link);
