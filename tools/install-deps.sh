@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   librtmidi-dev libjack-jackd2-dev jackd2 libsqlite3-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  fonts-dejavu-core python3 python3-mido midicsv xvfb xauth
+  fonts-dejavu-core python3 python3-mido midicsv xvfb xauth man-db
 )
 
 missing=()

@@ -149,4 +149,12 @@ std::string CombinedMidiSystem::ErrorText(int code) {
     return second_.ErrorText(code);
 }
 
+std::vector<std::string> CombinedMidiSystem::Unavailable() {
+    std::vector<std::string> reasons = first_.Unavailable();
+    for (std::string& reason : second_.Unavailable()) {
+        reasons.push_back(std::move(reason));
+    }
+    return reasons;
+}
+
 } // namespace varnock

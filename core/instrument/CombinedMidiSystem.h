@@ -36,6 +36,8 @@ class CombinedMidiSystem : public MidiSystem {
     int SendShort(MidiHandle handle, std::uint32_t message) override;
     // The texts of the real devices' system; the codes mean the same in both.
     std::string ErrorText(int code) override;
+    // Those of first, then those of second.
+    std::vector<std::string> Unavailable() override;
 
   private:
     // One open device. Its address is the instance data the inner system

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/porthub/MidiPorts.h"
 
@@ -70,6 +71,10 @@ class MidiSystem {
     virtual int SendShort(MidiHandle handle, std::uint32_t message) = 0;
 
     virtual std::string ErrorText(int code) = 0;
+
+    // A phrase for each MIDI system that was tried and could not be used,
+    // with its reason ("no JACK server running"): why a list may be short.
+    virtual std::vector<std::string> Unavailable() { return {}; }
 };
 
 } // namespace varnock

@@ -22,6 +22,7 @@ class MonitorMidiSystem : public MidiSystem {
     MonitorMidiSystem(MidiSystem& inner, Clock& clock, MessageRing& ring);
 
     int InputCount() override { return inner_.InputCount(); }
+    std::vector<std::string> Unavailable() override { return inner_.Unavailable(); }
     int OutputCount() override { return inner_.OutputCount(); }
     int InputName(int device, std::string& name) override { return inner_.InputName(device, name); }
     int OutputName(int device, std::string& name) override {

@@ -1,5 +1,6 @@
 #include "drivers/jack/JackMidiSystem.h"
 
+#include "core/midi/MidiSystem.h"
 #include "drivers/jack/JackClient.h"
 
 namespace varnock {
@@ -38,7 +39,10 @@ JackMidiSystem::JackMidiSystem(Clock& clock, std::string clientName)
 // What sends into JACK is an input device here, what receives an output.
 void JackMidiSystem::ListPorts(std::vector<std::string>& inputs,
                                std::vector<std::string>& outputs) {
-    JackClient::ListPorts(clientName_, inputs, outputs);
+    unavailable_.clear();
+    if (JackClient::ListPorts(clientName_, inputs, outputs) != MidiError::kNoError) {
+        unavailable_.push_back("no JACK server running");
+    }
 }
 
 int JackMidiSystem::OpenInputPort(const std::string& name, MidiInputDriver& input,

@@ -17,6 +17,8 @@ class JackMidiSystem : public StreamMidiSystem {
   public:
     explicit JackMidiSystem(Clock& clock, std::string clientName = "Varnock");
 
+    std::vector<std::string> Unavailable() override { return unavailable_; }
+
   private:
     void ListPorts(std::vector<std::string>& inputs, std::vector<std::string>& outputs) override;
     int OpenInputPort(const std::string& name, MidiInputDriver& input,
@@ -24,6 +26,7 @@ class JackMidiSystem : public StreamMidiSystem {
     int OpenOutputPort(const std::string& name, std::unique_ptr<Port>& port) override;
 
     std::string clientName_;
+    std::vector<std::string> unavailable_;
 };
 
 } // namespace varnock

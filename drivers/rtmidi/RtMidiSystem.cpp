@@ -3,10 +3,13 @@
 #include <RtMidi.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <sstream>
+#include <unistd.h>
 
 #if defined(VARNOCK_HAVE_ALSA)
 #include <alsa/asoundlib.h>
@@ -120,12 +123,13 @@ template <typename Midi> std::unique_ptr<Midi> Make(int api, const std::string& 
     return midi;
 }
 
+// False when the system cannot be used at all.
 template <typename Midi>
-void AddPorts(int api, const std::string& client, std::vector<std::string>& names) {
+bool AddPorts(int api, const std::string& client, std::vector<std::string>& names) {
     int code = 0;
     const std::unique_ptr<Midi> midi = Make<Midi>(api, client, code);
     if (!midi) {
-        return;
+        return false;
     }
     Guarded([&] {
         const unsigned count = midi->getPortCount();
@@ -133,6 +137,17 @@ void AddPorts(int api, const std::string& client, std::vector<std::string>& name
             names.push_back(midi->getPortName(i));
         }
     });
+    return true;
+}
+
+// In the system's words where it gives any.
+std::string SequencerAbsence() {
+    const std::string what = std::string("no ALSA sequencer (") + kAlsaSequencer;
+    if (::access(kAlsaSequencer, R_OK | W_OK) != 0) {
+        return what +
+               (errno == ENOENT ? " missing)" : std::string(": ") + std::strerror(errno) + ")");
+    }
+    return what + " does not answer)";
 }
 
 // The port's index in a fresh client's list: port numbers shift as other
@@ -191,11 +206,11 @@ RtMidiSystem::RtMidiSystem(Clock& clock, std::string clientName)
 }
 
 void RtMidiSystem::ListPorts(std::vector<std::string>& inputs, std::vector<std::string>& outputs) {
-    if (api_ == RtMidi::UNSPECIFIED) {
-        return;
+    unavailable_.clear();
+    if (api_ == RtMidi::UNSPECIFIED || !AddPorts<RtMidiIn>(api_, clientName_, inputs) ||
+        !AddPorts<RtMidiOut>(api_, clientName_, outputs)) {
+        unavailable_.push_back(SequencerAbsence());
     }
-    AddPorts<RtMidiIn>(api_, clientName_, inputs);
-    AddPorts<RtMidiOut>(api_, clientName_, outputs);
 }
 
 int RtMidiSystem::OpenInputPort(const std::string& name, MidiInputDriver& input,

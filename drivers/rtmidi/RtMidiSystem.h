@@ -17,6 +17,8 @@ class RtMidiSystem : public StreamMidiSystem {
   public:
     explicit RtMidiSystem(Clock& clock, std::string clientName = "Varnock");
 
+    std::vector<std::string> Unavailable() override { return unavailable_; }
+
   private:
     void ListPorts(std::vector<std::string>& inputs, std::vector<std::string>& outputs) override;
     int OpenInputPort(const std::string& name, MidiInputDriver& input,
@@ -25,6 +27,7 @@ class RtMidiSystem : public StreamMidiSystem {
 
     std::string clientName_;
     int api_; // RtMidi::Api; RtMidi::UNSPECIFIED when there is none to use
+    std::vector<std::string> unavailable_;
 };
 
 } // namespace varnock

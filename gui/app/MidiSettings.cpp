@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "core/midi/MidiLink.h"
+#include "core/midi/Prompter.h"
 #include "core/synth/MemoryMap.h"
 
 namespace varnock {
@@ -14,6 +15,8 @@ namespace {
 constexpr const char* kSection = "MIDI";
 constexpr int kPartKeyDigit = 4; // "PartX": the X
 constexpr int kMaxChannel = 15;
+// How an index of -1 (no device was there to choose) lies in the link's 16 bits.
+constexpr int kNoDeviceChosen = 0xFFFF;
 
 QString SectionKey(const QString& key) {
     return QStringLiteral("%1/%2").arg(kSection, key);
@@ -21,7 +24,8 @@ QString SectionKey(const QString& key) {
 
 } // namespace
 
-MidiSettings::MidiSettings(const QString& filePath) : settings_(filePath, QSettings::IniFormat) {}
+MidiSettings::MidiSettings(const QString& filePath, Prompter* prompter)
+    : settings_(filePath, QSettings::IniFormat), prompter_(prompter) {}
 
 QString MidiSettings::ConfigDir() {
     QString fromEnv = qEnvironmentVariable("VARNOCK_CONFIG_DIR");
@@ -53,9 +57,8 @@ void MidiSettings::Load(MidiLink& link) const {
         const int channel = ReadInt(PartKey(k), 0);
         link.partChannels[k - 1] = channel >= 0 && channel <= kMaxChannel ? channel : 0;
     }
-    // -1 (no device was there to choose) is kept: opening it fails and says so.
-    link.inDevice = static_cast<std::uint16_t>(ReadInt(kMidiIn, 0));
-    link.outDevice = static_cast<std::uint16_t>(ReadInt(kMidiOut, 0));
+    link.inDevice = ReadDevice(kMidiIn);
+    link.outDevice = ReadDevice(kMidiOut);
 }
 
 void MidiSettings::WriteDefaults(const MidiLink& link) {
@@ -77,11 +80,36 @@ void MidiSettings::WriteText(const QString& key, const QString& text) {
     QDir().mkpath(QFileInfo(settings_.fileName()).absolutePath());
     settings_.setValue(SectionKey(key), text);
     settings_.sync();
+    if (settings_.status() != QSettings::NoError) {
+        TellUnsaved();
+    }
+}
+
+// Once per run: every later write fails the same way.
+void MidiSettings::TellUnsaved() {
+    if (unsavedTold_ || prompter_ == nullptr) {
+        return;
+    }
+    unsavedTold_ = true;
+    prompter_->Show({.text = QStringLiteral("The settings cannot be saved in %1; changes last "
+                                            "only until Varnock ends.")
+                                 .arg(QDir::toNativeSeparators(settings_.fileName()))
+                                 .toStdString(),
+                     .caption = kProgramCaption,
+                     .icon = PromptIcon::Exclamation});
 }
 
 QString MidiSettings::ReadText(const QString& key) const {
     settings_.sync();
     return settings_.value(SectionKey(key)).toString();
+}
+
+// -1 and every index no device can have (one that would wrap round to an
+// existing device) read as no device: opening it fails and says so.
+std::uint16_t MidiSettings::ReadDevice(const QString& key) const {
+    const int index = ReadInt(key, 0);
+    return static_cast<std::uint16_t>(index >= 0 && index < kNoDeviceChosen ? index
+                                                                            : kNoDeviceChosen);
 }
 
 int MidiSettings::ReadInt(const QString& key, int fallback) const {

@@ -4,9 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace varnock {
 
 struct MidiLink;
+class Prompter;
 
 // The [MIDI] section of QUILLAN.INI. Every value is a decimal text, and every
 // write is one key written through to the file on its own, so a run that
@@ -22,7 +25,8 @@ class MidiSettings {
     static constexpr const char* kMidiInName = "MidiInName";
     static constexpr const char* kMidiOutName = "MidiOutName";
 
-    explicit MidiSettings(const QString& filePath);
+    // prompter, when given, hears once that the settings cannot be saved.
+    explicit MidiSettings(const QString& filePath, Prompter* prompter = nullptr);
 
     // $VARNOCK_CONFIG_DIR, else the user's configuration directory, + QUILLAN.INI.
     static QString DefaultFilePath();
@@ -35,7 +39,7 @@ class MidiSettings {
     // A SysExChannel of 0, or none, means the program has not been set up.
     bool IsSetUp() const;
     // Reads device id, part channels and device indices; a hand-edited value
-    // outside its range reads as the key's default.
+    // outside its range reads as the key's default, a device index as no device.
     void Load(MidiLink& link) const;
     // SysExChannel and Part1 to Part8 from link.
     void WriteDefaults(const MidiLink& link);
@@ -46,9 +50,13 @@ class MidiSettings {
     QString ReadText(const QString& key) const;
 
   private:
+    std::uint16_t ReadDevice(const QString& key) const;
     int ReadInt(const QString& key, int fallback) const;
+    void TellUnsaved();
 
     mutable QSettings settings_;
+    Prompter* prompter_;
+    bool unsavedTold_ = false;
 };
 
 // The index to open for a stored device: the stored index while it still

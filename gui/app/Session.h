@@ -31,7 +31,7 @@ struct Session {
             Prompter* prompter = nullptr)
         : monitor(system, clock, monitorRing),
           link(ports, monitor, clock, prompter ? *prompter : boxes, &cursor),
-          settings(settingsPath) {
+          settings(settingsPath, &link.prompter) {
         monitor.SetRecording(false);
     }
     Session(const Session&) = delete;

@@ -27,6 +27,7 @@ constexpr int kWidth = 232;
 constexpr int kHeight = 112;
 constexpr int kTopRowY = 14;
 constexpr int kLabelRowY = 4;
+constexpr int kUnavailableMargin = 4;
 constexpr int kGroupX = 6;
 constexpr int kGroupY = 34;
 constexpr int kGroupWidth = 220;
@@ -115,6 +116,28 @@ void SetupDialog::Lay() {
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(du.Size(kWidth, kHeight));
+    TellUnavailable(du);
+}
+
+// Why a list may be short: the MIDI systems that were tried and could not be used.
+void SetupDialog::TellUnavailable(const DialogUnits& du) {
+    const std::vector<std::string> reasons = link_.system.Unavailable();
+    if (reasons.empty()) {
+        return;
+    }
+    QStringList phrases;
+    for (const std::string& reason : reasons) {
+        phrases << QString::fromStdString(reason);
+    }
+    auto* label =
+        new QLabel(QStringLiteral("Not used: ") + phrases.join(QStringLiteral(", ")), this);
+    label->setObjectName(QStringLiteral("unavailable"));
+    // Below the buttons, so the layout above stays as it is.
+    QRect rect = du.Rect(kGroupX, kHeight, kGroupWidth, 0);
+    label->setWordWrap(true);
+    rect.setHeight(label->heightForWidth(rect.width()));
+    label->setGeometry(rect);
+    setFixedSize(width(), rect.bottom() + du.Rect(0, 0, 0, kUnavailableMargin).height());
 }
 
 void SetupDialog::Fill() {

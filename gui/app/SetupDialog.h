@@ -8,6 +8,8 @@ class QComboBox;
 
 namespace varnock {
 
+class DialogUnits;
+
 struct MidiLink;
 struct ProgramState;
 class MidiSettings;
@@ -29,6 +31,7 @@ class SetupDialog : public HelpDialog {
 
   private:
     void Lay();
+    void TellUnavailable(const DialogUnits& du);
     void Fill();
     void Store();
 

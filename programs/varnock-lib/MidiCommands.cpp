@@ -133,10 +133,24 @@ std::string SaveFailure(const SaveOutcome& outcome) {
 
 void ListDevices(Console& console, const char* kind, int count,
                  int (MidiSystem::*name)(int, std::string&), MidiSystem& system) {
+    if (count == 0) {
+        console.out << kind << ": none\n";
+    }
     for (int d = 0; d < count; ++d) {
         std::string text;
         (system.*name)(d, text);
         console.out << kind << ' ' << d << ": " << text << '\n';
+    }
+}
+
+// Which MIDI systems were tried and could not be used: why a list is short.
+void ListUnavailable(Console& console, MidiSystem& system) {
+    const std::vector<std::string> reasons = system.Unavailable();
+    for (std::size_t i = 0; i < reasons.size(); ++i) {
+        console.out << (i == 0 ? "not used: " : ", ") << reasons[i];
+    }
+    if (!reasons.empty()) {
+        console.out << '\n';
     }
 }
 
@@ -148,6 +162,7 @@ int RunPorts(const CommandLine& command, MidiSystem& system, Console& console) {
     }
     ListDevices(console, "in ", system.InputCount(), &MidiSystem::InputName, system);
     ListDevices(console, "out", system.OutputCount(), &MidiSystem::OutputName, system);
+    ListUnavailable(console, system);
     return kExitOk;
 }
 

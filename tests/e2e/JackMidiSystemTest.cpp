@@ -226,13 +226,19 @@ TEST_F(JackMidi, PacedSendsTakeTheirWireTime) {
     EXPECT_LT(took, std::chrono::milliseconds(1000));
 }
 
+TEST_F(JackMidi, ARunningServerIsNotReportedUnavailable) {
+    EXPECT_EQ(system_->Unavailable(), std::vector<std::string>{});
+}
+
 TEST(HostMidiSystemAlone, NoServerNoSequencerNoNoise) {
     setenv("JACK_DEFAULT_SERVER", "varnock-nobody-here", 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
     SteadyClock clock;
     ::testing::internal::CaptureStderr();
     ::testing::internal::CaptureStdout();
+    const auto start = std::chrono::steady_clock::now();
     HostMidiSystem system(clock);
+    const auto took = std::chrono::steady_clock::now() - start;
     MidiInPort port;
     const int code = OpenInput(system, port, 0);
     const std::string out = ::testing::internal::GetCapturedStdout();
@@ -240,7 +246,13 @@ TEST(HostMidiSystemAlone, NoServerNoSequencerNoNoise) {
     unsetenv("JACK_DEFAULT_SERVER");
     EXPECT_EQ(err, "");
     EXPECT_EQ(out, "");
+    EXPECT_LT(took, std::chrono::milliseconds(500)) << "waited for a server";
+    const std::vector<std::string> reasons = system.Unavailable();
+    ASSERT_FALSE(reasons.empty());
+    EXPECT_EQ(reasons.back(), "no JACK server running");
     if (!std::filesystem::exists("/dev/snd/seq")) {
+        EXPECT_EQ(reasons, (std::vector<std::string>{"no ALSA sequencer (/dev/snd/seq missing)",
+                                                     "no JACK server running"}));
         EXPECT_EQ(system.InputCount(), 0);
         EXPECT_EQ(system.OutputCount(), 0);
         EXPECT_EQ(code, MidiError::kBadDeviceId);

@@ -20,7 +20,12 @@ usr/bin/varnock-vd10
 usr/lib/varnock/libporthub.so.1
 usr/lib/varnock/libporthub.so.1.0
 usr/share/applications/varnock.desktop
+usr/share/bash-completion/completions/varnock-lib
+usr/share/bash-completion/completions/varnock-vd10
 usr/share/icons/hicolor/128x128/apps/varnock.png
+usr/share/man/man1/varnock-lib.1
+usr/share/man/man1/varnock-vd10.1
+usr/share/man/man1/varnock.1
 usr/share/varnock/QUILLAN.HLP"
 actual=$(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
 if [ "$actual" != "$expected" ]; then

@@ -31,6 +31,7 @@ class FakeMidiSystem : public MidiSystem {
 
     std::vector<std::string> inputNames{"Fake In"};
     std::vector<std::string> outputNames{"Fake Out"};
+    std::vector<std::string> unavailable;
 
     // The instrument's ear: sees each long message the driver accepted.
     std::function<void(const Bytes&)> onLongSent;
@@ -51,6 +52,7 @@ class FakeMidiSystem : public MidiSystem {
     bool InputOpen() const { return input_ != nullptr; }
     bool OutputOpen() const { return outputOpen_; }
 
+    std::vector<std::string> Unavailable() override { return unavailable; }
     int InputCount() override;
     int OutputCount() override;
     int InputName(int device, std::string& name) override;

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 #include "core/midi/MidiLink.h"
 #include "gui/app/HelpFilePath.h"
 #include "gui/app/MidiSettings.h"
@@ -92,6 +94,13 @@ class SettingsTest : public QObject {
         QTest::newRow("no device chosen")
             << QByteArray("[MIDI]\nSysExChannel=16\nMidiIn=-1\nMidiOut=-1\n") << 16 << 0 << 0
             << 0xFFFF << 0xFFFF;
+        // An index no device can have must not wrap round to one that exists.
+        QTest::newRow("device index beyond 16 bits")
+            << QByteArray("[MIDI]\nSysExChannel=16\nMidiIn=65536\nMidiOut=65537\n") << 16 << 0 << 0
+            << 0xFFFF << 0xFFFF;
+        QTest::newRow("device index below none")
+            << QByteArray("[MIDI]\nSysExChannel=16\nMidiIn=-2\nMidiOut=-65535\n") << 16 << 0 << 0
+            << 0xFFFF << 0xFFFF;
         QTest::newRow("garbage") << QByteArray("[MIDI]\nSysExChannel=20\nPart3=abc\nMidiIn=z\n")
                                  << 20 << 0 << 0 << 0 << 0;
     }
@@ -106,6 +115,47 @@ class SettingsTest : public QObject {
         QTEST(int(link.partChannels[7]), "part8");
         QTEST(int(link.inDevice), "inDevice");
         QTEST(int(link.outDevice), "outDevice");
+    }
+
+    // Where the settings cannot be kept, the user hears it once, with the file's path.
+    void UnsavedSettingsAreToldOnce_data() {
+        QTest::addColumn<QString>("blocker");
+        QTest::newRow("QUILLAN.INI is a folder") << "QUILLAN.INI";
+        QTest::newRow("the config folder is a file") << "";
+        QTest::newRow("the config folder is read-only") << "read-only";
+    }
+    void UnsavedSettingsAreToldOnce() {
+        QFETCH(QString, blocker);
+        const QString folder = QFileInfo(IniPath()).absolutePath();
+        QString path = IniPath();
+        if (blocker == "QUILLAN.INI") {
+            QVERIFY(QDir(folder).mkpath(blocker));
+        } else if (blocker.isEmpty()) {
+            QFile file(folder + "/config");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            path = folder + "/config/QUILLAN.INI";
+        } else {
+            if (::geteuid() == 0) {
+                QSKIP("root writes into read-only folders");
+            }
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        prompter_.Answer(PromptButton::Ok);
+        MidiSettings settings(path, &prompter_);
+        settings.WriteDefaults(NewLink());
+        settings.WriteValue(MidiSettings::kMidiIn, 1);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(prompter_.Prompts().size(), std::size_t{1});
+        QVERIFY(QString::fromStdString(prompter_.Prompts()[0].text).contains(path));
+        prompter_.ClearPrompts();
+        QCOMPARE(prompter_.Pending(), std::size_t{0});
+    }
+
+    void SavedSettingsSayNothing() {
+        MidiSettings settings(IniPath(), &prompter_);
+        settings.WriteDefaults(NewLink());
+        QVERIFY(prompter_.Prompts().empty());
+        QCOMPARE(settings.ReadText(MidiSettings::kSysExChannel), QString("16"));
     }
 
     void PartKeysAreMadeFromTheTemplate() {

@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -104,6 +105,30 @@ class SetupDialogTest : public QObject {
         QCOMPARE(List(dialog, 1003)->currentText(), QString("3"));
         QCOMPARE(List(dialog, 1008)->currentText(), QString("8"));
         QVERIFY(dialog.findChild<QPushButton*>("1")->isDefault());
+    }
+
+    // Below the lists and buttons, the MIDI systems that were tried and could not be used.
+    void UnusableMidiSystemsAreNamedUnderTheLists() {
+        MidiSettings settings(IniPath());
+        hardware_.unavailable = {"no ALSA sequencer (/dev/snd/seq missing)",
+                                 "no JACK server running"};
+        SetupDialog dialog(nullptr, state_, *link_, settings);
+        hardware_.unavailable.clear();
+        auto* reason = dialog.findChild<QLabel*>(QStringLiteral("unavailable"));
+        QVERIFY(reason != nullptr);
+        QCOMPARE(reason->text(), QString("Not used: no ALSA sequencer (/dev/snd/seq missing), "
+                                         "no JACK server running"));
+        dialog.show();
+        QVERIFY(reason->isVisible());
+        QVERIFY(reason->geometry().top() >
+                dialog.findChild<QPushButton*>("1")->geometry().bottom());
+        QVERIFY(reason->geometry().bottom() < dialog.height());
+        QVERIFY(reason->height() >= reason->heightForWidth(reason->width())); // none of it cut
+
+        SetupDialog usable(nullptr, state_, *link_, settings);
+        usable.show();
+        auto* none = usable.findChild<QLabel*>(QStringLiteral("unavailable"));
+        QVERIFY(none == nullptr || !none->isVisible());
     }
 
     void HelpContextComesBackWhenTheDialogGoes() {

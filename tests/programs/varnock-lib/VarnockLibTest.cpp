@@ -289,6 +289,24 @@ TEST_F(CommandTest, PortsListsTheDevices) {
     EXPECT_EQ(out_.str(), "in  0: In A\nin  1: In B\nout 0: Fake Out\n");
 }
 
+// An empty list is never just silence: it says which MIDI systems could not be used.
+TEST_F(CommandTest, PortsSaysWhyAListIsEmpty) {
+    midi_.inputNames = {};
+    midi_.outputNames = {};
+    midi_.unavailable = {"no ALSA sequencer (/dev/snd/seq missing)", "no JACK server running"};
+    cli::Console console{out_, err_};
+    EXPECT_EQ(cli::RunPorts(cli::CommandLine{}, midi_, console), 0);
+    EXPECT_EQ(out_.str(), "in : none\nout: none\n"
+                          "not used: no ALSA sequencer (/dev/snd/seq missing), no JACK server "
+                          "running\n");
+
+    out_.str("");
+    midi_.outputNames = {"Fake Out"};
+    midi_.unavailable = {"no JACK server running"};
+    EXPECT_EQ(cli::RunPorts(cli::CommandLine{}, midi_, console), 0);
+    EXPECT_EQ(out_.str(), "in : none\nout 0: Fake Out\nnot used: no JACK server running\n");
+}
+
 TEST_F(CommandTest, SendLoadsTheLibraryWithProgress) {
     Bytes system(50, 0);
     system[0] = 99;
