@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "core/history/BackupFolder.h"
 #include "core/midi/MidiLink.h"
 #include "core/synth/MemoryMap.h"
 
@@ -77,6 +78,16 @@ void MidiSettings::WriteText(const QString& key, const QString& text) {
     QDir().mkpath(QFileInfo(settings_.fileName()).absolutePath());
     settings_.setValue(SectionKey(key), text);
     settings_.sync();
+}
+
+QString MidiSettings::BackupFolderPath() const {
+    return QFileInfo(FilePath()).absoluteDir().absoluteFilePath(QStringLiteral("backups"));
+}
+
+std::uint64_t MidiSettings::BackupCapBytes() const {
+    constexpr int kDefaultCapMb = static_cast<int>(kDefaultBackupCap / kMegabyte);
+    const int megabytes = ReadInt(kBackupCapMb, kDefaultCapMb);
+    return static_cast<std::uint64_t>(megabytes > 0 ? megabytes : kDefaultCapMb) * kMegabyte;
 }
 
 QString MidiSettings::ReadText(const QString& key) const {

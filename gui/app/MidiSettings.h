@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 namespace varnock {
 
 struct MidiLink;
@@ -21,6 +23,8 @@ class MidiSettings {
     // interface is plugged in, names do not.
     static constexpr const char* kMidiInName = "MidiInName";
     static constexpr const char* kMidiOutName = "MidiOutName";
+    // The most the backups folder may hold, in megabytes.
+    static constexpr const char* kBackupCapMb = "BackupCapMB";
 
     explicit MidiSettings(const QString& filePath);
 
@@ -31,6 +35,9 @@ class MidiSettings {
     static QString PartKey(int part);
 
     QString FilePath() const { return settings_.fileName(); }
+    // The backups folder beside the file.
+    QString BackupFolderPath() const;
+    std::uint64_t BackupCapBytes() const;
 
     // A SysExChannel of 0, or none, means the program has not been set up.
     bool IsSetUp() const;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/history/BackupFolder.h"
 #include "core/history/History.h"
 #include "core/library/SaveChoices.h"
 #include "core/midi/Clock.h"
@@ -33,6 +34,8 @@ struct Session {
           link(ports, monitor, clock, prompter ? *prompter : boxes, &cursor),
           settings(settingsPath) {
         monitor.SetRecording(false);
+        state.history = &history;
+        state.backups = &backups;
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -48,6 +51,7 @@ struct Session {
     MonitorMidiSystem monitor;
     MidiLink link;
     MidiSettings settings;
+    BackupFolder backups{settings.BackupFolderPath().toStdString(), settings.BackupCapBytes()};
     SaveChoices save;
 };
 

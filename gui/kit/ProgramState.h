@@ -7,6 +7,8 @@
 
 namespace varnock {
 
+class BackupFolder;
+class History;
 class HelpWindow;
 
 // The program-wide state of one run, owned by the application and handed by
@@ -21,6 +23,9 @@ struct ProgramState {
     // While off the computer-keyboard piano plays nothing.
     KeyboardSwitch keyboardEnabled;
     HelpWindow* help = nullptr;
+    // The session's; null in a dialog shown on its own.
+    History* history = nullptr;
+    BackupFolder* backups = nullptr;
 };
 
 } // namespace varnock
