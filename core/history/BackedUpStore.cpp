@@ -1,5 +1,6 @@
 #include "core/history/BackedUpStore.h"
 
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 
@@ -34,6 +35,31 @@ bool StoreAnyway(const MidiLink& link, const char* format, const std::string& sl
     return link.prompter.Show(prompt) == PromptButton::Yes;
 }
 
+void Tell(const MidiLink& link, const char* format, const std::string& slot) {
+    char text[512];
+    std::snprintf(text, sizeof text, format, slot.c_str());
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    link.prompter.Show({text, kProgramCaption, PromptIcon::Exclamation, PromptButtons::Ok,
+                        PromptButton::Ok, nullptr});
+}
+
+// Reads the slot back; what it holds is what redo writes again.
+int Verify(const MidiLink& link, SlotRecord& record) {
+    std::vector<std::uint8_t> held;
+    const std::string slot = SlotText(record.kind, record.slot);
+    if (RequestSlotRecord(link, record.kind, record.slot, held) != RequestStatus::Done) {
+        Tell(link, kStoreNotReadBackText, slot);
+        return kStoreNotVerified;
+    }
+    const bool same = held == record.after;
+    record.after = std::move(held);
+    if (!same) {
+        Tell(link, kStoreNotVerifiedText, slot);
+        return kStoreNotVerified;
+    }
+    return kStoreDone;
+}
+
 int Store(const MidiLink& link, SynthMemory& memory, const StoreTarget& target) {
     switch (target.kind) {
     case SlotKind::Patch:
@@ -48,8 +74,8 @@ int Store(const MidiLink& link, SynthMemory& memory, const StoreTarget& target) 
 
 } // namespace
 
-int StoreWithBackup(const MidiLink& link, SynthMemory& memory, History* history,
-                    BackupFolder* backups, const StoreTarget& target) {
+int StoreWithBackup(const MidiLink& link, SynthMemory& memory, const StoreGuards& guards,
+                    const StoreTarget& target) {
     if (!InRange(target)) {
         return kStoreBadArgument;
     }
@@ -61,6 +87,7 @@ int StoreWithBackup(const MidiLink& link, SynthMemory& memory, History* history,
     if (!kept && !StoreAnyway(link, kBackupReadFailedText, slot)) {
         return kStoreCancelled;
     }
+    BackupFolder* backups = guards.backups;
     if (kept && backups != nullptr &&
         backups->Write(record, RecordName(target.kind, record.before, memory), std::time(nullptr))
             .empty() &&
@@ -68,16 +95,19 @@ int StoreWithBackup(const MidiLink& link, SynthMemory& memory, History* history,
         return kStoreCancelled;
     }
     // Edits not yet committed are a step of their own, not part of the store.
-    if (history != nullptr) {
-        history->Commit(kPendingChangesLabel);
+    if (guards.history != nullptr) {
+        guards.history->Commit(kPendingChangesLabel);
     }
-    const int result = Store(link, memory, target);
-    if (history != nullptr) {
+    int result = Store(link, memory, target);
+    if (result == kStoreDone && guards.verify) {
+        result = Verify(link, record);
+    }
+    if (guards.history != nullptr) {
         std::vector<SlotRecord> records;
         if (kept) {
             records.push_back(std::move(record));
         }
-        history->Commit("Store " + slot, {}, std::move(records));
+        guards.history->Commit("Store " + slot, {}, std::move(records));
     }
     return result;
 }

@@ -90,6 +90,10 @@ std::uint64_t MidiSettings::BackupCapBytes() const {
     return static_cast<std::uint64_t>(megabytes > 0 ? megabytes : kDefaultCapMb) * kMegabyte;
 }
 
+bool MidiSettings::VerifyWrites() const {
+    return ReadInt(kVerifyWrites, 1) != 0;
+}
+
 QString MidiSettings::ReadText(const QString& key) const {
     settings_.sync();
     return settings_.value(SectionKey(key)).toString();

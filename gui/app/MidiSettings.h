@@ -25,6 +25,8 @@ class MidiSettings {
     static constexpr const char* kMidiOutName = "MidiOutName";
     // The most the backups folder may hold, in megabytes.
     static constexpr const char* kBackupCapMb = "BackupCapMB";
+    // 0 leaves stores unverified.
+    static constexpr const char* kVerifyWrites = "VerifyWrites";
 
     explicit MidiSettings(const QString& filePath);
 
@@ -38,6 +40,7 @@ class MidiSettings {
     // The backups folder beside the file.
     QString BackupFolderPath() const;
     std::uint64_t BackupCapBytes() const;
+    bool VerifyWrites() const;
 
     // A SysExChannel of 0, or none, means the program has not been set up.
     bool IsSetUp() const;

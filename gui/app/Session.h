@@ -34,8 +34,7 @@ struct Session {
           link(ports, monitor, clock, prompter ? *prompter : boxes, &cursor),
           settings(settingsPath) {
         monitor.SetRecording(false);
-        state.history = &history;
-        state.backups = &backups;
+        state.storeGuards = {&history, &backups, settings.VerifyWrites()};
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

@@ -28,8 +28,7 @@ void SavePatchDialog::Fill() {
 void SavePatchDialog::Store() {
     const int slot = SelectedSlot(SlotList());
     if (slot >= 0) {
-        StoreWithBackup(Link(), Memory(), State().history, State().backups,
-                        {SlotKind::Patch, 0, slot});
+        StoreWithBackup(Link(), Memory(), State().storeGuards, {SlotKind::Patch, 0, slot});
     }
 }
 

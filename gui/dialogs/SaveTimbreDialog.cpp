@@ -70,8 +70,7 @@ void SaveTimbreDialog::Store() {
     const int slot = SelectedSlot(SlotList());
     const int ticked = CheckedPart();
     if (slot >= 0 && ticked >= 0) {
-        StoreWithBackup(Link(), Memory(), State().history, State().backups,
-                        {SlotKind::Timbre, ticked, slot});
+        StoreWithBackup(Link(), Memory(), State().storeGuards, {SlotKind::Timbre, ticked, slot});
     }
 }
 

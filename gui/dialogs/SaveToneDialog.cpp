@@ -62,8 +62,7 @@ void SaveToneDialog::ShowReferences() {
 void SaveToneDialog::Store() {
     const int slot = SelectedSlot(slotList_);
     if (slot >= 0) {
-        StoreWithBackup(link_, memory_, State().history, State().backups,
-                        {SlotKind::Tone, n_, slot});
+        StoreWithBackup(link_, memory_, State().storeGuards, {SlotKind::Tone, n_, slot});
     }
 }
 

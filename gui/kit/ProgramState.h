@@ -3,12 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "core/history/BackedUpStore.h"
 #include "core/keyboard/KeyboardSwitch.h"
 
 namespace varnock {
 
-class BackupFolder;
-class History;
 class HelpWindow;
 
 // The program-wide state of one run, owned by the application and handed by
@@ -23,9 +22,8 @@ struct ProgramState {
     // While off the computer-keyboard piano plays nothing.
     KeyboardSwitch keyboardEnabled;
     HelpWindow* help = nullptr;
-    // The session's; null in a dialog shown on its own.
-    History* history = nullptr;
-    BackupFolder* backups = nullptr;
+    // The session's history and backups; none in a dialog shown on its own.
+    StoreGuards storeGuards;
 };
 
 } // namespace varnock

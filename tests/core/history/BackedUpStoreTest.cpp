@@ -84,7 +84,7 @@ TEST_F(BackedUpStoreTest, UndoingAStoreWritesTheOldRecordBackAndRedoTheNewOne) {
         const SynthMemory imageBefore = memory_;
         BackupFolder backups(folder_.string(), kDefaultBackupCap);
 
-        ASSERT_EQ(StoreWithBackup(*link_, memory_, &history_, &backups, target), kStoreDone);
+        ASSERT_EQ(StoreWithBackup(*link_, memory_, {&history_, &backups}, target), kStoreDone);
         const Bytes stored = Slot(target.kind, target.slot);
         ASSERT_NE(stored, old);
         ASSERT_EQ(history_.Steps().back().label, "Store " + SlotText(target.kind, target.slot));
@@ -102,7 +102,7 @@ TEST_F(BackedUpStoreTest, TheBackupFileHoldsTheOldRecordAtTheSlotsAddress) {
     ChangeSource(target);
     const Bytes old = Slot(SlotKind::Tone, 4);
     BackupFolder backups(folder_.string(), kDefaultBackupCap);
-    ASSERT_EQ(StoreWithBackup(*link_, memory_, &history_, &backups, target), kStoreDone);
+    ASSERT_EQ(StoreWithBackup(*link_, memory_, {&history_, &backups}, target), kStoreDone);
 
     const auto files = Files();
     ASSERT_EQ(files.size(), 1u);
@@ -127,14 +127,15 @@ TEST_F(BackedUpStoreTest, AnUnansweredBackupRequestAsksBeforeStoring) {
     CloseInput(*midi_, ports_.in); // the instrument's answers reach nobody
 
     prompter_.Answer(PromptButton::No);
-    EXPECT_EQ(StoreWithBackup(*link_, memory_, &history_, nullptr, target), kStoreCancelled);
+    EXPECT_EQ(StoreWithBackup(*link_, memory_, {&history_, nullptr}, target), kStoreCancelled);
     EXPECT_EQ(Slot(SlotKind::Tone, 7), old);
     EXPECT_EQ(history_.Steps().size(), steps);
 
-    prompter_.Answer(PromptButton::Yes);
-    EXPECT_EQ(StoreWithBackup(*link_, memory_, &history_, nullptr, target), kStoreDone);
+    // Stored anyway, the slot cannot be read back either.
+    prompter_.Answer({PromptButton::Yes, PromptButton::Ok});
+    EXPECT_EQ(StoreWithBackup(*link_, memory_, {&history_, nullptr}, target), kStoreNotVerified);
     EXPECT_NE(Slot(SlotKind::Tone, 7), old);
-    ASSERT_EQ(prompter_.Prompts().size(), 2u);
+    ASSERT_EQ(prompter_.Prompts().size(), 3u);
     EXPECT_NE(prompter_.Prompts()[0].text.find("tone i08"), std::string::npos);
     EXPECT_EQ(history_.Undo(*link_), HistoryStatus::CannotUndo);
 }
@@ -146,9 +147,32 @@ TEST_F(BackedUpStoreTest, AnUnwritableFolderAsksBeforeStoring) {
     ChangeSource(target);
     const Bytes old = Slot(SlotKind::Tone, 7);
     prompter_.Answer(PromptButton::No);
-    EXPECT_EQ(StoreWithBackup(*link_, memory_, &history_, &backups, target), kStoreCancelled);
+    EXPECT_EQ(StoreWithBackup(*link_, memory_, {&history_, &backups}, target), kStoreCancelled);
     EXPECT_EQ(Slot(SlotKind::Tone, 7), old);
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
+}
+
+TEST_F(BackedUpStoreTest, VerificationFindsAnInstrumentThatIgnoresMemoryWrites) {
+    const StoreTarget target{SlotKind::Patch, 0, 20};
+    ChangeSource(target);
+    const Bytes old = Slot(SlotKind::Patch, 20);
+    midi_->Device().With([](VirtualD10& d) { d.SetMemoryProtect(true); });
+
+    prompter_.Answer(PromptButton::Ok);
+    EXPECT_EQ(StoreWithBackup(*link_, memory_, {&history_, nullptr}, target), kStoreNotVerified);
+    EXPECT_EQ(Slot(SlotKind::Patch, 20), old);
+    ASSERT_EQ(prompter_.Prompts().size(), 1u);
+    const std::string& text = prompter_.Prompts()[0].text;
+    EXPECT_EQ(text.find("Patch A35"), 0u) << text;
+    EXPECT_NE(text.find("memory protect"), std::string::npos) << text;
+
+    // Unverified, nothing is said.
+    EXPECT_EQ(StoreWithBackup(*link_, memory_, {&history_, nullptr, false}, target), kStoreDone);
+    EXPECT_EQ(prompter_.Prompts().size(), 1u);
+
+    midi_->Device().With([](VirtualD10& d) { d.SetMemoryProtect(false); });
+    EXPECT_EQ(StoreWithBackup(*link_, memory_, {&history_, nullptr}, target), kStoreDone);
+    EXPECT_EQ(prompter_.Prompts().size(), 1u);
 }
 
 TEST(BackupFolderTest, PruningRemovesTheOldestFilesBeyondTheCap) {
