@@ -1,10 +1,15 @@
 #include "core/history/ReadBack.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/library/LibraryList.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/Prompter.h"
 #include "core/midi/RequestData.h"
+#include "core/synth/MemoryMap.h"
 
 namespace varnock {
 namespace {
@@ -28,11 +33,32 @@ bool Matches(const MidiLink& link, const LibraryEntry& entry) {
 std::vector<SynthAddress> UnmatchedEntries(const MidiLink& link, const LibraryList& library) {
     std::vector<SynthAddress> unmatched;
     for (const LibraryEntry& entry : library) {
-        if (!Matches(link, entry)) {
+        if (LinearAddress(entry.address) >= LinearAddress(kTimbreMemoryStart) &&
+            !Matches(link, entry)) {
             unmatched.push_back(entry.address);
         }
     }
     return unmatched;
+}
+
+int VerifyLoad(const MidiLink& link, const LibraryList& library, void* owner) {
+    const std::vector<SynthAddress> unmatched = UnmatchedEntries(link, library);
+    if (unmatched.empty()) {
+        return kLoadVerified;
+    }
+    std::string addresses;
+    for (const SynthAddress address : unmatched) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%s%06X", addresses.empty() ? "" : ", ",
+                      static_cast<unsigned>(address));
+        addresses += hex;
+    }
+    std::string text(std::string(kLoadNotVerifiedText).size() + addresses.size(), '\0');
+    text.resize(static_cast<std::size_t>(
+        std::snprintf(text.data(), text.size(), kLoadNotVerifiedText, addresses.c_str())));
+    link.prompter.Show({text, kProgramCaption, PromptIcon::Exclamation, PromptButtons::Ok,
+                        PromptButton::Ok, owner});
+    return kLoadNotVerified;
 }
 
 } // namespace varnock

@@ -8,6 +8,7 @@
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
+#include "core/synth/SynthMemory.h"
 #include "tests/support/ScriptedPrompter.h"
 
 namespace varnock::testsupport {
