@@ -1,5 +1,6 @@
 #include "core/history/History.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/history/ImageMap.h"
@@ -44,6 +45,23 @@ void DiffSegment(HistoryStep& step, const ImageSegment& segment, std::uint16_t i
         }
         AddRun(step, segment, index, first, i - first, before, after);
     }
+}
+
+bool Covers(const SlotRecord& record, const ImageRun& run) {
+    const std::uint32_t first = LinearAddress(SlotAddress(record.kind, record.slot));
+    const std::uint32_t address = LinearAddress(run.address);
+    return address >= first &&
+           address + run.length <= first + static_cast<std::uint32_t>(record.before.size());
+}
+
+// Whether every slot the step changed has its whole record kept.
+bool SlotsKept(const HistoryStep& step) {
+    const std::span<const ImageSegment> segments = ImageSegments();
+    return std::all_of(step.runs.begin(), step.runs.end(), [&](const ImageRun& run) {
+        return !IsSlotMirror(segments[run.segment].area) ||
+               std::any_of(step.slotRecords.begin(), step.slotRecords.end(),
+                           [&](const SlotRecord& record) { return Covers(record, run); });
+    });
 }
 
 const std::uint8_t* RunBytes(const HistoryStep& step, const ImageRun& run, bool toOld) {
@@ -95,12 +113,17 @@ bool History::Mergeable(std::string_view mergeKey) const {
            !TickReached(clock_.Milliseconds(), last.tick + kMergeWindowMs);
 }
 
-bool History::Commit(std::string_view label, std::string_view mergeKey) {
+bool History::Commit(std::string_view label, std::string_view mergeKey,
+                     std::vector<SlotRecord> records) {
     HistoryStep step = Diff(committed_, label, mergeKey);
-    if (step.runs.empty()) {
+    if (step.runs.empty() && records.empty()) {
         return false;
     }
-    if (Mergeable(mergeKey)) {
+    step.slotRecords = std::move(records);
+    if (!step.slotRecords.empty() && SlotsKept(step)) {
+        step.cannotUndo.clear();
+    }
+    if (step.slotRecords.empty() && Mergeable(mergeKey)) {
         // The last step's start against the image now, so a value moved and
         // moved back leaves no step.
         SynthMemory start = committed_;
@@ -188,9 +211,18 @@ void History::Write(std::uint8_t* image, const HistoryStep& step, bool toOld) {
 void History::Apply(const HistoryStep& step, bool toOld, const MidiLink& link) {
     Write(Bytes(memory_), step, toOld);
     Write(Bytes(committed_), step, toOld);
-    // A run lies in one segment, so it fits one data set.
+    // A run lies in one segment, so it fits one data set. A slot's mirror
+    // goes out as part of its whole record.
+    const std::span<const ImageSegment> segments = ImageSegments();
     for (const ImageRun& run : step.runs) {
-        SendData(link, run.address, RunBytes(step, run, toOld), run.length);
+        if (!IsSlotMirror(segments[run.segment].area)) {
+            SendData(link, run.address, RunBytes(step, run, toOld), run.length);
+        }
+    }
+    for (const SlotRecord& record : step.slotRecords) {
+        const std::vector<std::uint8_t>& bytes = toOld ? record.before : record.after;
+        SendData(link, SlotAddress(record.kind, record.slot), bytes.data(),
+                 static_cast<int>(bytes.size()));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/history/SlotRecord.h"
 #include "core/synth/SynthMemory.h"
 
 namespace varnock {
@@ -31,6 +32,9 @@ struct HistoryStep {
     std::uint32_t tick = 0; // when it was last extended
     std::vector<ImageRun> runs;
     std::vector<std::uint8_t> bytes;
+    // Whole records of the memory slots it overwrote, which undo and redo
+    // send instead of the image's partial mirror of them.
+    std::vector<SlotRecord> slotRecords;
     // Empty when the step can be undone and redone.
     std::string cannotUndo;
 };
@@ -56,8 +60,11 @@ class History {
     // Records what changed since the last commit as one step. A non-empty
     // mergeKey equal to the last step's, within kMergeWindowMs of it, extends
     // that step. An empty label names the step after what it changed.
-    // False when nothing changed.
-    bool Commit(std::string_view label, std::string_view mergeKey = {});
+    // records holds those of memory slots the step overwrote; without
+    // them a step that changed a slot cannot be undone. False when nothing
+    // changed.
+    bool Commit(std::string_view label, std::string_view mergeKey = {},
+                std::vector<SlotRecord> records = {});
 
     HistoryStatus Undo(const MidiLink& link);
     HistoryStatus Redo(const MidiLink& link);

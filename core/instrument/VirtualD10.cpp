@@ -14,10 +14,16 @@ namespace {
 constexpr std::size_t kProgramChangeLength = 2;
 constexpr SynthAddress kWriteRequestAreaEnd = 0x400400;
 
+bool IsMemorySlotArea(InstrumentArea area) {
+    return area == InstrumentArea::TimbreMemory || area == InstrumentArea::PatchMemory ||
+           area == InstrumentArea::ToneMemory;
+}
+
 } // namespace
 
 VirtualD10::VirtualD10(const VirtualD10Options& options)
-    : deviceId_(options.deviceId), mode_(options.mode), memory_(options.patchAreaPresent) {
+    : deviceId_(options.deviceId), mode_(options.mode), memoryProtect_(options.memoryProtect),
+      memory_(options.patchAreaPresent) {
     FillFactoryContents(memory_);
     LoadPartTones();
     if (mode_ == SynthMode::Performance) {
@@ -74,12 +80,15 @@ void VirtualD10::AnswerRequest(SynthAddress address, int size,
 
 void VirtualD10::DataSet(SynthAddress address, std::span<const std::uint8_t> data) {
     if (address >= kWriteRequestTone && address < kWriteRequestAreaEnd) {
-        WriteRequest(address, data);
+        if (!memoryProtect_) {
+            WriteRequest(address, data);
+        }
         return;
     }
     const auto location = memory_.Locate(address);
     if (!location ||
-        (location->area == InstrumentArea::TimbreTemp && mode_ == SynthMode::Performance)) {
+        (location->area == InstrumentArea::TimbreTemp && mode_ == SynthMode::Performance) ||
+        (memoryProtect_ && IsMemorySlotArea(location->area))) {
         return;
     }
     const int count = memory_.Write(address, data);

@@ -14,6 +14,8 @@ struct VirtualD10Options {
     std::uint8_t deviceId = kDefaultDeviceId;
     SynthMode mode = SynthMode::MultiTimbral;
     bool patchAreaPresent = true;
+    // The front panel's memory protect: the memory slots ignore every write.
+    bool memoryProtect = false;
 };
 
 // A model of the D-10 as the program meets it on the cable. It takes whole
@@ -28,7 +30,8 @@ struct VirtualD10Options {
 //   what the program's mode test detects;
 // - program changes load a patch (Performance, part 1's channel) or a timbre
 //   (Multi-Timbral, each part on that channel), with their tones;
-// - write requests store a temporary area into a memory slot.
+// - write requests store a temporary area into a memory slot;
+// - with memory protect on, memory slots ignore data sets and write requests.
 // Exclusive messages for another device identifier or model, with a wrong
 // checksum or a broken frame are ignored, as hardware does. Not thread-safe.
 class VirtualD10 {
@@ -47,6 +50,7 @@ class VirtualD10 {
     // the tone temporary areas.
     void SetMode(SynthMode mode);
     std::uint8_t DeviceId() const { return deviceId_; }
+    void SetMemoryProtect(bool on) { memoryProtect_ = on; }
     bool PatchAreaPresent() const { return memory_.Has(InstrumentArea::PatchTemp); }
 
     // Memory as it stands, for the state file and the front panel. Raw writes
@@ -68,6 +72,7 @@ class VirtualD10 {
 
     std::uint8_t deviceId_;
     SynthMode mode_;
+    bool memoryProtect_;
     InstrumentMemory memory_;
 };
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "core/history/BackupFolder.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
 #include "core/synth/MemoryMap.h"
@@ -97,6 +98,20 @@ void MidiSettings::TellUnsaved() {
                                  .toStdString(),
                      .caption = kProgramCaption,
                      .icon = PromptIcon::Exclamation});
+}
+
+QString MidiSettings::BackupFolderPath() const {
+    return QFileInfo(FilePath()).absoluteDir().absoluteFilePath(QStringLiteral("backups"));
+}
+
+std::uint64_t MidiSettings::BackupCapBytes() const {
+    constexpr int kDefaultCapMb = static_cast<int>(kDefaultBackupCap / kMegabyte);
+    const int megabytes = ReadInt(kBackupCapMb, kDefaultCapMb);
+    return static_cast<std::uint64_t>(megabytes > 0 ? megabytes : kDefaultCapMb) * kMegabyte;
+}
+
+bool MidiSettings::VerifyWrites() const {
+    return ReadInt(kVerifyWrites, 1) != 0;
 }
 
 QString MidiSettings::ReadText(const QString& key) const {

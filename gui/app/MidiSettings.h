@@ -24,6 +24,10 @@ class MidiSettings {
     // interface is plugged in, names do not.
     static constexpr const char* kMidiInName = "MidiInName";
     static constexpr const char* kMidiOutName = "MidiOutName";
+    // The most the backups folder may hold, in megabytes.
+    static constexpr const char* kBackupCapMb = "BackupCapMB";
+    // 0 leaves stores unverified.
+    static constexpr const char* kVerifyWrites = "VerifyWrites";
 
     // prompter, when given, hears once that the settings cannot be saved.
     explicit MidiSettings(const QString& filePath, Prompter* prompter = nullptr);
@@ -35,6 +39,10 @@ class MidiSettings {
     static QString PartKey(int part);
 
     QString FilePath() const { return settings_.fileName(); }
+    // The backups folder beside the file.
+    QString BackupFolderPath() const;
+    std::uint64_t BackupCapBytes() const;
+    bool VerifyWrites() const;
 
     // A SysExChannel of 0, or none, means the program has not been set up.
     bool IsSetUp() const;

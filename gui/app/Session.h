@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/history/BackupFolder.h"
 #include "core/history/History.h"
 #include "core/library/SaveChoices.h"
 #include "core/midi/Clock.h"
@@ -33,6 +34,7 @@ struct Session {
           link(ports, monitor, clock, prompter ? *prompter : boxes, &cursor),
           settings(settingsPath, &link.prompter) {
         monitor.SetRecording(false);
+        state.storeGuards = {&history, &backups, settings.VerifyWrites()};
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -48,6 +50,7 @@ struct Session {
     MonitorMidiSystem monitor;
     MidiLink link;
     MidiSettings settings;
+    BackupFolder backups{settings.BackupFolderPath().toStdString(), settings.BackupCapBytes()};
     SaveChoices save;
 };
 

@@ -2,9 +2,10 @@
 
 #include <QListWidget>
 
+#include "core/history/BackedUpStore.h"
 #include "core/select/StoreLists.h"
-#include "core/select/StoreToSynth.h"
 #include "gui/kit/DialogUnits.h"
+#include "gui/kit/ProgramState.h"
 
 namespace varnock {
 
@@ -27,7 +28,7 @@ void SavePatchDialog::Fill() {
 void SavePatchDialog::Store() {
     const int slot = SelectedSlot(SlotList());
     if (slot >= 0) {
-        StorePatch(Link(), Memory(), slot);
+        StoreWithBackup(Link(), Memory(), State().storeGuards, {SlotKind::Patch, 0, slot});
     }
 }
 

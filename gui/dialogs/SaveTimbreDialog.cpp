@@ -4,9 +4,10 @@
 #include <QListWidget>
 #include <QRadioButton>
 
+#include "core/history/BackedUpStore.h"
 #include "core/select/StoreLists.h"
-#include "core/select/StoreToSynth.h"
 #include "gui/kit/DialogUnits.h"
+#include "gui/kit/ProgramState.h"
 
 namespace varnock {
 
@@ -69,7 +70,7 @@ void SaveTimbreDialog::Store() {
     const int slot = SelectedSlot(SlotList());
     const int ticked = CheckedPart();
     if (slot >= 0 && ticked >= 0) {
-        StoreTimbre(Link(), Memory(), ticked, slot);
+        StoreWithBackup(Link(), Memory(), State().storeGuards, {SlotKind::Timbre, ticked, slot});
     }
 }
 

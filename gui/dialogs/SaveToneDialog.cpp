@@ -4,11 +4,12 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "core/history/BackedUpStore.h"
 #include "core/midi/MidiLink.h"
 #include "core/select/StoreLists.h"
-#include "core/select/StoreToSynth.h"
 #include "gui/dialogs/StoreDialog.h"
 #include "gui/kit/DialogUnits.h"
+#include "gui/kit/ProgramState.h"
 
 namespace varnock {
 
@@ -61,7 +62,7 @@ void SaveToneDialog::ShowReferences() {
 void SaveToneDialog::Store() {
     const int slot = SelectedSlot(slotList_);
     if (slot >= 0) {
-        StoreTone(link_, memory_, n_, slot);
+        StoreWithBackup(link_, memory_, State().storeGuards, {SlotKind::Tone, n_, slot});
     }
 }
 

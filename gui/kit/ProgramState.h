@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/history/BackedUpStore.h"
 #include "core/keyboard/KeyboardSwitch.h"
 
 namespace varnock {
@@ -21,6 +22,8 @@ struct ProgramState {
     // While off the computer-keyboard piano plays nothing.
     KeyboardSwitch keyboardEnabled;
     HelpWindow* help = nullptr;
+    // The session's history and backups; none in a dialog shown on its own.
+    StoreGuards storeGuards;
 };
 
 } // namespace varnock

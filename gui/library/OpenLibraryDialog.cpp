@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "core/history/ReadBack.h"
 #include "core/library/ReadLibraryFile.h"
 #include "core/midi/BusyCursor.h"
 #include "core/midi/MidiLink.h"
@@ -103,6 +104,9 @@ void OpenLibraryDialog::Confirm() {
     progress_->setMaximum(static_cast<int>(library_.size()));
     progress_->setVisible(!library_.empty());
     LoadLibrary(link_, library_, readState_.loadedKinds, &memory_, this, this);
+    if (State().storeGuards.verify) {
+        VerifyLoad(link_, library_, this);
+    }
     accept();
 }
 

@@ -45,7 +45,7 @@ constexpr std::string_view kProgramHelp =
     "Exit status: 0 done, 1 unknown file format, 2 read error, 3 other failure,\n"
     "64 wrong arguments.\n";
 
-const std::array<Subcommand, 11> kSubcommands{{
+const std::array<Subcommand, 13> kSubcommands{{
     {"list",
      "list FILE",
      "Prints what the Open Library dialog lists for FILE: a line per data set and,\n"
@@ -111,6 +111,21 @@ const std::array<Subcommand, 11> kSubcommands{{
      {"--in", "--out", "--areas", "--comment", "--device"},
      Needs::MidiAndClock,
      {"--allow-partial"}},
+    {"backup",
+     "backup OUT --in N --out N [--device ID]",
+     "Saves what the instrument keeps, the system area and every tone, timbre\n"
+     "and patch memory slot, into OUT (.syx or .mid by the name), then reads it\n"
+     "all again and compares: \"verified\" when the instrument still holds it.\n",
+     {"--in", "--out", "--device"},
+     Needs::MidiAndClock},
+    {"restore",
+     "restore FILE --in N --out N [--verify] [--device ID]",
+     "Sends every data set of the library FILE to the instrument, 25 ms apart.\n"
+     "With --verify it reads them back and names each that the instrument does\n"
+     "not hold, as when its memory protect is on.\n",
+     {"--in", "--out", "--device"},
+     Needs::MidiAndClock,
+     {"--verify"}},
     {"index",
      "index DIR... [--rebuild]",
      "Brings the collection up to date with every file under the folders DIR,\n"
@@ -158,6 +173,12 @@ int RunWithMidi(const Subcommand& sub, const CommandLine& command, const MidiEnv
     }
     if (sub.name == "send") {
         return RunSend(command, *system, *midi.clock, console);
+    }
+    if (sub.name == "backup") {
+        return RunBackup(command, *system, *midi.clock, console);
+    }
+    if (sub.name == "restore") {
+        return RunRestore(command, *system, *midi.clock, console);
     }
     return RunDump(command, *system, *midi.clock, console);
 }

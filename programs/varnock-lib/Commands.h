@@ -43,6 +43,8 @@ int RunDecode(const CommandLine& command, Console& console);
 int RunPorts(const CommandLine& command, MidiSystem& system, Console& console);
 int RunSend(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console);
 int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console);
+int RunBackup(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console);
+int RunRestore(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console);
 int RunMonitor(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console,
                const std::function<bool()>& stopRequested);
 

@@ -2,6 +2,7 @@
 #include <iomanip>
 #include <string>
 
+#include "core/history/ReadBack.h"
 #include "core/library/LibraryList.h"
 #include "core/library/LibraryLoad.h"
 #include "core/library/LibrarySave.h"
@@ -51,6 +52,8 @@ class CommandLink {
         return OpenMidiPorts(link) == 0;
     }
 
+    ConsolePrompter& Boxes() { return prompter_; }
+
   private:
     ConsolePrompter prompter_;
     MidiPorts ports_;
@@ -58,6 +61,13 @@ class CommandLink {
   public:
     MidiLink link; // made after the prompter and the ports it refers to
 };
+
+// What a backup saves: the memory slots and the system area, which the
+// temporary areas are made from.
+constexpr std::uint32_t kWholeInstrument = 1u << kSaveToneMemoryLow | 1u << kSaveToneMemoryHigh |
+                                           1u << kSaveTimbreMemoryA | 1u << kSaveTimbreMemoryB |
+                                           1u << kSaveSystem | 1u << kSavePatchMemoryA |
+                                           1u << kSavePatchMemoryB;
 
 // The device number of option name, kNoDevice when it is absent and not
 // required; an error text otherwise.
@@ -256,6 +266,115 @@ int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
         console.err << ", " << outcome.skipped << " left out (no answer)";
     }
     console.err << '\n';
+    return kExitOk;
+}
+
+namespace {
+
+// Reads library back; 0 when the instrument holds all of it, else the
+// number of data sets it does not, each named on err.
+std::size_t ReportUnmatched(const MidiLink& link, const LibraryList& library, Console& console,
+                            const char* command) {
+    const std::vector<SynthAddress> unmatched = UnmatchedEntries(link, library);
+    for (const SynthAddress address : unmatched) {
+        char line[96];
+        std::snprintf(line, sizeof line,
+                      "varnock-lib: %s: the instrument does not hold the data set at %06X\n",
+                      command, static_cast<unsigned>(address));
+        console.err << line;
+    }
+    if (!unmatched.empty()) {
+        console.err << "varnock-lib: " << command
+                    << ": a real instrument ignores memory writes while its memory protect is on\n";
+    }
+    return unmatched.size();
+}
+
+} // namespace
+
+int RunBackup(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console) {
+    if (command.positional.size() != 1) {
+        return Fail(console, "usage: varnock-lib backup OUT --in N --out N [--device ID]",
+                    kExitUsage);
+    }
+    const std::string& path = command.positional[0];
+    const auto type = FileTypeForPath(path);
+    int out = kNoDevice;
+    int in = kNoDevice;
+    std::uint8_t id = kDefaultDeviceId;
+    for (auto error :
+         {DeviceOption(command, "--in", system.InputCount(), true, in),
+          DeviceOption(command, "--out", system.OutputCount(), true, out),
+          DeviceIdOption(command, id),
+          type ? std::nullopt
+               : std::optional<std::string>(path + ": the name must end in .syx or .mid")}) {
+        if (error) {
+            return Fail(console, "backup: " + *error, kExitUsage);
+        }
+    }
+    if (IsReadOnlyFile(path)) {
+        return Fail(console, "backup: " + path + " is read-only; it is not replaced", kExitFailed);
+    }
+    CommandLink link(system, clock, console);
+    link.link.deviceId = id;
+    if (!link.Open(in, out)) {
+        return Fail(console, "backup: the MIDI devices did not open", kExitFailed);
+    }
+    ProgressBar progress(console.err, "saving");
+    const SaveOutcome outcome = SaveLibraryFile(link.link, path, *type, "", kWholeInstrument,
+                                                &progress, MissingBlocks::EndSave);
+    if (outcome.error != kSaveDone) {
+        return Fail(console, "backup: " + path + " not saved: " + SaveFailure(outcome),
+                    kExitFailed);
+    }
+    LibraryList library;
+    LibraryState state{0, &link.Boxes()};
+    if (ReadLibraryFile(library, state, nullptr, path) != FileStatus::Read ||
+        ReportUnmatched(link.link, library, console, "backup") != 0) {
+        return Fail(console, "backup: " + path + " is saved but not verified", kExitFailed);
+    }
+    console.err << "saved " << outcome.written << " blocks, verified\n";
+    return kExitOk;
+}
+
+int RunRestore(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console) {
+    if (command.positional.size() != 1) {
+        return Fail(console,
+                    "usage: varnock-lib restore FILE --in N --out N [--verify] [--device ID]",
+                    kExitUsage);
+    }
+    int out = kNoDevice;
+    int in = kNoDevice;
+    std::uint8_t id = kDefaultDeviceId;
+    for (auto error : {DeviceOption(command, "--in", system.InputCount(), true, in),
+                       DeviceOption(command, "--out", system.OutputCount(), true, out),
+                       DeviceIdOption(command, id)}) {
+        if (error) {
+            return Fail(console, "restore: " + *error, kExitUsage);
+        }
+    }
+    const std::string& path = command.positional[0];
+    LibraryList library;
+    ConsolePrompter prompter(console.err);
+    LibraryState state{0, &prompter};
+    const FileStatus status = ReadLibraryFile(library, state, nullptr, path);
+    if (status != FileStatus::Read) {
+        return Fail(console, path + ": " + FileStatusText(status),
+                    status == FileStatus::NotThisFormat ? kExitUnknownFormat : kExitReadError);
+    }
+    CommandLink link(system, clock, console);
+    link.link.deviceId = id;
+    if (!link.Open(in, out)) {
+        return Fail(console, "restore: the MIDI devices did not open", kExitFailed);
+    }
+    ProgressBar progress(console.err, "sending");
+    LoadLibrary(link.link, library, state.loadedKinds, nullptr, nullptr, &progress);
+    const bool verify = command.Flag("--verify");
+    if (verify && ReportUnmatched(link.link, library, console, "restore") != 0) {
+        return Fail(console, "restore: " + path + " is sent but not verified", kExitFailed);
+    }
+    console.err << "sent " << library.size() << " data sets" << (verify ? ", verified" : "")
+                << '\n';
     return kExitOk;
 }
 

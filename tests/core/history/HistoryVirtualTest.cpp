@@ -1,38 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 
 #include "core/history/History.h"
 #include "core/history/ImageMap.h"
-#include "core/instrument/VirtualMidiSystem.h"
-#include "core/midi/Clock.h"
-#include "core/midi/MemoryTransfer.h"
-#include "core/midi/MidiLink.h"
 #include "core/midi/RequestData.h"
-#include "tests/support/ScriptedPrompter.h"
+#include "tests/core/history/VirtualLinkTest.h"
 
 namespace varnock::testsupport {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Undo and redo against the built-in virtual D-10, which applies every data
-// set as the instrument would.
-class HistoryVirtualTest : public ::testing::Test {
+class HistoryVirtualTest : public VirtualLinkTest {
   protected:
-    void SetUp() override {
-        VirtualMidiOptions options;
-        options.timing.enabled = false;
-        midi_ = std::make_unique<VirtualMidiSystem>(options, clock_);
-        link_ = std::make_unique<MidiLink>(ports_, *midi_, clock_, prompter_);
-        ASSERT_EQ(OpenMidiPorts(*link_), 0);
-        ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
-    }
-    void TearDown() override {
-        CloseInput(*midi_, ports_.in);
-        CloseOutput(*midi_, ports_.out);
-    }
     // The bytes of every segment an undo may write, from the image and from
     // the instrument.
     std::pair<Bytes, Bytes> Mirrored() {
@@ -57,13 +38,6 @@ class HistoryVirtualTest : public ::testing::Test {
         *byte = static_cast<std::uint8_t>(value);
         SendByte(*link_, address, *byte);
     }
-
-    SteadyClock clock_;
-    std::unique_ptr<VirtualMidiSystem> midi_;
-    ScriptedPrompter prompter_;
-    MidiPorts ports_;
-    std::unique_ptr<MidiLink> link_;
-    SynthMemory memory_;
 };
 
 TEST_F(HistoryVirtualTest, UndoAndRedoRestoreImageAndInstrumentByteForByte) {

@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "core/midi/RequestData.h"
+#include "core/midi/SysExMessage.h"
+#include "core/synth/MemoryMap.h"
 #include "gui/app/MainFrame.h"
 #include "gui/dialogs/SavePatchDialog.h"
 #include "gui/dialogs/SaveTimbreDialog.h"
@@ -71,9 +73,21 @@ QString DataText(const DataSetSent& set) {
            QString::number(set.data.at(1));
 }
 
+// A store asks for the slot's old record first and reads it back after:
+// "request <address>".
+QString RequestText(SynthAddress address) {
+    return "request " + QString::number(address, 16);
+}
+
 QStringList Sent(EditorRig& rig) {
     QStringList sent;
-    for (const DataSetSent& set : rig.TakeDataSets()) {
+    for (const Bytes& message : rig.TakeSent()) {
+        if (message.size() == SysExMessage::kRequestLength && message[4] == SysExMessage::kRQ1) {
+            sent << RequestText(
+                static_cast<SynthAddress>(message[5] << 16 | message[6] << 8 | message[7]));
+            continue;
+        }
+        const DataSetSent set = ParseDataSet(message);
         if (!set.wellFormed || set.data.size() != 2) {
             return {"malformed"};
         }
@@ -129,7 +143,8 @@ void StoreDialogsTest::SavePatchStoresThePatchIntoTheChosenSlot() {
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
     QCOMPARE(rig.state.helpContext, 576u);
-    QCOMPARE(Sent(rig), QStringList{"400300:64,0"});
+    QCOMPARE(Sent(rig), (QStringList{RequestText(PatchMemoryAddress(64)), "400300:64,0",
+                                     RequestText(PatchMemoryAddress(64))}));
     const PatchSummary& summary = rig.memory.patchSummaries[64];
     QCOMPARE(QString(summary.name.data()), QString("Stored Patch    "));
     QVERIFY(std::equal(summary.toneRefs.begin(), summary.toneRefs.end(),
@@ -170,7 +185,8 @@ void StoreDialogsTest::SaveTimbreStoresThePartWhoseRadioIsTicked() {
         List(&dialog, 101)->setCurrentRow(9);
         QTest::mouseClick(Button(&dialog, 1), Qt::LeftButton);
     }
-    QCOMPARE(Sent(rig), QStringList{"40010a:9,0"});
+    QCOMPARE(Sent(rig), (QStringList{RequestText(TimbreMemoryAddress(9)), "40010a:9,0",
+                                     RequestText(TimbreMemoryAddress(9))}));
     QCOMPARE(rig.memory.timbreMemory[9].toneGroup, std::uint8_t(kGroupB));
     QCOMPARE(rig.memory.timbreMemory[9].toneNumber, std::uint8_t(7));
     QCOMPARE(InstrumentBytes(rig, TimbreMemoryAddress(9), kPartTimbreSize),
@@ -231,7 +247,8 @@ void StoreDialogsTest::SaveToneStoresTheToneAndShowsWhoPlaysTheSlot() {
         slotList->setCurrentRow(16);
         QTest::mouseClick(Button(&dialog, 1), Qt::LeftButton);
     }
-    QCOMPARE(Sent(rig), QStringList{"400004:16,0"});
+    QCOMPARE(Sent(rig), (QStringList{RequestText(ToneMemoryAddress(16)), "400004:16,0",
+                                     RequestText(ToneMemoryAddress(16))}));
     QCOMPARE(QString(rig.memory.toneNames[128 + 16].data()), QString("Stored One"));
     QCOMPARE(InstrumentBytes(rig, ToneMemoryAddress(16), kToneRecordSize),
              Bytes(rig.memory.toneTemps[2].begin(), rig.memory.toneTemps[2].end()));

@@ -53,7 +53,7 @@ class CommandTest : public VirtualD10LinkFixture {
         cli::CommandLine command;
         EXPECT_FALSE(cli::ParseCommandLine(args,
                                            {"--in", "--out", "--areas", "--comment", "--device"},
-                                           command, {"--allow-partial"}));
+                                           command, {"--allow-partial", "--verify"}));
         return command;
     }
     int RunMidi(int (*run)(const cli::CommandLine&, MidiSystem&, Clock&, cli::Console&),
@@ -268,7 +268,8 @@ TEST_F(CommandTest, DecodePrintsEveryMessageOfBothFormats) {
 }
 
 TEST_F(CommandTest, HelpForEveryCommandAndOneLineErrors) {
-    for (const char* command : {"list", "show", "convert", "decode", "ports", "send", "dump"}) {
+    for (const char* command :
+         {"list", "show", "convert", "decode", "ports", "send", "dump", "backup", "restore"}) {
         EXPECT_EQ(Run({command, "--help"}), 0) << command;
         EXPECT_EQ(out_.str().rfind(std::string("usage: varnock-lib ") + command, 0), 0u) << command;
     }
@@ -318,6 +319,46 @@ TEST_F(CommandTest, SendLoadsTheLibraryWithProgress) {
 
     EXPECT_EQ(RunMidi(cli::RunSend, {syx, "--out", "1"}), 64);
     EXPECT_EQ(err_.str(), "varnock-lib: send: --out 1: no such device (see varnock-lib ports)\n");
+}
+
+TEST_F(CommandTest, BackupAndRestoreRoundTripTheMemorySlotsVerified) {
+    const auto slots = [this] {
+        Bytes all;
+        for (const InstrumentArea area :
+             {InstrumentArea::System, InstrumentArea::ToneMemory, InstrumentArea::TimbreMemory,
+              InstrumentArea::PatchMemory}) {
+            const auto bytes = d10_.Memory().Bytes(area);
+            all.insert(all.end(), bytes.begin(), bytes.end());
+        }
+        return all;
+    };
+    const auto overwrite = [this] {
+        for (const InstrumentArea area :
+             {InstrumentArea::ToneMemory, InstrumentArea::PatchMemory}) {
+            const auto bytes = d10_.Memory().Bytes(area);
+            std::fill(bytes.begin(), bytes.begin() + 100, 0x33);
+        }
+    };
+    const std::string path = Path("whole.syx");
+    const Bytes kept = slots();
+    ASSERT_EQ(RunMidi(cli::RunBackup, {path, "--in", "0", "--out", "0"}), 0) << err_.str();
+    EXPECT_NE(err_.str().find(", verified\n"), std::string::npos) << err_.str();
+
+    overwrite();
+    ASSERT_NE(slots(), kept);
+    ASSERT_EQ(RunMidi(cli::RunRestore, {path, "--in", "0", "--out", "0", "--verify"}), 0)
+        << err_.str();
+    EXPECT_EQ(slots(), kept);
+    EXPECT_NE(err_.str().find(", verified\n"), std::string::npos) << err_.str();
+
+    // With memory protect on the restore changes nothing, and says where.
+    overwrite();
+    d10_.SetMemoryProtect(true);
+    EXPECT_EQ(RunMidi(cli::RunRestore, {path, "--in", "0", "--out", "0", "--verify"}), 3);
+    EXPECT_NE(err_.str().find("does not hold the data set at 080000"), std::string::npos)
+        << err_.str();
+    EXPECT_NE(err_.str().find("memory protect is on"), std::string::npos);
+    EXPECT_EQ(err_.str().find(", verified"), std::string::npos);
 }
 
 TEST_F(CommandTest, MonitorPrintsEachArrivingMessageUntilStopped) {
