@@ -250,6 +250,7 @@ void CollectionWindow::ScanFinished() {
     progress_->hide();
     cancelScan_->hide();
     scanButton_->setEnabled(true);
+    Search();
     const ScanResult& result = scan_->result;
     if (result.result == kCollectionFailed) {
         Tell("The scan stopped: the collection cannot be written.");
@@ -260,7 +261,6 @@ void CollectionWindow::ScanFinished() {
                          .arg(result.removed)
                          .arg(result.unread)
                          .arg(result.result == kCollectionCancelled ? " (stopped)" : ""));
-    Search();
 }
 
 void CollectionWindow::Search() {
@@ -273,10 +273,17 @@ void CollectionWindow::Search() {
         query.kind = kKinds[kind_->currentIndex() - 1];
     }
     query.duplicatesOnly = duplicates_->isChecked();
+    query.limit = kListLimit + 1;
     std::vector<IndexedRecord> found;
     if (index_.Search(query, found) != kCollectionOk) {
-        Tell("The collection cannot be searched: " + index_.Error());
+        Tell(index_.Error());
     }
+    const bool more = found.size() > kListLimit;
+    found.resize(std::min(found.size(), kListLimit));
+    status_->setText(more ? QString("The first %1 records are listed; type part of a name to "
+                                    "find the others.")
+                                .arg(kListLimit)
+                          : QString("%1 records").arg(found.size()));
     model_.SetRecords(std::move(found));
 }
 

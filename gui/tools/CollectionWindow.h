@@ -42,6 +42,9 @@ class CollectionWindow : public QWidget {
     static constexpr const char* kTitle = "Collection";
     static constexpr const char* kFoldersKey = "Collection/Folders";
     static constexpr int kPollIntervalMs = 100;
+    // Rows listed at most: reading all of half a million records would take
+    // the window a second; typing narrows the list to what is wanted.
+    static constexpr std::size_t kListLimit = 5000;
 
     CollectionWindow(MidiLink& link, SynthMemory& memory, Prompter& prompter,
                      const QString& settingsPath, QWidget* parent = nullptr);
