@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +37,15 @@ ToneRecord InstrumentTone(EditorRig& rig) {
         tone[static_cast<std::size_t>(i)] = rig.InstrumentByte(ToneTempAddress(0, i));
     }
     return tone;
+}
+
+QPushButton* OkButton(const QWidget& window) {
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->text() == "&OK") {
+            return button;
+        }
+    }
+    return nullptr;
 }
 
 CollectionWindow* FindCollection(const QWidget& frame) {
@@ -142,6 +152,16 @@ void CollectionWindowTest::ChoosingAToneSoundsItAndCancelPutsBackTheArea() {
     c.window.close();
     QCOMPARE(c.rig.memory.toneTemps[0], before);
     QCOMPARE(InstrumentTone(c.rig), before);
+
+    // OK keeps the tone: closing afterwards puts nothing back.
+    c.window.show();
+    c.SelectRow(-1);
+    c.SelectRow(0);
+    QTest::mouseClick(OkButton(c.window), Qt::LeftButton);
+    QVERIFY(!c.window.isVisible());
+    c.window.close();
+    QCOMPARE(c.rig.memory.toneTemps[0], tone);
+    QCOMPARE(InstrumentTone(c.rig), tone);
 }
 
 void CollectionWindowTest::ExportWritesTheSelectedRecordsInListOrder() {
