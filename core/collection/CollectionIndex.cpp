@@ -342,8 +342,9 @@ int CollectionIndex::Search(const RecordQuery& query, std::vector<IndexedRecord>
     const std::string sql =
         std::string(kRecordColumns) + " FROM records r JOIN files f ON f.id = r.file_id" +
         (indexed ? " WHERE r.id IN (SELECT rowid FROM record_names WHERE record_names MATCH ?3)"
-                 : " WHERE r.id IN (SELECT id FROM records INDEXED BY records_name"
-                   " WHERE instr(lname, ?1) > 0)") +
+         : text.empty() ? " WHERE ?1 = ''" // every record, without gathering their ids first
+                        : " WHERE r.id IN (SELECT id FROM records INDEXED BY records_name"
+                          " WHERE instr(lname, ?1) > 0)") +
         " AND (?2 < 0 OR r.kind = ?2)" +
         (query.duplicatesOnly ? " AND EXISTS (SELECT 1 FROM records d WHERE"
                                 " d.sound_print = r.sound_print AND d.id <> r.id)"
