@@ -342,19 +342,23 @@ int CollectionIndex::Search(const RecordQuery& query, std::vector<IndexedRecord>
     const std::string sql =
         std::string(kRecordColumns) + " FROM records r JOIN files f ON f.id = r.file_id" +
         (indexed ? " WHERE r.id IN (SELECT rowid FROM record_names WHERE record_names MATCH ?3)"
-                 : " WHERE r.id IN (SELECT id FROM records INDEXED BY records_name"
-                   " WHERE instr(lname, ?1) > 0)") +
+         : text.empty() ? " WHERE ?1 = ''" // every record, without gathering their ids first
+                        : " WHERE r.id IN (SELECT id FROM records INDEXED BY records_name"
+                          " WHERE instr(lname, ?1) > 0)") +
         " AND (?2 < 0 OR r.kind = ?2)" +
         (query.duplicatesOnly ? " AND EXISTS (SELECT 1 FROM records d WHERE"
                                 " d.sound_print = r.sound_print AND d.id <> r.id)"
                                 " ORDER BY r.sound_print, r.id"
-                              : " ORDER BY r.id");
+                              : " ORDER BY r.id") +
+        " LIMIT ?4";
     SqliteStatement row(db_, sql);
     if (!row.Valid()) {
         return Fail("it cannot be searched");
     }
     row.BindText(1, text).BindText(3, Phrase(text));
     row.Bind(2, query.kind ? static_cast<int>(*query.kind) : -1);
+    // SQLite reads a negative limit as none.
+    row.Bind(4, query.limit > 0 ? static_cast<std::int64_t>(query.limit) : -1);
     while (row.Step()) {
         out.push_back(RecordFromRow(row));
     }

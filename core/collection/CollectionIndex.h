@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +54,8 @@ struct RecordQuery {
     std::optional<RecordKind> kind;
     // Only sounds found more than once, grouped together.
     bool duplicatesOnly = false;
+    // At most this many records, the first in order; 0 for all.
+    std::size_t limit = 0;
 };
 
 // The collection's index: every library file found under the folders the

@@ -29,7 +29,8 @@ constexpr MenuItem kWindowMenu[] = {{"&Compare", CommandId::kCompare, "Ctrl+K"},
                                     {"&Select Timbre...", CommandId::kSelectTimbre},
                                     {"&Setup...", CommandId::kSetup},
                                     {"&Keyboard", CommandId::kKeyboard}};
-constexpr MenuItem kToolsMenu[] = {{"MIDI &Monitor...", CommandId::kMidiMonitor}};
+constexpr MenuItem kToolsMenu[] = {{"MIDI &Monitor...", CommandId::kMidiMonitor},
+                                   {"&Collection...", CommandId::kCollection}};
 constexpr MenuItem kHelpMenu[] = {{"Help\tF1", CommandId::kHelp},
                                   {"Index", CommandId::kHelpIndex},
                                   {nullptr, 0},

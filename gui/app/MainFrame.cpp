@@ -28,6 +28,7 @@
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
 #include "gui/toneedit/ToneEditWindow.h"
+#include "gui/tools/CollectionWindow.h"
 #include "gui/tools/MonitorWindow.h"
 
 namespace varnock {
@@ -106,6 +107,7 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
     {CommandId::kRedo, CommandId::kRedo, &MainFrame::Redo},
     {CommandId::kHistory, CommandId::kHistory, &MainFrame::ShowHistory},
     {CommandId::kMidiMonitor, CommandId::kMidiMonitor, &MainFrame::MidiMonitor},
+    {CommandId::kCollection, CommandId::kCollection, &MainFrame::Collection},
 };
 
 MainFrame::MainFrame(Session& session, EditorFactory& editors)
@@ -489,6 +491,23 @@ void MainFrame::MidiMonitor(int) {
     monitor_->show();
     monitor_->raise();
     monitor_->activateWindow();
+}
+
+void MainFrame::Collection(int) {
+    if (!collection_) {
+        auto window = std::make_unique<CollectionWindow>(session_.link, session_.memory,
+                                                         session_.link.prompter,
+                                                         session_.settings.FilePath(), this);
+        // Without a usable index the program goes on as it was; the next
+        // choice of the item tries again.
+        if (!window->Open(DefaultCollectionPath())) {
+            return;
+        }
+        collection_ = std::move(window);
+    }
+    collection_->show();
+    collection_->raise();
+    collection_->activateWindow();
 }
 
 } // namespace varnock

@@ -17,6 +17,7 @@ class QMenu;
 namespace varnock {
 
 class KeyboardWindow;
+class CollectionWindow;
 class MonitorWindow;
 struct Session;
 
@@ -92,6 +93,7 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     void Undone(HistoryStatus status, const HistoryStep* step);
     void UpdateEditMenu();
     void MidiMonitor(int id);
+    void Collection(int id);
     // Commands of dialogs that are not part of the program yet: nothing happens.
     void NotAvailable(int /*id*/) {}
 
@@ -106,6 +108,7 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     bool keyboardShown_ = true;
     QString loadedFile_;
     std::unique_ptr<MonitorWindow> monitor_;
+    std::unique_ptr<CollectionWindow> collection_;
 };
 
 } // namespace varnock

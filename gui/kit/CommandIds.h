@@ -36,6 +36,7 @@ constexpr int kUndo = 11001;
 constexpr int kRedo = 11002;
 constexpr int kHistory = 11003;
 constexpr int kMidiMonitor = 12000; // the tools
+constexpr int kCollection = 12001;
 constexpr int kPartRange = 8;
 constexpr int kPartialRange = 4;
 constexpr int kLastPart = kPartRange - 1;

@@ -6,7 +6,7 @@
 
 #include "core/collection/CollectionIndex.h"
 #include "core/collection/CollectionScan.h"
-#include "core/library/ClassifyDataSet.h"
+#include "core/collection/RecordLibrary.h"
 #include "core/library/LibraryList.h"
 #include "core/library/WriteLibrary.h"
 #include "core/midi/MidiLink.h"
@@ -138,12 +138,8 @@ int RunExport(const CommandLine& command, Console& console) {
     if (index.Records(ids, records) != kCollectionOk) {
         return Fail(console, "export: " + index.Error(), kExitFailed);
     }
-    // Each record goes out as a data set of its own at its own address.
     LibraryList library;
-    for (const IndexedRecord& record : records) {
-        ClassifyDataSet(library, nullptr, nullptr, record.address,
-                        static_cast<std::uint32_t>(record.bytes.size()), record.bytes.data());
-    }
+    AppendRecords(library, records);
     return WriteLibraryFile("export", library, out, *type, kDefaultDeviceId, "", false, console);
 }
 

@@ -103,6 +103,8 @@ TEST_F(CollectionIndexTest, SearchFindsPartOfANameInAnyCaseAndFiltersByKind) {
               (std::vector<std::string>{"Warm Pad", "Cold Lead"}));
     // SQL's wildcards are plain characters in a search.
     EXPECT_TRUE(names({"%", std::nullopt, false}).empty());
+    EXPECT_EQ(names({"", std::nullopt, false, 2}),
+              (std::vector<std::string>{"Warm Pad", "WARM BRASS"}));
 }
 
 TEST_F(CollectionIndexTest, RescanTouchesOnlyWhatChanged) {

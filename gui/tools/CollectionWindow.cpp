@@ -1,0 +1,372 @@
+#include "gui/tools/CollectionWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/collection/RecordLibrary.h"
+#include "core/library/AtomicFileSink.h"
+#include "core/library/LibraryList.h"
+#include "core/library/WriteLibrary.h"
+#include "core/midi/MidiLink.h"
+#include "core/midi/Prompter.h"
+#include "core/select/SelectionActions.h"
+#include "core/synth/MemoryMap.h"
+
+namespace varnock {
+namespace {
+
+constexpr const char* kAllKinds = "All kinds";
+constexpr RecordKind kKinds[] = {RecordKind::Tone, RecordKind::Timbre, RecordKind::Patch,
+                                 RecordKind::System};
+// In Performance mode the first two tone temporary areas are Upper and Lower.
+constexpr const char* kAuditionAreas[] = {"Part 1 / Upper", "Part 2 / Lower", "Part 3", "Part 4",
+                                          "Part 5",         "Part 6",         "Part 7", "Part 8"};
+
+std::string PathBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+CollectionWindow::CollectionWindow(MidiLink& link, SynthMemory& memory, Prompter& prompter,
+                                   const QString& settingsPath, QWidget* parent)
+    : QWidget(parent, Qt::Window), link_(link), memory_(memory), prompter_(prompter),
+      settingsPath_(settingsPath) {
+    setWindowTitle(kTitle);
+    BuildControls();
+    SetFolders(QSettings(settingsPath_, QSettings::IniFormat).value(kFoldersKey).toStringList());
+    pollTimer_.setInterval(kPollIntervalMs);
+    connect(&pollTimer_, &QTimer::timeout, this, &CollectionWindow::ShowProgress);
+}
+
+CollectionWindow::~CollectionWindow() {
+    if (scanThread_) {
+        scan_->cancel = true;
+        scanThread_->wait();
+    }
+}
+
+bool CollectionWindow::Open(const std::string& path) {
+    open_ = index_.Open(path) == kCollectionOk;
+    if (!open_ && !index_.Path().empty() &&
+        Ask(index_.Error() + "\n\nRebuild the collection now? Without it Varnock goes on as "
+                             "before.") == PromptButton::Yes) {
+        open_ = index_.Rebuild() == kCollectionOk;
+        if (!open_) {
+            Tell(index_.Error());
+        }
+    }
+    if (!open_) {
+        index_.Close();
+    }
+    scanButton_->setEnabled(open_);
+    if (open_) {
+        Search();
+    }
+    return open_;
+}
+
+void CollectionWindow::BuildControls() {
+    folders_ = new QListWidget;
+    auto* addFolder = new QPushButton("&Add folder...");
+    auto* removeFolder = new QPushButton("&Remove folder");
+    scanButton_ = new QPushButton("&Scan");
+    scanButton_->setEnabled(false);
+    cancelScan_ = new QPushButton("Stop sca&n");
+    progress_ = new QProgressBar;
+    cancelScan_->hide();
+    progress_->hide();
+    connect(addFolder, &QPushButton::clicked, this, &CollectionWindow::AddFolder);
+    connect(removeFolder, &QPushButton::clicked, this, &CollectionWindow::RemoveFolder);
+    connect(scanButton_, &QPushButton::clicked, this, &CollectionWindow::StartScan);
+    connect(cancelScan_, &QPushButton::clicked, this, &CollectionWindow::CancelScan);
+
+    search_ = new QLineEdit;
+    search_->setObjectName("search");
+    search_->setPlaceholderText("Part of a name");
+    kind_ = new QComboBox;
+    kind_->addItem(kAllKinds);
+    for (RecordKind kind : kKinds) {
+        kind_->addItem(QString::fromStdString(std::string(RecordKindWord(kind))));
+    }
+    duplicates_ = new QCheckBox("Show &duplicates");
+    part_ = new QComboBox;
+    for (const char* area : kAuditionAreas) {
+        part_->addItem(area);
+    }
+    connect(search_, &QLineEdit::textChanged, this, &CollectionWindow::Search);
+    connect(kind_, &QComboBox::currentIndexChanged, this, &CollectionWindow::Search);
+    connect(duplicates_, &QCheckBox::toggled, this, &CollectionWindow::Search);
+
+    view_ = new QTableView;
+    view_->setModel(&model_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_->horizontalHeader()->setStretchLastSection(true);
+    view_->verticalHeader()->hide();
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) {
+                    Audition(current.row());
+                }
+            });
+
+    auto* exportButton = new QPushButton("&Export selection...");
+    auto* ok = new QPushButton("&OK");
+    auto* cancel = new QPushButton("&Cancel");
+    connect(exportButton, &QPushButton::clicked, this, &CollectionWindow::AskExportPath);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        KeepAuditions();
+        hide();
+    });
+    connect(cancel, &QPushButton::clicked, this, &CollectionWindow::close);
+    status_ = new QLabel;
+
+    auto* folderButtons = new QHBoxLayout;
+    folderButtons->addWidget(addFolder);
+    folderButtons->addWidget(removeFolder);
+    folderButtons->addWidget(scanButton_);
+    folderButtons->addWidget(progress_, 1);
+    folderButtons->addWidget(cancelScan_);
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(new QLabel("S&earch:"));
+    filters->addWidget(search_, 1);
+    filters->addWidget(kind_);
+    filters->addWidget(duplicates_);
+    filters->addWidget(new QLabel("Audition in:"));
+    filters->addWidget(part_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(status_, 1);
+    buttons->addWidget(exportButton);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(folders_);
+    layout->addLayout(folderButtons);
+    layout->addLayout(filters);
+    layout->addWidget(view_, 1);
+    layout->addLayout(buttons);
+    folders_->setMaximumHeight(folders_->sizeHintForRow(0) * 4 + 8);
+    resize(720, 480);
+}
+
+QStringList CollectionWindow::Folders() const {
+    QStringList folders;
+    for (int row = 0; row < folders_->count(); ++row) {
+        folders << folders_->item(row)->text();
+    }
+    return folders;
+}
+
+void CollectionWindow::SetFolders(const QStringList& folders) {
+    folders_->clear();
+    folders_->addItems(folders);
+}
+
+void CollectionWindow::SaveFolders() {
+    QSettings settings(settingsPath_, QSettings::IniFormat);
+    settings.setValue(kFoldersKey, Folders());
+}
+
+void CollectionWindow::AddFolder() {
+    const QString folder = QFileDialog::getExistingDirectory(this, "Add folder");
+    if (!folder.isEmpty() && !Folders().contains(folder)) {
+        folders_->addItem(folder);
+        SaveFolders();
+    }
+}
+
+void CollectionWindow::RemoveFolder() {
+    delete folders_->currentItem();
+    SaveFolders();
+}
+
+void CollectionWindow::StartScan() {
+    if (!open_ || scanThread_) {
+        return;
+    }
+    SaveFolders();
+    std::vector<std::string> folders;
+    for (const QString& folder : Folders()) {
+        folders.push_back(PathBytes(folder));
+    }
+    scan_ = std::make_shared<ScanState>();
+    // Its own connection: the window's stays free for searching meanwhile.
+    scanThread_ = QThread::create([state = scan_, path = index_.Path(), folders] {
+        CollectionIndex index;
+        if (index.Open(path) != kCollectionOk) {
+            state->result.result = kCollectionFailed;
+            return;
+        }
+        state->result = ScanFolders(index, folders, [&state](const ScanProgress& progress) {
+            state->done = progress.filesDone;
+            state->found = progress.filesFound;
+            return !state->cancel.load();
+        });
+    });
+    connect(scanThread_, &QThread::finished, this, &CollectionWindow::ScanFinished);
+    scanButton_->setEnabled(false);
+    progress_->setRange(0, 0);
+    progress_->show();
+    cancelScan_->show();
+    pollTimer_.start();
+    scanThread_->start();
+}
+
+void CollectionWindow::CancelScan() {
+    if (scan_) {
+        scan_->cancel = true;
+    }
+}
+
+void CollectionWindow::ShowProgress() {
+    const int found = scan_->found;
+    if (found > 0) {
+        progress_->setRange(0, found);
+        progress_->setValue(scan_->done);
+    }
+}
+
+void CollectionWindow::ScanFinished() {
+    pollTimer_.stop();
+    scanThread_->deleteLater();
+    scanThread_ = nullptr;
+    progress_->hide();
+    cancelScan_->hide();
+    scanButton_->setEnabled(true);
+    Search();
+    const ScanResult& result = scan_->result;
+    if (result.result == kCollectionFailed) {
+        Tell("The scan stopped: the collection cannot be written.");
+    }
+    status_->setText(QString("%1 added, %2 changed, %3 removed, %4 not read%5")
+                         .arg(result.added)
+                         .arg(result.changed)
+                         .arg(result.removed)
+                         .arg(result.unread)
+                         .arg(result.result == kCollectionCancelled ? " (stopped)" : ""));
+}
+
+void CollectionWindow::Search() {
+    if (!open_) {
+        return;
+    }
+    RecordQuery query;
+    query.text = search_->text().toStdString();
+    if (kind_->currentIndex() > 0) {
+        query.kind = kKinds[kind_->currentIndex() - 1];
+    }
+    query.duplicatesOnly = duplicates_->isChecked();
+    query.limit = kListLimit + 1;
+    std::vector<IndexedRecord> found;
+    if (index_.Search(query, found) != kCollectionOk) {
+        Tell(index_.Error());
+    }
+    const bool more = found.size() > kListLimit;
+    found.resize(std::min(found.size(), kListLimit));
+    status_->setText(more ? QString("The first %1 records are listed; type part of a name to "
+                                    "find the others.")
+                                .arg(kListLimit)
+                          : QString("%1 records").arg(found.size()));
+    model_.SetRecords(std::move(found));
+}
+
+void CollectionWindow::Audition(int row) {
+    const IndexedRecord& chosen = model_.Record(row);
+    if (chosen.kind != RecordKind::Tone) {
+        return;
+    }
+    std::vector<IndexedRecord> records;
+    if (index_.Records({chosen.id}, records) != kCollectionOk ||
+        records.front().bytes.size() != kToneRecordSize) {
+        return;
+    }
+    const int area = part_->currentIndex();
+    if (!auditioned_.contains(area)) {
+        auditioned_[area] = std::make_unique<ToneSnapshot>(link_, memory_, area);
+    }
+    CopyToneTemp(link_, memory_, area, records.front().bytes.data());
+}
+
+void CollectionWindow::KeepAuditions() {
+    auditioned_.clear();
+}
+
+void CollectionWindow::RestoreAuditions() {
+    for (auto& [area, snapshot] : auditioned_) {
+        snapshot->Exchange();
+    }
+    auditioned_.clear();
+}
+
+void CollectionWindow::closeEvent(QCloseEvent* event) {
+    RestoreAuditions();
+    QWidget::closeEvent(event);
+}
+
+bool CollectionWindow::ExportSelection(const QString& path) {
+    std::vector<int> rows;
+    for (const QModelIndex& index : view_->selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::int64_t> ids;
+    for (int row : rows) {
+        ids.push_back(model_.Record(row).id);
+    }
+    const std::string target = PathBytes(path);
+    const auto type = FileTypeForPath(target);
+    std::vector<IndexedRecord> records;
+    if (ids.empty() || !type || index_.Records(ids, records) != kCollectionOk) {
+        Tell("Choose the records to export, and a name ending in .syx or .mid.");
+        return false;
+    }
+    LibraryList library;
+    AppendRecords(library, records);
+    AtomicFileSink sink(target);
+    bool written = sink.Open();
+    if (written) {
+        const WriteLibraryResult result = WriteLibrary(library, link_.deviceId, *type, "", sink);
+        written = result.ok && result.skipped.empty() && sink.Commit();
+    }
+    if (!written) {
+        Tell("The file " + target + " cannot be written.");
+    }
+    return written;
+}
+
+void CollectionWindow::AskExportPath() {
+    const QString path =
+        QFileDialog::getSaveFileName(this, "Export selection", {}, "Library files (*.syx *.mid)");
+    if (!path.isEmpty()) {
+        ExportSelection(path);
+    }
+}
+
+void CollectionWindow::Tell(const std::string& text) {
+    prompter_.Show(
+        {text, kTitle, PromptIcon::Exclamation, PromptButtons::Ok, PromptButton::Ok, this});
+}
+
+PromptButton CollectionWindow::Ask(const std::string& text) {
+    return prompter_.Show(
+        {text, kTitle, PromptIcon::Exclamation, PromptButtons::YesNo, PromptButton::No, this});
+}
+
+} // namespace varnock

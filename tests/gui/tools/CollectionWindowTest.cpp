@@ -1,0 +1,264 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/synth/MemoryMap.h"
+#include "gui/app/MainFrame.h"
+#include "gui/kit/CommandIds.h"
+#include "gui/tools/CollectionWindow.h"
+#include "tests/support/LibraryTestSupport.h"
+#include "tests/support/gui/EditorRig.h"
+#include "tests/support/gui/ShellRig.h"
+
+using namespace varnock;
+using namespace varnock::testsupport;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Bytes ToneSet(SynthAddress address, const std::string& name, std::uint8_t seed) {
+    return DataSet(address, NamedRecord(kToneRecordSize, 0, name, seed));
+}
+
+// What the instrument holds in tone temporary area 1.
+ToneRecord InstrumentTone(EditorRig& rig) {
+    ToneRecord tone{};
+    for (int i = 0; i < kToneRecordSize; ++i) {
+        tone[static_cast<std::size_t>(i)] = rig.InstrumentByte(ToneTempAddress(0, i));
+    }
+    return tone;
+}
+
+QPushButton* OkButton(const QWidget& window) {
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->text() == "&OK") {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+CollectionWindow* FindCollection(const QWidget& frame) {
+    for (QWidget* child : frame.findChildren<QWidget*>()) {
+        if (auto* window = dynamic_cast<CollectionWindow*>(child)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// A window over the virtual D-10, with its index and library in a folder of
+// its own.
+struct CollectionFixture {
+    CollectionFixture() { fs::create_directories(Library()); }
+
+    fs::path Library() const { return fs::path(dir.path().toStdString()) / "library"; }
+    std::string DatabasePath() const { return dir.filePath("collection.sqlite").toStdString(); }
+
+    // Opens the index and scans the library folder to the end.
+    void Scan() {
+        QVERIFY(window.Open(DatabasePath()));
+        window.SetFolders({QString::fromStdString(Library().string())});
+        window.StartScan();
+        QVERIFY(window.Scanning());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Scanning(), 10000);
+    }
+
+    QStringList Names() const {
+        QStringList names;
+        const CollectionModel& model = window.Model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            names
+                << model.data(model.index(row, CollectionModel::kName), Qt::DisplayRole).toString();
+        }
+        names.sort();
+        return names;
+    }
+
+    void SelectRow(int row) {
+        window.View()->selectionModel()->setCurrentIndex(window.Model().index(row, 0),
+                                                         QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
+    }
+
+    QTemporaryDir dir;
+    EditorRig rig;
+    CollectionWindow window{rig.link, rig.memory, rig.prompter, dir.filePath("QUILLAN.INI")};
+};
+
+} // namespace
+
+class CollectionWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void ScanShowsTheRecordsAndTheFiltersNarrowThem();
+    void ChoosingAToneSoundsItAndCancelPutsBackTheArea();
+    void ExportWritesTheSelectedRecordsInListOrder();
+    void AnIndexThatCannotBeUsedGivesABox_data();
+    void AnIndexThatCannotBeUsedGivesABox();
+    void TheProgramGoesOnWithoutAnIndexAndTriesAgainNextTime();
+};
+
+void CollectionWindowTest::ScanShowsTheRecordsAndTheFiltersNarrowThem() {
+    CollectionFixture c;
+    fs::create_directories(c.Library() / "sub dir");
+    WriteBytes(c.Library() / "a.syx", Concat({ToneSet(kToneMemoryStart, "Warm Pad  ", 7),
+                                              ToneSet(kToneMemoryStart + 0x200, "Cold Lead ", 9)}));
+    WriteBytes(c.Library() / "sub dir" / "b.syx",
+               Concat({ToneSet(kToneMemoryStart, "My Pad    ", 7),
+                       DataSet(kPatchTempStart, NamedRecord(38, 21, "PAD BRASS       ", 3))}));
+    c.Scan();
+    QCOMPARE(c.Names(), (QStringList{"Cold Lead", "My Pad", "PAD BRASS", "Warm Pad"}));
+    QCOMPARE(c.rig.prompter.Prompts().size(), 0u);
+
+    auto* search = c.window.findChild<QLineEdit*>("search");
+    QTest::keyClicks(search, "pA");
+    QCOMPARE(c.Names(), (QStringList{"My Pad", "PAD BRASS", "Warm Pad"}));
+    c.window.findChild<QComboBox*>()->setCurrentText("patch");
+    QCOMPARE(c.Names(), (QStringList{"PAD BRASS"}));
+    c.window.findChild<QComboBox*>()->setCurrentText("tone");
+    c.window.findChild<QCheckBox*>()->setChecked(true);
+    QCOMPARE(c.Names(), (QStringList{"My Pad", "Warm Pad"}));
+    QCOMPARE(
+        c.window.Model().data(c.window.Model().index(0, CollectionModel::kCopies), Qt::DisplayRole),
+        QVariant(2));
+}
+
+void CollectionWindowTest::ChoosingAToneSoundsItAndCancelPutsBackTheArea() {
+    CollectionFixture c;
+    // A factory tone under a new name, so every value is one the instrument takes.
+    ToneRecord tone = c.rig.memory.toneTemps[1];
+    const ToneRecord before = c.rig.memory.toneTemps[0];
+    QVERIFY(tone != before);
+    std::copy_n("Audition  ", kToneNameLength, tone.begin());
+    WriteBytes(c.Library() / "one.syx", DataSet(kToneMemoryStart, Bytes(tone.begin(), tone.end())));
+    c.Scan();
+    QCOMPARE(c.window.Model().rowCount(), 1);
+
+    c.SelectRow(0);
+    QCOMPARE(c.rig.memory.toneTemps[0], tone);
+    QCOMPARE(InstrumentTone(c.rig), tone);
+    c.window.close();
+    QCOMPARE(c.rig.memory.toneTemps[0], before);
+    QCOMPARE(InstrumentTone(c.rig), before);
+
+    // OK keeps the tone: closing afterwards puts nothing back.
+    c.window.show();
+    c.SelectRow(-1);
+    c.SelectRow(0);
+    QTest::mouseClick(OkButton(c.window), Qt::LeftButton);
+    QVERIFY(!c.window.isVisible());
+    c.window.close();
+    QCOMPARE(c.rig.memory.toneTemps[0], tone);
+    QCOMPARE(InstrumentTone(c.rig), tone);
+}
+
+void CollectionWindowTest::ExportWritesTheSelectedRecordsInListOrder() {
+    CollectionFixture c;
+    const Bytes first = NamedRecord(kToneRecordSize, 0, "Alpha     ", 1);
+    const Bytes second = NamedRecord(kToneRecordSize, 0, "Beta      ", 2);
+    WriteBytes(c.Library() / "a.syx", DataSet(kToneMemoryStart + 0x200, second));
+    WriteBytes(c.Library() / "b.syx", DataSet(kToneMemoryStart, first));
+    WriteBytes(c.Library() / "c.syx", ToneSet(kToneMemoryStart + 0x400, "Gamma     ", 3));
+    c.Scan();
+    QCOMPARE(c.window.Model().rowCount(), 3);
+    const std::map<std::string, Bytes> bytesOf{{"Alpha", first}, {"Beta", second}};
+    std::vector<Bytes> expected;
+    QItemSelectionModel* selection = c.window.View()->selectionModel();
+    for (int row = 0; row < c.window.Model().rowCount(); ++row) {
+        const auto chosen = bytesOf.find(c.window.Model().Record(row).name);
+        if (chosen != bytesOf.end()) {
+            expected.push_back(chosen->second);
+            selection->select(c.window.Model().index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    const QString out = c.dir.filePath("favourites.syx");
+    QVERIFY(c.window.ExportSelection(out));
+
+    LoadedLibrary loaded;
+    QCOMPARE(ReadSyx(loaded, ReadWholeFile(out.toStdString())), FileStatus::Read);
+    QCOMPARE(loaded.library.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        QCOMPARE(EntryData(loaded.library[i]), expected[i]);
+    }
+}
+
+void CollectionWindowTest::AnIndexThatCannotBeUsedGivesABox_data() {
+    QTest::addColumn<bool>("corrupt"); // else the index's folder is a file
+    QTest::addColumn<bool>("rebuild");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("corrupt, left alone") << true << false << false << 1;
+    QTest::newRow("corrupt, rebuilt") << true << true << true << 1;
+    QTest::newRow("folder is a file, rebuilt") << false << true << false << 2;
+}
+
+void CollectionWindowTest::AnIndexThatCannotBeUsedGivesABox() {
+    QFETCH(bool, corrupt);
+    QFETCH(bool, rebuild);
+    QFETCH(bool, opens);
+    QFETCH(int, boxes);
+    CollectionFixture c;
+    std::string path = c.DatabasePath();
+    if (corrupt) {
+        WriteBytes(path, Bytes(4096, 0x5a));
+    } else {
+        WriteBytes(c.dir.filePath("file").toStdString(), Bytes{1});
+        path = c.dir.filePath("file/collection.sqlite").toStdString();
+    }
+    c.rig.prompter.Answer({rebuild ? PromptButton::Yes : PromptButton::No, PromptButton::Ok});
+    QCOMPARE(c.window.Open(path), opens);
+    QCOMPARE(c.rig.prompter.Prompts().size(), static_cast<std::size_t>(boxes));
+    const Prompt& box = c.rig.prompter.Prompts()[0];
+    QCOMPARE(box.caption, std::string(CollectionWindow::kTitle));
+    QCOMPARE(box.buttons, PromptButtons::YesNo);
+    QVERIFY2(box.text.starts_with("The collection index " + path + " cannot be used: "),
+             box.text.c_str());
+    WriteBytes(c.Library() / "a.syx", ToneSet(kToneMemoryStart, "Warm Pad  ", 7));
+    c.window.SetFolders({QString::fromStdString(c.Library().string())});
+    c.window.StartScan();
+    QCOMPARE(c.window.Scanning(), opens);
+    QTRY_VERIFY_WITH_TIMEOUT(!c.window.Scanning(), 10000);
+    QCOMPARE(c.window.Model().rowCount(), opens ? 1 : 0);
+}
+
+void CollectionWindowTest::TheProgramGoesOnWithoutAnIndexAndTriesAgainNextTime() {
+    ShellRig rig;
+    qputenv("VARNOCK_DATA_DIR", rig.dir.path().toUtf8());
+    const std::string database = DefaultCollectionPath();
+    WriteBytes(database, Bytes(4096, 0x5a));
+    QVERIFY(rig.StartUp());
+    MainFrame& frame = rig.Frame();
+    QAction* item = frame.FindCommand(CommandId::kCollection);
+    QVERIFY(item);
+    QCOMPARE(item->text(), QString("&Collection..."));
+    rig.prompter.ClearPrompts();
+    rig.prompter.Answer(PromptButton::No);
+
+    frame.Command(CommandId::kCollection);
+    QCOMPARE(rig.prompter.Prompts().size(), 1u);
+    QVERIFY(FindCollection(frame) == nullptr);
+    QVERIFY(frame.isVisible());
+
+    fs::remove(database);
+    frame.Command(CommandId::kCollection);
+    QCOMPARE(rig.prompter.Prompts().size(), 1u);
+    CollectionWindow* window = FindCollection(frame);
+    QVERIFY(window && window->isVisible());
+    qunsetenv("VARNOCK_DATA_DIR");
+}
+
+QTEST_MAIN(CollectionWindowTest)
+#include "CollectionWindowTest.moc"
