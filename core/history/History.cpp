@@ -81,13 +81,11 @@ void History::Reset() {
 
 HistoryStep History::Diff(const SynthMemory& before, std::string_view label,
                           std::string_view mergeKey) const {
-    HistoryStep step{std::string(label),
-                     std::string(mergeKey),
-                     std::time(nullptr),
-                     clock_.Milliseconds(),
-                     {},
-                     {},
-                     {}};
+    HistoryStep step;
+    step.label = std::string(label);
+    step.mergeKey = std::string(mergeKey);
+    step.time = std::time(nullptr);
+    step.tick = clock_.Milliseconds();
     const std::span<const ImageSegment> segments = ImageSegments();
     const std::uint8_t* from = Bytes(before);
     const std::uint8_t* to = Bytes(memory_);
