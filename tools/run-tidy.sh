@@ -2,9 +2,9 @@
 # clang-tidy (.clang-tidy at the root) over our own sources, with the compile
 # commands of a configured and built build folder; moc's and rcc's outputs in
 # that folder stay out. The layers get every check; tests and benchmarks only
-# the naming and braces checks, which halves a clean run (each file costs some
-# seconds, most of it in the Qt and GoogleTest headers). Prints the findings
-# and fails on any.
+# the naming and braces checks, which takes more than a quarter off a clean run
+# (each file costs seconds, most of them in the Qt and GoogleTest headers).
+# Prints the findings and fails on any.
 #   tools/run-tidy.sh BUILD_DIR [JOBS]     (JOBS: default all processors)
 set -euo pipefail
 build=$1
