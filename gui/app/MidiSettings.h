@@ -8,7 +8,8 @@ namespace varnock {
 
 struct MidiLink;
 
-// The [MIDI] section of QUILLAN.INI. Every value is a decimal text, and every
+// The [MIDI] section of QUILLAN.INI, and the built-in instrument's
+// [VirtualD10] one. Every value is a decimal text, and every
 // write is one key written through to the file on its own, so a run that
 // stops half-way leaves the keys written so far.
 class MidiSettings {
@@ -21,6 +22,7 @@ class MidiSettings {
     // interface is plugged in, names do not.
     static constexpr const char* kMidiInName = "MidiInName";
     static constexpr const char* kMidiOutName = "MidiOutName";
+    static constexpr const char* kBuiltInWireTiming = "VirtualD10/WireTiming";
 
     explicit MidiSettings(const QString& filePath);
 
@@ -44,6 +46,8 @@ class MidiSettings {
     void WriteValue(const QString& key, int value);
     void WriteText(const QString& key, const QString& text);
     QString ReadText(const QString& key) const;
+    // WireTiming=1: the built-in instrument takes as long as a real cable.
+    bool BuiltInWireTiming() const;
 
   private:
     int ReadInt(const QString& key, int fallback) const;
