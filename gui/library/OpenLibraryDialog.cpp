@@ -15,6 +15,7 @@
 #include "gui/kit/EditorWindow.h"
 #include "gui/kit/FileTypes.h"
 #include "gui/kit/ProgramState.h"
+#include "gui/kit/ProgressBox.h"
 #include "gui/library/LibraryFileDialog.h"
 
 namespace varnock {
@@ -102,7 +103,8 @@ bool OpenLibraryDialog::ReadTypedFile() {
 void OpenLibraryDialog::Confirm() {
     progress_->setMaximum(static_cast<int>(library_.size()));
     progress_->setVisible(!library_.empty());
-    LoadLibrary(link_, library_, readState_.loadedKinds, &memory_, this, this);
+    ProgressBox reread(this);
+    LoadLibrary(link_, library_, readState_.loadedKinds, &memory_, this, this, &reread);
     accept();
 }
 
