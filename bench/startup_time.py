@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Time from process start to the main window painted, on the virtual D-10 with
-wire timing off. Runs the program N times (offscreen unless DISPLAY is given
-with --x11) and reports the median and the spread.
+"""Time from process start to the main window painted, on the virtual D-10 as a
+user gets it (answering at once), or with --paced as slow as a real cable.
+Runs the program N times (offscreen unless DISPLAY is given with --x11) and
+reports the median and the spread.
 
-Usage: bench/startup_time.py [build dir] [runs]"""
+Usage: bench/startup_time.py [build dir] [runs] [--x11] [--paced]"""
 import os
 import statistics
 import subprocess
@@ -14,13 +15,16 @@ import time
 SET_UP = "[MIDI]\nSysExChannel=16\nMidiIn=0\nMidiOut=0\n"
 
 
-def one_run(program, x11):
+def one_run(program, x11, paced):
     with tempfile.TemporaryDirectory() as config, tempfile.TemporaryDirectory() as runtime:
         os.chmod(runtime, 0o700)
         with open(os.path.join(config, "QUILLAN.INI"), "w") as ini:
             ini.write(SET_UP)
         env = dict(os.environ, VARNOCK_CONFIG_DIR=config, XDG_RUNTIME_DIR=runtime,
-                   VARNOCK_WIRE_TIMING="0", VARNOCK_STARTUP_PROBE="1")
+                   VARNOCK_STARTUP_PROBE="1")
+        env.pop("VARNOCK_WIRE_TIMING", None)
+        if paced:
+            env["VARNOCK_WIRE_TIMING"] = "1"
         if not x11:
             env["QT_QPA_PLATFORM"] = "offscreen"
         started = time.monotonic_ns()
@@ -34,13 +38,15 @@ def one_run(program, x11):
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     x11 = "--x11" in sys.argv
+    paced = "--paced" in sys.argv
     build = args[0] if args else "build"
     runs = int(args[1]) if len(args) > 1 else 15
-    program = os.path.join(build, "app", "varnock")
-    one_run(program, x11)  # warm the file cache
-    times = sorted(one_run(program, x11) for _ in range(runs))
+    program = os.path.join(build, "programs", "varnock", "varnock")
+    one_run(program, x11, paced)  # warm the file cache
+    times = sorted(one_run(program, x11, paced) for _ in range(runs))
     platform = "xcb" if x11 else "offscreen"
-    print(f"start-up to main window painted ({platform}, {runs} runs): "
+    timing = "paced" if paced else "at once"
+    print(f"start-up to main window painted ({platform}, {timing}, {runs} runs): "
           f"median {statistics.median(times):.1f} ms, min {times[0]:.1f} ms, "
           f"max {times[-1]:.1f} ms; target 400 ms")
 

@@ -44,7 +44,8 @@ unsigned ReloadFlags(std::uint16_t loadedKinds) {
 }
 
 int LoadLibrary(MidiLink& link, const LibraryList& library, std::uint16_t loadedKinds,
-                SynthMemory* memory, EditorRefresher* refresher, LibraryProgress* progress) {
+                SynthMemory* memory, EditorRefresher* refresher, LibraryProgress* progress,
+                TransferProgress* reread) {
     if (library.empty()) {
         return kTransferDone;
     }
@@ -64,7 +65,7 @@ int LoadLibrary(MidiLink& link, const LibraryList& library, std::uint16_t loaded
     if (memory == nullptr) {
         return kTransferDone;
     }
-    const int result = ReadSynthMemory(link, *memory, ReloadFlags(loadedKinds), kAllTones);
+    const int result = ReadSynthMemory(link, *memory, ReloadFlags(loadedKinds), kAllTones, reread);
     if (refresher != nullptr) {
         refresher->RefreshEditor();
     }

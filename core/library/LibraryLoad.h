@@ -6,6 +6,7 @@ namespace varnock {
 
 class LibraryList;
 class LibraryProgress;
+class TransferProgress;
 struct MidiLink;
 struct SynthMemory;
 
@@ -29,9 +30,10 @@ unsigned ReloadFlags(std::uint16_t loadedKinds);
 // Sends every entry of library in order, each followed by the 25 ms pause.
 // Then, when memory is given, reads the loaded areas back into it and asks
 // refresher (if any) to redraw. An empty library sends, reads and refreshes
-// nothing. Returns the read's result (0, or 3 when the user aborted it).
+// nothing. Returns the read's result (0, 3 when the user aborted it, or 2
+// when reread stopped it).
 int LoadLibrary(MidiLink& link, const LibraryList& library, std::uint16_t loadedKinds,
                 SynthMemory* memory, EditorRefresher* refresher,
-                LibraryProgress* progress = nullptr);
+                LibraryProgress* progress = nullptr, TransferProgress* reread = nullptr);
 
 } // namespace varnock

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
+#include <string>
 
 #include "core/midi/BusyCursor.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
 #include "core/midi/RequestData.h"
+#include "core/midi/TransferProgress.h"
 #include "core/synth/SynthMemory.h"
 
 namespace varnock {
@@ -21,18 +24,72 @@ constexpr int kPatchProbeSize = 2;
 constexpr int kTwoToneTemps = 2;
 constexpr SynthAddress kModeTestAddress = kTimbreTempStart;
 
+struct AreaName {
+    ReadFlags flag;
+    const char* name;
+};
+
+// In the order they are read.
+constexpr std::array<AreaName, 8> kAreaNames{{
+    {ReadSystem, "system area"},
+    {ReadTimbreTemp, "timbre temporary area"},
+    {ReadTimbreMemory, "timbre memory"},
+    {ReadPatchTemp, "patch temporary area"},
+    {ReadPatchMemory, "patch memory"},
+    {ReadToneNames, "tone memory names"},
+    {ReadAllToneTemps, "tone temporary areas"},
+    {ReadTwoToneTemps, "tone temporary areas"},
+}};
+
+std::string Counted(const char* what, int n, int count) {
+    return std::string("Reading ") + what + " " + std::to_string(n) + " of " +
+           std::to_string(count);
+}
+
+int ToneTempCount(unsigned flags) {
+    return (flags & ReadAllToneTemps) ? kToneTempCount : kTwoToneTemps;
+}
+
+int ChosenTones(unsigned flags, unsigned toneMask) {
+    if (!(flags & (ReadAllToneTemps | ReadTwoToneTemps))) {
+        return 0;
+    }
+    return std::popcount(toneMask & ((1u << ToneTempCount(flags)) - 1));
+}
+
+// The messages a read of flags sends, the patch area's probe left out.
+int MessageCount(unsigned flags, unsigned toneMask, bool patchArea) {
+    const auto count = [flags](ReadFlags f, int messages) { return (flags & f) ? messages : 0; };
+    int total = count(ReadSystem, 1) + count(ReadTimbreTemp, 1) +
+                count(ReadTimbreMemory, kTimbreMemoryBlocks) +
+                count(ReadToneNames, kToneMemoryCount) + ChosenTones(flags, toneMask);
+    if (patchArea) {
+        total += count(ReadPatchTemp, 1) + count(ReadPatchMemory, kPatchMemoryBlocks);
+    }
+    return total;
+}
+
 // The reads of one ReadSynthMemory; each step returns false once the user
-// aborted, which ends the whole read.
+// aborted or stopped, which ends the whole read.
 class MemoryReader {
   public:
-    MemoryReader(MidiLink& link, SynthMemory& memory) : link_(link), memory_(memory) {}
+    MemoryReader(MidiLink& link, SynthMemory& memory, TransferProgress* progress, int total)
+        : link_(link), memory_(memory), progress_(progress), total_(total) {}
+
+    bool Cancelled() const { return cancelled_; }
 
     bool System() {
+        if (!Announce("Reading system area")) {
+            return false;
+        }
         Request(kSystemAreaStart, kSystemAreaSize, memory_.systemArea.data());
         return !aborted_;
     }
 
     bool TimbreTemp() {
+        if (!Announce("Reading timbre temporary area")) {
+            return false;
+        }
         std::array<std::uint8_t, kTimbreTempRecordSize * kPartCount> block{};
         if (Request(kTimbreTempStart, block.size(), block.data()) != RequestStatus::Done) {
             return !aborted_;
@@ -46,6 +103,9 @@ class MemoryReader {
 
     bool TimbreMemory() {
         for (int k = 0; k < kTimbreMemoryBlocks; ++k) {
+            if (!Announce(Counted("timbre memory", k + 1, kTimbreMemoryBlocks))) {
+                return false;
+            }
             std::array<std::uint8_t, kTimbreMemoryRecordSize * kTimbresPerBlock> block{};
             const SynthAddress address = kTimbreMemoryStart + k * kTimbreBlockStridePacked;
             if (Request(address, block.size(), block.data()) != RequestStatus::Done) {
@@ -78,6 +138,9 @@ class MemoryReader {
     }
 
     bool PatchTemp() {
+        if (!Announce("Reading patch temporary area")) {
+            return false;
+        }
         Request(kPatchTempStart, kPatchRecordSize, memory_.patchTemp.data());
         return !aborted_;
     }
@@ -85,6 +148,9 @@ class MemoryReader {
     bool PatchMemory() {
         SynthAddress address = kPatchMemoryStart;
         for (int k = 0; k < kPatchMemoryBlocks; ++k) {
+            if (!Announce(Counted("patch memory", k + 1, kPatchMemoryBlocks))) {
+                return false;
+            }
             std::array<std::uint8_t, kPatchRecordSize * kPatchesPerBlock> block{};
             if (Request(address, block.size(), block.data()) == RequestStatus::Done) {
                 StorePatchSummaries(k, block.data());
@@ -100,6 +166,9 @@ class MemoryReader {
 
     bool ToneNames() {
         for (int t = 0; t < kToneMemoryCount; ++t) {
+            if (!Announce(Counted("tone memory", t + 1, kToneMemoryCount))) {
+                return false;
+            }
             ToneNameEntry& row = memory_.toneNames[kInternalToneNameFirst + t];
             const SynthAddress address = kToneMemoryStart + t * kToneMemoryStridePacked;
             if (Request(address, kToneNameLength, reinterpret_cast<std::uint8_t*>(row.data())) ==
@@ -112,17 +181,31 @@ class MemoryReader {
         return true;
     }
 
-    // Cannot be aborted: a cancelled tone is skipped.
-    void ToneTemps(int count, unsigned toneMask) {
+    // Cannot be aborted, only stopped: a cancelled tone is skipped.
+    bool ToneTemps(int count, unsigned toneMask) {
         for (int n = 0; n < count; ++n) {
-            if (toneMask & (1u << n)) {
-                RequestData(link_, ToneTempAddress(n, 0), kToneRecordSize,
-                            memory_.toneTemps[n].data(), TimeoutBox::RetryCancel, false);
+            if (!(toneMask & (1u << n))) {
+                continue;
             }
+            if (!Announce(Counted("tone temporary area", n + 1, count))) {
+                return false;
+            }
+            RequestData(link_, ToneTempAddress(n, 0), kToneRecordSize, memory_.toneTemps[n].data(),
+                        TimeoutBox::RetryCancel, false);
         }
+        return true;
     }
 
   private:
+    bool Announce(const std::string& text) {
+        if (progress_ != nullptr && !progress_->Step(text, done_, total_)) {
+            cancelled_ = true;
+            return false;
+        }
+        ++done_;
+        return true;
+    }
+
     RequestStatus Request(SynthAddress address, std::size_t size, std::uint8_t* destination) {
         const RequestStatus status = RequestData(link_, address, static_cast<int>(size),
                                                  destination, TimeoutBox::AbortRetryIgnore, false);
@@ -142,37 +225,58 @@ class MemoryReader {
 
     MidiLink& link_;
     SynthMemory& memory_;
+    TransferProgress* progress_;
+    const int total_;
+    int done_ = 0;
     bool aborted_ = false;
+    bool cancelled_ = false;
 };
 
-int ReadAreas(MemoryReader& reader, unsigned flags, unsigned toneMask) {
-    const auto wanted = [flags](ReadFlags f) { return (flags & f) != 0; };
-    if (wanted(ReadSystem) && !reader.System()) {
-        return kTransferAborted;
+// Reads the wanted areas in order, taking each off unread once it is through.
+bool ReadAreas(MemoryReader& reader, unsigned flags, unsigned toneMask, unsigned& unread) {
+    unread = flags & kReadAll;
+    if (flags & ReadAllToneTemps) {
+        unread &= ~static_cast<unsigned>(ReadTwoToneTemps);
     }
-    if (wanted(ReadTimbreTemp) && !reader.TimbreTemp()) {
-        return kTransferAborted;
-    }
-    if (wanted(ReadTimbreMemory) && !reader.TimbreMemory()) {
-        return kTransferAborted;
-    }
-    if (reader.ProbePatchArea()) {
-        if (wanted(ReadPatchTemp) && !reader.PatchTemp()) {
-            return kTransferAborted;
+    const auto read = [&](ReadFlags f, auto step) {
+        if (!(unread & f)) {
+            return true;
         }
-        if (wanted(ReadPatchMemory) && !reader.PatchMemory()) {
-            return kTransferAborted;
+        if (!step()) {
+            return false;
+        }
+        unread &= ~static_cast<unsigned>(f);
+        return true;
+    };
+    const auto tones = [&] { return reader.ToneTemps(ToneTempCount(flags), toneMask); };
+    if (!read(ReadSystem, [&] { return reader.System(); }) ||
+        !read(ReadTimbreTemp, [&] { return reader.TimbreTemp(); }) ||
+        !read(ReadTimbreMemory, [&] { return reader.TimbreMemory(); })) {
+        return false;
+    }
+    if (!reader.ProbePatchArea()) {
+        unread &= ~static_cast<unsigned>(ReadPatchTemp | ReadPatchMemory);
+    }
+    return read(ReadPatchTemp, [&] { return reader.PatchTemp(); }) &&
+           read(ReadPatchMemory, [&] { return reader.PatchMemory(); }) &&
+           read(ReadToneNames, [&] { return reader.ToneNames(); }) &&
+           read(ReadAllToneTemps, tones) && read(ReadTwoToneTemps, tones);
+}
+
+void TellUnread(const MidiLink& link, unsigned unread) {
+    std::string names;
+    for (const AreaName& area : kAreaNames) {
+        if (unread & area.flag) {
+            names += (names.empty() ? "" : ", ") + std::string(area.name);
         }
     }
-    if (wanted(ReadToneNames) && !reader.ToneNames()) {
-        return kTransferAborted;
-    }
-    if (wanted(ReadAllToneTemps)) {
-        reader.ToneTemps(kToneTempCount, toneMask);
-    } else if (wanted(ReadTwoToneTemps)) {
-        reader.ToneTemps(kTwoToneTemps, toneMask);
-    }
-    return kTransferDone;
+    char text[256];
+    std::snprintf(text, sizeof text, kReadStoppedText, names.c_str());
+    Prompt prompt;
+    prompt.text = text;
+    prompt.caption = kProgramCaption;
+    prompt.icon = PromptIcon::Information;
+    link.prompter.Show(prompt);
 }
 
 // A read the user ignored leaves value as it was.
@@ -208,10 +312,20 @@ void RestoreTestByte(const MidiLink& link, const SynthMemory& memory, std::uint8
 
 } // namespace
 
-int ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags, unsigned toneMask) {
+int ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags, unsigned toneMask,
+                    TransferProgress* progress) {
     BusyCursorScope cursor(link.busyCursor, CursorShape::Logo);
-    MemoryReader reader(link, memory);
-    return ReadAreas(reader, flags, toneMask);
+    MemoryReader reader(link, memory, progress,
+                        MessageCount(flags, toneMask, link.patchAreaPresent));
+    unsigned unread = 0;
+    if (ReadAreas(reader, flags, toneMask, unread)) {
+        return kTransferDone;
+    }
+    if (!reader.Cancelled()) {
+        return kTransferAborted;
+    }
+    TellUnread(link, unread);
+    return kTransferCancelled;
 }
 
 // The first byte of the timbre temporary area takes a write only in

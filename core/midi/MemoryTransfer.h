@@ -8,6 +8,7 @@ namespace varnock {
 
 struct MidiLink;
 struct SynthMemory;
+class TransferProgress;
 
 // Areas ReadSynthMemory reads, listed in the order it reads them.
 enum ReadFlags : unsigned {
@@ -33,11 +34,15 @@ constexpr const char* kWrongModeCaption = "WRONG SYNTHESIZER MODE";
 constexpr const char* kWrongModeText = "Set Synth to %s Mode";
 constexpr const char* kPerformanceName = "Performance";
 constexpr const char* kMultiTimbralName = "Multi-Timbral";
+constexpr const char* kReadStoppedText = "Reading stopped. Not read, still as before: %s";
 
 // Fills the chosen areas of memory from the instrument; bit n of toneMask
-// chooses tone temporary area n + 1. kTransferDone, or kTransferAborted when
-// the user aborted a time-out. Shows the logo cursor while it runs.
-int ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags, unsigned toneMask);
+// chooses tone temporary area n + 1. kTransferDone, kTransferAborted when
+// the user aborted a time-out, or kTransferCancelled when progress stopped
+// the read: the user is then told which areas were not read (or only partly)
+// and keep their old bytes. Shows the logo cursor while it runs.
+int ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags, unsigned toneMask,
+                    TransferProgress* progress = nullptr);
 
 // kTransferDone when the instrument is in mode (perhaps after the user
 // switched it), kTransferCancelled when the user declined to switch,

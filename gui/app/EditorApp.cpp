@@ -12,6 +12,7 @@
 #include "gui/app/StartupDialog.h"
 #include "gui/app/VirtualFrontPanel.h"
 #include "gui/keyboard/KeyboardHook.h"
+#include "gui/kit/ProgressBox.h"
 
 namespace varnock {
 
@@ -66,7 +67,8 @@ void EditorApp::StartupSteps(StartupDialog& box) {
         ShowPanelIfOpen();
     }
     if (!quitRequested_) {
-        ReadSynthMemory(session_.link, session_.memory, kReadAll, kAllTones);
+        ProgressBox progress(&box);
+        ReadSynthMemory(session_.link, session_.memory, kReadAll, kAllTones, &progress);
     }
 }
 

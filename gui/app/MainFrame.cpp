@@ -25,6 +25,7 @@
 #include "gui/kit/EditorWindow.h"
 #include "gui/kit/FrameCommand.h"
 #include "gui/kit/HelpWindow.h"
+#include "gui/kit/ProgressBox.h"
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
 #include "gui/toneedit/ToneEditWindow.h"
@@ -393,7 +394,8 @@ void MainFrame::Compare(int) {
 
 void MainFrame::Refresh(int) {
     SetCompareMark(false);
-    ReadSynthMemory(session_.link, session_.memory, kReadAll, kAllTones);
+    ProgressBox progress(this);
+    ReadSynthMemory(session_.link, session_.memory, kReadAll, kAllTones, &progress);
     if (editor_) {
         editor_->RefreshAll();
     }

@@ -73,6 +73,10 @@ void MidiSettings::WriteNotSetUp() {
     WriteValue(kSysExChannel, 0);
 }
 
+bool MidiSettings::BuiltInWireTiming() const {
+    return settings_.value(kBuiltInWireTiming).toString() == QStringLiteral("1");
+}
+
 void MidiSettings::WriteValue(const QString& key, int value) {
     WriteText(key, QString::number(value));
 }

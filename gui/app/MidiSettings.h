@@ -11,7 +11,8 @@ namespace varnock {
 struct MidiLink;
 class Prompter;
 
-// The [MIDI] section of QUILLAN.INI. Every value is a decimal text, and every
+// The [MIDI] section of QUILLAN.INI, and the built-in instrument's
+// [VirtualD10] one. Every value is a decimal text, and every
 // write is one key written through to the file on its own, so a run that
 // stops half-way leaves the keys written so far.
 class MidiSettings {
@@ -28,6 +29,7 @@ class MidiSettings {
     static constexpr const char* kBackupCapMb = "BackupCapMB";
     // 0 leaves stores unverified.
     static constexpr const char* kVerifyWrites = "VerifyWrites";
+    static constexpr const char* kBuiltInWireTiming = "VirtualD10/WireTiming";
 
     // prompter, when given, hears once that the settings cannot be saved.
     explicit MidiSettings(const QString& filePath, Prompter* prompter = nullptr);
@@ -56,6 +58,8 @@ class MidiSettings {
     void WriteValue(const QString& key, int value);
     void WriteText(const QString& key, const QString& text);
     QString ReadText(const QString& key) const;
+    // WireTiming=1: the built-in instrument takes as long as a real cable.
+    bool BuiltInWireTiming() const;
 
   private:
     std::uint16_t ReadDevice(const QString& key) const;

@@ -12,6 +12,7 @@
 #include "gui/app/EditorApp.h"
 #include "gui/app/HelpFilePath.h"
 #include "gui/app/MainFrame.h"
+#include "gui/app/MidiSettings.h"
 #include "gui/app/Resources.h"
 #include "gui/app/Session.h"
 #include "gui/app/StateWatch.h"
@@ -50,11 +51,19 @@ bool WireTimingWanted() {
     return qEnvironmentVariable("VARNOCK_WIRE_TIMING") != "0";
 }
 
+bool BuiltInWireTimingWanted(const MidiSettings& settings) {
+    const QString forced = qEnvironmentVariable("VARNOCK_WIRE_TIMING");
+    if (forced == "0" || forced == "1") {
+        return forced == "1";
+    }
+    return settings.BuiltInWireTiming();
+}
+
 int RunProgram(MidiSystem& hardware, Clock& clock) {
     QApplication::setApplicationName(EditorApp::kName);
     LoadResources();
     VirtualMidiOptions options;
-    options.timing.enabled = WireTimingWanted();
+    options.timing.enabled = BuiltInWireTimingWanted(MidiSettings(MidiSettings::DefaultFilePath()));
     if (qEnvironmentVariable("VARNOCK_VIRTUAL_MODE") == "performance") {
         options.instrument.mode = SynthMode::Performance;
     }

@@ -16,6 +16,7 @@
 #include "gui/kit/EditorWindow.h"
 #include "gui/kit/FileTypes.h"
 #include "gui/kit/ProgramState.h"
+#include "gui/kit/ProgressBox.h"
 #include "gui/library/LibraryFileDialog.h"
 
 namespace varnock {
@@ -103,7 +104,8 @@ bool OpenLibraryDialog::ReadTypedFile() {
 void OpenLibraryDialog::Confirm() {
     progress_->setMaximum(static_cast<int>(library_.size()));
     progress_->setVisible(!library_.empty());
-    LoadLibrary(link_, library_, readState_.loadedKinds, &memory_, this, this);
+    ProgressBox reread(this);
+    LoadLibrary(link_, library_, readState_.loadedKinds, &memory_, this, this, &reread);
     if (State().storeGuards.verify) {
         VerifyLoad(link_, library_, this);
     }

@@ -2,6 +2,8 @@
 
 #include "core/library/ClassifyDataSet.h"
 #include "core/library/LibraryLoad.h"
+#include "core/midi/MemoryTransfer.h"
+#include "core/midi/TransferProgress.h"
 #include "tests/support/LibraryTestSupport.h"
 #include "tests/support/LinkFixture.h"
 #include "tests/support/ScriptedInstrument.h"
@@ -75,6 +77,24 @@ TEST_F(LoadEngineTest, ToneMemoryReReadsOnlyTheToneNames) {
     EXPECT_EQ(requests[0], (std::pair<SynthAddress, int>{0x030400, 2}));
     EXPECT_EQ(requests[1], (std::pair<SynthAddress, int>{0x080000, 10}));
     EXPECT_EQ(requests[64], (std::pair<SynthAddress, int>{0x087E00, 10}));
+}
+
+// Stops the read-back at its second message.
+struct StopAtSecond : TransferProgress {
+    bool Step(const std::string&, int done, int) override { return done < 1; }
+};
+
+TEST_F(LoadEngineTest, TheReadBackCanBeStoppedAndSaysWhatWasNotRead) {
+    Add(0x080000, Ramp(246));
+    StopAtSecond reread;
+    prompter_.Answer(PromptButton::Ok);
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, kinds_, &memory_, &refresher_, nullptr, &reread),
+              kTransferCancelled);
+    EXPECT_EQ(instrument_.Requests().size(), 1u + 1u) << "the patch probe and one name";
+    ASSERT_EQ(prompter_.Prompts().size(), 1u);
+    EXPECT_EQ(prompter_.Prompts()[0].text,
+              "Reading stopped. Not read, still as before: tone memory names");
+    EXPECT_EQ(refresher_.refreshes, 1) << "what was read is shown";
 }
 
 TEST_F(LoadEngineTest, PatchTempReReadsThePatchAndEveryToneTemp) {

@@ -8,6 +8,7 @@
 #include "core/midi/MidiLink.h"
 #include "core/midi/RequestData.h"
 #include "core/midi/Snapshot.h"
+#include "core/midi/TransferProgress.h"
 #include "core/synth/SynthMemory.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -90,6 +91,76 @@ TEST_F(VirtualInstrument, TheFullReadMirrorsTheInstrument) {
                 Bytes(tone.begin(), tone.begin() + 10));
         }
     });
+}
+
+Bytes NameBytes(const ToneNameEntry& row) {
+    return Bytes(row.begin(), row.begin() + kToneNameLength);
+}
+
+// Says stop at the message whose text is stopAt, recording what it was told.
+class StoppingProgress : public TransferProgress {
+  public:
+    explicit StoppingProgress(std::string stopAt) : stopAt_(std::move(stopAt)) {}
+    bool Step(const std::string& text, int done, int total) override {
+        texts.push_back(text);
+        lastDone = done;
+        lastTotal = total;
+        return text != stopAt_;
+    }
+    std::vector<std::string> texts;
+    int lastDone = -1;
+    int lastTotal = -1;
+
+  private:
+    std::string stopAt_;
+};
+
+TEST_F(VirtualInstrument, AReadStoppedHalfWayKeepsTheUnreadAreasAndSaysWhich) {
+    Start();
+    constexpr std::uint8_t kOld = 0x5A;
+    for (ToneNameEntry& row : memory_.toneNames) {
+        row.fill('#');
+    }
+    for (auto& tone : memory_.toneTemps) {
+        tone.fill(kOld);
+    }
+    StoppingProgress progress("Reading tone memory 23 of 64");
+    prompter_.Answer(PromptButton::Ok);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones, &progress), kTransferCancelled);
+
+    EXPECT_EQ(progress.texts.front(), "Reading system area");
+    EXPECT_EQ(progress.texts[2], "Reading timbre memory 1 of 8");
+    EXPECT_EQ(progress.lastDone, 1 + 1 + 8 + 1 + 32 + 22);
+    EXPECT_EQ(progress.lastTotal, 1 + 1 + 8 + 1 + 32 + 64 + 8);
+    ASSERT_EQ(prompter_.Prompts().size(), 1u);
+    EXPECT_EQ(prompter_.Prompts()[0].text,
+              "Reading stopped. Not read, still as before: tone memory names, tone temporary "
+              "areas");
+    Instrument([&](VirtualD10& d) {
+        InstrumentMemory& m = d.Memory();
+        EXPECT_EQ(Of(memory_.systemArea), Of(m.Bytes(InstrumentArea::System), kSystemAreaSize));
+        for (int t = 0; t < kToneMemoryCount; ++t) {
+            const auto tone = m.Tone(kGroupI, t);
+            const Bytes expected = t < 22 ? Bytes(tone.begin(), tone.begin() + kToneNameLength)
+                                          : Bytes(kToneNameLength, '#');
+            EXPECT_EQ(NameBytes(memory_.toneNames[kInternalToneNameFirst + t]), expected)
+                << "tone " << t;
+        }
+    });
+    for (const auto& tone : memory_.toneTemps) {
+        EXPECT_EQ(Of(tone), Bytes(kToneRecordSize, kOld));
+    }
+}
+
+TEST_F(VirtualInstrument, AReadStoppedAtOnceNamesEveryWantedArea) {
+    Start();
+    StoppingProgress progress("Reading system area");
+    prompter_.Answer(PromptButton::Ok);
+    EXPECT_EQ(ReadSynthMemory(*link_, memory_, kReadPerformance | ReadSystem, kAllTones, &progress),
+              kTransferCancelled);
+    ASSERT_EQ(prompter_.Prompts().size(), 1u);
+    EXPECT_EQ(prompter_.Prompts()[0].text, "Reading stopped. Not read, still as before: system "
+                                           "area, patch temporary area, tone temporary areas");
 }
 
 TEST_F(VirtualInstrument, AnInstrumentWithoutPatchAreaIsProbedOnce) {

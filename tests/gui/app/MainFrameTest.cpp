@@ -3,9 +3,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 
+#include "core/instrument/VirtualD10.h"
 #include "core/midi/RequestData.h"
 #include "gui/app/AboutDialog.h"
 #include "gui/app/MainFrame.h"
@@ -250,6 +252,46 @@ class MainFrameTest : public QObject {
         QVERIFY(!frame.FindCommand(1005)->isChecked());
         QCOMPARE(rig.session->memory.systemArea[1], onPanel);
         QCOMPARE(Probe(frame)->refreshes, 2);
+    }
+
+    // The instrument answers at once, so the click comes from a timer that
+    // runs each time the progress box lets events through: once a message.
+    void RefreshCancelledHalfWayKeepsTheUnreadAreasAndSaysWhich() {
+        ShellRig rig({.probeEditors = true});
+        QVERIFY(rig.StartUp());
+        SynthMemory& memory = rig.session->memory;
+        const std::uint8_t reverb = memory.systemArea[1] == 3 ? 4 : 3;
+        const std::array<char, 11> oldName = memory.toneNames[kInternalToneNameFirst + 40];
+        rig.instrument->Device().With([&](VirtualD10& d) {
+            d.Memory().Bytes(InstrumentArea::System)[1] = reverb;
+            std::ranges::fill(d.Memory().Tone(kGroupI, 40).first(kToneNameLength), 'Z');
+        });
+        const QString stopAt("Reading tone memory 23 of 64");
+        QStringList seen;
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (box && !box->wasCanceled() && (seen.isEmpty() || seen.back() != box->labelText())) {
+                seen.append(box->labelText());
+                if (box->labelText() == stopAt) {
+                    QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+                }
+            }
+        });
+        clicker.start(0);
+        rig.prompter.Answer(PromptButton::Ok);
+        rig.Frame().Command(CommandId::kRefresh);
+        clicker.stop();
+
+        QVERIFY(seen.contains("Reading system area"));
+        QCOMPARE(seen.back(), stopAt);
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+        QCOMPARE(rig.prompter.Prompts()[0].text,
+                 std::string("Reading stopped. Not read, still as before: tone memory names, "
+                             "tone temporary areas"));
+        QCOMPARE(memory.systemArea[1], reverb);
+        QCOMPARE(memory.toneNames[kInternalToneNameFirst + 40], oldName);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
     // Real boxes: the front panel must take the click while the box waits.

@@ -8,6 +8,7 @@
 #include "core/midi/MidiLink.h"
 #include "gui/app/HelpFilePath.h"
 #include "gui/app/MidiSettings.h"
+#include "gui/app/Program.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeMidiSystem.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -156,6 +157,33 @@ class SettingsTest : public QObject {
         settings.WriteDefaults(NewLink());
         QVERIFY(prompter_.Prompts().empty());
         QCOMPARE(settings.ReadText(MidiSettings::kSysExChannel), QString("16"));
+    }
+
+    void BuiltInInstrumentAnswersAtOnceUnlessAskedForCableTiming_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QByteArray>("environment");
+        QTest::addColumn<bool>("paced");
+        const QByteArray asked("[VirtualD10]\nWireTiming=1\n");
+        QTest::newRow("default") << QByteArray() << QByteArray() << false;
+        QTest::newRow("asked in the file") << asked << QByteArray() << true;
+        QTest::newRow("garbage in the file")
+            << QByteArray("[VirtualD10]\nWireTiming=yes\n") << QByteArray() << false;
+        QTest::newRow("asked in the environment") << QByteArray() << QByteArray("1") << true;
+        QTest::newRow("environment turns it off") << asked << QByteArray("0") << false;
+        QTest::newRow("other environment text leaves the file") << asked << QByteArray("x") << true;
+    }
+    void BuiltInInstrumentAnswersAtOnceUnlessAskedForCableTiming() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QByteArray, environment);
+        WriteIni(ini);
+        if (environment.isEmpty()) {
+            qunsetenv("VARNOCK_WIRE_TIMING");
+        } else {
+            qputenv("VARNOCK_WIRE_TIMING", environment);
+        }
+        const bool paced = BuiltInWireTimingWanted(MidiSettings(IniPath()));
+        qunsetenv("VARNOCK_WIRE_TIMING");
+        QTEST(paced, "paced");
     }
 
     void PartKeysAreMadeFromTheTemplate() {

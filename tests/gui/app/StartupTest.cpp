@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -22,6 +23,24 @@ constexpr const char* kPartialIni = "[MIDI]\nSysExChannel=16\nMidiIn=0\nMidiOut=
 void Click(QWidget* dialog, const char* id) {
     QTest::mouseClick(dialog->findChild<QPushButton*>(id), Qt::LeftButton);
 }
+
+// Counts the paints of the instrument's panel made while a progress box is up.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(int& paints) : paints_(paints) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && dynamic_cast<VirtualFrontPanel*>(watched) &&
+            qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+            ++paints_;
+        }
+        return false;
+    }
+
+  private:
+    int& paints_;
+};
 
 } // namespace
 
@@ -134,6 +153,39 @@ class StartupTest : public QObject {
         QCOMPARE(box.buttons, PromptButtons::RetryCancel);
         QVERIFY(rig.app->Frame() == nullptr);
         QVERIFY(!rig.session->ports.in.open && !rig.session->ports.out.open);
+    }
+
+    // A timer runs each time the read lets events through; the panel's
+    // paints are counted while the progress box is up.
+    void TheReadShowsProgressOverTheBoxWhileThePanelPaints() {
+        ShellRig rig;
+        QStringList seen;
+        bool overTheBox = true;
+        int panelPaints = 0;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!box) {
+                return;
+            }
+            overTheBox = overTheBox && dynamic_cast<StartupDialog*>(box->parentWidget());
+            if (seen.isEmpty() || seen.back() != box->labelText()) {
+                seen.append(box->labelText());
+            }
+            if (VirtualFrontPanel* panel = rig.app->Panel()) {
+                panel->update();
+            }
+        });
+        PaintCounter counter(panelPaints);
+        qApp->installEventFilter(&counter);
+        watcher.start(0);
+        QVERIFY(rig.StartUp());
+        watcher.stop();
+        qApp->removeEventFilter(&counter);
+        QVERIFY(overTheBox);
+        QCOMPARE(seen.value(0), QString("Reading system area"));
+        QVERIFY(seen.contains("Reading tone memory 23 of 64"));
+        QVERIFY(panelPaints > 0);
     }
 
     void FrontPanelShowsWhileTheBuiltInInstrumentIsOpen() {

@@ -1,0 +1,31 @@
+#include "gui/kit/ProgressBox.h"
+
+#include <QCoreApplication>
+
+#include "core/midi/MidiLink.h"
+
+namespace varnock {
+
+ProgressBox::ProgressBox(QWidget* owner) : dialog_(owner) {
+    dialog_.setWindowTitle(kProgramCaption);
+    dialog_.setWindowModality(Qt::ApplicationModal);
+    dialog_.setMinimumDuration(0);
+    dialog_.setAutoClose(false);
+    dialog_.setAutoReset(false);
+}
+
+// Shown from the first message on, not after the dialog's own delay: the
+// box is what tells the user the window is not frozen. The events waiting
+// since the last message are handled here: painting, and a Cancel click.
+bool ProgressBox::Step(const std::string& text, int done, int total) {
+    dialog_.setMaximum(total);
+    dialog_.setLabelText(QString::fromStdString(text));
+    dialog_.setValue(done);
+    if (!dialog_.isVisible()) {
+        dialog_.show();
+    }
+    QCoreApplication::processEvents();
+    return !dialog_.wasCanceled();
+}
+
+} // namespace varnock
