@@ -27,7 +27,7 @@ void SavePatchDialog::Fill() {
 void SavePatchDialog::Store() {
     const int slot = SelectedSlot(SlotList());
     if (slot >= 0) {
-        StorePatch(Link(), Memory(), slot);
+        ConfirmStored(State(), StorePatch(Link(), Memory(), slot), "patch", MemorySlotName(slot));
     }
 }
 

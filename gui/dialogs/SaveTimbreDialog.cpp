@@ -69,7 +69,8 @@ void SaveTimbreDialog::Store() {
     const int slot = SelectedSlot(SlotList());
     const int ticked = CheckedPart();
     if (slot >= 0 && ticked >= 0) {
-        StoreTimbre(Link(), Memory(), ticked, slot);
+        ConfirmStored(State(), StoreTimbre(Link(), Memory(), ticked, slot), "timbre",
+                      MemorySlotName(slot));
     }
 }
 

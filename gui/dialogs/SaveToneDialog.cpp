@@ -61,7 +61,8 @@ void SaveToneDialog::ShowReferences() {
 void SaveToneDialog::Store() {
     const int slot = SelectedSlot(slotList_);
     if (slot >= 0) {
-        StoreTone(link_, memory_, n_, slot);
+        ConfirmStored(State(), StoreTone(link_, memory_, n_, slot), "tone",
+                      QString::asprintf("i%02d", slot + 1).toStdString());
     }
 }
 

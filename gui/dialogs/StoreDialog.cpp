@@ -3,7 +3,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "core/select/StoreToSynth.h"
 #include "gui/kit/DialogUnits.h"
+#include "gui/kit/ProgramState.h"
 
 namespace varnock {
 
@@ -59,6 +61,18 @@ void StoreDialog::BuildControls(const QRect& listPlace, int buttonsX, int button
         Store();
         accept();
     });
+}
+
+std::string MemorySlotName(int slot) {
+    char label[kSlotLabelSize];
+    return SlotLabel(slot, label);
+}
+
+void ConfirmStored(const ProgramState& state, int storeResult, const char* what,
+                   const std::string& slot) {
+    if (storeResult == kStoreDone) {
+        state.ConfirmDone(QString::asprintf(kStoredFormat, what, slot.c_str()).toStdString());
+    }
 }
 
 QString CaptionName(const QString& name) {

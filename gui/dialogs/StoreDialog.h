@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 
 #include "gui/kit/HelpDialog.h"
 
@@ -25,6 +26,14 @@ int SelectedSlot(const QListWidget* list);
 
 // A name for a caption: the blanks that fill its field to full length left out.
 QString CaptionName(const QString& name);
+
+// "A11 - 1": patch or timbre memory slot's label.
+std::string MemorySlotName(int slot);
+
+constexpr const char* kStoredFormat = "Stored %s to %s";
+// Tells the user that what ("tone") went into slot ("i05") after a store that went out.
+void ConfirmStored(const ProgramState& state, int storeResult, const char* what,
+                   const std::string& slot);
 
 // Base of Save Patch and Save Timbre: a list of the 128 memory slots (101);
 // choosing one enables OK, and OK stores the temporary area into it. The

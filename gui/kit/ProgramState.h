@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/keyboard/KeyboardSwitch.h"
@@ -21,6 +22,14 @@ struct ProgramState {
     // While off the computer-keyboard piano plays nothing.
     KeyboardSwitch keyboardEnabled;
     HelpWindow* help = nullptr;
+    // Tells the user that a store, load or save has finished; unset, nobody is told.
+    std::function<void(const std::string&)> confirmDone;
+
+    void ConfirmDone(const std::string& text) const {
+        if (confirmDone) {
+            confirmDone(text);
+        }
+    }
 };
 
 } // namespace varnock

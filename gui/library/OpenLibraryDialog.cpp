@@ -102,7 +102,12 @@ bool OpenLibraryDialog::ReadTypedFile() {
 void OpenLibraryDialog::Confirm() {
     progress_->setMaximum(static_cast<int>(library_.size()));
     progress_->setVisible(!library_.empty());
-    LoadLibrary(link_, library_, readState_.loadedKinds, &memory_, this, this);
+    const bool sent = !library_.empty();
+    if (LoadLibrary(link_, library_, readState_.loadedKinds, &memory_, this, this) == 0 && sent) {
+        State().ConfirmDone(QString::asprintf(kLoadedFormat, static_cast<int>(library_.size()),
+                                              QFileInfo(shownPath_).fileName().toUtf8().constData())
+                                .toStdString());
+    }
     accept();
 }
 

@@ -45,6 +45,7 @@ class OpenLibraryDialog : public HelpDialog,
     static constexpr const char* kDirectoriesText = "&Directories:";
     static constexpr const char* kOkText = "&OK";
     static constexpr const char* kCancelText = "&Cancel";
+    static constexpr const char* kLoadedFormat = "Loaded %d data sets from %s";
 
     // editor is the window told to redraw after a load; it may be null.
     OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiLink& link, SynthMemory& memory,

@@ -2,6 +2,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include <cstring>
@@ -102,6 +103,7 @@ class StoreDialogsTest : public QObject {
     void ReferencesLeaveOutPatchesWithoutThePatchArea();
     void EnterAndCancelCloseWithoutStoring();
     void FrameCommandsOpenTheStoreDialogs();
+    void FinishedStoresAreConfirmedOnTheStatusLine();
     void CaptionsShowNamesWithoutFillingBlanks();
 };
 
@@ -281,6 +283,8 @@ void StoreDialogsTest::EnterAndCancelCloseWithoutStoring() {
         for (bool enter : {true, false}) {
             EditorRig rig;
             rig.frame.show();
+            bool confirmed = false;
+            rig.state.confirmDone = [&confirmed](const std::string&) { confirmed = true; };
             const SynthMemory before = rig.memory;
             std::unique_ptr<QDialog> dialog = make(rig);
             dialog->show();
@@ -296,6 +300,7 @@ void StoreDialogsTest::EnterAndCancelCloseWithoutStoring() {
             QVERIFY2(!dialog->isVisible(), qPrintable(dialog->objectName()));
             QCOMPARE(dialog->result(), int(QDialog::Rejected));
             QVERIFY(rig.TakeSent().empty());
+            QVERIFY(!confirmed);
             QVERIFY(std::memcmp(&before, &rig.memory, sizeof before) == 0);
         }
     }
@@ -343,6 +348,31 @@ void StoreDialogsTest::FrameCommandsOpenTheStoreDialogs() {
     WhenShown<SavePatchDialog>(take);
     frame.Command(9001);
     QCOMPARE(seen, QStringList{"Save Patch '" + patch->TypedName() + "'"});
+    QVERIFY(rig.prompter.Prompts().empty());
+}
+
+void StoreDialogsTest::FinishedStoresAreConfirmedOnTheStatusLine() {
+    ShellRig rig;
+    QVERIFY(rig.StartUp());
+    MainFrame& frame = rig.Frame();
+    const auto storeInto = [](int row) {
+        return [row](QDialog* dialog) {
+            List(dialog, 101)->setCurrentRow(row);
+            Button(dialog, 1)->click();
+        };
+    };
+    WhenShown<SaveToneDialog>(storeInto(4));
+    frame.Command(10002);
+    QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored tone to i05"));
+    WhenShown<SaveTimbreDialog>(storeInto(9));
+    frame.Command(10106);
+    QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored timbre to A22 - 10"));
+
+    rig.SetInstrumentMode(SynthMode::Performance);
+    frame.Command(5000);
+    WhenShown<SavePatchDialog>(storeInto(127));
+    frame.Command(9001);
+    QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored patch to B88 - 128"));
     QVERIFY(rig.prompter.Prompts().empty());
 }
 

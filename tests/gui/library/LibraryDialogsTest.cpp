@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include <filesystem>
@@ -238,6 +239,8 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(ToneName(rig.session->memory.toneNames, 2, 0), std::string_view("LIBTEST   "));
         QCOMPARE(rig.session->memory.patchTemp[5], std::uint8_t{2});
         QTRY_COMPARE(editor->refreshes, refreshesBefore + 1);
+        QCOMPARE(rig.Frame().statusBar()->currentMessage(),
+                 QString("Loaded 2 data sets from tone.syx"));
         QVERIFY(rig.session->state.keyboardEnabled.IsOn());
         QVERIFY(rig.prompter.Prompts().empty());
     }
@@ -269,6 +272,7 @@ class LibraryDialogsTest : public QObject {
         QTest::qWait(50);
         QCOMPARE(rig.InstrumentByte(0x080000), before);
         QCOMPARE(editor->refreshes, 0);
+        QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString());
         QVERIFY(rig.prompter.Prompts().empty());
     }
 
@@ -490,6 +494,7 @@ class LibraryDialogsTest : public QObject {
         SaveThroughDialog(rig, syx, 0, {"SYSTEM", "TIMBRE TEMP 3"}, "kept", &progress);
         QVERIFY(rig.prompter.Prompts().empty());
         QCOMPARE(progress, (std::vector<int>{0, 1, 2}));
+        QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString("Saved library to system.syx"));
         const QByteArray bytes = FileBytes(syx);
         QCOMPARE(bytes.size(), 26 + 60);
         const CoreRead read = ReadWithCore(syx);
