@@ -92,6 +92,8 @@ bool EditorApp::RunFirstSetup(StartupDialog& box) {
     }
     // So that the next start asks again.
     session_.settings.WriteNotSetUp();
+    link.prompter.Show({kNeedsDeviceText, kName, PromptIcon::Information, PromptButtons::Ok,
+                        PromptButton::Ok, &box});
     return false;
 }
 

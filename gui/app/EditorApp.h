@@ -20,6 +20,8 @@ class VirtualFrontPanel;
 class EditorApp {
   public:
     static constexpr const char* kName = "Varnock";
+    static constexpr const char* kNeedsDeviceText =
+        "Varnock needs a MIDI device to work with, so it ends now. Start it again to choose one.";
 
     // What a run is made of besides the session; tests put their own editors in.
     struct Parts {
