@@ -39,9 +39,12 @@ std::uint16_t Resolved(std::uint16_t stored, const QString& name, const QStringL
 
 EditorApp::EditorApp(Session& session, const Parts& parts)
     : session_(session), catalog_(session), editors_(parts.editors ? *parts.editors : catalog_),
-      builtIn_(parts.builtIn) {}
+      builtIn_(parts.builtIn), questions_(session.settings.FilePath()) {
+    questions_.Apply(session_.state);
+}
 
 EditorApp::~EditorApp() {
+    session_.state.askingStopped = nullptr;
     Shutdown();
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "gui/app/EditorCatalog.h"
+#include "gui/app/QuestionSettings.h"
 
 class QWidget;
 
@@ -54,6 +55,7 @@ class EditorApp {
     EditorCatalog catalog_;
     EditorFactory& editors_;
     VirtualD10Device* builtIn_;
+    QuestionSettings questions_;
     std::unique_ptr<VirtualFrontPanel> panel_;
     std::unique_ptr<MainFrame> frame_;
     std::unique_ptr<KeyboardHook> keyboardHook_;

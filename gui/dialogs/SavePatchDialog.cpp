@@ -24,11 +24,18 @@ void SavePatchDialog::Fill() {
     }
 }
 
-void SavePatchDialog::Store() {
+bool SavePatchDialog::Store() {
     const int slot = SelectedSlot(SlotList());
-    if (slot >= 0) {
-        ConfirmStored(State(), StorePatch(Link(), Memory(), slot), "patch", MemorySlotName(slot));
+    if (slot < 0) {
+        return true;
     }
+    const std::string_view held(Memory().patchSummaries[slot].name.data(), kPatchNameLength);
+    if (!AskOverwrite(this, State(), Link(), "patch", MemorySlotName(slot),
+                      held.substr(0, held.find('\0')))) {
+        return false;
+    }
+    ConfirmStored(State(), StorePatch(Link(), Memory(), slot), "patch", MemorySlotName(slot));
+    return true;
 }
 
 } // namespace varnock

@@ -37,8 +37,9 @@ void SaveToneDialog::BuildControls() {
     ok_ = MakeStoreButtons(this, MakeHelpButton(), 106, 150);
     connect(slotList_, &QListWidget::itemSelectionChanged, this, &SaveToneDialog::ShowReferences);
     connect(ok_, &QPushButton::clicked, this, [this] {
-        Store();
-        accept();
+        if (Store()) {
+            accept();
+        }
     });
 }
 
@@ -58,12 +59,18 @@ void SaveToneDialog::ShowReferences() {
     ok_->setEnabled(true);
 }
 
-void SaveToneDialog::Store() {
+bool SaveToneDialog::Store() {
     const int slot = SelectedSlot(slotList_);
-    if (slot >= 0) {
-        ConfirmStored(State(), StoreTone(link_, memory_, n_, slot), "tone",
-                      QString::asprintf("i%02d", slot + 1).toStdString());
+    if (slot < 0) {
+        return true;
     }
+    const std::string slotName = QString::asprintf("i%02d", slot + 1).toStdString();
+    if (!AskOverwrite(this, State(), link_, "tone", slotName,
+                      ToneName(memory_.toneNames, kGroupI, slot))) {
+        return false;
+    }
+    ConfirmStored(State(), StoreTone(link_, memory_, n_, slot), "tone", slotName);
+    return true;
 }
 
 } // namespace varnock

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "gui/kit/HelpDialog.h"
 
@@ -30,6 +31,12 @@ QString CaptionName(const QString& name);
 // "A11 - 1": patch or timbre memory slot's label.
 std::string MemorySlotName(int slot);
 
+constexpr const char* kOverwriteFormat = "Overwrite %s memory %s '%s'?";
+// Asks before what ("patch") in slot ("A11 - 1"), now holding name, is
+// overwritten; true to go on.
+bool AskOverwrite(QWidget* dialog, ProgramState& state, const MidiLink& link, const char* what,
+                  const std::string& slot, std::string_view name);
+
 constexpr const char* kStoredFormat = "Stored %s to %s";
 // Tells the user that what ("tone") went into slot ("i05") after a store that went out.
 void ConfirmStored(const ProgramState& state, int storeResult, const char* what,
@@ -55,7 +62,8 @@ class StoreDialog : public HelpDialog {
     void SetCaption(const QString& shownName);
 
     virtual void Fill() = 0;
-    virtual void Store() = 0;
+    // False when the user chose not to overwrite the slot.
+    virtual bool Store() = 0;
 
     QListWidget* SlotList() const { return slotList_; }
     SynthMemory& Memory() const { return memory_; }

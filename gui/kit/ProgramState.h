@@ -22,6 +22,10 @@ struct ProgramState {
     // While off the computer-keyboard piano plays nothing.
     KeyboardSwitch keyboardEnabled;
     HelpWindow* help = nullptr;
+    // Stores and library loads ask before they overwrite the instrument's
+    // memory until the user says not to; askingStopped keeps that choice.
+    bool askBeforeOverwrite = true;
+    std::function<void()> askingStopped;
     // Tells the user that a store, load or save has finished; unset, nobody is told.
     std::function<void(const std::string&)> confirmDone;
 
