@@ -1,5 +1,6 @@
 #include "core/history/BackedUpStore.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
@@ -51,7 +52,10 @@ int Verify(const MidiLink& link, SlotRecord& record) {
         Tell(link, kStoreNotReadBackText, slot);
         return kStoreNotVerified;
     }
-    const bool same = held == record.after;
+    // Only the bytes the image knows can be compared; the rest of a timbre
+    // record comes from the instrument's own timbre temporary area.
+    const bool same = held.size() >= record.after.size() &&
+                      std::equal(record.after.begin(), record.after.end(), held.begin());
     record.after = std::move(held);
     if (!same) {
         Tell(link, kStoreNotVerifiedText, slot);

@@ -62,13 +62,15 @@ std::string RecordName(SlotKind kind, const std::vector<std::uint8_t>& record,
 }
 
 std::vector<std::uint8_t> StoredRecord(const SynthMemory& memory, SlotKind kind, int source) {
-    const std::uint8_t* first = memory.toneTemps[source].data();
     if (kind == SlotKind::Patch) {
-        first = memory.patchTemp.data();
-    } else if (kind == SlotKind::Timbre) {
-        first = memory.partTimbres[source].bytes.data();
+        return {memory.patchTemp.begin(), memory.patchTemp.end()};
     }
-    return {first, first + SlotRecordSize(kind)};
+    if (kind == SlotKind::Timbre) {
+        // The image keeps only the first bytes of a part's timbre.
+        const auto& known = memory.partTimbres[source].bytes;
+        return {known.begin(), known.end()};
+    }
+    return {memory.toneTemps[source].begin(), memory.toneTemps[source].end()};
 }
 
 RequestStatus RequestSlotRecord(const MidiLink& link, SlotKind kind, int slot,

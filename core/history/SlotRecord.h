@@ -29,7 +29,8 @@ std::string SlotText(SlotKind kind, int slot);
 // The name a record carries; a timbre's is its tone's, looked up in memory.
 std::string RecordName(SlotKind kind, const std::vector<std::uint8_t>& record,
                        const SynthMemory& memory);
-// What a store into the slot writes there: the temporary area it copies.
+// What a store into the slot writes there, as far as the image knows it: the
+// temporary area it copies (of a timbre, the bytes the image keeps).
 std::vector<std::uint8_t> StoredRecord(const SynthMemory& memory, SlotKind kind, int source);
 
 // Asks the instrument for the slot's whole record, without a box.

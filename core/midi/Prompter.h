@@ -18,6 +18,10 @@ struct Prompt {
     PromptButtons buttons = PromptButtons::Ok;
     PromptButton defaultButton = PromptButton::Ok;
     void* owner = nullptr;
+    // When checked is given, the box carries a check box with checkText and
+    // leaves its state there.
+    std::string checkText{};
+    bool* checked = nullptr;
 };
 
 // Shows a box to the user and returns the button chosen.

@@ -40,9 +40,12 @@ std::uint16_t Resolved(std::uint16_t stored, const QString& name, const QStringL
 
 EditorApp::EditorApp(Session& session, const Parts& parts)
     : session_(session), catalog_(session), editors_(parts.editors ? *parts.editors : catalog_),
-      builtIn_(parts.builtIn) {}
+      builtIn_(parts.builtIn), questions_(session.settings.FilePath()) {
+    questions_.Apply(session_.state);
+}
 
 EditorApp::~EditorApp() {
+    session_.state.askingStopped = nullptr;
     Shutdown();
 }
 
@@ -94,6 +97,8 @@ bool EditorApp::RunFirstSetup(StartupDialog& box) {
     }
     // So that the next start asks again.
     session_.settings.WriteNotSetUp();
+    link.prompter.Show({kNeedsDeviceText, kName, PromptIcon::Information, PromptButtons::Ok,
+                        PromptButton::Ok, &box});
     return false;
 }
 

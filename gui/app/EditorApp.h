@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "gui/app/EditorCatalog.h"
+#include "gui/app/QuestionSettings.h"
 
 class QWidget;
 
@@ -20,6 +21,8 @@ class VirtualFrontPanel;
 class EditorApp {
   public:
     static constexpr const char* kName = "Varnock";
+    static constexpr const char* kNeedsDeviceText =
+        "Varnock needs a MIDI device to work with, so it ends now. Start it again to choose one.";
 
     // What a run is made of besides the session; tests put their own editors in.
     struct Parts {
@@ -52,6 +55,7 @@ class EditorApp {
     EditorCatalog catalog_;
     EditorFactory& editors_;
     VirtualD10Device* builtIn_;
+    QuestionSettings questions_;
     std::unique_ptr<VirtualFrontPanel> panel_;
     std::unique_ptr<MainFrame> frame_;
     std::unique_ptr<KeyboardHook> keyboardHook_;

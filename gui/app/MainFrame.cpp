@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/Prompter.h"
@@ -46,6 +47,8 @@ constexpr int kStoreCommands[] = {CommandId::kSaveTone,     CommandId::kSaveTone
                                   CommandId::kSaveTone + 4, CommandId::kSaveTone + 5,
                                   CommandId::kSaveTone + 6, CommandId::kSaveTone + 7,
                                   CommandId::kStoreTimbre,  CommandId::kStorePatch};
+
+constexpr int kConfirmationTime = 10000; // ms a store, load or save stays confirmed
 
 constexpr int kPartDigit = 5; // "Part 3": the 3
 
@@ -118,6 +121,9 @@ MainFrame::MainFrame(Session& session, EditorFactory& editors)
     setCentralWidget(client_);
     client_->installEventFilter(this);
     BuildCommandsMenu(menuBar());
+    session_.state.confirmDone = [this](const std::string& text) {
+        statusBar()->showMessage(QString::fromStdString(text), kConfirmationTime);
+    };
     qApp->installEventFilter(new GestureCommitter(
         this, [this](QWidget* w) { return editor_ && editor_->isAncestorOf(w); },
         [this](const QString& mergeKey) { CommitStep({}, mergeKey); }));
@@ -128,7 +134,9 @@ MainFrame::MainFrame(Session& session, EditorFactory& editors)
     });
 }
 
-MainFrame::~MainFrame() = default;
+MainFrame::~MainFrame() {
+    session_.state.confirmDone = nullptr;
+}
 
 void MainFrame::SetUp() {
     keyboardHeight_ = DialogUnits(this).Y(kKeyboardHeight);
@@ -151,7 +159,8 @@ void MainFrame::SetUp() {
     const QSize size = EditorClientSize();
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     move(screen.topLeft());
-    resize(size.width(), size.height() + keyboardHeight_ + menuBar()->sizeHint().height());
+    resize(size.width(), size.height() + keyboardHeight_ + menuBar()->sizeHint().height() +
+                             statusBar()->sizeHint().height());
     LayOutChildren();
     if (editor_) {
         editor_->show();

@@ -1,6 +1,7 @@
 #include "gui/app/MessageBoxPrompter.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMessageBox>
 
 namespace varnock {
@@ -98,7 +99,15 @@ PromptButton MessageBoxPrompter::Show(const Prompt& prompt) {
                     OwnerFor(prompt));
     box.setDefaultButton(StandardOf(prompt.defaultButton));
     box.setWindowModality(box.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
-    return PromptOf(box.exec());
+    if (prompt.checked) {
+        box.setCheckBox(new QCheckBox(QString::fromStdString(prompt.checkText), &box));
+        box.checkBox()->setChecked(*prompt.checked);
+    }
+    const PromptButton answer = PromptOf(box.exec());
+    if (prompt.checked) {
+        *prompt.checked = box.checkBox()->isChecked();
+    }
+    return answer;
 }
 
 } // namespace varnock

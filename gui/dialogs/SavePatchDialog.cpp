@@ -25,11 +25,20 @@ void SavePatchDialog::Fill() {
     }
 }
 
-void SavePatchDialog::Store() {
+bool SavePatchDialog::Store() {
     const int slot = SelectedSlot(SlotList());
-    if (slot >= 0) {
-        StoreWithBackup(Link(), Memory(), State().storeGuards, {SlotKind::Patch, 0, slot});
+    if (slot < 0) {
+        return true;
     }
+    const std::string_view held(Memory().patchSummaries[slot].name.data(), kPatchNameLength);
+    if (!AskOverwrite(this, State(), Link(), "patch", MemorySlotName(slot),
+                      held.substr(0, held.find('\0')))) {
+        return false;
+    }
+    ConfirmStored(
+        State(), StoreWithBackup(Link(), Memory(), State().storeGuards, {SlotKind::Patch, 0, slot}),
+        "patch", MemorySlotName(slot));
+    return true;
 }
 
 } // namespace varnock

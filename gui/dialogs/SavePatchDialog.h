@@ -17,7 +17,7 @@ class SavePatchDialog : public StoreDialog {
 
   private:
     void Fill() override;
-    void Store() override;
+    bool Store() override;
 };
 
 } // namespace varnock

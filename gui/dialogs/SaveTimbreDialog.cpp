@@ -66,12 +66,22 @@ void SaveTimbreDialog::Fill() {
     }
 }
 
-void SaveTimbreDialog::Store() {
+bool SaveTimbreDialog::Store() {
     const int slot = SelectedSlot(SlotList());
     const int ticked = CheckedPart();
-    if (slot >= 0 && ticked >= 0) {
-        StoreWithBackup(Link(), Memory(), State().storeGuards, {SlotKind::Timbre, ticked, slot});
+    if (slot < 0 || ticked < 0) {
+        return true;
     }
+    const TimbreRef& held = Memory().timbreMemory[slot];
+    if (!AskOverwrite(this, State(), Link(), "timbre", MemorySlotName(slot),
+                      ToneName(Memory().toneNames, held.toneGroup, held.toneNumber))) {
+        return false;
+    }
+    ConfirmStored(
+        State(),
+        StoreWithBackup(Link(), Memory(), State().storeGuards, {SlotKind::Timbre, ticked, slot}),
+        "timbre", MemorySlotName(slot));
+    return true;
 }
 
 } // namespace varnock

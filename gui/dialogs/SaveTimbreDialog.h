@@ -30,7 +30,7 @@ class SaveTimbreDialog : public StoreDialog {
   private:
     void BuildPartGroup();
     void Fill() override;
-    void Store() override;
+    bool Store() override;
 
     std::array<QRadioButton*, kPartCount> radios_{};
 };

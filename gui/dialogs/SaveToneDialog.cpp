@@ -38,8 +38,9 @@ void SaveToneDialog::BuildControls() {
     ok_ = MakeStoreButtons(this, MakeHelpButton(), 106, 150);
     connect(slotList_, &QListWidget::itemSelectionChanged, this, &SaveToneDialog::ShowReferences);
     connect(ok_, &QPushButton::clicked, this, [this] {
-        Store();
-        accept();
+        if (Store()) {
+            accept();
+        }
     });
 }
 
@@ -59,11 +60,20 @@ void SaveToneDialog::ShowReferences() {
     ok_->setEnabled(true);
 }
 
-void SaveToneDialog::Store() {
+bool SaveToneDialog::Store() {
     const int slot = SelectedSlot(slotList_);
-    if (slot >= 0) {
-        StoreWithBackup(link_, memory_, State().storeGuards, {SlotKind::Tone, n_, slot});
+    if (slot < 0) {
+        return true;
     }
+    const std::string slotName = QString::asprintf("i%02d", slot + 1).toStdString();
+    if (!AskOverwrite(this, State(), link_, "tone", slotName,
+                      ToneName(memory_.toneNames, kGroupI, slot))) {
+        return false;
+    }
+    ConfirmStored(State(),
+                  StoreWithBackup(link_, memory_, State().storeGuards, {SlotKind::Tone, n_, slot}),
+                  "tone", slotName);
+    return true;
 }
 
 } // namespace varnock

@@ -33,7 +33,8 @@ class SaveToneDialog : public HelpDialog {
     void BuildControls();
     void Fill();
     void ShowReferences();
-    void Store();
+    // False when the user chose not to overwrite the slot.
+    bool Store();
 
     SynthMemory& memory_;
     const MidiLink& link_;

@@ -3,7 +3,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "core/midi/MidiLink.h"
+#include "core/select/StoreToSynth.h"
 #include "gui/kit/DialogUnits.h"
+#include "gui/kit/OverwriteQuestion.h"
+#include "gui/kit/ProgramState.h"
 
 namespace varnock {
 
@@ -56,9 +60,32 @@ void StoreDialog::BuildControls(const QRect& listPlace, int buttonsX, int button
     ok_ = MakeStoreButtons(this, MakeHelpButton(), buttonsX, buttonsY);
     connect(slotList_, &QListWidget::itemSelectionChanged, this, [this] { ok_->setEnabled(true); });
     connect(ok_, &QPushButton::clicked, this, [this] {
-        Store();
-        accept();
+        if (Store()) {
+            accept();
+        }
     });
+}
+
+std::string MemorySlotName(int slot) {
+    char label[kSlotLabelSize];
+    return SlotLabel(slot, label);
+}
+
+bool AskOverwrite(QWidget* dialog, ProgramState& state, const MidiLink& link, const char* what,
+                  const std::string& slot, std::string_view name) {
+    const QString shown = CaptionName(QString::fromLatin1(name.data(), qsizetype(name.size())));
+    return AskBeforeOverwrite(
+        state, link.prompter,
+        QString::asprintf(kOverwriteFormat, what, slot.c_str(), shown.toLatin1().constData())
+            .toStdString(),
+        dialog);
+}
+
+void ConfirmStored(const ProgramState& state, int storeResult, const char* what,
+                   const std::string& slot) {
+    if (storeResult == kStoreDone) {
+        state.ConfirmDone(QString::asprintf(kStoredFormat, what, slot.c_str()).toStdString());
+    }
 }
 
 QString CaptionName(const QString& name) {

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "gui/kit/HelpDialog.h"
 
@@ -26,6 +28,20 @@ int SelectedSlot(const QListWidget* list);
 // A name for a caption: the blanks that fill its field to full length left out.
 QString CaptionName(const QString& name);
 
+// "A11 - 1": patch or timbre memory slot's label.
+std::string MemorySlotName(int slot);
+
+constexpr const char* kOverwriteFormat = "Overwrite %s memory %s '%s'?";
+// Asks before what ("patch") in slot ("A11 - 1"), now holding name, is
+// overwritten; true to go on.
+bool AskOverwrite(QWidget* dialog, ProgramState& state, const MidiLink& link, const char* what,
+                  const std::string& slot, std::string_view name);
+
+constexpr const char* kStoredFormat = "Stored %s to %s";
+// Tells the user that what ("tone") went into slot ("i05") after a store that went out.
+void ConfirmStored(const ProgramState& state, int storeResult, const char* what,
+                   const std::string& slot);
+
 // Base of Save Patch and Save Timbre: a list of the 128 memory slots (101);
 // choosing one enables OK, and OK stores the temporary area into it. The
 // caption names what is stored. A derived dialog builds its own controls and
@@ -46,7 +62,8 @@ class StoreDialog : public HelpDialog {
     void SetCaption(const QString& shownName);
 
     virtual void Fill() = 0;
-    virtual void Store() = 0;
+    // False when the user chose not to overwrite the slot.
+    virtual bool Store() = 0;
 
     QListWidget* SlotList() const { return slotList_; }
     SynthMemory& Memory() const { return memory_; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/history/BackedUpStore.h"
@@ -24,6 +25,18 @@ struct ProgramState {
     HelpWindow* help = nullptr;
     // The session's history and backups; none in a dialog shown on its own.
     StoreGuards storeGuards;
+    // Stores and library loads ask before they overwrite the instrument's
+    // memory until the user says not to; askingStopped keeps that choice.
+    bool askBeforeOverwrite = true;
+    std::function<void()> askingStopped;
+    // Tells the user that a store, load or save has finished; unset, nobody is told.
+    std::function<void(const std::string&)> confirmDone;
+
+    void ConfirmDone(const std::string& text) const {
+        if (confirmDone) {
+            confirmDone(text);
+        }
+    }
 };
 
 } // namespace varnock

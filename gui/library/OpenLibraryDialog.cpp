@@ -10,11 +10,13 @@
 #include "core/history/ReadBack.h"
 #include "core/library/ReadLibraryFile.h"
 #include "core/midi/BusyCursor.h"
+#include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/EditorWindow.h"
 #include "gui/kit/FileTypes.h"
+#include "gui/kit/OverwriteQuestion.h"
 #include "gui/kit/ProgramState.h"
 #include "gui/kit/ProgressBox.h"
 #include "gui/library/LibraryFileDialog.h"
@@ -24,6 +26,22 @@ namespace varnock {
 namespace {
 
 const QStringList kFileTypes{"Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)", kAllFilesType};
+
+struct AreaName {
+    unsigned flags;
+    const char* name;
+};
+
+// In the order the instrument's memory map has them.
+constexpr AreaName kAreaNames[] = {
+    {ReadSystem, "system settings"},
+    {ReadToneNames, "tone memory"},
+    {ReadTimbreMemory, "timbre memory"},
+    {ReadPatchMemory, "patch memory"},
+    {ReadTimbreTemp, "part timbres"},
+    {ReadPatchTemp, "patch being played"},
+    {ReadAllToneTemps | ReadTwoToneTemps, "tones being edited"},
+};
 
 } // namespace
 
@@ -101,13 +119,37 @@ bool OpenLibraryDialog::ReadTypedFile() {
     return path.isEmpty() || path == shownPath_ || ShowFile(path);
 }
 
+QString OpenLibraryDialog::ReplacesText(std::uint16_t loadedKinds) {
+    QStringList names;
+    for (const AreaName& area : kAreaNames) {
+        if (loadedKinds & area.flags) {
+            names << QString::fromLatin1(area.name);
+        }
+    }
+    return QString::asprintf(kReplacesFormat,
+                             names.join(QStringLiteral(", ")).toLatin1().constData());
+}
+
 void OpenLibraryDialog::Confirm() {
+    if (!library_.empty() &&
+        !AskBeforeOverwrite(State(), link_.prompter,
+                            ReplacesText(readState_.loadedKinds).toStdString(), this)) {
+        reject();
+        return;
+    }
     progress_->setMaximum(static_cast<int>(library_.size()));
     progress_->setVisible(!library_.empty());
+    const bool sent = !library_.empty();
     ProgressBox reread(this);
-    LoadLibrary(link_, library_, readState_.loadedKinds, &memory_, this, this, &reread);
-    if (State().storeGuards.verify) {
+    const int loaded =
+        LoadLibrary(link_, library_, readState_.loadedKinds, &memory_, this, this, &reread);
+    if (loaded == 0 && State().storeGuards.verify) {
         VerifyLoad(link_, library_, this);
+    }
+    if (loaded == 0 && sent) {
+        State().ConfirmDone(QString::asprintf(kLoadedFormat, static_cast<int>(library_.size()),
+                                              QFileInfo(shownPath_).fileName().toUtf8().constData())
+                                .toStdString());
     }
     accept();
 }

@@ -45,6 +45,9 @@ class OpenLibraryDialog : public HelpDialog,
     static constexpr const char* kDirectoriesText = "&Directories:";
     static constexpr const char* kOkText = "&OK";
     static constexpr const char* kCancelText = "&Cancel";
+    static constexpr const char* kReplacesFormat =
+        "Loading this library replaces the instrument's %s. Go on?";
+    static constexpr const char* kLoadedFormat = "Loaded %d data sets from %s";
 
     // editor is the window told to redraw after a load; it may be null.
     OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiLink& link, SynthMemory& memory,
@@ -59,6 +62,10 @@ class OpenLibraryDialog : public HelpDialog,
     LibraryFileDialog* FileDialog() const { return files_; }
     QListWidget* Contents() const { return contents_; }
     const LibraryList& Library() const { return library_; }
+
+    // The question before a load: which of the instrument's areas the kinds
+    // (read flags) of a library replace.
+    static QString ReplacesText(std::uint16_t loadedKinds);
 
   private:
     void LayOut();

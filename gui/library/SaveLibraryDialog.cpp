@@ -117,8 +117,14 @@ bool SaveLibraryDialog::TakeChoices() {
 
 void SaveLibraryDialog::Save() {
     progress_->show();
-    SaveLibraryFile(link_, files_->ChosenPath().toStdString(), save_.saveFileType,
-                    save_.saveComment, save_.saveSelection, this);
+    const QString path = files_->ChosenPath();
+    const SaveOutcome outcome = SaveLibraryFile(link_, path.toStdString(), save_.saveFileType,
+                                                save_.saveComment, save_.saveSelection, this);
+    if (outcome.error == kSaveDone) {
+        State().ConfirmDone(
+            QString::asprintf(kSavedFormat, QFileInfo(path).fileName().toUtf8().constData())
+                .toStdString());
+    }
     accept();
 }
 

@@ -37,6 +37,7 @@ class SaveLibraryDialog : public HelpDialog, private LibraryProgress {
     static constexpr const char* kDirectoriesText = "&Directories:";
     static constexpr const char* kSaveText = "&Save";
     static constexpr const char* kCancelText = "&Cancel";
+    static constexpr const char* kSavedFormat = "Saved library to %s";
 
     // save holds the choices offered and the ones confirmed, kept for the next save.
     SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiLink& link, SaveChoices& save);

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     const varnock::SingleInstance instance;
     if (!instance.IsFirst()) {
+        instance.AskFirstToRaise();
         return EXIT_SUCCESS;
     }
     varnock::SteadyClock clock;

@@ -1,9 +1,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
+
+#include "gui/app/SingleInstance.h"
 
 namespace {
 
@@ -31,6 +35,38 @@ class SecondInstanceTest : public QObject {
     }
 
   private slots:
+    // A later start knocks; the first run raises its window, once per knock.
+    void SecondStartAsksTheFirstToRaiseItsWindow() {
+        QTemporaryDir dir;
+        int raised = 0;
+        varnock::SingleInstance first(dir.path(), [&raised] { ++raised; });
+        QVERIFY(first.IsFirst());
+        const varnock::SingleInstance second(dir.path());
+        QVERIFY(!second.IsFirst());
+        QVERIFY(second.AskFirstToRaise());
+        QTRY_COMPARE(raised, 1);
+        QVERIFY(second.AskFirstToRaise());
+        QTRY_COMPARE(raised, 2);
+    }
+
+    // Nobody listening (the first run hung or gone): the knock fails, it does not wait forever.
+    void AKnockWithoutAFirstRunFails() {
+        QTemporaryDir dir;
+        QLockFile held(QDir(dir.path()).filePath("varnock.lock"));
+        QVERIFY(held.tryLock(0));
+        const varnock::SingleInstance second(dir.path());
+        QVERIFY(!second.IsFirst());
+        QVERIFY(!second.AskFirstToRaise());
+    }
+
+    void RaisingShowsAMinimisedWindowAgain() {
+        QWidget window;
+        window.showMinimized();
+        QVERIFY(window.isMinimized());
+        varnock::SingleInstance::RaiseRunningWindow();
+        QVERIFY(!window.isMinimized());
+    }
+
     void SecondStartEndsAtOnceWithZero() {
         QFile::setPermissions(runtime_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner);

@@ -112,13 +112,18 @@ class StartupTest : public QObject {
             setup->findChild<QComboBox*>("1008")->setCurrentIndex(12);
             Click(setup, "2");
         });
+        rig.prompter.Answer(PromptButton::Ok);
         QVERIFY(!rig.StartUp());
         QCOMPARE(rig.IniValue("SysExChannel"), QString("0"));
         QCOMPARE(rig.IniValue("Part8"), QString("7"));
         QVERIFY(rig.IniValue("MidiIn").isEmpty());
         QVERIFY(!rig.session->ports.in.open && !rig.session->ports.out.open);
         QVERIFY(rig.app->Frame() == nullptr);
-        QVERIFY(rig.prompter.Prompts().empty());
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+        const Prompt& box = rig.prompter.Prompts()[0];
+        QCOMPARE(box.text, std::string(EditorApp::kNeedsDeviceText));
+        QCOMPARE(box.caption, std::string("Varnock"));
+        QCOMPARE(box.buttons, PromptButtons::Ok);
     }
 
     void SetUpFileIsReadWithoutSetupAndMissingKeysReadAsDefaults() {

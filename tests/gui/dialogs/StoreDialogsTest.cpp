@@ -2,6 +2,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTest>
 
 #include <cstring>
@@ -116,11 +118,14 @@ class StoreDialogsTest : public QObject {
     void ReferencesLeaveOutPatchesWithoutThePatchArea();
     void EnterAndCancelCloseWithoutStoring();
     void FrameCommandsOpenTheStoreDialogs();
+    void FinishedStoresAreConfirmedOnTheStatusLine();
+    void AStoreAsksOnceBeforeOverwritingUntilToldNotTo();
     void CaptionsShowNamesWithoutFillingBlanks();
 };
 
 void StoreDialogsTest::SavePatchStoresThePatchIntoTheChosenSlot() {
     EditorRig rig(SynthMode::Performance);
+    rig.state.askBeforeOverwrite = false;
     Edit(rig, kPatchTempStart + kPatchName, rig.memory.patchTemp.data() + kPatchName,
          "Stored Patch    ", kPatchNameLength);
     rig.state.helpContext = 576;
@@ -158,6 +163,7 @@ void StoreDialogsTest::SavePatchStoresThePatchIntoTheChosenSlot() {
 
 void StoreDialogsTest::SaveTimbreStoresThePartWhoseRadioIsTicked() {
     EditorRig rig;
+    rig.state.askBeforeOverwrite = false;
     SetInternalToneName(rig.memory.toneNames, 20, "Third Part");
     SetPartTone(rig, 2, kGroupI, 20);
     SetPartTone(rig, 5, kGroupB, 7);
@@ -210,6 +216,7 @@ void StoreDialogsTest::CaptionsShowNamesWithoutFillingBlanks() {
 
 void StoreDialogsTest::SaveToneStoresTheToneAndShowsWhoPlaysTheSlot() {
     EditorRig rig;
+    rig.state.askBeforeOverwrite = false;
     Edit(rig, ToneTempAddress(2, kToneName), rig.memory.toneTemps[2].data() + kToneName,
          "Stored One", kToneNameLength);
     // Only the references made here point at i17.
@@ -298,6 +305,8 @@ void StoreDialogsTest::EnterAndCancelCloseWithoutStoring() {
         for (bool enter : {true, false}) {
             EditorRig rig;
             rig.frame.show();
+            bool confirmed = false;
+            rig.state.confirmDone = [&confirmed](const std::string&) { confirmed = true; };
             const SynthMemory before = rig.memory;
             std::unique_ptr<QDialog> dialog = make(rig);
             dialog->show();
@@ -313,6 +322,7 @@ void StoreDialogsTest::EnterAndCancelCloseWithoutStoring() {
             QVERIFY2(!dialog->isVisible(), qPrintable(dialog->objectName()));
             QCOMPARE(dialog->result(), int(QDialog::Rejected));
             QVERIFY(rig.TakeSent().empty());
+            QVERIFY(!confirmed);
             QVERIFY(std::memcmp(&before, &rig.memory, sizeof before) == 0);
         }
     }
@@ -361,6 +371,72 @@ void StoreDialogsTest::FrameCommandsOpenTheStoreDialogs() {
     frame.Command(9001);
     QCOMPARE(seen, QStringList{"Save Patch '" + patch->TypedName() + "'"});
     QVERIFY(rig.prompter.Prompts().empty());
+}
+
+void StoreDialogsTest::FinishedStoresAreConfirmedOnTheStatusLine() {
+    ShellRig rig;
+    QVERIFY(rig.StartUp());
+    rig.session->state.askBeforeOverwrite = false;
+    MainFrame& frame = rig.Frame();
+    const auto storeInto = [](int row) {
+        return [row](QDialog* dialog) {
+            List(dialog, 101)->setCurrentRow(row);
+            Button(dialog, 1)->click();
+        };
+    };
+    WhenShown<SaveToneDialog>(storeInto(4));
+    frame.Command(10002);
+    QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored tone to i05"));
+    WhenShown<SaveTimbreDialog>(storeInto(9));
+    frame.Command(10106);
+    QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored timbre to A22 - 10"));
+
+    rig.SetInstrumentMode(SynthMode::Performance);
+    frame.Command(5000);
+    WhenShown<SavePatchDialog>(storeInto(127));
+    frame.Command(9001);
+    QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored patch to B88 - 128"));
+    QVERIFY(rig.prompter.Prompts().empty());
+}
+
+// No keeps the dialog open with nothing sent; Yes with "Don't ask again"
+// stores, writes the choice to the settings file, and the next store asks nothing.
+void StoreDialogsTest::AStoreAsksOnceBeforeOverwritingUntilToldNotTo() {
+    ShellRig rig;
+    QVERIFY(rig.StartUp());
+    MainFrame& frame = rig.Frame();
+    SetInternalToneName(rig.session->memory.toneNames, 4, "Old Tone  ");
+    bool stayedOpen = false;
+    WhenShown<SaveToneDialog>([&](QDialog* dialog) {
+        List(dialog, 101)->setCurrentRow(4);
+        rig.prompter.Answer(PromptButton::No);
+        Button(dialog, 1)->click();
+        stayedOpen = dialog->isVisible();
+        rig.prompter.onShow = [](const Prompt& prompt) { *prompt.checked = true; };
+        rig.prompter.Answer(PromptButton::Yes);
+        Button(dialog, 1)->click();
+    });
+    frame.Command(10002);
+    QVERIFY(stayedOpen);
+    QCOMPARE(rig.prompter.Prompts().size(), std::size_t{2});
+    const Prompt& asked = rig.prompter.Prompts()[0];
+    QCOMPARE(asked.text, std::string("Overwrite tone memory i05 'Old Tone'?"));
+    QCOMPARE(asked.caption, std::string("Varnock"));
+    QCOMPARE(asked.buttons, PromptButtons::YesNo);
+    QCOMPARE(asked.defaultButton, PromptButton::No);
+    QCOMPARE(asked.checkText, std::string("Don't ask again"));
+    QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored tone to i05"));
+    const QSettings ini(rig.dir.filePath("QUILLAN.INI"), QSettings::IniFormat);
+    QCOMPARE(ini.value("Questions/AskBeforeOverwrite").toString(), QString("0"));
+
+    rig.prompter.ClearPrompts();
+    WhenShown<SaveTimbreDialog>([](QDialog* dialog) {
+        List(dialog, 101)->setCurrentRow(0);
+        Button(dialog, 1)->click();
+    });
+    frame.Command(10100);
+    QVERIFY(rig.prompter.Prompts().empty());
+    QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored timbre to A11 - 1"));
 }
 
 QTEST_MAIN(StoreDialogsTest)

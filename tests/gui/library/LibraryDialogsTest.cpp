@@ -5,12 +5,14 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include <filesystem>
 
 #include "core/library/LibraryList.h"
 #include "core/library/ReadLibraryFile.h"
+#include "core/midi/MemoryTransfer.h"
 #include "core/synth/MemoryMap.h"
 #include "gui/app/MainFrame.h"
 #include "gui/dialogs/SelectToneDialog.h"
@@ -214,6 +216,7 @@ class LibraryDialogsTest : public QObject {
     void LoadingChangesTheInstrumentAndRefreshesTheEditor() {
         ShellRig rig(ProbeOptions());
         QVERIFY(rig.StartUp());
+        rig.session->state.askBeforeOverwrite = false;
         QTemporaryDir dir;
         const QString syx = dir.filePath("tone.syx");
         WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("LIBTEST   ")),
@@ -238,8 +241,34 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(ToneName(rig.session->memory.toneNames, 2, 0), std::string_view("LIBTEST   "));
         QCOMPARE(rig.session->memory.patchTemp[5], std::uint8_t{2});
         QTRY_COMPARE(editor->refreshes, refreshesBefore + 1);
+        QCOMPARE(rig.Frame().statusBar()->currentMessage(),
+                 QString("Loaded 2 data sets from tone.syx"));
         QVERIFY(rig.session->state.keyboardEnabled.IsOn());
         QVERIFY(rig.prompter.Prompts().empty());
+    }
+
+    // The question names what the library replaces; No sends nothing.
+    void ALoadAsksWhatItReplaces() {
+        QCOMPARE(OpenLibraryDialog::ReplacesText(ReadSystem | ReadToneNames | ReadPatchTemp),
+                 QString("Loading this library replaces the instrument's system settings, tone "
+                         "memory, patch being played. Go on?"));
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString syx = dir.filePath("tone.syx");
+        WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("REFUSED   "))});
+        const std::uint8_t before = rig.InstrumentByte(0x080000);
+        rig.prompter.Answer(PromptButton::No);
+        WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
+            ClickInFileList(dialog->FileDialog(), syx);
+            AcceptButton(dialog->FileDialog())->click();
+        });
+        rig.Frame().Command(CommandId::kOpenLibrary);
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+        QCOMPARE(rig.prompter.Prompts()[0].text,
+                 std::string("Loading this library replaces the instrument's tone memory. Go on?"));
+        QCOMPARE(rig.InstrumentByte(0x080000), before);
+        QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString());
     }
 
     // Cancel, or confirming a file without data sets, sends nothing and
@@ -269,6 +298,7 @@ class LibraryDialogsTest : public QObject {
         QTest::qWait(50);
         QCOMPARE(rig.InstrumentByte(0x080000), before);
         QCOMPARE(editor->refreshes, 0);
+        QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString());
         QVERIFY(rig.prompter.Prompts().empty());
     }
 
@@ -277,6 +307,7 @@ class LibraryDialogsTest : public QObject {
     void ATypedFileNameIsReadOnConfirm() {
         ShellRig rig(ProbeOptions());
         QVERIFY(rig.StartUp());
+        rig.session->state.askBeforeOverwrite = false;
         QTemporaryDir dir;
         const QString syx = dir.filePath("typed.syx");
         WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("TYPED     "))});
@@ -295,6 +326,7 @@ class LibraryDialogsTest : public QObject {
     void ATypedFileThatIsNoLibraryKeepsTheDialogOpen() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
+        rig.session->state.askBeforeOverwrite = false;
         QTemporaryDir dir;
         {
             QFile file(dir.filePath("notes.syx"));
@@ -490,6 +522,7 @@ class LibraryDialogsTest : public QObject {
         SaveThroughDialog(rig, syx, 0, {"SYSTEM", "TIMBRE TEMP 3"}, "kept", &progress);
         QVERIFY(rig.prompter.Prompts().empty());
         QCOMPARE(progress, (std::vector<int>{0, 1, 2}));
+        QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString("Saved library to system.syx"));
         const QByteArray bytes = FileBytes(syx);
         QCOMPARE(bytes.size(), 26 + 60);
         const CoreRead read = ReadWithCore(syx);
