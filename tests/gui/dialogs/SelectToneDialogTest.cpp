@@ -121,6 +121,7 @@ class SelectToneDialogTest : public QObject {
     void LibraryTonesAreListedAfterThePartLinesAndCanBeChosen();
     void LibraryFilesWithoutTonesGiveTheBox();
     void ANewDialogShowsNoLibraryTones();
+    void AnInstrumentDumpsToneSlotsAreTones();
     void FilesSavedFromTheInstrumentListTheirTones();
 };
 
@@ -324,6 +325,29 @@ void SelectToneDialogTest::ANewDialogShowsNoLibraryTones() {
     }
     ToneCase<SelectToneDialog> c(rig, 0);
     QCOMPARE(Lines(c.list).size(), 264);
+}
+
+// The instrument dumps tone memory as 256-byte slots; choosing one sends the
+// tone record only, not the slot's reserved bytes.
+void SelectToneDialogTest::AnInstrumentDumpsToneSlotsAreTones() {
+    EditorRig rig;
+    QTemporaryDir dir;
+    Bytes slot = Tone("Slot Tone ", 3);
+    slot.resize(kToneMemorySlotSize, 0x7F);
+    const QString path = WriteSyx(dir, "dump.syx",
+                                  {{ToneMemoryAddress(0), slot},
+                                   {ToneMemoryAddress(1), Tone("Plain     ", 4)},
+                                   {kPatchMemoryStart, Bytes(kToneMemorySlotSize, 'P')}});
+    ToneCase<SelectToneDialog> c(rig, 1);
+    c.Unsort();
+    PressLibrary(c, path);
+    QCOMPARE(Lines(c.list).mid(264), (QStringList{"Slot Tone ", "Plain     "}));
+    ClickLine(c.list, 264);
+    const auto sets = DataSets(rig.TakeSent());
+    QCOMPARE(sets.size(), std::size_t{1});
+    QCOMPARE(sets[0].address, ToneTempAddress(1, 0));
+    QVERIFY(sets[0].data == Tone("Slot Tone ", 3));
+    QVERIFY(rig.prompter.Prompts().empty());
 }
 
 void SelectToneDialogTest::FilesSavedFromTheInstrumentListTheirTones() {
