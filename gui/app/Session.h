@@ -33,6 +33,7 @@ struct Session {
           link(ports, monitor, clock, prompter ? *prompter : boxes, &cursor),
           settings(settingsPath) {
         monitor.SetRecording(false);
+        state.settingsPath = settingsPath.toStdString();
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

@@ -21,7 +21,8 @@ namespace varnock {
 
 namespace {
 
-const QStringList kFileTypes{"Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)", kAllFilesType};
+const QStringList kFileTypes{kLibraryFilesType, "Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)",
+                             kAllFilesType};
 
 } // namespace
 
@@ -30,11 +31,13 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     : HelpDialog(parent, state, kHelpNumber), link_(link), memory_(memory),
       editor_(editor), readState_{0, &link.prompter}, keyboardSuspension_(state.keyboardEnabled),
       files_(new LibraryFileDialog(this)), contentsLabel_(new QLabel(kContentsText, this)),
-      contents_(new QListWidget(this)), progress_(new QProgressBar(this)) {
+      contents_(new QListWidget(this)), progress_(new QProgressBar(this)),
+      folders_(state.settingsPath, QStringLiteral("OpenLibrary")) {
     setWindowTitle(kCaption);
 
     files_->setFileMode(QFileDialog::ExistingFile);
     files_->setNameFilters(kFileTypes);
+    folders_.Restore(*files_);
     files_->setLabelText(QFileDialog::FileName, kFileNameText);
     files_->setLabelText(QFileDialog::FileType, kFileTypeText);
     files_->setLabelText(QFileDialog::LookIn, kDirectoriesText);
@@ -100,6 +103,7 @@ bool OpenLibraryDialog::ReadTypedFile() {
 }
 
 void OpenLibraryDialog::Confirm() {
+    folders_.Keep(*files_);
     progress_->setMaximum(static_cast<int>(library_.size()));
     progress_->setVisible(!library_.empty());
     LoadLibrary(link_, library_, readState_.loadedKinds, &memory_, this, this);
