@@ -96,7 +96,7 @@ void BuildLine(char* line, std::size_t size, const Area* area, SynthAddress addr
     } else if (family == Family::Patch && length == kPatchRecordSize) {
         CopyName(name, data + kPatchName, kPatchNameLength);
         std::snprintf(line, size, kPatchLine, prefix, addr, name);
-    } else if (family == Family::Tone && length == kToneRecordSize) {
+    } else if (family == Family::Tone && HoldsOneTone(address, length)) {
         CopyName(name, data + kToneName, kToneNameLength);
         std::snprintf(line, size, kToneLine, prefix, addr, name);
     } else {
@@ -135,6 +135,15 @@ void ShowOutOfMemory(Prompter* prompter, SynthAddress address) {
 std::int16_t DataSetKind(SynthAddress address) {
     const Area* area = FindArea(address);
     return area ? area->kind : OtherKind;
+}
+
+bool HoldsOneTone(SynthAddress address, std::uint32_t length) {
+    if (length == kToneRecordSize) {
+        return true;
+    }
+    const SynthAddress slotsEnd = ToneMemoryAddress(kToneMemoryCount);
+    return length == kToneMemorySlotSize && address >= kToneMemoryStart && address < slotsEnd &&
+           (address - kToneMemoryStart) % kToneMemoryStridePacked == 0;
 }
 
 std::int16_t ClassifyDataSet(LibraryList& library, Prompter* prompter, DisplayList* display,

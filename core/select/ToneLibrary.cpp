@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/library/ClassifyDataSet.h"
 #include "core/library/LibraryState.h"
 #include "core/library/ReadLibraryFile.h"
 #include "core/synth/MemoryMap.h"
@@ -13,7 +14,7 @@ namespace varnock {
 namespace {
 
 bool IsTone(const LibraryEntry& entry) {
-    return entry.length == kToneRecordSize;
+    return HoldsOneTone(entry.address, entry.length);
 }
 
 // Names of library tones are compared over all 10 bytes, zero bytes included.

@@ -16,7 +16,8 @@ constexpr const char* kNoToneDataText = "No tone data found in \"%s\"";
 
 // A tone selection's own library and the tones it lists from it: every data
 // set of exactly one tone record, whatever its address, in file order or in
-// name order. Nothing is listed until Count has run. The library ends with
+// name order; a tone memory slot as the instrument dumps it counts as well.
+// Nothing is listed until Count has run. The library ends with
 // its owner, so no other dialog ever lists its tones.
 class ToneLibrary {
   public:

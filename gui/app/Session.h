@@ -35,6 +35,7 @@ struct Session {
           settings(settingsPath, &link.prompter) {
         monitor.SetRecording(false);
         state.storeGuards = {&history, &backups, settings.VerifyWrites()};
+        state.settingsPath = settingsPath.toStdString();
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

@@ -18,6 +18,7 @@
 #include "core/select/SelectionOrder.h"
 #include "core/synth/SynthMemory.h"
 #include "gui/kit/CommandIds.h"
+#include "gui/kit/FileDialogMemory.h"
 #include "gui/kit/FileTypes.h"
 #include "gui/kit/ProgramState.h"
 
@@ -25,7 +26,8 @@ namespace varnock {
 
 namespace {
 
-const QStringList kFileTypes{kAllFilesType, "Sys Ex (*.syx)", "Midi File (*.mid)"};
+const QStringList kFileTypes{kLibraryFilesType, kAllFilesType, "Sys Ex (*.syx)",
+                             "Midi File (*.mid)"};
 
 std::string CurrentToneName(const SynthMemory& memory, int part) {
     char name[kToneNameLength + 1];
@@ -132,7 +134,10 @@ void SelectPatchToneDialog::LoadToneLibrary() {
     files.setFileMode(QFileDialog::ExistingFile);
     files.setNameFilters(kFileTypes);
     files.selectNameFilter(kFileTypes.first());
+    const FileDialogMemory folders(State().settingsPath, QStringLiteral("ToneLibrary"));
+    folders.Restore(files);
     if (files.exec() == QDialog::Accepted && !files.selectedFiles().isEmpty()) {
+        folders.Keep(files);
         ReadToneFile(files.selectedFiles().first());
     }
 }

@@ -20,6 +20,8 @@ struct ProgramState {
     // savings do not nest.
     std::uint32_t savedHelpContext = 0;
     std::string helpFilePath;
+    // QUILLAN.INI; empty when the run keeps no settings.
+    std::string settingsPath;
     // While off the computer-keyboard piano plays nothing.
     KeyboardSwitch keyboardEnabled;
     HelpWindow* help = nullptr;

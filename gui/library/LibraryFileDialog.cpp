@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QListView>
 
+#include "gui/kit/FileDialogMemory.h"
+
 namespace varnock {
 
 namespace {
@@ -26,7 +28,7 @@ LibraryFileDialog::LibraryFileDialog(QWidget* parent) : QFileDialog(parent) {
     setOption(QFileDialog::DontUseNativeDialog);
     setWindowFlags(Qt::Widget);
     setSizeGripEnabled(false);
-    setDirectory(QDir::currentPath());
+    setDirectory(FileDialogMemory::StartFolder());
     for (const LabelBuddy& pair : kLabelBuddies) {
         auto* label = findChild<QLabel*>(QLatin1String(pair.label));
         auto* control = findChild<QWidget*>(QLatin1String(pair.control));

@@ -25,7 +25,8 @@ namespace varnock {
 
 namespace {
 
-const QStringList kFileTypes{"Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)", kAllFilesType};
+const QStringList kFileTypes{kLibraryFilesType, "Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)",
+                             kAllFilesType};
 
 struct AreaName {
     unsigned flags;
@@ -50,11 +51,13 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     : HelpDialog(parent, state, kHelpNumber), link_(link), memory_(memory),
       editor_(editor), readState_{0, &link.prompter}, keyboardSuspension_(state.keyboardEnabled),
       files_(new LibraryFileDialog(this)), contentsLabel_(new QLabel(kContentsText, this)),
-      contents_(new QListWidget(this)), progress_(new QProgressBar(this)) {
+      contents_(new QListWidget(this)), progress_(new QProgressBar(this)),
+      folders_(state.settingsPath, QStringLiteral("OpenLibrary")) {
     setWindowTitle(kCaption);
 
     files_->setFileMode(QFileDialog::ExistingFile);
     files_->setNameFilters(kFileTypes);
+    folders_.Restore(*files_);
     files_->setLabelText(QFileDialog::FileName, kFileNameText);
     files_->setLabelText(QFileDialog::FileType, kFileTypeText);
     files_->setLabelText(QFileDialog::LookIn, kDirectoriesText);
@@ -131,6 +134,7 @@ QString OpenLibraryDialog::ReplacesText(std::uint16_t loadedKinds) {
 }
 
 void OpenLibraryDialog::Confirm() {
+    folders_.Keep(*files_);
     if (!library_.empty() &&
         !AskBeforeOverwrite(State(), link_.prompter,
                             ReplacesText(readState_.loadedKinds).toStdString(), this)) {

@@ -12,6 +12,7 @@
 #include "core/library/LibraryLoad.h"
 #include "core/library/LibraryProgress.h"
 #include "core/library/LibraryState.h"
+#include "gui/kit/FileDialogMemory.h"
 #include "gui/kit/HelpDialog.h"
 
 class QLabel;
@@ -93,6 +94,7 @@ class OpenLibraryDialog : public HelpDialog,
     QLabel* contentsLabel_;
     QListWidget* contents_;
     QProgressBar* progress_;
+    FileDialogMemory folders_;
 };
 
 } // namespace varnock

@@ -32,13 +32,14 @@ SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiL
       keyboardSuspension_(state.keyboardEnabled), files_(new LibraryFileDialog(this)),
       saveDataLabel_(new QLabel(kSaveDataText, this)), saveData_(new QListWidget(this)),
       commentLabel_(new QLabel(kCommentText, this)), comment_(new QLineEdit(this)),
-      progress_(new QProgressBar(this)) {
+      progress_(new QProgressBar(this)), folders_(state.settingsPath, QString()) {
     setWindowTitle(kCaption);
 
     files_->setAcceptMode(QFileDialog::AcceptSave);
     files_->setFileMode(QFileDialog::AnyFile);
     files_->setOption(QFileDialog::ReadOnly, false);
     files_->setNameFilters(kFileTypes);
+    folders_.Restore(*files_);
     const int type = static_cast<int>(save.saveFileType);
     files_->selectNameFilter(kFileTypes.value(type));
     files_->selectFile(kDefaultNames.value(type));
@@ -63,6 +64,9 @@ SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     comment_->setObjectName(QString::number(kCommentId));
     comment_->setMaxLength(kMaxSaveComment);
     comment_->setText(QString::fromLatin1(save.saveComment.c_str()));
+    comment_->setPlaceholderText(kCommentNoteText);
+    comment_->setToolTip(kCommentNoteText);
+    commentLabel_->setToolTip(kCommentNoteText);
     progress_->setTextVisible(false);
     progress_->hide();
     LayOut();
@@ -116,6 +120,7 @@ bool SaveLibraryDialog::TakeChoices() {
 }
 
 void SaveLibraryDialog::Save() {
+    folders_.Keep(*files_);
     progress_->show();
     const QString path = files_->ChosenPath();
     const SaveOutcome outcome = SaveLibraryFile(link_, path.toStdString(), save_.saveFileType,

@@ -4,6 +4,7 @@
 
 #include "core/keyboard/KeyboardSwitch.h"
 #include "core/library/LibraryProgress.h"
+#include "gui/kit/FileDialogMemory.h"
 #include "gui/kit/HelpDialog.h"
 
 class QLabel;
@@ -32,6 +33,8 @@ class SaveLibraryDialog : public HelpDialog, private LibraryProgress {
     static constexpr int kCommentId = 101;
     static constexpr const char* kSaveDataText = "Save Data:";
     static constexpr const char* kCommentText = "Comments:";
+    // A system-exclusive file has no place for the comment.
+    static constexpr const char* kCommentNoteText = "Saved only in .mid files";
     static constexpr const char* kFileNameText = "File &Name:";
     static constexpr const char* kFileTypeText = "Save File As &Type:";
     static constexpr const char* kDirectoriesText = "&Directories:";
@@ -71,6 +74,7 @@ class SaveLibraryDialog : public HelpDialog, private LibraryProgress {
     QLabel* commentLabel_;
     QLineEdit* comment_;
     QProgressBar* progress_;
+    FileDialogMemory folders_;
 };
 
 } // namespace varnock

@@ -70,7 +70,8 @@ TEST(RealFiles, FactoryDumpOfTheD10) {
     EXPECT_EQ(lines[2], "Timbre mem  Msg @ 0x50000 : 256");
     EXPECT_EQ(lines[6], "Patch mem  Msg @ 0x70000 : 256");
     EXPECT_EQ(lines[24], "Patch mem  Msg @ 0x72400 : 256");
-    EXPECT_EQ(lines[25], "Tone mem  Msg @ 0x80000 : 256");
+    EXPECT_EQ(lines[25], "Tone mem  @ 0x80000: TouchPiano");
+    EXPECT_EQ(lines[88], "Tone mem  @ 0x87e00: Airport   ");
     EXPECT_EQ(lines[89], " Msg @ 0x90000 : 256");
     EXPECT_EQ(lines[90], " Msg @ 0x90200 : 84");
     EXPECT_EQ(lines[93], " Msg @ 0xd0400 : 256");
@@ -91,7 +92,7 @@ TEST(RealFiles, SetupFileOfTheMT32) {
     const auto& lines = loaded.display.lines;
     ASSERT_EQ(lines.size(), 112u);
     EXPECT_EQ(lines[0], "\"LA1          \"");
-    EXPECT_EQ(lines[1], "Tone mem  Msg @ 0x80000 : 256");
+    EXPECT_EQ(lines[1], "Tone mem  @ 0x80000: Piano?    ") << "a tone memory slot";
     EXPECT_EQ(lines[65], "Timbre mem  Msg @ 0x60000 : 256");
     EXPECT_EQ(lines[98], "Timbre temp  Msg @ 0x30000 : 16");
     EXPECT_EQ(lines[105], "Timbre temp  Msg @ 0x30070 : 16");
@@ -111,8 +112,8 @@ TEST(RealFiles, DamagedGameSetupGivesWhatTheLengthsGive) {
     EXPECT_EQ(lines[0], " Msg @ 0x200000 : 20");
     EXPECT_EQ(lines[1], "System @ 0x100000 : 0x17");
     EXPECT_EQ(lines[3], " Msg @ 0x30110 : 256");
-    EXPECT_EQ(lines[49], "Tone mem  Msg @ 0x85200 : 256");
-    EXPECT_EQ(lines[50], "Tone mem  Msg @ 0x87c00 : 256");
+    EXPECT_EQ(lines[49], "Tone mem  @ 0x85200: Sticky1");
+    EXPECT_EQ(lines[50], "Tone mem  @ 0x87c00: Splash  MS");
     EXPECT_EQ(lines[51], "\" QUEST FOR GLORY 3  \"");
 }
 

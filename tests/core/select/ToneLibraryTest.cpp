@@ -6,6 +6,7 @@
 
 #include "core/library/LibraryEntry.h"
 #include "core/select/ToneLibrary.h"
+#include "core/synth/MemoryMap.h"
 #include "tests/support/LibraryTestSupport.h"
 
 namespace varnock {
@@ -80,6 +81,38 @@ TEST_F(ToneLibraryTest, ListsEveryToneRecordWhateverItsAddressInFileOrNameOrder)
     EXPECT_EQ(tones_.Nth(3), nullptr);
     EXPECT_EQ(tones_.Listed(3, true), nullptr);
     EXPECT_EQ(tones_.Listed(-1, false), nullptr);
+}
+
+// The instrument dumps tone memory as 256-byte slots: the record, then ten
+// reserved bytes. Other 256-byte blocks are no tones.
+TEST_F(ToneLibraryTest, ToneMemorySlotsOfAnInstrumentDumpAreTones) {
+    Bytes file = testsupport::Concat({DataSet(kPatchMemoryStart, Bytes(kToneMemorySlotSize, 'P')),
+                                      DataSet(0x080100, Bytes(kToneMemorySlotSize, 'O'))});
+    for (int t = 0; t < kToneMemoryCount; ++t) {
+        Bytes slot = Tone(t == 0 ? "zz Last   " : "Slot Tone ");
+        slot.resize(kToneMemorySlotSize, 0x7F);
+        file = testsupport::Concat({file, DataSet(ToneMemoryAddress(t), slot)});
+    }
+    file = testsupport::Concat({file, DataSet(0x040000, Tone("Plain     "))});
+    tones_.Reset();
+    ASSERT_EQ(tones_.Load(Write("dump.syx", file)), FileStatus::Read);
+    ASSERT_EQ(tones_.ListedCount(), kToneMemoryCount + 1);
+    EXPECT_EQ(tones_.Nth(0)->address, ToneMemoryAddress(0));
+    EXPECT_EQ(NameOf(tones_.Listed(0, true)), "Plain     ");
+    EXPECT_EQ(NameOf(tones_.Listed(kToneMemoryCount, true)), "zz Last   ");
+}
+
+TEST_F(ToneLibraryTest, TheFactoryDumpHoldsSixtyFourTones) {
+    const auto path = testsupport::RealFile("roland-d10-d20-d5-factory/D5__ORIG.MID");
+    if (path.empty()) {
+        GTEST_SKIP() << "real test data not found: the factory dump is absent";
+    }
+    tones_.Reset();
+    ASSERT_EQ(tones_.Load(path.string()), FileStatus::Read);
+    ASSERT_EQ(tones_.ListedCount(), kToneMemoryCount);
+    EXPECT_EQ(NameOf(tones_.Listed(0, false)), "TouchPiano");
+    EXPECT_EQ(NameOf(tones_.Listed(kToneMemoryCount - 1, false)), "Airport   ");
+    EXPECT_EQ(tones_.Listed(kToneMemoryCount - 1, false)->address, ToneMemoryAddress(63));
 }
 
 TEST_F(ToneLibraryTest, AMidiFileIsReadWhenTheFileIsNoExclusiveFile) {

@@ -18,6 +18,7 @@
 #include "core/midi/MidiLink.h"
 #include "core/midi/SysExMessage.h"
 #include "gui/dialogs/SelectToneDialog.h"
+#include "gui/kit/FileDialogMemory.h"
 #include "tests/support/gui/FileDialogDriver.h"
 #include "tests/support/gui/SelectionRig.h"
 #include "tests/support/gui/ShellRig.h"
@@ -104,8 +105,9 @@ void PressLibrary(ToneCase<Dialog>& c, const QString& path, Pick pick = Pick::Ty
         }
     });
     Find<QPushButton>(c.dialog, "4")->click();
-    QCOMPARE(*seen, (QStringList{"Open Library", "All Files (*)", "Sys Ex (*.syx)",
-                                 "Midi File (*.mid)", "All Files (*)"}));
+    QCOMPARE(*seen,
+             (QStringList{"Open Library", "Library files (*.syx *.mid)", "All Files (*)",
+                          "Sys Ex (*.syx)", "Midi File (*.mid)", "Library files (*.syx *.mid)"}));
 }
 
 } // namespace
@@ -121,6 +123,8 @@ class SelectToneDialogTest : public QObject {
     void LibraryTonesAreListedAfterThePartLinesAndCanBeChosen();
     void LibraryFilesWithoutTonesGiveTheBox();
     void ANewDialogShowsNoLibraryTones();
+    void AnInstrumentDumpsToneSlotsAreTones();
+    void TheFileDialogStartsWhereItWasLastConfirmed();
     void FilesSavedFromTheInstrumentListTheirTones();
 };
 
@@ -324,6 +328,51 @@ void SelectToneDialogTest::ANewDialogShowsNoLibraryTones() {
     }
     ToneCase<SelectToneDialog> c(rig, 0);
     QCOMPARE(Lines(c.list).size(), 264);
+}
+
+// The instrument dumps tone memory as 256-byte slots; choosing one sends the
+// tone record only, not the slot's reserved bytes.
+void SelectToneDialogTest::AnInstrumentDumpsToneSlotsAreTones() {
+    EditorRig rig;
+    QTemporaryDir dir;
+    Bytes slot = Tone("Slot Tone ", 3);
+    slot.resize(kToneMemorySlotSize, 0x7F);
+    const QString path = WriteSyx(dir, "dump.syx",
+                                  {{ToneMemoryAddress(0), slot},
+                                   {ToneMemoryAddress(1), Tone("Plain     ", 4)},
+                                   {kPatchMemoryStart, Bytes(kToneMemorySlotSize, 'P')}});
+    ToneCase<SelectToneDialog> c(rig, 1);
+    c.Unsort();
+    PressLibrary(c, path);
+    QCOMPARE(Lines(c.list).mid(264), (QStringList{"Slot Tone ", "Plain     "}));
+    ClickLine(c.list, 264);
+    const auto sets = DataSets(rig.TakeSent());
+    QCOMPARE(sets.size(), std::size_t{1});
+    QCOMPARE(sets[0].address, ToneTempAddress(1, 0));
+    QVERIFY(sets[0].data == Tone("Slot Tone ", 3));
+    QVERIFY(rig.prompter.Prompts().empty());
+}
+
+void SelectToneDialogTest::TheFileDialogStartsWhereItWasLastConfirmed() {
+    EditorRig rig;
+    QTemporaryDir dir;
+    rig.state.settingsPath = dir.filePath("QUILLAN.INI").toStdString();
+    const QString path = WriteSyx(dir, "tones.syx", {{0x040000, Tone("Kept Tone ", 1)}});
+    auto folders = std::make_shared<QStringList>();
+    auto Record = [folders] {
+        WhenShown<QFileDialog>([folders](QFileDialog* files) {
+            *folders << files->directory().absolutePath();
+            files->reject();
+        });
+    };
+    ToneCase<SelectToneDialog> c(rig, 0);
+    Record();
+    Find<QPushButton>(c.dialog, "4")->click();
+    PressLibrary(c, path);
+    Record();
+    Find<QPushButton>(c.dialog, "4")->click();
+    QCOMPARE(*folders,
+             (QStringList{FileDialogMemory::StartFolder(), QDir(dir.path()).absolutePath()}));
 }
 
 void SelectToneDialogTest::FilesSavedFromTheInstrumentListTheirTones() {

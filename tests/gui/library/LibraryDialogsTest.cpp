@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTest>
 
@@ -17,6 +18,7 @@
 #include "gui/app/MainFrame.h"
 #include "gui/dialogs/SelectToneDialog.h"
 #include "gui/kit/CommandIds.h"
+#include "gui/kit/FileDialogMemory.h"
 #include "gui/library/LibraryFileDialog.h"
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
@@ -367,6 +369,55 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(ClickInFileList(dialog.FileDialog(), dump));
         QCOMPARE(Lines(dialog.Contents()), ReadWithCore(dump).lines);
         QCOMPARE(dialog.Library().size(), std::size_t{1});
+    }
+
+    // The library file dialogs start in the user's folder, not the working
+    // directory, on both library types at once; the folder and filter they
+    // were confirmed with come back in the next run's dialogs, from
+    // QUILLAN.INI's own section.
+    void FileDialogsStartInTheUsersFolderAndKeepTheLastOne() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        rig.session->state.askBeforeOverwrite = false;
+        const QString start = FileDialogMemory::StartFolder();
+        QVERIFY(start == QDir::homePath() || start.startsWith(QDir::homePath()));
+        QTemporaryDir dir;
+        const QString dump = dir.filePath("TONEDUMP");
+        WriteFile(dump, {HandDataSet(0x080000, ToneRecordNamed("KEPT      "))});
+        {
+            OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                     rig.session->memory, nullptr);
+            LibraryFileDialog* files = dialog.FileDialog();
+            QCOMPARE(files->directory().absolutePath(), start);
+            QCOMPARE(files->nameFilters().first(), QString("Library files (*.syx *.mid)"));
+            QCOMPARE(files->selectedNameFilter(), QString("Library files (*.syx *.mid)"));
+            dialog.show();
+            QVERIFY(ClickInFileList(files, dump)); // under all files: no dot
+            AcceptButton(files)->click();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        }
+        const QString ini = rig.session->state.settingsPath.c_str();
+        const QSettings kept(ini, QSettings::IniFormat);
+        QCOMPARE(kept.value("Files/Folder").toString(), QDir(dir.path()).absolutePath());
+        QCOMPARE(kept.value("Files/OpenLibraryFilter").toString(), QString("All Files (*)"));
+        QCOMPARE(kept.value("MIDI/SysExChannel").toInt(), 16); // the MIDI section stays
+        {
+            OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                     rig.session->memory, nullptr);
+            QCOMPARE(dialog.FileDialog()->directory().absolutePath(),
+                     QDir(dir.path()).absolutePath());
+            QCOMPARE(dialog.FileDialog()->selectedNameFilter(), QString("All Files (*)"));
+            SaveLibraryDialog save(&rig.Frame(), rig.session->state, rig.session->link,
+                                   rig.session->save);
+            QCOMPARE(save.FileDialog()->directory().absolutePath(),
+                     QDir(dir.path()).absolutePath());
+            QCOMPARE(save.FileDialog()->selectedNameFilter(), QString("Sys Ex/MIDIEX (*.syx)"));
+            QCOMPARE(save.Comment()->placeholderText(), QString("Saved only in .mid files"));
+        }
+        QVERIFY(dir.remove());
+        OpenLibraryDialog gone(&rig.Frame(), rig.session->state, rig.session->link,
+                               rig.session->memory, nullptr);
+        QCOMPARE(gone.FileDialog()->directory().absolutePath(), start);
     }
 
     // Open Library discards the tone library held before, also when it is
