@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 #include "gui/app/EditorCatalog.h"
@@ -27,6 +29,9 @@ class EditorApp {
         // The built-in instrument, device 0 of system; its panel is shown
         // while it is an open device.
         VirtualD10Device* builtIn = nullptr;
+        // A library file to open in the Open Library dialog once the main
+        // window is up; empty for none.
+        QString openFile = {};
     };
 
     EditorApp(Session& session, const Parts& parts);
@@ -52,6 +57,7 @@ class EditorApp {
     EditorCatalog catalog_;
     EditorFactory& editors_;
     VirtualD10Device* builtIn_;
+    QString openFile_;
     std::unique_ptr<VirtualFrontPanel> panel_;
     std::unique_ptr<MainFrame> frame_;
     std::unique_ptr<KeyboardHook> keyboardHook_;

@@ -242,6 +242,31 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(rig.prompter.Prompts().empty());
     }
 
+    // A file given on the command line (a file manager's double-click) opens
+    // the dialog on it once the main window is up: listed, and loaded on OK.
+    void TheFileArgumentOpensTheDialogOnIt() {
+        QTemporaryDir dir;
+        const QString syx = dir.filePath("given.syx");
+        WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("GIVEN     "))});
+        ShellRig::Options options = ProbeOptions();
+        options.openFile = syx;
+        ShellRig rig(options);
+        QVERIFY(rig.StartUp());
+
+        QStringList lines;
+        QString directory;
+        WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
+            lines = Lines(dialog->Contents());
+            directory = dialog->FileDialog()->directory().absolutePath();
+            AcceptButton(dialog->FileDialog())->click();
+        });
+        QTRY_VERIFY(!lines.isEmpty());
+        QCOMPARE(lines, ReadWithCore(syx).lines);
+        QCOMPARE(directory, QDir(dir.path()).absolutePath());
+        QTRY_COMPARE(rig.InstrumentByte(0x080000), std::uint8_t{'G'});
+        QVERIFY(rig.prompter.Prompts().empty());
+    }
+
     // Cancel, or confirming a file without data sets, sends nothing and
     // leaves the editor alone.
     void CancelOrAnEmptyLibrarySendsNothing() {
