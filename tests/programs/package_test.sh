@@ -12,7 +12,7 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-for tool in lintian desktop-file-validate appstreamcli; do
+for tool in lintian desktop-file-validate appstreamcli update-mime-database; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (tools/install-deps.sh installs it)"
     exit 77
@@ -78,6 +78,15 @@ grep -qx 'Exec=/usr/bin/varnock %f' "$root/usr/share/applications/varnock.deskto
   fail "the menu entry does not hand the file to /usr/bin/varnock"
 appstreamcli validate --no-net "$root/usr/share/metainfo/varnock.metainfo.xml" >"$scratch/appstream.log" 2>&1 ||
   { fail "appstreamcli validate:"; cat "$scratch/appstream.log"; }
+
+# A file manager finds the types through the database built from the package's XML.
+mime=$scratch/mime
+mkdir -p "$mime/packages"
+cp "$root/usr/share/mime/packages/varnock.xml" "$mime/packages/"
+update-mime-database "$mime" >/dev/null 2>&1 || fail "update-mime-database rejects varnock.xml"
+for glob in 'audio/x-syx:\*\.syx' 'audio/midi:\*\.mid'; do
+  grep -q ":$glob\$" "$mime/globs2" 2>/dev/null || fail "no MIME glob $glob"
+done
 
 # The unpacked program runs from its own tree (RPATH), paints its main window
 # offscreen and ends; the help document lies where it looks from bin/.
