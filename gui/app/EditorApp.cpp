@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QStringList>
+#include <QTimer>
 
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiSystem.h"
@@ -40,7 +41,7 @@ std::uint16_t Resolved(std::uint16_t stored, const QString& name, const QStringL
 
 EditorApp::EditorApp(Session& session, const Parts& parts)
     : session_(session), catalog_(session), editors_(parts.editors ? *parts.editors : catalog_),
-      builtIn_(parts.builtIn), questions_(session.settings.FilePath()) {
+      builtIn_(parts.builtIn), questions_(session.settings.FilePath()), openFile_(parts.openFile) {
     questions_.Apply(session_.state);
 }
 
@@ -119,6 +120,10 @@ MainFrame* EditorApp::CreateMainWindow() {
     keyboardHook_ = std::make_unique<KeyboardHook>(session_.state, *frame_->Keyboard());
     session_.boxes.SetFallbackOwner(frame_.get());
     frame_->SetUp();
+    if (!openFile_.isEmpty()) {
+        // From the message loop, so the dialog is modal over a shown frame.
+        QTimer::singleShot(0, frame_.get(), [this] { frame_->OpenLibraryFile(openFile_); });
+    }
     return frame_.get();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 #include "gui/app/EditorCatalog.h"
@@ -30,6 +32,9 @@ class EditorApp {
         // The built-in instrument, device 0 of system; its panel is shown
         // while it is an open device.
         VirtualD10Device* builtIn = nullptr;
+        // A library file to open in the Open Library dialog once the main
+        // window is up; empty for none.
+        QString openFile = {};
     };
 
     EditorApp(Session& session, const Parts& parts);
@@ -56,6 +61,7 @@ class EditorApp {
     EditorFactory& editors_;
     VirtualD10Device* builtIn_;
     QuestionSettings questions_;
+    QString openFile_;
     std::unique_ptr<VirtualFrontPanel> panel_;
     std::unique_ptr<MainFrame> frame_;
     std::unique_ptr<KeyboardHook> keyboardHook_;

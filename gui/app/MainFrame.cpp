@@ -436,8 +436,12 @@ void MainFrame::SaveTimbre(int id) {
 }
 
 void MainFrame::OpenLibrary(int) {
+    OpenLibraryFile(QString());
+}
+
+void MainFrame::OpenLibraryFile(const QString& path) {
     loadedFile_ = OpenLibraryDialog::OpenLibrary(this, session_.state, session_.link,
-                                                 session_.memory, editor_);
+                                                 session_.memory, editor_, path);
 }
 
 void MainFrame::SaveLibrary(int) {

@@ -36,6 +36,8 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     // Mode test, first editor, size and place; then shows.
     void SetUp();
     void Command(int id);
+    // Open Library on a file given from outside, such as a file manager.
+    void OpenLibraryFile(const QString& path);
 
     void ReplaceEditor(EditorKind newKind, const QString& name, EditorWindow* newEditor);
     void SetFrameCaption(const QString& name);

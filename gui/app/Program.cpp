@@ -87,7 +87,8 @@ int RunProgram(MidiSystem& hardware, Clock& clock) {
     if (qEnvironmentVariable("VARNOCK_STARTUP_PROBE") == "1") {
         qApp->installEventFilter(&probe);
     }
-    EditorApp app(session, {.builtIn = &builtIn.Device()});
+    // The one argument is a library file, as a file manager hands it over.
+    EditorApp app(session, {.builtIn = &builtIn.Device(), .openFile = arguments.value(1)});
     StateWatch stateWatch(*builtIn.State(), session.link.prompter);
     stateWatch.ShowNotices();
     const int status = app.Run();

@@ -78,8 +78,11 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiL
 OpenLibraryDialog::~OpenLibraryDialog() = default;
 
 QString OpenLibraryDialog::OpenLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
-                                       SynthMemory& memory, QObject* editor) {
+                                       SynthMemory& memory, QObject* editor, const QString& path) {
     OpenLibraryDialog dialog(parent, state, link, memory, editor);
+    if (!path.isEmpty()) {
+        dialog.StartOn(path);
+    }
     dialog.exec();
     return dialog.shownPath_.isEmpty() ? QString() : QFileInfo(dialog.shownPath_).fileName();
 }
@@ -93,6 +96,13 @@ void OpenLibraryDialog::LayOut() {
     du.Place(MakeHelpButton(), 306, 172, 50, 14);
     setFixedSize(du.Size(452, 192));
     files_->setFocus();
+}
+
+void OpenLibraryDialog::StartOn(const QString& path) {
+    const QFileInfo file(path);
+    files_->setDirectory(file.absolutePath());
+    files_->selectFile(file.fileName());
+    ShowFile(file.absoluteFilePath());
 }
 
 bool OpenLibraryDialog::ShowFile(const QString& path) {

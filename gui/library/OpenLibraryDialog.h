@@ -56,9 +56,11 @@ class OpenLibraryDialog : public HelpDialog,
     ~OpenLibraryDialog() override;
 
     // The whole command: the dialog, and the load when the user confirms.
-    // The name of the file shown last, empty when none was.
+    // path, when given, is shown and listed from the start. The name of the
+    // file shown last, empty when none was.
     static QString OpenLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
-                               SynthMemory& memory, QObject* editor);
+                               SynthMemory& memory, QObject* editor,
+                               const QString& path = QString());
 
     LibraryFileDialog* FileDialog() const { return files_; }
     QListWidget* Contents() const { return contents_; }
@@ -70,6 +72,8 @@ class OpenLibraryDialog : public HelpDialog,
 
   private:
     void LayOut();
+    // The dialog starts in path's folder with path selected and listed.
+    void StartOn(const QString& path);
     // A file selected in the file list, or typed and confirmed: its data sets
     // replace the library's. False after the failure box; true also for a
     // path that names no file, which is left to the file dialog.

@@ -273,6 +273,34 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString());
     }
 
+    // A file given on the command line (a file manager's double-click) opens
+    // the dialog on it once the main window is up: listed, and loaded on OK.
+    void TheFileArgumentOpensTheDialogOnIt() {
+        QTemporaryDir dir;
+        const QString syx = dir.filePath("given.syx");
+        WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("GIVEN     "))});
+        ShellRig::Options options = ProbeOptions();
+        options.openFile = syx;
+        ShellRig rig(options);
+        rig.prompter.Answer(PromptButton::Yes);
+        QVERIFY(rig.StartUp());
+
+        QStringList lines;
+        QString directory;
+        WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
+            lines = Lines(dialog->Contents());
+            directory = dialog->FileDialog()->directory().absolutePath();
+            AcceptButton(dialog->FileDialog())->click();
+        });
+        QTRY_VERIFY(!lines.isEmpty());
+        QCOMPARE(lines, ReadWithCore(syx).lines);
+        QCOMPARE(directory, QDir(dir.path()).absolutePath());
+        QTRY_COMPARE(rig.InstrumentByte(0x080000), std::uint8_t{'G'});
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1}); // the question before the load
+        QCOMPARE(rig.prompter.Prompts()[0].text,
+                 std::string("Loading this library replaces the instrument's tone memory. Go on?"));
+    }
+
     // Cancel, or confirming a file without data sets, sends nothing and
     // leaves the editor alone.
     void CancelOrAnEmptyLibrarySendsNothing() {

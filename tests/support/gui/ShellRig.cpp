@@ -62,8 +62,9 @@ ShellRig::ShellRig(const Options& options) {
     if (options.probeEditors) {
         probes = std::make_unique<ProbeEditors>(*session);
     }
-    app = std::make_unique<EditorApp>(
-        *session, EditorApp::Parts{.editors = probes.get(), .builtIn = &instrument->Device()});
+    app = std::make_unique<EditorApp>(*session, EditorApp::Parts{.editors = probes.get(),
+                                                                 .builtIn = &instrument->Device(),
+                                                                 .openFile = options.openFile});
 }
 
 ShellRig::~ShellRig() {

@@ -60,6 +60,7 @@ class ShellRig {
         QByteArray ini = kSetUpIni; // empty: no settings file
         bool scriptedBoxes = true;
         bool probeEditors = false;
+        QString openFile = {}; // the program's file argument
     };
 
     explicit ShellRig(const Options& options);

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree, unpacks it into a scratch
+# root and checks it as a user's system would see it: the file list, lintian,
+# the menu entry and the AppStream metainfo, and that the unpacked program
+# starts offscreen with its help document where it looks for it.
+#   package_test.sh BUILD_DIR CPACK
+set -euo pipefail
+build=$1
+cpack=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+for tool in lintian desktop-file-validate appstreamcli update-mime-database; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (tools/install-deps.sh installs it)"
+    exit 77
+  fi
+done
+
+"$cpack" -G DEB -B "$scratch/out" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log"; exit 1; }
+debs=("$scratch"/out/varnock_*_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: no single varnock_<version>_<arch>.deb"; exit 1; }
+deb=${debs[0]}
+[ "$(basename "$deb")" = "varnock_$(dpkg-deb -f "$deb" Version)_$(dpkg --print-architecture).deb" ] ||
+  fail "the package is named $(basename "$deb")"
+
+root=$scratch/root
+dpkg -x "$deb" "$root"
+expected="usr/bin/varnock
+usr/bin/varnock-lib
+usr/bin/varnock-vd10
+usr/lib/varnock/libporthub.so.1
+usr/lib/varnock/libporthub.so.1.0
+usr/share/applications/varnock.desktop
+usr/share/doc/varnock/changelog.gz
+usr/share/doc/varnock/copyright
+usr/share/icons/hicolor/128x128/apps/varnock.png
+usr/share/icons/hicolor/16x16/apps/varnock.png
+usr/share/icons/hicolor/22x22/apps/varnock.png
+usr/share/icons/hicolor/24x24/apps/varnock.png
+usr/share/icons/hicolor/256x256/apps/varnock.png
+usr/share/icons/hicolor/32x32/apps/varnock.png
+usr/share/icons/hicolor/48x48/apps/varnock.png
+usr/share/icons/hicolor/64x64/apps/varnock.png
+usr/share/metainfo/varnock.metainfo.xml
+usr/share/mime/packages/varnock.xml
+usr/share/varnock/QUILLAN.HLP"
+# Other packaged documents (manual pages, completions) are checked where they are made.
+actual=$(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' |
+  grep -v -e '^usr/share/man/' -e '^usr/share/bash-completion/' | sort)
+if [ "$actual" != "$expected" ]; then
+  fail "the packaged files differ (< expected, > packaged):"
+  diff <(echo "$expected") <(echo "$actual") || true
+fi
+for size in 16 22 24 32 48 64 128 256; do
+  icon=$root/usr/share/icons/hicolor/${size}x$size/apps/varnock.png
+  file "$icon" | grep -q "PNG image data, $size x $size" || fail "the $size pixel icon is $(file -b "$icon")"
+done
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libqt6widgets6 librtmidi6 libjack libc6 libstdc++6; do
+  grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
+done
+for field in Maintainer Description Section Homepage; do
+  [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "no $field field"
+done
+
+lintian_out=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+if grep -q '^E:' <<<"$lintian_out"; then
+  fail "lintian reports errors:"
+  grep '^E:' <<<"$lintian_out"
+fi
+desktop-file-validate "$root/usr/share/applications/varnock.desktop" || fail "desktop-file-validate"
+grep -qx 'Exec=/usr/bin/varnock %f' "$root/usr/share/applications/varnock.desktop" ||
+  fail "the menu entry does not hand the file to /usr/bin/varnock"
+appstreamcli validate --no-net "$root/usr/share/metainfo/varnock.metainfo.xml" >"$scratch/appstream.log" 2>&1 ||
+  { fail "appstreamcli validate:"; cat "$scratch/appstream.log"; }
+
+# A file manager finds the types through the database built from the package's XML.
+mime=$scratch/mime
+mkdir -p "$mime/packages"
+cp "$root/usr/share/mime/packages/varnock.xml" "$mime/packages/"
+update-mime-database "$mime" >/dev/null 2>&1 || fail "update-mime-database rejects varnock.xml"
+for glob in 'audio/x-syx:\*\.syx' 'audio/midi:\*\.mid'; do
+  grep -q ":$glob\$" "$mime/globs2" 2>/dev/null || fail "no MIME glob $glob"
+done
+
+# The unpacked program runs from its own tree (RPATH), paints its main window
+# offscreen and ends; the help document lies where it looks from bin/.
+[ -f "$root/usr/bin/../share/varnock/QUILLAN.HLP" ] || fail "no help document beside bin/"
+config=$scratch/config
+mkdir -p "$config"
+mkdir -m 700 "$scratch/runtime"
+printf '[MIDI]\nMidiIn=0\nMidiOut=0\nSysExChannel=16\n' >"$config/QUILLAN.INI"
+probe=$(cd "$scratch" && QT_QPA_PLATFORM=offscreen VARNOCK_CONFIG_DIR=$config \
+  XDG_RUNTIME_DIR=$scratch/runtime VARNOCK_WIRE_TIMING=0 VARNOCK_STARTUP_PROBE=1 \
+  timeout 20 "$root/usr/bin/varnock" 2>"$scratch/varnock.err") || true
+grep -q '^shown ' <<<"$probe" || { fail "the unpacked varnock did not show its window:"; cat "$scratch/varnock.err"; }
+
+[ $failures -eq 0 ] && echo "package ok: $(basename "$deb"), $(stat -c %s "$deb") bytes; Depends: $depends"
+exit $((failures > 0))

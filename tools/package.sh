@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the Debian package varnock_<version>_<arch>.deb in the build folder
+# (default build/): configures and builds a release tree when needed, then
+# has CPack stage the install and dpkg-shlibdeps compute the dependencies.
+#   tools/package.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:-build}
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build_dir" -j "$(nproc)"
+(cd "$build_dir" && cpack -G DEB)
