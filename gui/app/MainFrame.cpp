@@ -124,9 +124,10 @@ MainFrame::MainFrame(Session& session, EditorFactory& editors)
     session_.state.confirmDone = [this](const std::string& text) {
         statusBar()->showMessage(QString::fromStdString(text), kConfirmationTime);
     };
-    qApp->installEventFilter(new GestureCommitter(
+    gestures_ = new GestureCommitter(
         this, [this](QWidget* w) { return editor_ && editor_->isAncestorOf(w); },
-        [this](const QString& mergeKey) { CommitStep({}, mergeKey); }));
+        [this](const QString& mergeKey) { CommitStep({}, mergeKey); });
+    qApp->installEventFilter(gestures_);
     connect(menuBar(), &QMenuBar::triggered, this, [this](QAction* action) {
         if (action->data().isValid()) {
             Command(action->data().toInt());
@@ -135,6 +136,9 @@ MainFrame::MainFrame(Session& session, EditorFactory& editors)
 }
 
 MainFrame::~MainFrame() {
+    // Destroying the editor and the other widgets sends events the filter
+    // would test against members that are gone by then.
+    delete gestures_;
     session_.state.confirmDone = nullptr;
 }
 

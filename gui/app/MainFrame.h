@@ -18,6 +18,7 @@ namespace varnock {
 
 class KeyboardWindow;
 class CollectionWindow;
+class GestureCommitter;
 class MonitorWindow;
 struct Session;
 
@@ -110,6 +111,8 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     bool keyboardShown_ = true;
     QString loadedFile_;
     std::unique_ptr<MonitorWindow> monitor_;
+    // Ends before the members its test reads, while the frame's widgets still exist.
+    GestureCommitter* gestures_ = nullptr;
     std::unique_ptr<CollectionWindow> collection_;
 };
 
