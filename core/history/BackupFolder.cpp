@@ -41,7 +41,7 @@ std::string BackupFolder::Write(const SlotRecord& record, const std::string& nam
                                 std::time_t when) {
     std::error_code error;
     fs::create_directories(folder_, error);
-    const std::string path = (fs::path(folder_) / BackupFileName(record, name, when)).string();
+    std::string path = (fs::path(folder_) / BackupFileName(record, name, when)).string();
     std::vector<std::uint8_t> message(record.before.size() + SysExMessage::kDataOverhead);
     const int length = EncodeMessage(kDefaultDeviceId, message.data(), record.before.data(),
                                      static_cast<int>(record.before.size()), SysExMessage::kDT1,

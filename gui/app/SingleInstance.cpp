@@ -65,17 +65,18 @@ void SingleInstance::Listen(std::function<void()> raise) {
     QLocalServer::removeServer(socketPath_);
     server_ = new QLocalServer;
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    QObject::connect(server_, &QLocalServer::newConnection, server_, [this, raise] {
-        while (QLocalSocket* knock = server_->nextPendingConnection()) {
-            QObject::connect(knock, &QLocalSocket::readyRead, knock, [knock, raise] {
-                if (knock->readAll().startsWith(kRaiseMessage)) {
-                    raise();
-                }
-                knock->disconnectFromServer();
-            });
-            QObject::connect(knock, &QLocalSocket::disconnected, knock, &QObject::deleteLater);
-        }
-    });
+    QObject::connect(
+        server_, &QLocalServer::newConnection, server_, [this, raise = std::move(raise)] {
+            while (QLocalSocket* knock = server_->nextPendingConnection()) {
+                QObject::connect(knock, &QLocalSocket::readyRead, knock, [knock, raise] {
+                    if (knock->readAll().startsWith(kRaiseMessage)) {
+                        raise();
+                    }
+                    knock->disconnectFromServer();
+                });
+                QObject::connect(knock, &QLocalSocket::disconnected, knock, &QObject::deleteLater);
+            }
+        });
     server_->listen(socketPath_);
 }
 

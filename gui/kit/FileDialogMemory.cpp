@@ -13,7 +13,7 @@ FileDialogMemory::FileDialogMemory(const std::string& settingsPath, const QStrin
       filterKey_(dialogName.isEmpty() ? QString() : dialogName + QStringLiteral("Filter")) {}
 
 QString FileDialogMemory::StartFolder() {
-    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
     if (!music.isEmpty() && QDir(music).exists()) {
         return music;
     }

@@ -327,6 +327,7 @@ bool CollectionWindow::ExportSelection(const QString& path) {
     }
     std::sort(rows.begin(), rows.end());
     std::vector<std::int64_t> ids;
+    ids.reserve(rows.size());
     for (int row : rows) {
         ids.push_back(model_.Record(row).id);
     }

@@ -359,17 +359,17 @@ void SelectToneDialogTest::TheFileDialogStartsWhereItWasLastConfirmed() {
     rig.state.settingsPath = dir.filePath("QUILLAN.INI").toStdString();
     const QString path = WriteSyx(dir, "tones.syx", {{0x040000, Tone("Kept Tone ", 1)}});
     auto folders = std::make_shared<QStringList>();
-    auto Record = [folders] {
+    auto recordFolder = [folders] {
         WhenShown<QFileDialog>([folders](QFileDialog* files) {
             *folders << files->directory().absolutePath();
             files->reject();
         });
     };
     ToneCase<SelectToneDialog> c(rig, 0);
-    Record();
+    recordFolder();
     Find<QPushButton>(c.dialog, "4")->click();
     PressLibrary(c, path);
-    Record();
+    recordFolder();
     Find<QPushButton>(c.dialog, "4")->click();
     QCOMPARE(*folders,
              (QStringList{FileDialogMemory::StartFolder(), QDir(dir.path()).absolutePath()}));
