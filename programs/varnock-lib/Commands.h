@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 namespace varnock {
 class Clock;
+class DisplayList;
 class LibraryList;
 class MidiSystem;
 } // namespace varnock
@@ -51,6 +53,11 @@ int RunMonitor(const CommandLine& command, MidiSystem& system, Clock& clock, Con
 int RunIndex(const CommandLine& command, Console& console);
 int RunSearch(const CommandLine& command, Console& console);
 int RunExport(const CommandLine& command, Console& console);
+
+// Reads path into library; on a failure the reader's message goes to the
+// error stream. The exit code; loadedKinds, when given, gets the areas read.
+int ReadInto(LibraryList& library, DisplayList* display, const std::string& path, Console& console,
+             std::uint16_t* loadedKinds = nullptr);
 
 // Writes library to out, which is replaced only when nothing failed and
 // nothing was left out but by the user's leave; the exit code. Failures are

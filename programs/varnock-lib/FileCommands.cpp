@@ -37,18 +37,6 @@ int StatusExit(FileStatus status) {
                                                  : kExitReadError;
 }
 
-// Reads path into library; on a failure the reader's message goes to err.
-int ReadInto(LibraryList& library, DisplayList* display, const std::string& path,
-             Console& console) {
-    ConsolePrompter prompter(console.err);
-    LibraryState state{0, &prompter};
-    const FileStatus status = ReadLibraryFile(library, state, display, path);
-    if (status != FileStatus::Read) {
-        return Fail(console, path + ": " + FileStatusText(status), StatusExit(status));
-    }
-    return kExitOk;
-}
-
 std::string NotWritten(std::string_view command, const std::string& out, const std::string& why) {
     return std::string(command) + ": " + out + " not written: " + why;
 }
@@ -86,6 +74,20 @@ bool OneFile(const CommandLine& command, std::size_t count, const char* usage, C
 }
 
 } // namespace
+
+int ReadInto(LibraryList& library, DisplayList* display, const std::string& path, Console& console,
+             std::uint16_t* loadedKinds) {
+    ConsolePrompter prompter(console.err);
+    LibraryState state{0, &prompter};
+    const FileStatus status = ReadLibraryFile(library, state, display, path);
+    if (status != FileStatus::Read) {
+        return Fail(console, path + ": " + FileStatusText(status), StatusExit(status));
+    }
+    if (loadedKinds != nullptr) {
+        *loadedKinds = state.loadedKinds;
+    }
+    return kExitOk;
+}
 
 int WriteLibraryFile(std::string_view command, const LibraryList& library, const std::string& out,
                      LibraryFileType type, std::uint8_t device, std::string_view comment,

@@ -193,12 +193,9 @@ int RunSend(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
     }
     const std::string& path = command.positional[0];
     LibraryList library;
-    ConsolePrompter prompter(console.err);
-    LibraryState state{0, &prompter};
-    const FileStatus status = ReadLibraryFile(library, state, nullptr, path);
-    if (status != FileStatus::Read) {
-        return Fail(console, path + ": " + FileStatusText(status),
-                    status == FileStatus::NotThisFormat ? kExitUnknownFormat : kExitReadError);
+    std::uint16_t loadedKinds = 0;
+    if (const int exit = ReadInto(library, nullptr, path, console, &loadedKinds)) {
+        return exit;
     }
     CommandLink link(system, clock, console);
     link.link.deviceId = id;
@@ -207,7 +204,7 @@ int RunSend(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
     }
     ProgressBar progress(console.err, "sending");
     SynthMemory memory;
-    const int result = LoadLibrary(link.link, library, state.loadedKinds,
+    const int result = LoadLibrary(link.link, library, loadedKinds,
                                    in == kNoDevice ? nullptr : &memory, nullptr, &progress);
     if (result != 0) {
         return Fail(console, "send: reading back was aborted", kExitFailed);
@@ -355,12 +352,9 @@ int RunRestore(const CommandLine& command, MidiSystem& system, Clock& clock, Con
     }
     const std::string& path = command.positional[0];
     LibraryList library;
-    ConsolePrompter prompter(console.err);
-    LibraryState state{0, &prompter};
-    const FileStatus status = ReadLibraryFile(library, state, nullptr, path);
-    if (status != FileStatus::Read) {
-        return Fail(console, path + ": " + FileStatusText(status),
-                    status == FileStatus::NotThisFormat ? kExitUnknownFormat : kExitReadError);
+    std::uint16_t loadedKinds = 0;
+    if (const int exit = ReadInto(library, nullptr, path, console, &loadedKinds)) {
+        return exit;
     }
     CommandLink link(system, clock, console);
     link.link.deviceId = id;
@@ -368,7 +362,7 @@ int RunRestore(const CommandLine& command, MidiSystem& system, Clock& clock, Con
         return Fail(console, "restore: the MIDI devices did not open", kExitFailed);
     }
     ProgressBar progress(console.err, "sending");
-    LoadLibrary(link.link, library, state.loadedKinds, nullptr, nullptr, &progress);
+    LoadLibrary(link.link, library, loadedKinds, nullptr, nullptr, &progress);
     const bool verify = command.Flag("--verify");
     if (verify && ReportUnmatched(link.link, library, console, "restore") != 0) {
         return Fail(console, "restore: " + path + " is sent but not verified", kExitFailed);

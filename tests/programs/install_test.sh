@@ -14,25 +14,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 DESTDIR=$root "$cmake" --install "$build" --prefix /usr --strip >/dev/null
 usr=$root/usr
 
-expected="usr/bin/varnock
-usr/bin/varnock-lib
-usr/bin/varnock-vd10
-usr/lib/varnock/libporthub.so.1
-usr/lib/varnock/libporthub.so.1.0
-usr/share/applications/varnock.desktop
-usr/share/doc/varnock/changelog.gz
-usr/share/doc/varnock/copyright
-usr/share/icons/hicolor/128x128/apps/varnock.png
-usr/share/icons/hicolor/16x16/apps/varnock.png
-usr/share/icons/hicolor/22x22/apps/varnock.png
-usr/share/icons/hicolor/24x24/apps/varnock.png
-usr/share/icons/hicolor/256x256/apps/varnock.png
-usr/share/icons/hicolor/32x32/apps/varnock.png
-usr/share/icons/hicolor/48x48/apps/varnock.png
-usr/share/icons/hicolor/64x64/apps/varnock.png
-usr/share/metainfo/varnock.metainfo.xml
-usr/share/mime/packages/varnock.xml
-usr/share/varnock/QUILLAN.HLP"
+# The files of an install, as the package has them too.
+expected=$(cat "$(dirname "$0")/installed-files.txt")
 # Manual pages and completions are checked where they are made.
 actual=$(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' |
   grep -v -e '^usr/share/man/' -e '^usr/share/bash-completion/' | sort)
