@@ -138,6 +138,7 @@ void CollectionWindow::BuildControls() {
         });
     view_->setModel(&model_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setWordWrap(false);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->verticalHeader()->hide();
@@ -169,7 +170,9 @@ void CollectionWindow::BuildControls() {
     folderButtons->addWidget(progress_, 1);
     folderButtons->addWidget(cancelScan_);
     auto* filters = new QHBoxLayout;
-    filters->addWidget(new QLabel("S&earch:"));
+    auto* searchLabel = new QLabel("Searc&h:");
+    searchLabel->setBuddy(search_);
+    filters->addWidget(searchLabel);
     filters->addWidget(search_, 1);
     filters->addWidget(kind_);
     filters->addWidget(duplicates_);
@@ -198,7 +201,9 @@ void CollectionWindow::BuildControls() {
     split->setChildrenCollapsible(false);
     layout->addWidget(split, 1);
     layout->addLayout(buttons);
-    folders_->setMaximumHeight(folders_->sizeHintForRow(0) * 4 + 8);
+    // Four lines, also while the list is empty.
+    folders_->setMaximumHeight(folders_->fontMetrics().lineSpacing() * 4 +
+                               2 * folders_->frameWidth() + 8);
     resize(960, 540);
 }
 
