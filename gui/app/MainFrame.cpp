@@ -190,7 +190,10 @@ void MainFrame::Command(int id) {
             break;
         }
     }
-    if (id != CommandId::kUndo && id != CommandId::kRedo && id != CommandId::kHistory) {
+    // Showing the collection changes nothing, and would take its auditions
+    // into a step.
+    if (id != CommandId::kUndo && id != CommandId::kRedo && id != CommandId::kHistory &&
+        id != CommandId::kCollection) {
         CommitStep(CommandLabel(id));
     }
 }

@@ -134,6 +134,7 @@ class CollectionWindowTest : public QObject {
     void TimbresAndPatchesSoundInTheirAreasAndCancelPutsThemBack_data();
     void TimbresAndPatchesSoundInTheirAreasAndCancelPutsThemBack();
     void StoreWritesTheAuditionedToneIntoTheSlotAndKeepsIt();
+    void KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone();
     void ExportWritesTheSelectedRecordsInListOrder();
     void AnIndexThatCannotBeUsedGivesABox_data();
     void AnIndexThatCannotBeUsedGivesABox();
@@ -373,6 +374,38 @@ void CollectionWindowTest::StoreWritesTheAuditionedToneIntoTheSlotAndKeepsIt() {
     c.window.close();
     QCOMPARE(c.rig.memory.toneTemps[0], tone);
     QCOMPARE(InstrumentTone(c.rig), tone);
+}
+
+void CollectionWindowTest::KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone() {
+    ShellRig rig;
+    qputenv("VARNOCK_DATA_DIR", rig.dir.path().toUtf8());
+    const fs::path library = fs::path(rig.dir.path().toStdString()) / "library";
+    fs::create_directories(library);
+    QVERIFY(rig.StartUp());
+    MainFrame& frame = rig.Frame();
+    ToneRecord tone = rig.session->memory.toneTemps[1];
+    std::copy_n("Kept Tone ", kToneNameLength, tone.begin());
+    WriteBytes(library / "one.syx", DataSet(kToneMemoryStart, Bytes(tone.begin(), tone.end())));
+    frame.Command(CommandId::kCollection);
+    CollectionWindow* window = FindCollection(frame);
+    QVERIFY(window);
+    window->SetFolders({QString::fromStdString(library.string())});
+    window->StartScan();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->Scanning(), 10000);
+    const History& history = rig.session->history;
+    const std::size_t steps = history.Steps().size();
+
+    window->View()->selectionModel()->setCurrentIndex(window->Model().index(0, 0),
+                                                      QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
+    QCOMPARE(rig.session->memory.toneTemps[0], tone);
+    // Choosing the menu item again only raises the window.
+    frame.Command(CommandId::kCollection);
+    QCOMPARE(history.Steps().size(), steps);
+    QTest::mouseClick(OkButton(*window), Qt::LeftButton);
+    QCOMPARE(history.Steps().size(), steps + 1);
+    QCOMPARE(history.Steps().back().label, std::string("Keep Kept Tone"));
+    qunsetenv("VARNOCK_DATA_DIR");
 }
 
 void CollectionWindowTest::ExportWritesTheSelectedRecordsInListOrder() {
