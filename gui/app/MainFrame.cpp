@@ -190,7 +190,10 @@ void MainFrame::Command(int id) {
             break;
         }
     }
-    if (id != CommandId::kUndo && id != CommandId::kRedo && id != CommandId::kHistory) {
+    // Showing the collection changes nothing, and would take its auditions
+    // into a step.
+    if (id != CommandId::kUndo && id != CommandId::kRedo && id != CommandId::kHistory &&
+        id != CommandId::kCollection) {
         CommitStep(CommandLabel(id));
     }
 }
@@ -515,8 +518,11 @@ void MainFrame::MidiMonitor(int) {
 void MainFrame::Collection(int) {
     if (!collection_) {
         auto window = std::make_unique<CollectionWindow>(session_.link, session_.memory,
-                                                         session_.link.prompter,
+                                                         session_.state, session_.link.prompter,
                                                          session_.settings.FilePath(), this);
+        // Auditions are no steps of the history; keeping one is.
+        window->OnKept(
+            [this](const std::string& label) { CommitStep(QString::fromStdString(label)); });
         // Without a usable index the program goes on as it was; the next
         // choice of the item tries again.
         if (!window->Open(DefaultCollectionPath())) {

@@ -139,15 +139,16 @@ const std::array<Subcommand, 13> kSubcommands{{
      Needs::Files,
      {"--rebuild"}},
     {"search",
-     "search [TEXT] [--kind KIND] [--dups]",
+     "search [TEXT] [--kind KIND] [--dups] [--favourites]",
      "Prints every record of the collection whose name holds TEXT in any case\n"
      "(every record without TEXT), one line each, tab-separated: id, kind, name,\n"
      "position, how many records have the same sound, the sound's digest, file.\n"
      "--kind keeps tone, timbre, patch or system records; --dups keeps sounds found\n"
-     "more than once, each group together.\n",
+     "more than once, each group together; --favourites keeps the records marked\n"
+     "as favourites in the Collection window.\n",
      {"--kind"},
      Needs::Files,
-     {"--dups"}},
+     {"--dups", "--favourites"}},
     {"export",
      "export OUT --ids ID,ID,...",
      "Writes the records of the collection with these ids, in the order given, to\n"
