@@ -25,6 +25,9 @@ bool ProgressBox::Step(const std::string& text, int done, int total) {
     }
     if (!dialog_.isVisible()) {
         dialog_.show();
+        // Escape and Space reach Cancel only through the focus, which a new
+        // window does not get by itself from every window manager.
+        dialog_.activateWindow();
     }
     dialog_.setMaximum(total);
     if (!text.empty()) {
