@@ -1,10 +1,8 @@
 #include "gui/library/OpenLibraryDialog.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QPushButton>
 
 #include "core/history/ReadBack.h"
@@ -51,7 +49,7 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     : HelpDialog(parent, state, kHelpNumber), link_(link), memory_(memory),
       editor_(editor), readState_{0, &link.prompter}, keyboardSuspension_(state.keyboardEnabled),
       files_(new LibraryFileDialog(this)), contentsLabel_(new QLabel(kContentsText, this)),
-      contents_(new QListWidget(this)), progress_(new QProgressBar(this)),
+      contents_(new QListWidget(this)),
       folders_(state.settingsPath, QStringLiteral("OpenLibrary")) {
     setWindowTitle(kCaption);
 
@@ -70,8 +68,6 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiL
 
     contents_->setObjectName(QString::number(kContentsId));
     contents_->setSortingEnabled(false);
-    progress_->setTextVisible(false);
-    progress_->hide();
     LayOut();
 }
 
@@ -92,7 +88,6 @@ void OpenLibraryDialog::LayOut() {
     du.Place(files_, 0, 0, 300, 190);
     du.Place(contentsLabel_, 306, 6, 140, 9);
     du.Place(contents_, 306, 16, 140, 140);
-    du.Place(progress_, 306, 160, 140, 8);
     du.Place(MakeHelpButton(), 306, 172, 50, 14);
     setFixedSize(du.Size(452, 192));
     files_->setFocus();
@@ -151,12 +146,10 @@ void OpenLibraryDialog::Confirm() {
         reject();
         return;
     }
-    progress_->setMaximum(static_cast<int>(library_.size()));
-    progress_->setVisible(!library_.empty());
     const bool sent = !library_.empty();
-    ProgressBox reread(this);
+    ProgressBox progress(this);
     const int loaded =
-        LoadLibrary(link_, library_, readState_.loadedKinds, &memory_, this, this, &reread);
+        LoadLibrary(link_, library_, readState_.loadedKinds, &memory_, this, &progress, &progress);
     if (loaded == 0 && State().storeGuards.verify) {
         VerifyLoad(link_, library_, this);
     }
@@ -170,14 +163,6 @@ void OpenLibraryDialog::Confirm() {
 
 void OpenLibraryDialog::AddLine(std::string_view line) {
     contents_->addItem(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
-}
-
-// Called between data sets: the pauses between them handle no events, so the
-// dialog is painted here.
-void OpenLibraryDialog::Progress(int done, int total) {
-    progress_->setMaximum(total);
-    progress_->setValue(done);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void OpenLibraryDialog::RefreshEditor() {

@@ -10,14 +10,12 @@
 #include "core/library/DisplayList.h"
 #include "core/library/LibraryList.h"
 #include "core/library/LibraryLoad.h"
-#include "core/library/LibraryProgress.h"
 #include "core/library/LibraryState.h"
 #include "gui/kit/FileDialogMemory.h"
 #include "gui/kit/HelpDialog.h"
 
 class QLabel;
 class QListWidget;
-class QProgressBar;
 
 namespace varnock {
 
@@ -29,13 +27,11 @@ struct SynthMemory;
 // "Open Library": a file dialog beside the list "File Contents:". Every file
 // selected in the file list is read at once into the dialog's library and
 // its data sets are listed; confirming sends what the library then holds,
-// reads the touched areas back and has the editor redraw. The library is the
+// reads the touched areas back and has the editor redraw, under a progress
+// box whose Cancel stops between two data sets. The library is the
 // dialog's own and ends with it; the computer-keyboard piano is silent
 // meanwhile.
-class OpenLibraryDialog : public HelpDialog,
-                          private DisplayList,
-                          private LibraryProgress,
-                          private EditorRefresher {
+class OpenLibraryDialog : public HelpDialog, private DisplayList, private EditorRefresher {
   public:
     static constexpr const char* kCaption = "Open Library";
     static constexpr std::uint32_t kHelpNumber = 1040;
@@ -84,7 +80,6 @@ class OpenLibraryDialog : public HelpDialog,
     void Confirm();
 
     void AddLine(std::string_view line) override;
-    void Progress(int done, int total) override;
     void RefreshEditor() override;
 
     MidiLink& link_;
@@ -97,7 +92,6 @@ class OpenLibraryDialog : public HelpDialog,
     LibraryFileDialog* files_;
     QLabel* contentsLabel_;
     QListWidget* contents_;
-    QProgressBar* progress_;
     FileDialogMemory folders_;
 };
 

@@ -1,19 +1,20 @@
 #include "gui/library/SaveLibraryDialog.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QPushButton>
 
+#include "core/library/AtomicFileSink.h"
 #include "core/library/LibrarySave.h"
 #include "core/library/SaveChoices.h"
 #include "core/library/SaveData.h"
 #include "core/midi/MidiLink.h"
+#include "core/midi/Prompter.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/ProgramState.h"
+#include "gui/kit/ProgressBox.h"
 #include "gui/library/LibraryFileDialog.h"
 
 namespace varnock {
@@ -32,12 +33,15 @@ SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiL
       keyboardSuspension_(state.keyboardEnabled), files_(new LibraryFileDialog(this)),
       saveDataLabel_(new QLabel(kSaveDataText, this)), saveData_(new QListWidget(this)),
       commentLabel_(new QLabel(kCommentText, this)), comment_(new QLineEdit(this)),
-      progress_(new QProgressBar(this)), folders_(state.settingsPath, QString()) {
+      folders_(state.settingsPath, QString()) {
     setWindowTitle(kCaption);
 
     files_->setAcceptMode(QFileDialog::AcceptSave);
     files_->setFileMode(QFileDialog::AnyFile);
     files_->setOption(QFileDialog::ReadOnly, false);
+    // The file dialog's own question would come up outside the program's
+    // boxes and would not tell a read-only file from any other.
+    files_->setOption(QFileDialog::DontConfirmOverwrite);
     files_->setNameFilters(kFileTypes);
     folders_.Restore(*files_);
     const int type = static_cast<int>(save.saveFileType);
@@ -49,7 +53,7 @@ SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     files_->setLabelText(QFileDialog::LookIn, kDirectoriesText);
     files_->setLabelText(QFileDialog::Accept, kSaveText);
     files_->setLabelText(QFileDialog::Reject, kCancelText);
-    files_->beforeAccept = [this] { return TakeChoices(); };
+    files_->beforeAccept = [this] { return TakeChoices() && ConfirmTarget(); };
     connect(files_, &QFileDialog::accepted, this, &SaveLibraryDialog::Save);
     connect(files_, &QFileDialog::rejected, this, &QDialog::reject);
 
@@ -67,8 +71,6 @@ SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     comment_->setPlaceholderText(kCommentNoteText);
     comment_->setToolTip(kCommentNoteText);
     commentLabel_->setToolTip(kCommentNoteText);
-    progress_->setTextVisible(false);
-    progress_->hide();
     LayOut();
 }
 
@@ -85,7 +87,6 @@ void SaveLibraryDialog::LayOut() {
     du.Place(files_, 0, 0, 300, 190);
     du.Place(saveDataLabel_, 306, 6, 110, 9);
     du.Place(saveData_, 306, 16, 110, 140);
-    du.Place(progress_, 306, 160, 110, 8);
     du.Place(MakeHelpButton(), 306, 172, 50, 14);
     du.Place(commentLabel_, 6, 196, 40, 9);
     du.Place(comment_, 48, 194, 252, 12);
@@ -119,25 +120,30 @@ bool SaveLibraryDialog::TakeChoices() {
     return CheckSaveSelection(link_.prompter, save_.saveSelection, this);
 }
 
+bool SaveLibraryDialog::ConfirmTarget() {
+    const QFileInfo target(files_->ChosenPath());
+    if (!target.isFile()) {
+        return true;
+    }
+    const char* format =
+        IsReadOnlyFile(target.filePath().toStdString()) ? kReadOnlyFormat : kReplaceFormat;
+    const QString text = QString::asprintf(format, target.fileName().toUtf8().constData());
+    return link_.prompter.Show({text.toStdString(), kProgramCaption, PromptIcon::Exclamation,
+                                PromptButtons::YesNo, PromptButton::No, this}) == PromptButton::Yes;
+}
+
 void SaveLibraryDialog::Save() {
     folders_.Keep(*files_);
-    progress_->show();
     const QString path = files_->ChosenPath();
+    ProgressBox progress(this);
     const SaveOutcome outcome = SaveLibraryFile(link_, path.toStdString(), save_.saveFileType,
-                                                save_.saveComment, save_.saveSelection, this);
+                                                save_.saveComment, save_.saveSelection, &progress);
     if (outcome.error == kSaveDone) {
         State().ConfirmDone(
             QString::asprintf(kSavedFormat, QFileInfo(path).fileName().toUtf8().constData())
                 .toStdString());
     }
     accept();
-}
-
-// Called between requests, which handle no events while they wait.
-void SaveLibraryDialog::Progress(int done, int total) {
-    progress_->setMaximum(total);
-    progress_->setValue(done);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace varnock

@@ -3,14 +3,12 @@
 #include <cstdint>
 
 #include "core/keyboard/KeyboardSwitch.h"
-#include "core/library/LibraryProgress.h"
 #include "gui/kit/FileDialogMemory.h"
 #include "gui/kit/HelpDialog.h"
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QProgressBar;
 
 namespace varnock {
 
@@ -23,9 +21,9 @@ struct SaveChoices;
 // save and the comment of a MIDI file. "&Save" with no area marked keeps the
 // dialog open after "Nothing selected!"; otherwise the comment, the file type
 // and the areas are kept for the next save and the instrument is asked for
-// each area while the dialog shows how far it has come. The memory image is
-// not touched.
-class SaveLibraryDialog : public HelpDialog, private LibraryProgress {
+// each area under a progress box whose Cancel leaves the file as it was. The
+// memory image is not touched.
+class SaveLibraryDialog : public HelpDialog {
   public:
     static constexpr const char* kCaption = "Save Library";
     static constexpr std::uint32_t kHelpNumber = 1056;
@@ -41,6 +39,8 @@ class SaveLibraryDialog : public HelpDialog, private LibraryProgress {
     static constexpr const char* kSaveText = "&Save";
     static constexpr const char* kCancelText = "&Cancel";
     static constexpr const char* kSavedFormat = "Saved library to %s";
+    static constexpr const char* kReplaceFormat = "%s already exists.\nDo you want to replace it?";
+    static constexpr const char* kReadOnlyFormat = "%s is read-only.\nReplace it all the same?";
 
     // save holds the choices offered and the ones confirmed, kept for the next save.
     SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiLink& link, SaveChoices& save);
@@ -58,12 +58,12 @@ class SaveLibraryDialog : public HelpDialog, private LibraryProgress {
     void LayOut();
     // "&Save": takes the choices; false keeps the dialog open.
     bool TakeChoices();
+    // Yes/No before an existing file is replaced; false keeps the dialog open.
+    bool ConfirmTarget();
     void Save();
     std::uint32_t MarkedLines() const;
     // The type's default name replaces the other type's, never a typed one.
     void OfferDefaultName(const QString& filter);
-
-    void Progress(int done, int total) override;
 
     MidiLink& link_;
     SaveChoices& save_;
@@ -73,7 +73,6 @@ class SaveLibraryDialog : public HelpDialog, private LibraryProgress {
     QListWidget* saveData_;
     QLabel* commentLabel_;
     QLineEdit* comment_;
-    QProgressBar* progress_;
     FileDialogMemory folders_;
 };
 

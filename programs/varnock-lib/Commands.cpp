@@ -3,8 +3,6 @@
 #include <array>
 #include <cstring>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/midi/MidiSystem.h"
 
@@ -193,14 +191,6 @@ int Fail(Console& console, const std::string& what, int code) {
 
 std::string SystemReason(int error) {
     return error != 0 ? std::strerror(error) : "a write failed";
-}
-
-bool IsReadOnlyFile(const std::string& path) {
-    struct stat file {};
-    if (::stat(path.c_str(), &file) != 0) {
-        return false;
-    }
-    return ::access(path.c_str(), W_OK) != 0 || (file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 int RunVarnockLib(const std::vector<std::string>& args, const MidiEnvironment& midi,

@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -80,15 +82,46 @@ CoreRead ReadWithCore(const QString& path) {
     return read;
 }
 
-// Every value the dialog's progress bar shows while it is visible.
-void RecordProgress(QWidget* dialog, std::vector<int>& shown) {
-    auto* bar = dialog->findChild<QProgressBar*>();
-    QObject::connect(bar, &QProgressBar::valueChanged, [&shown, bar](int value) {
-        if (bar->isVisible()) {
-            shown.push_back(value);
+// Watches the progress boxes shown while it lives: every value with the
+// text shown with it, and Cancel pressed once the value reaches cancelAt.
+class ProgressWatch : public QObject {
+  public:
+    explicit ProgressWatch(int cancelAt = -1) : cancelAt_(cancelAt) {
+        qApp->installEventFilter(this);
+    }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+
+    std::vector<std::pair<int, QString>> shown;
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* box = qobject_cast<QProgressDialog*>(object);
+        if (box && event->type() == QEvent::Show && !watched_.contains(box)) {
+            watched_ << box;
+            connect(box->findChild<QProgressBar*>(), &QProgressBar::valueChanged, this,
+                    [this, box](int value) { Seen(box, value); });
         }
-    });
-}
+        return false;
+    }
+
+  private:
+    void Seen(QProgressDialog* box, int value) {
+        if (value < 0) {
+            return;
+        }
+        shown.emplace_back(value, box->labelText());
+        if (value == cancelAt_) {
+            cancelAt_ = -1;
+            // As a click would come: between two messages.
+            QMetaObject::invokeMethod(box, &QProgressDialog::cancel, Qt::QueuedConnection);
+        }
+    }
+
+    int cancelAt_;
+    QList<QProgressDialog*> watched_;
+};
+
+using Shown = std::vector<std::pair<int, QString>>;
 
 ShellRig::Options ProbeOptions() {
     ShellRig::Options options;
@@ -228,15 +261,19 @@ class LibraryDialogsTest : public QObject {
         const int refreshesBefore = editor->refreshes;
 
         bool listed = false;
-        std::vector<int> shownProgress;
+        ProgressWatch progress;
         WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
             listed = ClickInFileList(dialog->FileDialog(), syx);
-            RecordProgress(dialog, shownProgress);
             AcceptButton(dialog->FileDialog())->click();
         });
         rig.Frame().Command(CommandId::kOpenLibrary);
         QVERIFY(listed);
-        QCOMPARE(shownProgress, (std::vector<int>{0, 1, 2}));
+        QVERIFY(progress.shown.size() > 3);
+        QCOMPARE(Shown(progress.shown.begin(), progress.shown.begin() + 3),
+                 (Shown{{0, "Sending data set 1 of 2"},
+                        {1, "Sending data set 2 of 2"},
+                        {2, "Sending data set 2 of 2"}}));
+        QCOMPARE(progress.shown[3].second, QString("Reading patch temporary area"));
 
         QCOMPARE(rig.InstrumentByte(0x080000), std::uint8_t{'L'});
         QCOMPARE(rig.InstrumentByte(kPatchTempStart + 5), std::uint8_t{2});
@@ -247,6 +284,45 @@ class LibraryDialogsTest : public QObject {
                  QString("Loaded 2 data sets from tone.syx"));
         QVERIFY(rig.session->state.keyboardEnabled.IsOn());
         QVERIFY(rig.prompter.Prompts().empty());
+    }
+
+    // Cancel half way: the data sets sent so far are in the instrument and
+    // read back, the box names the rest, and no load is confirmed.
+    void ALoadCancelledHalfWaySaysWhatWasNotSent() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        rig.session->state.askBeforeOverwrite = false;
+        QTemporaryDir dir;
+        const QString syx = dir.filePath("four.syx");
+        const char* names[] = {"FIRST     ", "SECOND    ", "THIRD     ", "FOURTH    "};
+        std::vector<Bytes> messages;
+        messages.reserve(4);
+        for (int i = 0; i < 4; ++i) {
+            messages.push_back(HandDataSet(kToneMemoryStart + i * kToneMemoryStridePacked,
+                                           ToneRecordNamed(names[i])));
+        }
+        WriteFile(syx, messages);
+        const std::uint8_t third =
+            rig.InstrumentByte(kToneMemoryStart + 2 * kToneMemoryStridePacked);
+        ProgressWatch progress(2);
+        rig.prompter.Answer(PromptButton::Ok);
+        WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
+            ClickInFileList(dialog->FileDialog(), syx);
+            AcceptButton(dialog->FileDialog())->click();
+        });
+        rig.Frame().Command(CommandId::kOpenLibrary);
+        QCOMPARE(Shown(progress.shown.begin(), progress.shown.begin() + 3),
+                 (Shown{{0, "Sending data set 1 of 4"},
+                        {1, "Sending data set 2 of 4"},
+                        {2, "Sending data set 3 of 4"}}));
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+        QCOMPARE(rig.prompter.Prompts()[0].text,
+                 std::string("Loading stopped. Not sent, still as before in the instrument: data "
+                             "sets 3 to 4 of 4"));
+        QCOMPARE(rig.InstrumentByte(kToneMemoryStart + kToneMemoryStridePacked), std::uint8_t{'S'});
+        QCOMPARE(rig.InstrumentByte(kToneMemoryStart + 2 * kToneMemoryStridePacked), third);
+        QCOMPARE(ToneName(rig.session->memory.toneNames, 2, 1), std::string_view("SECOND    "));
+        QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString());
     }
 
     // The question names what the library replaces; No sends nothing.
@@ -597,10 +673,12 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(rig.StartUp());
         QTemporaryDir dir;
         const QString syx = dir.filePath("system.syx");
-        std::vector<int> progress;
-        SaveThroughDialog(rig, syx, 0, {"SYSTEM", "TIMBRE TEMP 3"}, "kept", &progress);
+        ProgressWatch progress;
+        SaveThroughDialog(rig, syx, 0, {"SYSTEM", "TIMBRE TEMP 3"}, "kept");
         QVERIFY(rig.prompter.Prompts().empty());
-        QCOMPARE(progress, (std::vector<int>{0, 1, 2}));
+        QCOMPARE(progress.shown, (Shown{{0, "Saving block 1 of 2"},
+                                        {1, "Saving block 2 of 2"},
+                                        {2, "Saving block 2 of 2"}}));
         QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString("Saved library to system.syx"));
         const QByteArray bytes = FileBytes(syx);
         QCOMPARE(bytes.size(), 26 + 60);
@@ -644,6 +722,72 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(last.text, std::string("Library saved without 1 of 2 blocks (no answer)"));
         QCOMPARE(last.caption, std::string("Varnock"));
         QCOMPARE(FileBytes(syx).size(), 60);
+    }
+
+    // Cancel half way leaves the old file as it was and says so; nothing is
+    // left beside it.
+    void ASaveCancelledHalfWayLeavesTheFileAsItWas() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kept.syx");
+        WriteFile(path, {Bytes{0xF0, 0xF7}});
+        SaveLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->save);
+        dialog.show();
+        PrepareSave(dialog, path, {"TONE MEMORY i01-i32"});
+        ProgressWatch progress(5);
+        rig.prompter.Answer({PromptButton::Yes, PromptButton::Ok});
+        AcceptButton(dialog.FileDialog())->click();
+        QCOMPARE(progress.shown.back(), (std::pair<int, QString>{5, "Saving block 6 of 32"}));
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{2});
+        QCOMPARE(rig.prompter.Prompts()[0].text,
+                 std::string("kept.syx already exists.\nDo you want to replace it?"));
+        const Prompt& box = rig.prompter.Prompts()[1];
+        QCOMPARE(box.text, std::string("Saving stopped. Nothing was written to kept.syx."));
+        QCOMPARE(box.caption, std::string("Varnock"));
+        QCOMPARE(FileBytes(path), QByteArray("\xF0\xF7"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.syx"});
+        QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString());
+    }
+
+    // A read-only target is replaced only after a question that says so; No
+    // leaves it as it was and the dialog open. No box of the file dialog's
+    // own comes up besides.
+    void AReadOnlyTargetIsReplacedOnlyAfterAsking_data() {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void AReadOnlyTargetIsReplacedOnlyAfterAsking() {
+        QFETCH(bool, replace);
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kept.syx");
+        WriteFile(path, {Bytes{0xF0, 0xF7}});
+        QVERIFY(
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        bool foreignBox = false;
+        WhenShown<QMessageBox>([&](QMessageBox* box) {
+            foreignBox = true;
+            box->reject();
+        });
+        SaveLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->save);
+        dialog.show();
+        PrepareSave(dialog, path, {"SYSTEM"});
+        rig.prompter.Answer(replace ? PromptButton::Yes : PromptButton::No);
+        AcceptButton(dialog.FileDialog())->click();
+        QVERIFY(!foreignBox);
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+        const Prompt& box = rig.prompter.Prompts()[0];
+        QCOMPARE(box.text, std::string("kept.syx is read-only.\nReplace it all the same?"));
+        QCOMPARE(box.caption, std::string("Varnock"));
+        QCOMPARE(box.buttons, PromptButtons::YesNo);
+        QCOMPARE(box.defaultButton, PromptButton::No);
+        QCOMPARE(FileBytes(path).size(), replace ? 60 : 2);
+        QCOMPARE(dialog.isVisible(), !replace);
     }
 
     // A MIDI file lists its comment and the credit text around the data sets
@@ -691,25 +835,28 @@ class LibraryDialogsTest : public QObject {
         return shown;
     }
 
+    // Fills the dialog in for a save of areas to path, as the user does.
+    static void PrepareSave(SaveLibraryDialog& dialog, const QString& path,
+                            const QStringList& areas, int type = 0) {
+        LibraryFileDialog* files = dialog.FileDialog();
+        files->setDirectory(QFileInfo(path).absolutePath());
+        ChooseFileType(files, type);
+        TypeFileName(files, QFileInfo(path).fileName());
+        for (const QString& area : areas) {
+            for (QListWidgetItem* item : dialog.SaveData()->findItems(area, Qt::MatchExactly)) {
+                item->setSelected(true);
+            }
+        }
+    }
+
     // Runs the Save Library command through the frame: type, areas, comment, "&Save".
     void SaveThroughDialog(ShellRig& rig, const QString& path, int type, const QStringList& areas,
-                           const QString& comment, std::vector<int>* progress = nullptr) {
+                           const QString& comment) {
         bool acted = false;
         WhenShown<SaveLibraryDialog>([&](SaveLibraryDialog* dialog) {
             LibraryFileDialog* files = dialog->FileDialog();
-            files->setDirectory(QFileInfo(path).absolutePath());
-            ChooseFileType(files, type);
-            TypeFileName(files, QFileInfo(path).fileName());
-            for (const QString& area : areas) {
-                for (QListWidgetItem* item :
-                     dialog->SaveData()->findItems(area, Qt::MatchExactly)) {
-                    item->setSelected(true);
-                }
-            }
+            PrepareSave(*dialog, path, areas, type);
             dialog->Comment()->setText(comment);
-            if (progress) {
-                RecordProgress(dialog, *progress);
-            }
             acted = true;
             AcceptButton(files)->click();
         });
