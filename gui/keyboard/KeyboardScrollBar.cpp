@@ -35,6 +35,8 @@ int CodeOf(int action) {
 KeyboardScrollBar::KeyboardScrollBar(QWidget* parent, int id, int maximum, int value, Scroll scroll)
     : QScrollBar(Qt::Horizontal, parent), scroll_(std::move(scroll)) {
     setObjectName(QString::number(id));
+    // Unlike a window's scroll bar, each is a control of its own that Tab reaches.
+    setFocusPolicy(Qt::StrongFocus);
     setRange(0, maximum);
     setValue(value);
     connect(this, &QAbstractSlider::actionTriggered, this, &KeyboardScrollBar::Action);
