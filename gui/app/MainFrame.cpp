@@ -448,7 +448,8 @@ void MainFrame::OpenLibraryFile(const QString& path) {
 }
 
 void MainFrame::SaveLibrary(int) {
-    SaveLibraryDialog::SaveLibrary(this, session_.state, session_.link, session_.save);
+    SaveLibraryDialog::SaveLibrary(this, session_.state, session_.link, session_.save,
+                                   &session_.memory);
 }
 
 namespace {

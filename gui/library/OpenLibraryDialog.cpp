@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -19,6 +18,7 @@
 #include "gui/kit/OverwriteQuestion.h"
 #include "gui/kit/ProgramState.h"
 #include "gui/kit/ProgressBox.h"
+#include "gui/kit/RecordList.h"
 #include "gui/library/LibraryFileDialog.h"
 
 namespace varnock {
@@ -51,7 +51,8 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     : HelpDialog(parent, state, kHelpNumber), link_(link), memory_(memory),
       editor_(editor), readState_{0, &link.prompter}, keyboardSuspension_(state.keyboardEnabled),
       files_(new LibraryFileDialog(this)), contentsLabel_(new QLabel(kContentsText, this)),
-      contents_(new QListWidget(this)), progress_(new QProgressBar(this)),
+      contents_(new RecordList(this, kDataSetHeading, kRecordHeading)),
+      progress_(new QProgressBar(this)),
       folders_(state.settingsPath, QStringLiteral("OpenLibrary")) {
     setWindowTitle(kCaption);
 
@@ -69,7 +70,6 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     connect(files_, &QFileDialog::rejected, this, &QDialog::reject);
 
     contents_->setObjectName(QString::number(kContentsId));
-    contents_->setSortingEnabled(false);
     progress_->setTextVisible(false);
     progress_->hide();
     LayOut();
@@ -89,12 +89,12 @@ QString OpenLibraryDialog::OpenLibrary(QWidget* parent, ProgramState& state, Mid
 
 void OpenLibraryDialog::LayOut() {
     const DialogUnits du(this);
-    du.Place(files_, 0, 0, 300, 190);
-    du.Place(contentsLabel_, 306, 6, 140, 9);
-    du.Place(contents_, 306, 16, 140, 140);
-    du.Place(progress_, 306, 160, 140, 8);
-    du.Place(MakeHelpButton(), 306, 172, 50, 14);
-    setFixedSize(du.Size(452, 192));
+    du.Place(files_, 0, 0, 270, 190);
+    du.Place(contentsLabel_, 276, 6, 250, 9);
+    du.Place(contents_, 276, 16, 250, 140);
+    du.Place(progress_, 276, 160, 250, 8);
+    du.Place(MakeHelpButton(), 276, 172, 50, 14);
+    setFixedSize(du.Size(532, 192));
     files_->setFocus();
 }
 
@@ -169,7 +169,11 @@ void OpenLibraryDialog::Confirm() {
 }
 
 void OpenLibraryDialog::AddLine(std::string_view line) {
-    contents_->addItem(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+    contents_->AddRow(line, {});
+}
+
+void OpenLibraryDialog::AddDataSet(std::string_view line, std::string_view record) {
+    contents_->AddRow(line, record);
 }
 
 // Called between data sets: the pauses between them handle no events, so the

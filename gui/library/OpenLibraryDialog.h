@@ -16,12 +16,12 @@
 #include "gui/kit/HelpDialog.h"
 
 class QLabel;
-class QListWidget;
 class QProgressBar;
 
 namespace varnock {
 
 class LibraryFileDialog;
+class RecordList;
 struct MidiLink;
 struct ProgramState;
 struct SynthMemory;
@@ -41,6 +41,8 @@ class OpenLibraryDialog : public HelpDialog,
     static constexpr std::uint32_t kHelpNumber = 1040;
     static constexpr int kContentsId = 100;
     static constexpr const char* kContentsText = "File Contents:";
+    static constexpr const char* kDataSetHeading = "Data set";
+    static constexpr const char* kRecordHeading = "Slot and name";
     static constexpr const char* kFileNameText = "File &Name:";
     static constexpr const char* kFileTypeText = "List Files of &Type:";
     static constexpr const char* kDirectoriesText = "&Directories:";
@@ -63,7 +65,7 @@ class OpenLibraryDialog : public HelpDialog,
                                const QString& path = QString());
 
     LibraryFileDialog* FileDialog() const { return files_; }
-    QListWidget* Contents() const { return contents_; }
+    RecordList* Contents() const { return contents_; }
     const LibraryList& Library() const { return library_; }
 
     // The question before a load: which of the instrument's areas the kinds
@@ -84,6 +86,7 @@ class OpenLibraryDialog : public HelpDialog,
     void Confirm();
 
     void AddLine(std::string_view line) override;
+    void AddDataSet(std::string_view line, std::string_view record) override;
     void Progress(int done, int total) override;
     void RefreshEditor() override;
 
@@ -96,7 +99,7 @@ class OpenLibraryDialog : public HelpDialog,
     KeyboardSuspension keyboardSuspension_;
     LibraryFileDialog* files_;
     QLabel* contentsLabel_;
-    QListWidget* contents_;
+    RecordList* contents_;
     QProgressBar* progress_;
     FileDialogMemory folders_;
 };
