@@ -4,6 +4,7 @@
 #include <QWheelEvent>
 
 #include "core/keyboard/KeyboardPlayer.h"
+#include "gui/kit/FocusMark.h"
 
 namespace varnock {
 
@@ -55,6 +56,14 @@ void KeyboardScrollBar::Action(int action) {
 
 void KeyboardScrollBar::Report(int code) {
     setValue(scroll_(code, sliderPosition()));
+}
+
+// The style draws no focus on a scroll bar.
+void KeyboardScrollBar::paintEvent(QPaintEvent* event) {
+    QScrollBar::paintEvent(event);
+    if (hasFocus()) {
+        MarkFocus(*this);
+    }
 }
 
 void KeyboardScrollBar::mouseReleaseEvent(QMouseEvent* event) {
