@@ -40,7 +40,6 @@ namespace {
 // Dialog units of the editor windows and of the keyboard strip below them.
 constexpr int kEditorWidth = 425;
 constexpr int kEditorHeight = 290;
-constexpr int kKeyboardHeight = 30;
 
 constexpr int kStoreCommands[] = {CommandId::kSaveTone,     CommandId::kSaveTone + 1,
                                   CommandId::kSaveTone + 2, CommandId::kSaveTone + 3,
@@ -143,7 +142,7 @@ MainFrame::~MainFrame() {
 }
 
 void MainFrame::SetUp() {
-    keyboardHeight_ = DialogUnits(this).Y(kKeyboardHeight);
+    keyboardHeight_ = DialogUnits(this).Y(KeyboardWindow::kHeightUnits);
 
     MidiLink& link = session_.link;
     SynthMemory& memory = session_.memory;
@@ -452,7 +451,8 @@ void MainFrame::OpenLibraryFile(const QString& path) {
 }
 
 void MainFrame::SaveLibrary(int) {
-    SaveLibraryDialog::SaveLibrary(this, session_.state, session_.link, session_.save);
+    SaveLibraryDialog::SaveLibrary(this, session_.state, session_.link, session_.save,
+                                   &session_.memory);
 }
 
 namespace {

@@ -15,11 +15,11 @@
 #include "gui/kit/HelpDialog.h"
 
 class QLabel;
-class QListWidget;
 
 namespace varnock {
 
 class LibraryFileDialog;
+class RecordList;
 struct MidiLink;
 struct ProgramState;
 struct SynthMemory;
@@ -37,6 +37,8 @@ class OpenLibraryDialog : public HelpDialog, private DisplayList, private Editor
     static constexpr std::uint32_t kHelpNumber = 1040;
     static constexpr int kContentsId = 100;
     static constexpr const char* kContentsText = "File Contents:";
+    static constexpr const char* kDataSetHeading = "Data set";
+    static constexpr const char* kRecordHeading = "Slot and name";
     static constexpr const char* kFileNameText = "File &Name:";
     static constexpr const char* kFileTypeText = "List Files of &Type:";
     static constexpr const char* kDirectoriesText = "&Directories:";
@@ -59,7 +61,7 @@ class OpenLibraryDialog : public HelpDialog, private DisplayList, private Editor
                                const QString& path = QString());
 
     LibraryFileDialog* FileDialog() const { return files_; }
-    QListWidget* Contents() const { return contents_; }
+    RecordList* Contents() const { return contents_; }
     const LibraryList& Library() const { return library_; }
 
     // The question before a load: which of the instrument's areas the kinds
@@ -80,6 +82,7 @@ class OpenLibraryDialog : public HelpDialog, private DisplayList, private Editor
     void Confirm();
 
     void AddLine(std::string_view line) override;
+    void AddDataSet(std::string_view line, std::string_view record) override;
     void RefreshEditor() override;
 
     MidiLink& link_;
@@ -91,7 +94,7 @@ class OpenLibraryDialog : public HelpDialog, private DisplayList, private Editor
     KeyboardSuspension keyboardSuspension_;
     LibraryFileDialog* files_;
     QLabel* contentsLabel_;
-    QListWidget* contents_;
+    RecordList* contents_;
     FileDialogMemory folders_;
 };
 

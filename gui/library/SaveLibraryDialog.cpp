@@ -3,18 +3,20 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 
 #include "core/library/AtomicFileSink.h"
 #include "core/library/LibrarySave.h"
+#include "core/library/RecordText.h"
 #include "core/library/SaveChoices.h"
 #include "core/library/SaveData.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
+#include "core/synth/SynthMemory.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/ProgramState.h"
 #include "gui/kit/ProgressBox.h"
+#include "gui/kit/RecordList.h"
 #include "gui/library/LibraryFileDialog.h"
 
 namespace varnock {
@@ -25,13 +27,38 @@ const QStringList kFileTypes{"Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)"};
 // Offered as the file name for each type until the user types one.
 const QStringList kDefaultNames{"untitled.syx", "untitled.mid"};
 
+// The image's copy of the one record a Save Data line stands for, or null.
+const std::uint8_t* ImageRecord(const SynthMemory& memory, int item) {
+    if (item >= kSaveToneTemp1 && item < kSaveToneTemp1 + kToneTempCount) {
+        return memory.toneTemps[static_cast<std::size_t>(item - kSaveToneTemp1)].data();
+    }
+    if (item >= kSaveTimbreTemp1 && item < kSaveTimbreTemp1 + kPartCount) {
+        return memory.partTimbres[static_cast<std::size_t>(item - kSaveTimbreTemp1)].bytes.data();
+    }
+    return item == kSavePatchTemp ? memory.patchTemp.data() : nullptr;
+}
+
+// The slots a line saves, and the name when it saves one record.
+std::string SaveDataRecords(int item, const SynthMemory* memory) {
+    const std::vector<SaveBlock> blocks = SaveBlocks(1u << item);
+    if (blocks.empty()) {
+        return {};
+    }
+    const std::uint32_t span = LinearAddress(blocks.back().address) +
+                               static_cast<std::uint32_t>(blocks.back().size) -
+                               LinearAddress(blocks.front().address);
+    return RecordText(blocks.front().address, span, memory ? ImageRecord(*memory, item) : nullptr,
+                      memory ? &memory->toneNames : nullptr);
+}
+
 } // namespace
 
 SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiLink& link,
-                                     SaveChoices& save)
+                                     SaveChoices& save, const SynthMemory* memory)
     : HelpDialog(parent, state, kHelpNumber), link_(link), save_(save),
       keyboardSuspension_(state.keyboardEnabled), files_(new LibraryFileDialog(this)),
-      saveDataLabel_(new QLabel(kSaveDataText, this)), saveData_(new QListWidget(this)),
+      saveDataLabel_(new QLabel(kSaveDataText, this)),
+      saveData_(new RecordList(this, kAreaHeading, kRecordsHeading)),
       commentLabel_(new QLabel(kCommentText, this)), comment_(new QLineEdit(this)),
       folders_(state.settingsPath, QString()) {
     setWindowTitle(kCaption);
@@ -59,12 +86,9 @@ SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiL
 
     saveData_->setObjectName(QString::number(kSaveDataId));
     saveData_->setSelectionMode(QAbstractItemView::MultiSelection);
-    const int lines = link.patchAreaPresent ? static_cast<int>(kSaveDataItems.size())
-                                            : kSaveDataItemsWithoutPatches;
-    for (int i = 0; i < lines; ++i) {
-        const std::string_view item = kSaveDataItems[static_cast<std::size_t>(i)];
-        saveData_->addItem(QString::fromLatin1(item.data(), static_cast<qsizetype>(item.size())));
-    }
+    ListSaveData(link.patchAreaPresent ? static_cast<int>(kSaveDataItems.size())
+                                       : kSaveDataItemsWithoutPatches,
+                 memory);
     comment_->setObjectName(QString::number(kCommentId));
     comment_->setMaxLength(kMaxSaveComment);
     comment_->setText(QString::fromLatin1(save.saveComment.c_str()));
@@ -77,20 +101,26 @@ SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiL
 SaveLibraryDialog::~SaveLibraryDialog() = default;
 
 void SaveLibraryDialog::SaveLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
-                                    SaveChoices& save) {
-    SaveLibraryDialog dialog(parent, state, link, save);
+                                    SaveChoices& save, const SynthMemory* memory) {
+    SaveLibraryDialog dialog(parent, state, link, save, memory);
     dialog.exec();
+}
+
+void SaveLibraryDialog::ListSaveData(int lines, const SynthMemory* memory) {
+    for (int i = 0; i < lines; ++i) {
+        saveData_->AddRow(kSaveDataItems[static_cast<std::size_t>(i)], SaveDataRecords(i, memory));
+    }
 }
 
 void SaveLibraryDialog::LayOut() {
     const DialogUnits du(this);
-    du.Place(files_, 0, 0, 300, 190);
-    du.Place(saveDataLabel_, 306, 6, 110, 9);
-    du.Place(saveData_, 306, 16, 110, 140);
-    du.Place(MakeHelpButton(), 306, 172, 50, 14);
+    du.Place(files_, 0, 0, 270, 190);
+    du.Place(saveDataLabel_, 276, 6, 250, 9);
+    du.Place(saveData_, 276, 16, 250, 140);
+    du.Place(MakeHelpButton(), 276, 172, 50, 14);
     du.Place(commentLabel_, 6, 196, 40, 9);
-    du.Place(comment_, 48, 194, 252, 12);
-    setFixedSize(du.Size(422, 212));
+    du.Place(comment_, 48, 194, 222, 12);
+    setFixedSize(du.Size(532, 212));
     files_->setFocus();
 }
 
@@ -103,8 +133,8 @@ void SaveLibraryDialog::OfferDefaultName(const QString& filter) {
 
 std::uint32_t SaveLibraryDialog::MarkedLines() const {
     std::uint32_t marked = 0;
-    for (int i = 0; i < saveData_->count(); ++i) {
-        if (saveData_->item(i)->isSelected()) {
+    for (int i = 0; i < saveData_->Count(); ++i) {
+        if (saveData_->Row(i)->isSelected()) {
             marked |= 1u << i;
         }
     }

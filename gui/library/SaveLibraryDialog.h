@@ -8,14 +8,15 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 
 namespace varnock {
 
 class LibraryFileDialog;
+class RecordList;
 struct MidiLink;
 struct ProgramState;
 struct SaveChoices;
+struct SynthMemory;
 
 // "Save Library": a file dialog with the list "Save Data:" of the areas to
 // save and the comment of a MIDI file. "&Save" with no area marked keeps the
@@ -30,6 +31,8 @@ class SaveLibraryDialog : public HelpDialog {
     static constexpr int kSaveDataId = 100;
     static constexpr int kCommentId = 101;
     static constexpr const char* kSaveDataText = "Save Data:";
+    static constexpr const char* kAreaHeading = "Area";
+    static constexpr const char* kRecordsHeading = "Slots and names";
     static constexpr const char* kCommentText = "Comments:";
     // A system-exclusive file has no place for the comment.
     static constexpr const char* kCommentNoteText = "Saved only in .mid files";
@@ -43,19 +46,22 @@ class SaveLibraryDialog : public HelpDialog {
     static constexpr const char* kReadOnlyFormat = "%s is read-only.\nReplace it all the same?";
 
     // save holds the choices offered and the ones confirmed, kept for the next save.
-    SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiLink& link, SaveChoices& save);
+    // memory, when given, names the records beside the areas.
+    SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiLink& link, SaveChoices& save,
+                      const SynthMemory* memory = nullptr);
     ~SaveLibraryDialog() override;
 
     // The whole command: the dialog, and the save when the user confirms.
-    static void SaveLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
-                            SaveChoices& save);
+    static void SaveLibrary(QWidget* parent, ProgramState& state, MidiLink& link, SaveChoices& save,
+                            const SynthMemory* memory = nullptr);
 
     LibraryFileDialog* FileDialog() const { return files_; }
-    QListWidget* SaveData() const { return saveData_; }
+    RecordList* SaveData() const { return saveData_; }
     QLineEdit* Comment() const { return comment_; }
 
   private:
     void LayOut();
+    void ListSaveData(int lines, const SynthMemory* memory);
     // "&Save": takes the choices; false keeps the dialog open.
     bool TakeChoices();
     // Yes/No before an existing file is replaced; false keeps the dialog open.
@@ -70,7 +76,7 @@ class SaveLibraryDialog : public HelpDialog {
     KeyboardSuspension keyboardSuspension_;
     LibraryFileDialog* files_;
     QLabel* saveDataLabel_;
-    QListWidget* saveData_;
+    RecordList* saveData_;
     QLabel* commentLabel_;
     QLineEdit* comment_;
     FileDialogMemory folders_;

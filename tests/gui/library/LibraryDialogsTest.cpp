@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <filesystem>
 
@@ -21,6 +22,7 @@
 #include "gui/dialogs/SelectToneDialog.h"
 #include "gui/kit/CommandIds.h"
 #include "gui/kit/FileDialogMemory.h"
+#include "gui/kit/RecordList.h"
 #include "gui/library/LibraryFileDialog.h"
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
@@ -60,6 +62,15 @@ QStringList Lines(const QListWidget* list) {
     QStringList lines;
     for (int i = 0; i < list->count(); ++i) {
         lines << list->item(i)->text();
+    }
+    return lines;
+}
+
+// The lines the system words, or with column 1 the same in the user's terms.
+QStringList Lines(const QTreeWidget* list, int column = 0) {
+    QStringList lines;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        lines << list->topLevelItem(i)->text(column);
     }
     return lines;
 }
@@ -184,7 +195,7 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(box.caption, std::string("Library Not Opened"));
         QCOMPARE(box.icon, PromptIcon::Exclamation);
         QCOMPARE(box.owner, static_cast<void*>(&dialog));
-        QCOMPARE(dialog.Contents()->count(), 0);
+        QCOMPARE(dialog.Contents()->Count(), 0);
         QVERIFY(dialog.Library().empty());
     }
 
@@ -580,6 +591,43 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(files > 0);
     }
 
+    // Beside each line of the factory dump, the same data set in the user's
+    // terms: a tone by its slot and name, blocks of patches and timbres by the
+    // slots they span; texts and areas outside the slots have none.
+    void TheContentsNameTheSlotsOfTheFactoryDump() {
+        const QString path = kRealData + "/roland-d10-d20-d5-factory/D5__ORIG.MID";
+        if (!QFileInfo::exists(path)) {
+            QSKIP("real test data not found under " VARNOCK_TESTDATA_DIR);
+        }
+        ShellRig rig(ProbeOptions());
+        QVERIFY(rig.StartUp());
+        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->memory, nullptr);
+        dialog.show();
+        QVERIFY(ClickInFileList(dialog.FileDialog(), path));
+        const QStringList lines = Lines(dialog.Contents());
+        const QStringList records = Lines(dialog.Contents(), 1);
+        QCOMPARE(lines, ReadWithCore(path).lines);
+        const std::pair<int, const char*> rows[] = {
+            {0, ""},
+            {1, ""},
+            {2, "Timbre mem A11 - 1 to A48 - 32"},
+            {6, "Patch mem A11 - 1 to A17 - 7"},
+            {25, "Tone mem i01 TouchPiano"},
+            {88, "Tone mem i64 Airport"},
+            {89, ""},
+        };
+        for (const auto& [row, record] : rows) {
+            QCOMPARE(records.value(row), QString(record));
+        }
+        QCOMPARE(lines.value(25), QString("Tone mem  @ 0x80000: TouchPiano"));
+        auto* contents = dialog.Contents();
+        contents->setFocus();
+        contents->setCurrentItem(contents->Row(24));
+        QTest::keyClick(contents, Qt::Key_Down);
+        QCOMPARE(contents->currentItem()->text(1), QString("Tone mem i01 TouchPiano"));
+    }
+
     // A label with a mnemonic shows it underlined only as the buddy of its
     // control; otherwise the "&" is shown as it stands.
     void FileDialogLabelsAreBuddiesOfTheirControls() {
@@ -611,6 +659,28 @@ class LibraryDialogsTest : public QObject {
         }
     }
 
+    // The lines that save one record name it as the instrument holds it now.
+    void SaveDataNamesTheRecordsItSaves() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        SynthMemory& memory = rig.session->memory;
+        std::copy_n("Fretless  ", 10, memory.toneTemps[2].begin());
+        std::copy_n("Live Set        ", 16, memory.patchTemp.begin() + kPatchName);
+        memory.partTimbres[0].bytes[kTimbreToneGroup] = kGroupI;
+        memory.partTimbres[0].bytes[kTimbreToneNumber] = 4;
+        SetInternalToneName(memory.toneNames, 4, "MyPiano   ");
+        QStringList records;
+        WhenShown<SaveLibraryDialog>([&](SaveLibraryDialog* dialog) {
+            records = Lines(dialog->SaveData(), 1);
+            RejectButton(dialog->FileDialog())->click();
+        });
+        rig.Frame().Command(CommandId::kSaveLibrary);
+        QCOMPARE(records.value(9), QString("Tone temp 3 Fretless"));
+        QCOMPARE(records.value(15), QString("Timbre temp 1 i05 MyPiano"));
+        QCOMPARE(records.value(23), QString("Patch temp Live Set"));
+        QCOMPARE(records.value(0), QString("Tone temp 1 to 8"));
+    }
+
     // "&Save" with nothing marked keeps the dialog open; nothing is written.
     void NothingSelectedKeepsTheDialogOpen() {
         ShellRig rig;
@@ -621,10 +691,13 @@ class LibraryDialogsTest : public QObject {
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QString("Save Library"));
         QCOMPARE(rig.session->state.helpContext, 1056u);
-        QCOMPARE(dialog.SaveData()->count(), 26);
-        QCOMPARE(dialog.SaveData()->item(0)->text(), QString("TONE TEMP AREA"));
-        QCOMPARE(dialog.SaveData()->item(25)->text(), QString("PATCH MEMORY bank B"));
+        QCOMPARE(dialog.SaveData()->Count(), 26);
+        QCOMPARE(dialog.SaveData()->Row(0)->text(0), QString("TONE TEMP AREA"));
+        QCOMPARE(dialog.SaveData()->Row(25)->text(0), QString("PATCH MEMORY bank B"));
         QVERIFY(dialog.SaveData()->selectedItems().isEmpty());
+        QCOMPARE(dialog.SaveData()->Row(1)->text(1), QString("Tone mem i01 to i32"));
+        QCOMPARE(dialog.SaveData()->Row(25)->text(1), QString("Patch mem B11 - 65 to B88 - 128"));
+        QCOMPARE(dialog.SaveData()->Row(6)->text(1), QString());
         dialog.FileDialog()->setDirectory(dir.path());
         TypeFileName(dialog.FileDialog(), "nothing.syx");
         rig.prompter.Answer(PromptButton::Ok);
@@ -662,8 +735,8 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(!rig.session->link.patchAreaPresent);
         SaveLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
                                  rig.session->save);
-        QCOMPARE(dialog.SaveData()->count(), 23);
-        QCOMPARE(dialog.SaveData()->item(22)->text(), QString("TIMBRE TEMP 8"));
+        QCOMPARE(dialog.SaveData()->Count(), 23);
+        QCOMPARE(dialog.SaveData()->Row(22)->text(0), QString("TIMBRE TEMP 8"));
     }
 
     // The chosen areas come back from the file, and the choices are offered
@@ -843,7 +916,7 @@ class LibraryDialogsTest : public QObject {
         ChooseFileType(files, type);
         TypeFileName(files, QFileInfo(path).fileName());
         for (const QString& area : areas) {
-            for (QListWidgetItem* item : dialog.SaveData()->findItems(area, Qt::MatchExactly)) {
+            for (QTreeWidgetItem* item : dialog.SaveData()->findItems(area, Qt::MatchExactly)) {
                 item->setSelected(true);
             }
         }
