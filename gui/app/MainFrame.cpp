@@ -6,7 +6,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/Prompter.h"
@@ -116,10 +118,17 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
 
 MainFrame::MainFrame(Session& session, EditorFactory& editors)
     : session_(session), editors_(editors), client_(new QWidget(this)),
-      keyboard_(new KeyboardWindow(client_, session.link)) {
+      editorArea_(new QScrollArea(client_)), keyboard_(new KeyboardWindow(client_, session.link)) {
     setWindowTitle(kTitle);
     setCentralWidget(client_);
+    editorArea_->setFrameShape(QFrame::NoFrame);
+    editorArea_->setWidgetResizable(true);
     client_->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (editor_ && now && editor_->isAncestorOf(now)) {
+            editorArea_->ensureWidgetVisible(now);
+        }
+    });
     BuildCommandsMenu(menuBar());
     session_.state.confirmDone = [this](const std::string& text) {
         statusBar()->showMessage(QString::fromStdString(text), kConfirmationTime);
@@ -160,16 +169,10 @@ void MainFrame::SetUp() {
                     this, true);
     UpdateStoreMenu(name);
 
-    const QSize size = EditorClientSize();
-    const QRect screen = QApplication::primaryScreen()->availableGeometry();
-    move(screen.topLeft());
-    resize(size.width(), size.height() + keyboardHeight_ + menuBar()->sizeHint().height() +
-                             statusBar()->sizeHint().height());
+    move(QApplication::primaryScreen()->availableGeometry().topLeft());
+    resize(FittedSize());
+    PutEditorInArea();
     LayOutChildren();
-    if (editor_) {
-        editor_->show();
-        editor_->setFocus();
-    }
     keyboard_->show();
     session_.history.Reset();
     UpdateEditMenu();
@@ -181,6 +184,35 @@ QSize MainFrame::EditorClientSize() const {
         return editor_->size();
     }
     return DialogUnits(this).Size(kEditorWidth, kEditorHeight);
+}
+
+QSize MainFrame::FittedSize() const {
+    const QSize editor = EditorClientSize();
+    const QSize wanted(editor.width(), editor.height() + keyboardHeight_ +
+                                           menuBar()->sizeHint().height() +
+                                           statusBar()->sizeHint().height());
+    // The window manager's frame is not known before the window is shown.
+    const int border = 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const QSize decoration(border, border + style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QSize screen = QApplication::primaryScreen()->availableGeometry().size();
+    return wanted.boundedTo(screen - decoration);
+}
+
+// The editor's own size is the least it is shown at: below it the area scrolls.
+void MainFrame::PutEditorInArea() {
+    if (QWidget* old = editorArea_->takeWidget()) {
+        // Later, not now: the command may come from one of the old editor's own controls.
+        old->setParent(client_);
+        old->hide();
+        old->deleteLater();
+    }
+    if (!editor_) {
+        return;
+    }
+    editor_->setMinimumSize(editor_->size());
+    editorArea_->setWidget(editor_);
+    editor_->show();
+    editor_->setFocus();
 }
 
 void MainFrame::Command(int id) {
@@ -264,20 +296,11 @@ void MainFrame::Undone(HistoryStatus status, const HistoryStep* step) {
 
 void MainFrame::ReplaceEditor(EditorKind newKind, const QString& name, EditorWindow* newEditor) {
     kind_ = newKind;
-    if (editor_) {
-        // Later, not now: the command may come from one of the editor's own controls.
-        editor_->hide();
-        editor_->deleteLater();
-    }
     SetFrameCaption(name);
     SetCompareMark(false);
     editor_ = newEditor;
     UpdateStoreMenu(name);
-    LayOutChildren();
-    if (editor_) {
-        editor_->show();
-        editor_->setFocus();
-    }
+    PutEditorInArea();
 }
 
 void MainFrame::SetFrameCaption(const QString& name) {
@@ -343,9 +366,7 @@ void MainFrame::LayOutChildren() {
     const int w = client_->width();
     const int h = client_->height();
     keyboard_->setGeometry(0, h - keyboardHeight_, w, keyboardHeight_);
-    if (editor_) {
-        editor_->setGeometry(0, 0, w, h - keyboardHeight_);
-    }
+    editorArea_->setGeometry(0, 0, w, h - keyboardHeight_);
 }
 
 void MainFrame::SetCompareMark(bool on) {

@@ -13,6 +13,7 @@
 
 class QAction;
 class QMenu;
+class QScrollArea;
 
 namespace varnock {
 
@@ -61,7 +62,9 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
 
     void LayOutChildren();
     QSize EditorClientSize() const;
-    void ShowEditor(EditorWindow* newEditor);
+    // The frame's size around the editor and the strip, within the screen.
+    QSize FittedSize() const;
+    void PutEditorInArea();
     void SetCompareMark(bool on);
 
     // Each takes the command id; a part-indexed one subtracts its range's first id.
@@ -105,6 +108,8 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     EditorKind kind_ = EditorKind::None;
     QPointer<EditorWindow> editor_;
     QWidget* client_;
+    // Scrolls the editor when the frame is smaller than it; the strip stays below.
+    QScrollArea* editorArea_;
     KeyboardWindow* keyboard_;
     int keyboardHeight_ = 0;
     bool compareMarked_ = false;
