@@ -1,6 +1,7 @@
 #include "core/instrument/VirtualD10Device.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace varnock {
 
@@ -129,6 +130,11 @@ void VirtualD10Device::Run() {
     }
 }
 
+void VirtualD10Device::SetOnTaken(std::function<void()> onTaken) {
+    std::lock_guard lock(onTakenMutex_);
+    onTaken_ = std::move(onTaken);
+}
+
 bool VirtualD10Device::SleepUntil(TimePoint when) {
     std::unique_lock lock(queueMutex_);
     return !queueChanged_.wait_until(lock, when, [this] { return stopping_; });
@@ -147,6 +153,12 @@ void VirtualD10Device::Take(const Pending& pending, bool live) {
     }
     const std::vector<VirtualD10::Message> replies =
         With([&](VirtualD10& instrument) { return instrument.Receive(pending.bytes); });
+    {
+        std::lock_guard lock(onTakenMutex_);
+        if (onTaken_) {
+            onTaken_();
+        }
+    }
     for (const VirtualD10::Message& reply : replies) {
         if (!live) {
             return;

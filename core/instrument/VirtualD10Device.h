@@ -77,6 +77,10 @@ class VirtualD10Device {
 
     // Messages taken so far, for the front panel's activity light.
     std::uint32_t MessagesTaken() const { return taken_.load(std::memory_order_relaxed); }
+    // Runs on the instrument's thread after each message it has taken in,
+    // until it is replaced; an empty one stops the calls, and once this
+    // returns none is running.
+    void SetOnTaken(std::function<void()> onTaken);
 
   private:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -115,6 +119,8 @@ class VirtualD10Device {
     bool busy_ = false;
     bool stopping_ = false;
     std::atomic<std::uint32_t> taken_{0};
+    std::mutex onTakenMutex_;
+    std::function<void()> onTaken_;
     std::thread thread_; // last: starts once everything above exists
 };
 

@@ -114,6 +114,7 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
     {CommandId::kHistory, CommandId::kHistory, &MainFrame::ShowHistory},
     {CommandId::kMidiMonitor, CommandId::kMidiMonitor, &MainFrame::MidiMonitor},
     {CommandId::kCollection, CommandId::kCollection, &MainFrame::Collection},
+    {CommandId::kVirtualPanel, CommandId::kVirtualPanel, &MainFrame::ShowPanel},
 };
 
 MainFrame::MainFrame(Session& session, EditorFactory& editors)
@@ -137,6 +138,7 @@ MainFrame::MainFrame(Session& session, EditorFactory& editors)
         this, [this](QWidget* w) { return editor_ && editor_->isAncestorOf(w); },
         [this](const QString& mergeKey) { CommitStep({}, mergeKey); });
     qApp->installEventFilter(gestures_);
+    SetPanel(nullptr);
     connect(menuBar(), &QMenuBar::triggered, this, [this](QAction* action) {
         if (action->data().isValid()) {
             Command(action->data().toInt());
@@ -335,6 +337,19 @@ void MainFrame::SetToneMenu(SynthMode mode) {
     menuBar()->insertMenu(FindCommand(CommandId::kTimbre), MakeToneMenu(mode, this));
     FindCommand(CommandId::kSelectTimbre)->setEnabled(mode == SynthMode::MultiTimbral);
     menuBar()->update();
+}
+
+void MainFrame::SetPanel(QWidget* panel) {
+    panel_ = panel;
+    FindCommand(CommandId::kVirtualPanel)->setEnabled(panel != nullptr);
+}
+
+void MainFrame::ShowPanel(int) {
+    if (panel_) {
+        panel_->show();
+        panel_->raise();
+        panel_->activateWindow();
+    }
 }
 
 QAction* MainFrame::FindCommand(int id) const {

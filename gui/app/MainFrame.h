@@ -50,6 +50,9 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     EditorWindow* Editor() const { return editor_; }
     KeyboardWindow* Keyboard() const { return keyboard_; }
     QAction* FindCommand(int id) const;
+    // The built-in instrument's panel, which the Tools menu shows again once
+    // it was closed; null leaves that item off.
+    void SetPanel(QWidget* panel);
 
   protected:
     bool event(QEvent* event) override;
@@ -100,6 +103,7 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     void UpdateEditMenu();
     void MidiMonitor(int id);
     void Collection(int id);
+    void ShowPanel(int id);
     // Commands of dialogs that are not part of the program yet: nothing happens.
     void NotAvailable(int /*id*/) {}
 
@@ -119,6 +123,7 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     // Ends before the members its test reads, while the frame's widgets still exist.
     GestureCommitter* gestures_ = nullptr;
     std::unique_ptr<CollectionWindow> collection_;
+    QPointer<QWidget> panel_;
 };
 
 } // namespace varnock

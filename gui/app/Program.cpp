@@ -63,7 +63,9 @@ int RunProgram(MidiSystem& hardware, Clock& clock) {
     QApplication::setApplicationName(EditorApp::kName);
     LoadResources();
     VirtualMidiOptions options;
-    options.timing.enabled = BuiltInWireTimingWanted(MidiSettings(MidiSettings::DefaultFilePath()));
+    const MidiSettings settings(MidiSettings::DefaultFilePath());
+    options.timing.enabled = BuiltInWireTimingWanted(settings);
+    options.instrument.mode = settings.BuiltInMode();
     if (qEnvironmentVariable("VARNOCK_VIRTUAL_MODE") == "performance") {
         options.instrument.mode = SynthMode::Performance;
     }

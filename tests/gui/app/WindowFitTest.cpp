@@ -1,10 +1,14 @@
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -15,8 +19,10 @@
 #include "gui/app/MainFrame.h"
 #include "gui/app/SetupDialog.h"
 #include "gui/app/StartupDialog.h"
+#include "gui/app/VirtualFrontPanel.h"
 #include "gui/dialogs/SaveToneDialog.h"
 #include "gui/keyboard/KeyboardWindow.h"
+#include "gui/keyboard/PianoKey.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/ProgressBox.h"
 #include "gui/toneedit/MorphDialog.h"
@@ -46,6 +52,18 @@ bool OffersOnlyTitleAndClose(const QWidget& dialog) {
            !flags.testFlag(Qt::WindowMinimizeButtonHint) &&
            !flags.testFlag(Qt::WindowMaximizeButtonHint);
 }
+
+QPushButton* PanelButton(VirtualFrontPanel* panel, const char* text) {
+    for (QPushButton* button : panel->findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+constexpr int kVirtualPanelCommand = 12002;
+constexpr int kPatchCommand = 5000;
 
 } // namespace
 
@@ -147,6 +165,69 @@ class WindowFitTest : public QObject {
         QVERIFY2(width >= title.horizontalAdvance(caption) + 4 * title.height(),
                  qPrintable(QString::number(width)));
         QVERIFY(plainFrame);
+    }
+
+    // Once closed, the panel comes back from the Tools menu, and with it the
+    // way to answer the wrong-mode box.
+    void TheClosedPanelReopensAndReachesPerformanceMode() {
+        ShellRig rig({.scriptedBoxes = false, .probeEditors = true});
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        VirtualFrontPanel* panel = rig.app->Panel();
+        panel->close();
+        QAction* item = frame.FindCommand(kVirtualPanelCommand);
+        QVERIFY(item && item->isEnabled());
+        QCOMPARE(item->text(), QString("&Virtual D-10 Panel"));
+        frame.Command(kVirtualPanelCommand);
+        QVERIFY(panel->isVisible());
+        bool silentSaid = false;
+        for (const QLabel* label : panel->findChildren<QLabel*>()) {
+            silentSaid = silentSaid || label->text() == "silent: connect a D-10 to hear it";
+        }
+        QVERIFY(silentSaid);
+
+        WhenShown<QMessageBox>([&](QMessageBox* box) {
+            QTest::mouseClick(PanelButton(panel, "PERFORMANCE"), Qt::LeftButton);
+            box->button(QMessageBox::Ok)->click();
+        });
+        frame.Command(kPatchCommand);
+        QCOMPARE(rig.InstrumentMode(), SynthMode::Performance);
+        QCOMPARE(frame.Kind(), EditorKind::Patch);
+    }
+
+    void ThePanelsModeIsKeptForTheNextRun() {
+        QByteArray ini;
+        {
+            ShellRig first;
+            QVERIFY(first.StartUp());
+            QTest::mouseClick(PanelButton(first.app->Panel(), "PERFORMANCE"), Qt::LeftButton);
+            QCOMPARE(first.InstrumentMode(), SynthMode::Performance);
+            QFile file(first.dir.filePath("QUILLAN.INI"));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            ini = file.readAll();
+        }
+        ShellRig second({.ini = ini, .modeFromSettings = true});
+        QVERIFY(second.StartUp());
+        QCOMPARE(second.InstrumentMode(), SynthMode::Performance);
+        QVERIFY(PanelButton(second.app->Panel(), "PERFORMANCE")->isChecked());
+        QCOMPARE(second.Frame().Kind(), EditorKind::Patch);
+    }
+
+    // A note lights the panel's light; a single-shot timer turns it off, and
+    // nothing of the panel ticks while nothing comes in.
+    void ANoteFlashesTheLightWithoutAPeriodicTimer() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        VirtualFrontPanel* panel = rig.app->Panel();
+        QTRY_VERIFY(!panel->ActivityLit());
+        for (const QTimer* timer : panel->findChildren<QTimer*>()) {
+            QVERIFY(timer->isSingleShot() || !timer->isActive());
+        }
+        QTest::mousePress(rig.Frame().Keyboard()->findChild<PianoKey*>("101"), Qt::LeftButton);
+        QTRY_VERIFY(panel->ActivityLit());
+        QTRY_VERIFY(!panel->ActivityLit());
+        QTest::mouseRelease(rig.Frame().Keyboard()->findChild<PianoKey*>("101"), Qt::LeftButton);
+        QTRY_VERIFY(panel->ActivityLit());
     }
 };
 
