@@ -130,9 +130,15 @@ void VirtualD10Device::Run() {
     }
 }
 
-void VirtualD10Device::SetOnTaken(std::function<void()> onTaken) {
+int VirtualD10Device::AddOnTaken(std::function<void()> onTaken) {
     std::lock_guard lock(onTakenMutex_);
-    onTaken_ = std::move(onTaken);
+    onTaken_.emplace_back(++lastOnTaken_, std::move(onTaken));
+    return lastOnTaken_;
+}
+
+void VirtualD10Device::RemoveOnTaken(int id) {
+    std::lock_guard lock(onTakenMutex_);
+    std::erase_if(onTaken_, [id](const auto& entry) { return entry.first == id; });
 }
 
 bool VirtualD10Device::SleepUntil(TimePoint when) {
@@ -155,8 +161,8 @@ void VirtualD10Device::Take(const Pending& pending, bool live) {
         With([&](VirtualD10& instrument) { return instrument.Receive(pending.bytes); });
     {
         std::lock_guard lock(onTakenMutex_);
-        if (onTaken_) {
-            onTaken_();
+        for (const auto& [id, onTaken] : onTaken_) {
+            onTaken();
         }
     }
     for (const VirtualD10::Message& reply : replies) {

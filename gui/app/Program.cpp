@@ -91,7 +91,7 @@ int RunProgram(MidiSystem& hardware, Clock& clock) {
     }
     // The one argument is a library file, as a file manager hands it over.
     EditorApp app(session, {.builtIn = &builtIn.Device(), .openFile = arguments.value(1)});
-    StateWatch stateWatch(*builtIn.State(), session.link.prompter);
+    StateWatch stateWatch(*builtIn.State(), builtIn.Device(), session.link.prompter);
     stateWatch.ShowNotices();
     const int status = app.Run();
     stateWatch.Finish();

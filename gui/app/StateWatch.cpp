@@ -5,16 +5,35 @@
 #include <cstdio>
 
 #include "core/instrument/StateKeeper.h"
+#include "core/instrument/VirtualD10Device.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
 
 namespace varnock {
 
-StateWatch::StateWatch(StateKeeper& keeper, Prompter& prompter)
-    : keeper_(keeper), prompter_(prompter) {
+StateWatch::StateWatch(StateKeeper& keeper, VirtualD10Device& device, Prompter& prompter)
+    : keeper_(keeper), device_(device), prompter_(prompter) {
+    timer_.setInterval(static_cast<int>(StateKeeper::kPollMs));
     connect(&timer_, &QTimer::timeout, this, &StateWatch::Tick);
     connect(&stopSignals_, &StopSignals::Stopped, this, &StateWatch::Stop);
-    timer_.start(static_cast<int>(StateKeeper::kPollMs));
+    onTaken_ = device_.AddOnTaken([this] {
+        if (!takenPosted_.exchange(true)) {
+            QMetaObject::invokeMethod(this, &StateWatch::Taken, Qt::QueuedConnection);
+        }
+    });
+}
+
+StateWatch::~StateWatch() {
+    // Calls already posted go with the watch.
+    device_.RemoveOnTaken(onTaken_);
+}
+
+void StateWatch::Taken() {
+    // First: a message taken from here on posts another call.
+    takenPosted_.store(false);
+    if (!timer_.isActive()) {
+        timer_.start();
+    }
 }
 
 void StateWatch::Tick() {
@@ -26,6 +45,10 @@ void StateWatch::Tick() {
     }
     keeper_.Poll();
     ShowNotices();
+    // Inside a box's loop notices may wait for the outer call: tick on until they are shown.
+    if (keeper_.Settled() && !showing_) {
+        timer_.stop();
+    }
 }
 
 void StateWatch::ShowNotices() {
@@ -51,6 +74,7 @@ void StateWatch::Stop() {
     keeper_.Flush();
     PrintNotices();
     QCoreApplication::quit();
+    timer_.start();
 }
 
 void StateWatch::Finish() {

@@ -90,7 +90,7 @@ VirtualFrontPanel::VirtualFrontPanel(VirtualD10Device& device, MidiSettings& set
     connect(lightOff_, &QTimer::timeout, this, [this] { SetLight(false); });
     SetLight(false);
     Update();
-    device_.SetOnTaken([this] {
+    onTaken_ = device_.AddOnTaken([this] {
         if (!takenPosted_.exchange(true)) {
             QMetaObject::invokeMethod(this, &VirtualFrontPanel::Taken, Qt::QueuedConnection);
         }
@@ -99,7 +99,7 @@ VirtualFrontPanel::VirtualFrontPanel(VirtualD10Device& device, MidiSettings& set
 
 VirtualFrontPanel::~VirtualFrontPanel() {
     // Calls already posted go with the panel.
-    device_.SetOnTaken({});
+    device_.RemoveOnTaken(onTaken_);
 }
 
 void VirtualFrontPanel::Taken() {

@@ -52,6 +52,7 @@ class VirtualFrontPanel : public QWidget {
     QPushButton* performance_;
     QPushButton* multiTimbral_;
     QTimer* lightOff_;
+    int onTaken_ = 0;
     int shownPart_ = 0;
     bool lit_ = false;
     // A call of Taken is on its way; a library load is one, not thousands.
