@@ -10,6 +10,8 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include <algorithm>
+
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/Prompter.h"
 #include "gui/app/AboutDialog.h"
@@ -196,8 +198,14 @@ QSize MainFrame::FittedSize() const {
     // The window manager's frame is not known before the window is shown.
     const int border = 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
     const QSize decoration(border, border + style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    const QSize screen = QApplication::primaryScreen()->availableGeometry().size();
-    return wanted.boundedTo(screen - decoration);
+    const QSize room = QApplication::primaryScreen()->availableGeometry().size() - decoration;
+    QSize fitted = wanted.boundedTo(room);
+    // Scrolled up and down, the editor keeps its width beside the scroll bar.
+    if (fitted.height() < wanted.height()) {
+        fitted.setWidth(std::min(
+            room.width(), wanted.width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+    }
+    return fitted;
 }
 
 // The editor's own size is the least it is shown at: below it the area scrolls.
