@@ -5,32 +5,19 @@
 #include <cstdio>
 
 #include "core/instrument/StateKeeper.h"
-#include "core/instrument/VirtualD10Device.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
 
 namespace varnock {
 
 StateWatch::StateWatch(StateKeeper& keeper, VirtualD10Device& device, Prompter& prompter)
-    : keeper_(keeper), device_(device), prompter_(prompter) {
+    : keeper_(keeper), prompter_(prompter), taken_(device, this, [this] { Taken(); }) {
     timer_.setInterval(static_cast<int>(StateKeeper::kPollMs));
     connect(&timer_, &QTimer::timeout, this, &StateWatch::Tick);
     connect(&stopSignals_, &StopSignals::Stopped, this, &StateWatch::Stop);
-    onTaken_ = device_.AddOnTaken([this] {
-        if (!takenPosted_.exchange(true)) {
-            QMetaObject::invokeMethod(this, &StateWatch::Taken, Qt::QueuedConnection);
-        }
-    });
-}
-
-StateWatch::~StateWatch() {
-    // Calls already posted go with the watch.
-    device_.RemoveOnTaken(onTaken_);
 }
 
 void StateWatch::Taken() {
-    // First: a message taken from here on posts another call.
-    takenPosted_.store(false);
     if (!timer_.isActive()) {
         timer_.start();
     }

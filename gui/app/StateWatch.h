@@ -3,9 +3,8 @@
 #include <QObject>
 #include <QTimer>
 
-#include <atomic>
-
 #include "gui/app/StopSignals.h"
+#include "gui/app/TakenNotice.h"
 
 namespace varnock {
 
@@ -23,7 +22,6 @@ class VirtualD10Device;
 class StateWatch : public QObject {
   public:
     StateWatch(StateKeeper& keeper, VirtualD10Device& device, Prompter& prompter);
-    ~StateWatch() override;
 
     // Shows the keeper's notices; at start, what became of the state file.
     void ShowNotices();
@@ -38,14 +36,12 @@ class StateWatch : public QObject {
     void PrintNotices();
 
     StateKeeper& keeper_;
-    VirtualD10Device& device_;
     Prompter& prompter_;
     QTimer timer_{this};
-    int onTaken_ = 0;
-    std::atomic<bool> takenPosted_{false};
     StopSignals stopSignals_;
     bool stopped_ = false;
     bool showing_ = false;
+    TakenNotice taken_; // last: calls Taken once everything above exists
 };
 
 } // namespace varnock

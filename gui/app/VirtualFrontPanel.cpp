@@ -9,6 +9,7 @@
 #include "core/instrument/VirtualD10Device.h"
 #include "core/synth/ToneRecord.h"
 #include "gui/app/MidiSettings.h"
+#include "gui/app/TakenNotice.h"
 #include "gui/kit/DialogUnits.h"
 
 namespace varnock {
@@ -90,21 +91,12 @@ VirtualFrontPanel::VirtualFrontPanel(VirtualD10Device& device, MidiSettings& set
     connect(lightOff_, &QTimer::timeout, this, [this] { SetLight(false); });
     SetLight(false);
     Update();
-    onTaken_ = device_.AddOnTaken([this] {
-        if (!takenPosted_.exchange(true)) {
-            QMetaObject::invokeMethod(this, &VirtualFrontPanel::Taken, Qt::QueuedConnection);
-        }
-    });
+    taken_ = std::make_unique<TakenNotice>(device_, this, [this] { Taken(); });
 }
 
-VirtualFrontPanel::~VirtualFrontPanel() {
-    // Calls already posted go with the panel.
-    device_.RemoveOnTaken(onTaken_);
-}
+VirtualFrontPanel::~VirtualFrontPanel() = default;
 
 void VirtualFrontPanel::Taken() {
-    // First: a message taken from here on posts another call.
-    takenPosted_.store(false);
     Update();
     SetLight(true);
     lightOff_->start();

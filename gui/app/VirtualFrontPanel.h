@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include <atomic>
 #include <cstdint>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -12,6 +12,7 @@ class QTimer;
 namespace varnock {
 
 class MidiSettings;
+class TakenNotice;
 class VirtualD10Device;
 
 // The built-in instrument's front panel, a window of its own: the mode
@@ -52,11 +53,9 @@ class VirtualFrontPanel : public QWidget {
     QPushButton* performance_;
     QPushButton* multiTimbral_;
     QTimer* lightOff_;
-    int onTaken_ = 0;
     int shownPart_ = 0;
     bool lit_ = false;
-    // A call of Taken is on its way; a library load is one, not thousands.
-    std::atomic<bool> takenPosted_{false};
+    std::unique_ptr<TakenNotice> taken_;
 };
 
 } // namespace varnock
