@@ -6,7 +6,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
+
+#include <algorithm>
 
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/Prompter.h"
@@ -111,14 +115,22 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
     {CommandId::kHistory, CommandId::kHistory, &MainFrame::ShowHistory},
     {CommandId::kMidiMonitor, CommandId::kMidiMonitor, &MainFrame::MidiMonitor},
     {CommandId::kCollection, CommandId::kCollection, &MainFrame::Collection},
+    {CommandId::kVirtualPanel, CommandId::kVirtualPanel, &MainFrame::ShowPanel},
 };
 
 MainFrame::MainFrame(Session& session, EditorFactory& editors)
     : session_(session), editors_(editors), client_(new QWidget(this)),
-      keyboard_(new KeyboardWindow(client_, session.link)) {
+      editorArea_(new QScrollArea(client_)), keyboard_(new KeyboardWindow(client_, session.link)) {
     setWindowTitle(kTitle);
     setCentralWidget(client_);
+    editorArea_->setFrameShape(QFrame::NoFrame);
+    editorArea_->setWidgetResizable(true);
     client_->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (editor_ && now && editor_->isAncestorOf(now)) {
+            editorArea_->ensureWidgetVisible(now);
+        }
+    });
     BuildCommandsMenu(menuBar());
     session_.state.confirmDone = [this](const std::string& text) {
         statusBar()->showMessage(QString::fromStdString(text), kConfirmationTime);
@@ -127,6 +139,7 @@ MainFrame::MainFrame(Session& session, EditorFactory& editors)
         this, [this](QWidget* w) { return editor_ && editor_->isAncestorOf(w); },
         [this](const QString& mergeKey) { CommitStep({}, mergeKey); });
     qApp->installEventFilter(gestures_);
+    SetPanel(nullptr);
     connect(menuBar(), &QMenuBar::triggered, this, [this](QAction* action) {
         if (action->data().isValid()) {
             Command(action->data().toInt());
@@ -159,16 +172,10 @@ void MainFrame::SetUp() {
                     this, true);
     UpdateStoreMenu(name);
 
-    const QSize size = EditorClientSize();
-    const QRect screen = QApplication::primaryScreen()->availableGeometry();
-    move(screen.topLeft());
-    resize(size.width(), size.height() + keyboardHeight_ + menuBar()->sizeHint().height() +
-                             statusBar()->sizeHint().height());
+    move(QApplication::primaryScreen()->availableGeometry().topLeft());
+    resize(FittedSize());
+    PutEditorInArea();
     LayOutChildren();
-    if (editor_) {
-        editor_->show();
-        editor_->setFocus();
-    }
     keyboard_->show();
     session_.history.Reset();
     UpdateEditMenu();
@@ -180,6 +187,41 @@ QSize MainFrame::EditorClientSize() const {
         return editor_->size();
     }
     return DialogUnits(this).Size(kEditorWidth, kEditorHeight);
+}
+
+QSize MainFrame::FittedSize() const {
+    const QSize editor = EditorClientSize();
+    const QSize wanted(editor.width(), editor.height() + keyboardHeight_ +
+                                           menuBar()->sizeHint().height() +
+                                           statusBar()->sizeHint().height());
+    // The window manager's frame is not known before the window is shown.
+    const int border = 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const QSize decoration(border, border + style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QSize room = QApplication::primaryScreen()->availableGeometry().size() - decoration;
+    QSize fitted = wanted.boundedTo(room);
+    // Scrolled up and down, the editor keeps its width beside the scroll bar.
+    if (fitted.height() < wanted.height()) {
+        fitted.setWidth(std::min(
+            room.width(), wanted.width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+    }
+    return fitted;
+}
+
+// The editor's own size is the least it is shown at: below it the area scrolls.
+void MainFrame::PutEditorInArea() {
+    if (QWidget* old = editorArea_->takeWidget()) {
+        // Later, not now: the command may come from one of the old editor's own controls.
+        old->setParent(client_);
+        old->hide();
+        old->deleteLater();
+    }
+    if (!editor_) {
+        return;
+    }
+    editor_->setMinimumSize(editor_->size());
+    editorArea_->setWidget(editor_);
+    editor_->show();
+    editor_->setFocus();
 }
 
 void MainFrame::Command(int id) {
@@ -266,20 +308,11 @@ void MainFrame::Undone(HistoryStatus status, const HistoryStep* step) {
 
 void MainFrame::ReplaceEditor(EditorKind newKind, const QString& name, EditorWindow* newEditor) {
     kind_ = newKind;
-    if (editor_) {
-        // Later, not now: the command may come from one of the editor's own controls.
-        editor_->hide();
-        editor_->deleteLater();
-    }
     SetFrameCaption(name);
     SetCompareMark(false);
     editor_ = newEditor;
     UpdateStoreMenu(name);
-    LayOutChildren();
-    if (editor_) {
-        editor_->show();
-        editor_->setFocus();
-    }
+    PutEditorInArea();
 }
 
 void MainFrame::SetFrameCaption(const QString& name) {
@@ -316,6 +349,19 @@ void MainFrame::SetToneMenu(SynthMode mode) {
     menuBar()->update();
 }
 
+void MainFrame::SetPanel(QWidget* panel) {
+    panel_ = panel;
+    FindCommand(CommandId::kVirtualPanel)->setEnabled(panel != nullptr);
+}
+
+void MainFrame::ShowPanel(int) {
+    if (panel_) {
+        panel_->show();
+        panel_->raise();
+        panel_->activateWindow();
+    }
+}
+
 QAction* MainFrame::FindCommand(int id) const {
     return varnock::FindCommand(menuBar(), id);
 }
@@ -345,9 +391,7 @@ void MainFrame::LayOutChildren() {
     const int w = client_->width();
     const int h = client_->height();
     keyboard_->setGeometry(0, h - keyboardHeight_, w, keyboardHeight_);
-    if (editor_) {
-        editor_->setGeometry(0, 0, w, h - keyboardHeight_);
-    }
+    editorArea_->setGeometry(0, 0, w, h - keyboardHeight_);
 }
 
 void MainFrame::SetCompareMark(bool on) {

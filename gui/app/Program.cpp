@@ -75,7 +75,9 @@ int RunProgram(MidiSystem& hardware, Clock& clock) {
     QApplication::setApplicationName(EditorApp::kName);
     LoadResources();
     VirtualMidiOptions options;
-    options.timing.enabled = BuiltInWireTimingWanted(MidiSettings(MidiSettings::DefaultFilePath()));
+    const MidiSettings settings(MidiSettings::DefaultFilePath());
+    options.timing.enabled = BuiltInWireTimingWanted(settings);
+    options.instrument.mode = settings.BuiltInMode();
     if (qEnvironmentVariable("VARNOCK_VIRTUAL_MODE") == "performance") {
         options.instrument.mode = SynthMode::Performance;
     }
@@ -101,7 +103,7 @@ int RunProgram(MidiSystem& hardware, Clock& clock) {
     }
     // The one argument is a library file, as a file manager hands it over.
     EditorApp app(session, {.builtIn = &builtIn.Device(), .openFile = arguments.value(1)});
-    StateWatch stateWatch(*builtIn.State(), session.link.prompter);
+    StateWatch stateWatch(*builtIn.State(), builtIn.Device(), session.link.prompter);
     stateWatch.ShowNotices();
     const int status = app.Run();
     stateWatch.Finish();

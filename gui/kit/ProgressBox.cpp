@@ -3,10 +3,11 @@
 #include <QCoreApplication>
 
 #include "core/midi/MidiLink.h"
+#include "gui/kit/DialogFrame.h"
 
 namespace varnock {
 
-ProgressBox::ProgressBox(QWidget* owner) : dialog_(owner) {
+ProgressBox::ProgressBox(QWidget* owner) : dialog_(owner, kDialogFrame) {
     dialog_.setWindowTitle(kProgramCaption);
     dialog_.setWindowModality(Qt::ApplicationModal);
     dialog_.setMinimumDuration(0);
