@@ -11,6 +11,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "drivers/rtmidi/SequencerText.h"
+
 #if defined(VARNOCK_HAVE_ALSA)
 #include <alsa/asoundlib.h>
 #endif
@@ -23,6 +25,8 @@ constexpr const char* kAlsaSequencer = "/dev/snd/seq";
 
 // Set by RtMidi's error callback on the thread that made the failing call.
 thread_local int tLastError = MidiError::kNoError;
+// Why, in the system's words where it left any.
+thread_local std::string tLastFailure;
 
 int CodeOf(RtMidiError::Type type) {
     switch (type) {
@@ -43,9 +47,19 @@ int CodeOf(RtMidiError::Type type) {
     }
 }
 
+// RtMidi words its failures for programmers and drops the errno of the
+// sequencer call that failed; that errno is still set when it reports.
+void KeepFailure(RtMidiError::Type type, int error) {
+    if (type == RtMidiError::DRIVER_ERROR || type == RtMidiError::INVALID_PARAMETER) {
+        tLastFailure = SequencerFailure(type == RtMidiError::INVALID_PARAMETER, error);
+    }
+}
+
 void RecordError(RtMidiError::Type type, const std::string&, void*) {
+    const int error = errno;
     if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING) {
         tLastError = CodeOf(type);
+        KeepFailure(type, error);
     }
 }
 
@@ -81,9 +95,12 @@ class QuietCerr {
 
 template <typename Call> int Guarded(Call call) {
     tLastError = MidiError::kNoError;
+    tLastFailure.clear();
+    errno = 0;
     try {
         call();
     } catch (const RtMidiError& e) {
+        KeepFailure(e.getType(), errno);
         return CodeOf(e.getType());
     } catch (...) {
         return MidiError::kError;
@@ -134,7 +151,7 @@ bool AddPorts(int api, const std::string& client, std::vector<std::string>& name
     Guarded([&] {
         const unsigned count = midi->getPortCount();
         for (unsigned i = 0; i < count; ++i) {
-            names.push_back(midi->getPortName(i));
+            names.push_back(SequencerPortName(midi->getPortName(i)));
         }
     });
     return true;
@@ -157,7 +174,7 @@ template <typename Midi> int FindPort(Midi& midi, const std::string& name) {
     Guarded([&] {
         const unsigned count = midi.getPortCount();
         for (unsigned i = 0; i < count && found < 0; ++i) {
-            if (midi.getPortName(i) == name) {
+            if (SequencerPortName(midi.getPortName(i)) == name) {
                 found = static_cast<int>(i);
             }
         }
@@ -215,40 +232,38 @@ void RtMidiSystem::ListPorts(std::vector<std::string>& inputs, std::vector<std::
 
 int RtMidiSystem::OpenInputPort(const std::string& name, MidiInputDriver& input,
                                 std::unique_ptr<Port>& port) {
-    int code = 0;
-    std::unique_ptr<RtMidiIn> midi = Make<RtMidiIn>(api_, clientName_, code);
-    if (!midi) {
-        return code;
-    }
-    const int index = FindPort(*midi, name);
-    if (index < 0) {
-        return MidiError::kBadDeviceId;
-    }
-    code = Guarded([&] {
-        midi->ignoreTypes(false, true, true); // keep exclusive, drop clock and sensing
-        midi->setCallback(&OnInput, &input);
-        midi->openPort(static_cast<unsigned>(index), "in");
+    return OpenNamed<RtMidiIn, InPort>(name, port, [&input](RtMidiIn& midi, unsigned index) {
+        midi.ignoreTypes(false, true, true); // keep exclusive, drop clock and sensing
+        midi.setCallback(&OnInput, &input);
+        midi.openPort(index, "in");
     });
-    if (code == MidiError::kNoError) {
-        port = std::make_unique<InPort>(std::move(midi));
-    }
-    return code;
 }
 
 int RtMidiSystem::OpenOutputPort(const std::string& name, std::unique_ptr<Port>& port) {
+    return OpenNamed<RtMidiOut, OutPort>(
+        name, port, [](RtMidiOut& midi, unsigned index) { midi.openPort(index, "out"); });
+}
+
+template <typename Midi, typename Opened, typename OpenPort>
+int RtMidiSystem::OpenNamed(const std::string& name, std::unique_ptr<Port>& port,
+                            OpenPort openPort) {
     int code = 0;
-    std::unique_ptr<RtMidiOut> midi = Make<RtMidiOut>(api_, clientName_, code);
+    std::unique_ptr<Midi> midi = Make<Midi>(api_, clientName_, code);
     if (!midi) {
+        ExplainOpenFailure(SequencerAbsence());
         return code;
     }
     const int index = FindPort(*midi, name);
     if (index < 0) {
+        ExplainOpenFailure(SequencerFailure(true, 0));
         return MidiError::kBadDeviceId;
     }
-    code = Guarded([&] { midi->openPort(static_cast<unsigned>(index), "out"); });
-    if (code == MidiError::kNoError) {
-        port = std::make_unique<OutPort>(std::move(midi));
+    code = Guarded([&] { openPort(*midi, static_cast<unsigned>(index)); });
+    if (code != MidiError::kNoError) {
+        ExplainOpenFailure(tLastFailure);
+        return code;
     }
+    port = std::make_unique<Opened>(std::move(midi));
     return code;
 }
 

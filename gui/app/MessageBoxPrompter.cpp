@@ -98,6 +98,9 @@ PromptButton MessageBoxPrompter::Show(const Prompt& prompt) {
                     QString::fromStdString(prompt.text), ButtonsOf(prompt.buttons),
                     OwnerFor(prompt));
     box.setDefaultButton(StandardOf(prompt.defaultButton));
+    if (!prompt.detail.empty()) {
+        box.setInformativeText(QString::fromStdString(prompt.detail));
+    }
     box.setWindowModality(box.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     if (prompt.checked) {
         box.setCheckBox(new QCheckBox(QString::fromStdString(prompt.checkText), &box));
