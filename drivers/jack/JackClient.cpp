@@ -20,7 +20,7 @@ using Length = std::uint32_t;
 // A new connection takes effect at the start of the next process cycle.
 constexpr auto kConnectTimeout = std::chrono::seconds(1);
 
-constexpr const char* kNoServer = "no JACK server running";
+constexpr const char* kNoServer = "No JACK server running";
 constexpr const char* kNoSuchPort = "No such JACK port";
 
 // libjack's last complaint on this thread, kept to explain a failure.
@@ -51,7 +51,7 @@ std::string RefusalOf(jack_status_t status) {
     if ((status & JackServerFailed) != 0) {
         return kNoServer;
     }
-    return tJackComplaint.empty() ? "the JACK server refused the client" : tJackComplaint;
+    return tJackComplaint.empty() ? "The JACK server refused the client" : tJackComplaint;
 }
 
 void AddPorts(jack_client_t* client, unsigned long flags, std::vector<std::string>& names) {
@@ -158,7 +158,7 @@ int JackClient::Connect(const std::string& source, const std::string& destinatio
     }
     if (result != 0) {
         connectFailure_ =
-            tJackComplaint.empty() ? "the JACK server refused the connection" : tJackComplaint;
+            tJackComplaint.empty() ? "The JACK server refused the connection" : tJackComplaint;
         return MidiError::kBadDeviceId;
     }
     const auto until = std::chrono::steady_clock::now() + kConnectTimeout;

@@ -22,6 +22,7 @@ namespace varnock {
 namespace {
 
 constexpr const char* kAlsaSequencer = "/dev/snd/seq";
+constexpr const char* kSequencerSilent = "The ALSA sequencer does not answer";
 
 // Set by RtMidi's error callback on the thread that made the failing call.
 thread_local int tLastError = MidiError::kNoError;
@@ -250,7 +251,7 @@ int RtMidiSystem::OpenNamed(const std::string& name, std::unique_ptr<Port>& port
     int code = 0;
     std::unique_ptr<Midi> midi = Make<Midi>(api_, clientName_, code);
     if (!midi) {
-        ExplainOpenFailure(SequencerAbsence());
+        ExplainOpenFailure(tLastFailure.empty() ? kSequencerSilent : tLastFailure);
         return code;
     }
     const int index = FindPort(*midi, name);

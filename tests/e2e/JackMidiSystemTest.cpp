@@ -265,7 +265,7 @@ TEST_F(JackMidi, AVanishedPortOrServerGivesTheOpenBoxWithTheReason) {
     EXPECT_EQ(boxes[1].text, "Cannot open MIDI Out device '" + goneClient + ":in' (2)");
     EXPECT_EQ(boxes[1].detail, "No such JACK port");
     EXPECT_EQ(boxes[2].text, "Cannot open MIDI In device '" + kPeerClient + ":out' (6)");
-    EXPECT_EQ(boxes[2].detail, "no JACK server running");
+    EXPECT_EQ(boxes[2].detail, "No JACK server running");
 }
 
 TEST(HostMidiSystemAlone, NoServerNoSequencerNoNoise) {
