@@ -23,7 +23,7 @@ class SecondInstanceTest : public QObject {
     QTemporaryDir config_;
     QTemporaryDir runtime_;
 
-    QProcess* Launch() {
+    QProcess* Launch(const QStringList& arguments = {}) {
         auto* process = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -31,7 +31,7 @@ class SecondInstanceTest : public QObject {
         env.insert("XDG_RUNTIME_DIR", runtime_.path());
         env.insert("VARNOCK_WIRE_TIMING", "0");
         process->setProcessEnvironment(env);
-        process->start(QStringLiteral(VARNOCK_PROGRAM), {});
+        process->start(QStringLiteral(VARNOCK_PROGRAM), arguments);
         return process;
     }
 
@@ -154,14 +154,17 @@ class SecondInstanceTest : public QObject {
         QTest::qWait(300);
         QCOMPARE(first->state(), QProcess::Running);
 
-        QElapsedTimer clock;
-        clock.start();
-        QProcess* second = Launch();
-        QVERIFY(second->waitForFinished(10000));
-        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second->exitCode(), 0);
-        QVERIFY(clock.elapsed() < 3000);
-        QCOMPARE(first->state(), QProcess::Running);
+        // With a file to hand over as without one.
+        for (const QStringList& arguments : {QStringList(), QStringList{"given.syx"}}) {
+            QElapsedTimer clock;
+            clock.start();
+            QProcess* second = Launch(arguments);
+            QVERIFY(second->waitForFinished(10000));
+            QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(second->exitCode(), 0);
+            QVERIFY(clock.elapsed() < 3000);
+            QCOMPARE(first->state(), QProcess::Running);
+        }
 
         first->terminate();
         if (!first->waitForFinished(5000)) {
