@@ -11,6 +11,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "drivers/rtmidi/RtMidiCall.h"
 #include "drivers/rtmidi/SequencerText.h"
 
 #if defined(VARNOCK_HAVE_ALSA)
@@ -23,46 +24,6 @@ namespace {
 
 constexpr const char* kAlsaSequencer = "/dev/snd/seq";
 constexpr const char* kSequencerSilent = "The ALSA sequencer does not answer";
-
-// Set by RtMidi's error callback on the thread that made the failing call.
-thread_local int tLastError = MidiError::kNoError;
-// Why, in the system's words where it left any.
-thread_local std::string tLastFailure;
-
-int CodeOf(RtMidiError::Type type) {
-    switch (type) {
-    case RtMidiError::NO_DEVICES_FOUND:
-        return MidiError::kNoDevice;
-    case RtMidiError::INVALID_DEVICE:
-        return MidiError::kBadDeviceId;
-    case RtMidiError::MEMORY_ERROR:
-        return MidiError::kNoMemory;
-    case RtMidiError::INVALID_PARAMETER:
-        return MidiError::kInvalidParam;
-    case RtMidiError::INVALID_USE:
-        return MidiError::kInvalidHandle;
-    case RtMidiError::DRIVER_ERROR:
-        return MidiError::kNoDriver;
-    default:
-        return MidiError::kError;
-    }
-}
-
-// RtMidi words its failures for programmers and drops the errno of the
-// sequencer call that failed; that errno is still set when it reports.
-void KeepFailure(RtMidiError::Type type, int error) {
-    if (type == RtMidiError::DRIVER_ERROR || type == RtMidiError::INVALID_PARAMETER) {
-        tLastFailure = SequencerFailure(type == RtMidiError::INVALID_PARAMETER, error);
-    }
-}
-
-void RecordError(RtMidiError::Type type, const std::string&, void*) {
-    const int error = errno;
-    if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING) {
-        tLastError = CodeOf(type);
-        KeepFailure(type, error);
-    }
-}
 
 #if defined(VARNOCK_HAVE_ALSA)
 void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -94,21 +55,6 @@ class QuietCerr {
     std::streambuf* saved_;
 };
 
-template <typename Call> int Guarded(Call call) {
-    tLastError = MidiError::kNoError;
-    tLastFailure.clear();
-    errno = 0;
-    try {
-        call();
-    } catch (const RtMidiError& e) {
-        KeepFailure(e.getType(), errno);
-        return CodeOf(e.getType());
-    } catch (...) {
-        return MidiError::kError;
-    }
-    return tLastError;
-}
-
 // The ALSA sequencer where its device is there, else the first other
 // system this RtMidi was built with (CoreMIDI, WinMM); never JACK.
 RtMidi::Api NativeApi() {
@@ -131,13 +77,13 @@ template <typename Midi> std::unique_ptr<Midi> Make(int api, const std::string& 
     std::unique_ptr<Midi> midi;
     {
         QuietCerr quiet;
-        code =
-            Guarded([&] { midi = std::make_unique<Midi>(static_cast<RtMidi::Api>(api), client); });
+        code = GuardedRtMidi(
+            [&] { midi = std::make_unique<Midi>(static_cast<RtMidi::Api>(api), client); });
     }
     if (code != MidiError::kNoError) {
         return nullptr;
     }
-    midi->setErrorCallback(&RecordError, nullptr);
+    midi->setErrorCallback(&RecordRtMidiError, nullptr);
     return midi;
 }
 
@@ -149,7 +95,7 @@ bool AddPorts(int api, const std::string& client, std::vector<std::string>& name
     if (!midi) {
         return false;
     }
-    Guarded([&] {
+    GuardedRtMidi([&] {
         const unsigned count = midi->getPortCount();
         for (unsigned i = 0; i < count; ++i) {
             names.push_back(SequencerPortName(midi->getPortName(i)));
@@ -172,7 +118,7 @@ std::string SequencerAbsence() {
 // programs come and go, names do not.
 template <typename Midi> int FindPort(Midi& midi, const std::string& name) {
     int found = -1;
-    Guarded([&] {
+    GuardedRtMidi([&] {
         const unsigned count = midi.getPortCount();
         for (unsigned i = 0; i < count && found < 0; ++i) {
             if (SequencerPortName(midi.getPortName(i)) == name) {
@@ -193,7 +139,7 @@ class InPort : public StreamMidiSystem::Port {
   public:
     explicit InPort(std::unique_ptr<RtMidiIn> midi) : midi_(std::move(midi)) {}
     ~InPort() override {
-        Guarded([&] { midi_->closePort(); });
+        GuardedRtMidi([&] { midi_->closePort(); });
     }
     int Send(const std::uint8_t*, std::size_t) override { return MidiError::kInvalidHandle; }
 
@@ -205,10 +151,10 @@ class OutPort : public StreamMidiSystem::Port {
   public:
     explicit OutPort(std::unique_ptr<RtMidiOut> midi) : midi_(std::move(midi)) {}
     ~OutPort() override {
-        Guarded([&] { midi_->closePort(); });
+        GuardedRtMidi([&] { midi_->closePort(); });
     }
     int Send(const std::uint8_t* bytes, std::size_t length) override {
-        return Guarded([&] { midi_->sendMessage(bytes, length); });
+        return GuardedRtMidi([&] { midi_->sendMessage(bytes, length); });
     }
 
   private:
@@ -251,7 +197,7 @@ int RtMidiSystem::OpenNamed(const std::string& name, std::unique_ptr<Port>& port
     int code = 0;
     std::unique_ptr<Midi> midi = Make<Midi>(api_, clientName_, code);
     if (!midi) {
-        ExplainOpenFailure(tLastFailure.empty() ? kSequencerSilent : tLastFailure);
+        ExplainOpenFailure(LastRtMidiFailure().empty() ? kSequencerSilent : LastRtMidiFailure());
         return code;
     }
     const int index = FindPort(*midi, name);
@@ -259,9 +205,9 @@ int RtMidiSystem::OpenNamed(const std::string& name, std::unique_ptr<Port>& port
         ExplainOpenFailure(SequencerFailure(true, 0));
         return MidiError::kBadDeviceId;
     }
-    code = Guarded([&] { openPort(*midi, static_cast<unsigned>(index)); });
+    code = GuardedRtMidi([&] { openPort(*midi, static_cast<unsigned>(index)); });
     if (code != MidiError::kNoError) {
-        ExplainOpenFailure(tLastFailure);
+        ExplainOpenFailure(LastRtMidiFailure());
         return code;
     }
     port = std::make_unique<Opened>(std::move(midi));
