@@ -8,7 +8,7 @@ packages=(
   librtmidi-dev libjack-jackd2-dev jackd2 libsqlite3-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-dejavu-core python3 python3-mido midicsv xvfb xauth man-db
-  lintian desktop-file-utils appstream file shared-mime-info
+  lintian desktop-file-utils appstream file shared-mime-info libxml2-utils
 )
 
 missing=()

@@ -50,11 +50,13 @@ void CombinedMidiSystem::Forward(MidiHandle, std::uint32_t message, std::uintptr
 
 int CombinedMidiSystem::Open(bool input, MidiHandle& handle, int device, MidiCallback callback,
                              std::uintptr_t instance) {
+    lastOpened_ = nullptr;
     if (device < 0) {
         return MidiError::kBadDeviceId;
     }
     const int firstCount = input ? first_.InputCount() : first_.OutputCount();
     const Target target = Pick(first_, second_, firstCount, device);
+    lastOpened_ = target.system;
     auto route = std::make_unique<Route>(
         Route{target.system, kNoHandle, nextHandle_, input, callback, instance});
     const auto routeAddress = reinterpret_cast<std::uintptr_t>(route.get());
@@ -155,6 +157,10 @@ std::vector<std::string> CombinedMidiSystem::Unavailable() {
         reasons.push_back(std::move(reason));
     }
     return reasons;
+}
+
+std::string CombinedMidiSystem::OpenFailure() {
+    return lastOpened_ ? lastOpened_->OpenFailure() : std::string();
 }
 
 } // namespace varnock

@@ -38,6 +38,8 @@ class CombinedMidiSystem : public MidiSystem {
     std::string ErrorText(int code) override;
     // Those of first, then those of second.
     std::vector<std::string> Unavailable() override;
+    // That of the system the last open went to.
+    std::string OpenFailure() override;
 
   private:
     // One open device. Its address is the instance data the inner system
@@ -67,6 +69,7 @@ class CombinedMidiSystem : public MidiSystem {
     MidiSystem& second_;
     std::map<MidiHandle, std::unique_ptr<Route>> routes_;
     MidiHandle nextHandle_ = 1;
+    MidiSystem* lastOpened_ = nullptr;
 };
 
 } // namespace varnock

@@ -18,9 +18,11 @@ std::string FormatOpenError(const char* form, const std::string& device, int cod
     return text;
 }
 
-PromptButton AskRetryCancel(Prompter& prompter, std::string text, void* owner) {
+PromptButton AskRetryCancel(Prompter& prompter, std::string text, void* owner,
+                            std::string detail = {}) {
     Prompt prompt;
     prompt.text = std::move(text);
+    prompt.detail = std::move(detail);
     prompt.caption = kProgramCaption;
     prompt.icon = PromptIcon::Exclamation;
     prompt.buttons = PromptButtons::RetryCancel;
@@ -31,16 +33,18 @@ PromptButton AskRetryCancel(Prompter& prompter, std::string text, void* owner) {
 
 // Tries open until it succeeds or the user cancels; true when open.
 template <typename Open, typename Name>
-bool OpenWithRetry(Prompter& prompter, void* owner, const char* form, Open open, Name name) {
+bool OpenWithRetry(MidiSystem& system, Prompter& prompter, void* owner, const char* form, Open open,
+                   Name name) {
     for (;;) {
         const int code = open();
         if (code == MidiError::kNoError) {
             return true;
         }
+        std::string reason = system.OpenFailure();
         std::string device;
         name(device);
-        if (AskRetryCancel(prompter, FormatOpenError(form, device, code), owner) !=
-            PromptButton::Retry) {
+        if (AskRetryCancel(prompter, FormatOpenError(form, device, code), owner,
+                           std::move(reason)) != PromptButton::Retry) {
             return false;
         }
     }
@@ -57,14 +61,18 @@ void ReleaseFinished(MidiSystem& system, MidiOutPort& port) {
 int OpenMidiPorts(MidiLink& link, void* owner) {
     MidiSystem& system = link.system;
     const bool inOpen = OpenWithRetry(
-        link.prompter, owner, kCannotOpenInText,
+        system, link.prompter, owner, kCannotOpenInText,
         [&] { return OpenInput(system, link.inPort, link.inDevice); },
         [&](std::string& name) { system.InputName(link.inDevice, name); });
-    const bool outOpen =
-        inOpen && OpenWithRetry(
-                      link.prompter, owner, kCannotOpenOutText,
-                      [&] { return OpenOutput(system, link.outPort, link.outDevice); },
-                      [&](std::string& name) { system.OutputName(link.outDevice, name); });
+    return inOpen ? OpenMidiOutput(link, owner) : 1;
+}
+
+int OpenMidiOutput(MidiLink& link, void* owner) {
+    MidiSystem& system = link.system;
+    const bool outOpen = OpenWithRetry(
+        system, link.prompter, owner, kCannotOpenOutText,
+        [&] { return OpenOutput(system, link.outPort, link.outDevice); },
+        [&](std::string& name) { system.OutputName(link.outDevice, name); });
     return outOpen ? 0 : 1;
 }
 

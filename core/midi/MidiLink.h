@@ -56,6 +56,8 @@ constexpr std::uint32_t kSendWaitLimitMs = 1000;
 // link.outPort, asking Retry/Cancel on each failure. 0 when both are open,
 // non-zero otherwise. owner is the boxes' owner window.
 int OpenMidiPorts(MidiLink& link, void* owner = nullptr);
+// The output alone, as OpenMidiPorts opens it, for a link that only sends.
+int OpenMidiOutput(MidiLink& link, void* owner = nullptr);
 
 // 0 or the MidiSystem's error code. Opening an open port closes it first.
 int OpenInput(MidiSystem& system, MidiInPort& port, int device);

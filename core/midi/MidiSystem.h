@@ -71,6 +71,9 @@ class MidiSystem {
     virtual int SendShort(MidiHandle handle, std::uint32_t message) = 0;
 
     virtual std::string ErrorText(int code) = 0;
+    // Why the last OpenInput or OpenOutput failed, in the MIDI system's own
+    // words ("Device or resource busy"); empty when it gave none.
+    virtual std::string OpenFailure() { return {}; }
 
     // A phrase for each MIDI system that was tried and could not be used,
     // with its reason ("no JACK server running"): why a list may be short.

@@ -22,6 +22,8 @@ struct Prompt {
     // leaves its state there.
     std::string checkText{};
     bool* checked = nullptr;
+    // Shown under text, apart from it: the system's own words on what went wrong.
+    std::string detail{};
 };
 
 // Shows a box to the user and returns the button chosen.

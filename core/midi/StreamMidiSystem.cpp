@@ -78,6 +78,7 @@ int StreamMidiSystem::OutputName(int device, std::string& name) {
 
 int StreamMidiSystem::OpenInput(MidiHandle& handle, int device, MidiCallback callback,
                                 std::uintptr_t instance) {
+    openFailure_.clear();
     if (device < 0 || device >= InputCount()) {
         return MidiError::kBadDeviceId;
     }
@@ -139,6 +140,7 @@ int StreamMidiSystem::ResetInput(MidiHandle handle) {
 }
 
 int StreamMidiSystem::OpenOutput(MidiHandle& handle, int device, MidiCallback, std::uintptr_t) {
+    openFailure_.clear();
     if (device < 0 || device >= OutputCount()) {
         return MidiError::kBadDeviceId;
     }

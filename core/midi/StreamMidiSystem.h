@@ -59,6 +59,7 @@ class StreamMidiSystem : public MidiSystem {
     int ReleaseLong(MidiHandle handle, MidiHeader* header) override;
     int SendShort(MidiHandle handle, std::uint32_t message) override;
     std::string ErrorText(int code) override;
+    std::string OpenFailure() override { return openFailure_; }
 
   protected:
     // The driver's port names; index i of each list is device i. Derived
@@ -69,6 +70,8 @@ class StreamMidiSystem : public MidiSystem {
     virtual int OpenInputPort(const std::string& name, MidiInputDriver& input,
                               std::unique_ptr<Port>& port) = 0;
     virtual int OpenOutputPort(const std::string& name, std::unique_ptr<Port>& port) = 0;
+    // From a failing OpenInputPort or OpenOutputPort: the driver's words for why.
+    void ExplainOpenFailure(std::string reason) { openFailure_ = std::move(reason); }
 
   private:
     struct Input {
@@ -85,6 +88,7 @@ class StreamMidiSystem : public MidiSystem {
     std::map<MidiHandle, Input> openInputs_;
     std::map<MidiHandle, std::unique_ptr<Port>> openOutputs_;
     MidiHandle nextHandle_ = 1;
+    std::string openFailure_;
 };
 
 } // namespace varnock

@@ -23,6 +23,7 @@ class MonitorMidiSystem : public MidiSystem {
 
     int InputCount() override { return inner_.InputCount(); }
     std::vector<std::string> Unavailable() override { return inner_.Unavailable(); }
+    std::string OpenFailure() override { return inner_.OpenFailure(); }
     int OutputCount() override { return inner_.OutputCount(); }
     int InputName(int device, std::string& name) override { return inner_.InputName(device, name); }
     int OutputName(int device, std::string& name) override {

@@ -20,21 +20,38 @@ using Length = std::uint32_t;
 // A new connection takes effect at the start of the next process cycle.
 constexpr auto kConnectTimeout = std::chrono::seconds(1);
 
+constexpr const char* kNoServer = "No JACK server running";
+constexpr const char* kNoSuchPort = "No such JACK port";
+
+// libjack's last complaint on this thread, kept to explain a failure.
+thread_local std::string tJackComplaint;
+
+void KeepComplaint(const char* text) {
+    tJackComplaint = text != nullptr ? text : "";
+}
+
 void SilentJack(const char*) {}
 
 // libjack's own complaints (no server running) are normal on many
-// machines; the program reports failures in its own words.
+// machines; the program reports failures in its own boxes.
 void SilenceJack() {
     static std::once_flag once;
     std::call_once(once, [] {
-        jack_set_error_function(SilentJack);
+        jack_set_error_function(KeepComplaint);
         jack_set_info_function(SilentJack);
     });
 }
 
-jack_client_t* OpenClient(const std::string& name) {
+jack_client_t* OpenClient(const std::string& name, jack_status_t* status = nullptr) {
     SilenceJack();
-    return jack_client_open(name.c_str(), JackNoStartServer, nullptr);
+    return jack_client_open(name.c_str(), JackNoStartServer, status);
+}
+
+std::string RefusalOf(jack_status_t status) {
+    if ((status & JackServerFailed) != 0) {
+        return kNoServer;
+    }
+    return tJackComplaint.empty() ? "The JACK server refused the client" : tJackComplaint;
 }
 
 void AddPorts(jack_client_t* client, unsigned long flags, std::vector<std::string>& names) {
@@ -47,12 +64,18 @@ void AddPorts(jack_client_t* client, unsigned long flags, std::vector<std::strin
 
 } // namespace
 
-std::unique_ptr<JackClient> JackClient::Open(JackClientOptions options, int& code) {
+std::unique_ptr<JackClient> JackClient::Open(JackClientOptions options, int& code,
+                                             std::string* failure) {
     std::unique_ptr<JackClient> self(new JackClient(std::move(options)));
     const JackClientOptions& o = self->options_;
-    self->client_ = OpenClient(o.clientName);
+    jack_status_t status{};
+    tJackComplaint.clear();
+    self->client_ = OpenClient(o.clientName, &status);
     if (self->client_ == nullptr) {
         code = MidiError::kNoDriver;
+        if (failure != nullptr) {
+            *failure = RefusalOf(status);
+        }
         return nullptr;
     }
     if (!o.outputPort.empty()) {
@@ -120,12 +143,22 @@ int JackClient::ConnectTo(const std::string& destination) {
 
 int JackClient::Connect(const std::string& source, const std::string& destination,
                         const std::atomic<int>& links) {
+    connectFailure_.clear();
+    // A port whose client has gone since the list was made.
+    if (jack_port_by_name(client_, source.c_str()) == nullptr ||
+        jack_port_by_name(client_, destination.c_str()) == nullptr) {
+        connectFailure_ = kNoSuchPort;
+        return MidiError::kBadDeviceId;
+    }
     const int before = links.load();
+    tJackComplaint.clear();
     const int result = jack_connect(client_, source.c_str(), destination.c_str());
     if (result == EEXIST) {
         return MidiError::kNoError;
     }
     if (result != 0) {
+        connectFailure_ =
+            tJackComplaint.empty() ? "The JACK server refused the connection" : tJackComplaint;
         return MidiError::kBadDeviceId;
     }
     const auto until = std::chrono::steady_clock::now() + kConnectTimeout;

@@ -35,8 +35,10 @@ struct JackClientOptions {
 // connection is lost, as on a cable plugged in nowhere.
 class JackClient {
   public:
-    // Null with a MidiError code when there is no server or it refuses.
-    static std::unique_ptr<JackClient> Open(JackClientOptions options, int& code);
+    // Null with a MidiError code when there is no server or it refuses;
+    // failure, when given, then says why in JACK's terms.
+    static std::unique_ptr<JackClient> Open(JackClientOptions options, int& code,
+                                            std::string* failure = nullptr);
     // The full names of the server's MIDI ports that send (sources) and
     // that receive (destinations). A MidiError code.
     static int ListPorts(const std::string& clientName, std::vector<std::string>& sources,
@@ -53,6 +55,8 @@ class JackClient {
     // Returns once the connection carries messages.
     int ConnectFrom(const std::string& source);
     int ConnectTo(const std::string& destination);
+    // Why the last connection failed; empty once one succeeds.
+    const std::string& ConnectFailure() const { return connectFailure_; }
 
     // Queues a whole message; any thread. kNotReady while the ring has no
     // room for it, kInvalidParam when it never will.
@@ -78,6 +82,7 @@ class JackClient {
     jack_client_t* client_ = nullptr;
     jack_port_t* input_ = nullptr;
     jack_port_t* output_ = nullptr;
+    std::string connectFailure_;
 };
 
 } // namespace varnock

@@ -9,6 +9,8 @@
 
 namespace varnock {
 
+class JackClient;
+
 // MidiSystem on a running JACK server: its MIDI ports by their full names,
 // each device opened as a JACK client of its own (named clientName, or as
 // JACK renames it) with one port connected to the device. Without a server
@@ -24,6 +26,9 @@ class JackMidiSystem : public StreamMidiSystem {
     int OpenInputPort(const std::string& name, MidiInputDriver& input,
                       std::unique_ptr<Port>& port) override;
     int OpenOutputPort(const std::string& name, std::unique_ptr<Port>& port) override;
+    // The port on client, or the failure explained; code passes through.
+    int Opened(std::unique_ptr<JackClient> client, int code, std::string failure,
+               std::unique_ptr<Port>& port);
 
     std::string clientName_;
     std::vector<std::string> unavailable_;

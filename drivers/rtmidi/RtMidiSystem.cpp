@@ -11,6 +11,9 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "drivers/rtmidi/RtMidiCall.h"
+#include "drivers/rtmidi/SequencerText.h"
+
 #if defined(VARNOCK_HAVE_ALSA)
 #include <alsa/asoundlib.h>
 #endif
@@ -20,34 +23,7 @@ namespace varnock {
 namespace {
 
 constexpr const char* kAlsaSequencer = "/dev/snd/seq";
-
-// Set by RtMidi's error callback on the thread that made the failing call.
-thread_local int tLastError = MidiError::kNoError;
-
-int CodeOf(RtMidiError::Type type) {
-    switch (type) {
-    case RtMidiError::NO_DEVICES_FOUND:
-        return MidiError::kNoDevice;
-    case RtMidiError::INVALID_DEVICE:
-        return MidiError::kBadDeviceId;
-    case RtMidiError::MEMORY_ERROR:
-        return MidiError::kNoMemory;
-    case RtMidiError::INVALID_PARAMETER:
-        return MidiError::kInvalidParam;
-    case RtMidiError::INVALID_USE:
-        return MidiError::kInvalidHandle;
-    case RtMidiError::DRIVER_ERROR:
-        return MidiError::kNoDriver;
-    default:
-        return MidiError::kError;
-    }
-}
-
-void RecordError(RtMidiError::Type type, const std::string&, void*) {
-    if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING) {
-        tLastError = CodeOf(type);
-    }
-}
+constexpr const char* kSequencerSilent = "The ALSA sequencer does not answer";
 
 #if defined(VARNOCK_HAVE_ALSA)
 void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
@@ -79,18 +55,6 @@ class QuietCerr {
     std::streambuf* saved_;
 };
 
-template <typename Call> int Guarded(Call call) {
-    tLastError = MidiError::kNoError;
-    try {
-        call();
-    } catch (const RtMidiError& e) {
-        return CodeOf(e.getType());
-    } catch (...) {
-        return MidiError::kError;
-    }
-    return tLastError;
-}
-
 // The ALSA sequencer where its device is there, else the first other
 // system this RtMidi was built with (CoreMIDI, WinMM); never JACK.
 RtMidi::Api NativeApi() {
@@ -113,13 +77,13 @@ template <typename Midi> std::unique_ptr<Midi> Make(int api, const std::string& 
     std::unique_ptr<Midi> midi;
     {
         QuietCerr quiet;
-        code =
-            Guarded([&] { midi = std::make_unique<Midi>(static_cast<RtMidi::Api>(api), client); });
+        code = GuardedRtMidi(
+            [&] { midi = std::make_unique<Midi>(static_cast<RtMidi::Api>(api), client); });
     }
     if (code != MidiError::kNoError) {
         return nullptr;
     }
-    midi->setErrorCallback(&RecordError, nullptr);
+    midi->setErrorCallback(&RecordRtMidiError, nullptr);
     return midi;
 }
 
@@ -131,10 +95,10 @@ bool AddPorts(int api, const std::string& client, std::vector<std::string>& name
     if (!midi) {
         return false;
     }
-    Guarded([&] {
+    GuardedRtMidi([&] {
         const unsigned count = midi->getPortCount();
         for (unsigned i = 0; i < count; ++i) {
-            names.push_back(midi->getPortName(i));
+            names.push_back(SequencerPortName(midi->getPortName(i)));
         }
     });
     return true;
@@ -154,10 +118,10 @@ std::string SequencerAbsence() {
 // programs come and go, names do not.
 template <typename Midi> int FindPort(Midi& midi, const std::string& name) {
     int found = -1;
-    Guarded([&] {
+    GuardedRtMidi([&] {
         const unsigned count = midi.getPortCount();
         for (unsigned i = 0; i < count && found < 0; ++i) {
-            if (midi.getPortName(i) == name) {
+            if (SequencerPortName(midi.getPortName(i)) == name) {
                 found = static_cast<int>(i);
             }
         }
@@ -175,7 +139,7 @@ class InPort : public StreamMidiSystem::Port {
   public:
     explicit InPort(std::unique_ptr<RtMidiIn> midi) : midi_(std::move(midi)) {}
     ~InPort() override {
-        Guarded([&] { midi_->closePort(); });
+        GuardedRtMidi([&] { midi_->closePort(); });
     }
     int Send(const std::uint8_t*, std::size_t) override { return MidiError::kInvalidHandle; }
 
@@ -187,10 +151,10 @@ class OutPort : public StreamMidiSystem::Port {
   public:
     explicit OutPort(std::unique_ptr<RtMidiOut> midi) : midi_(std::move(midi)) {}
     ~OutPort() override {
-        Guarded([&] { midi_->closePort(); });
+        GuardedRtMidi([&] { midi_->closePort(); });
     }
     int Send(const std::uint8_t* bytes, std::size_t length) override {
-        return Guarded([&] { midi_->sendMessage(bytes, length); });
+        return GuardedRtMidi([&] { midi_->sendMessage(bytes, length); });
     }
 
   private:
@@ -215,40 +179,38 @@ void RtMidiSystem::ListPorts(std::vector<std::string>& inputs, std::vector<std::
 
 int RtMidiSystem::OpenInputPort(const std::string& name, MidiInputDriver& input,
                                 std::unique_ptr<Port>& port) {
-    int code = 0;
-    std::unique_ptr<RtMidiIn> midi = Make<RtMidiIn>(api_, clientName_, code);
-    if (!midi) {
-        return code;
-    }
-    const int index = FindPort(*midi, name);
-    if (index < 0) {
-        return MidiError::kBadDeviceId;
-    }
-    code = Guarded([&] {
-        midi->ignoreTypes(false, true, true); // keep exclusive, drop clock and sensing
-        midi->setCallback(&OnInput, &input);
-        midi->openPort(static_cast<unsigned>(index), "in");
+    return OpenNamed<RtMidiIn, InPort>(name, port, [&input](RtMidiIn& midi, unsigned index) {
+        midi.ignoreTypes(false, true, true); // keep exclusive, drop clock and sensing
+        midi.setCallback(&OnInput, &input);
+        midi.openPort(index, "in");
     });
-    if (code == MidiError::kNoError) {
-        port = std::make_unique<InPort>(std::move(midi));
-    }
-    return code;
 }
 
 int RtMidiSystem::OpenOutputPort(const std::string& name, std::unique_ptr<Port>& port) {
+    return OpenNamed<RtMidiOut, OutPort>(
+        name, port, [](RtMidiOut& midi, unsigned index) { midi.openPort(index, "out"); });
+}
+
+template <typename Midi, typename Opened, typename OpenPort>
+int RtMidiSystem::OpenNamed(const std::string& name, std::unique_ptr<Port>& port,
+                            OpenPort openPort) {
     int code = 0;
-    std::unique_ptr<RtMidiOut> midi = Make<RtMidiOut>(api_, clientName_, code);
+    std::unique_ptr<Midi> midi = Make<Midi>(api_, clientName_, code);
     if (!midi) {
+        ExplainOpenFailure(LastRtMidiFailure().empty() ? kSequencerSilent : LastRtMidiFailure());
         return code;
     }
     const int index = FindPort(*midi, name);
     if (index < 0) {
+        ExplainOpenFailure(SequencerFailure(true, 0));
         return MidiError::kBadDeviceId;
     }
-    code = Guarded([&] { midi->openPort(static_cast<unsigned>(index), "out"); });
-    if (code == MidiError::kNoError) {
-        port = std::make_unique<OutPort>(std::move(midi));
+    code = GuardedRtMidi([&] { openPort(*midi, static_cast<unsigned>(index)); });
+    if (code != MidiError::kNoError) {
+        ExplainOpenFailure(LastRtMidiFailure());
+        return code;
     }
+    port = std::make_unique<Opened>(std::move(midi));
     return code;
 }
 

@@ -19,6 +19,9 @@ namespace varnock {
 
 namespace {
 
+// How often a handed-over file looks again whether the box in front has gone.
+constexpr int kFrontBoxPollMs = 200;
+
 using NameOf = int (MidiSystem::*)(int, std::string&);
 
 QStringList DeviceNames(MidiSystem& system, int count, NameOf name) {
@@ -122,10 +125,29 @@ MainFrame* EditorApp::CreateMainWindow() {
     session_.boxes.SetFallbackOwner(frame_.get());
     frame_->SetUp();
     if (!openFile_.isEmpty()) {
-        // From the message loop, so the dialog is modal over a shown frame.
-        QTimer::singleShot(0, frame_.get(), [this] { frame_->OpenLibraryFile(openFile_); });
+        OpenGivenFile(openFile_);
     }
     return frame_.get();
+}
+
+void EditorApp::OpenGivenFile(const QString& file) {
+    if (!frame_) {
+        openFile_ = file;
+        return;
+    }
+    // From the message loop, so the dialog is modal over a shown frame.
+    QTimer::singleShot(0, frame_.get(), [this, file] { OpenWhenNothingInFront(file); });
+}
+
+// Another modal box in front may be half-way through its own work; the
+// dialog waits for it rather than run inside it.
+void EditorApp::OpenWhenNothingInFront(const QString& file) {
+    if (QApplication::activeModalWidget() != nullptr) {
+        QTimer::singleShot(kFrontBoxPollMs, frame_.get(),
+                           [this, file] { OpenWhenNothingInFront(file); });
+        return;
+    }
+    frame_->OpenLibraryFile(file);
 }
 
 void EditorApp::Shutdown() {

@@ -45,6 +45,10 @@ class EditorApp {
     MainFrame* CreateMainWindow();
     MainFrame* Frame() const { return frame_.get(); }
     VirtualFrontPanel* Panel() const { return panel_.get(); }
+    // A library file handed over while the program runs: opens the Open
+    // Library dialog on it as the file argument does, once no other box is
+    // in front; before the main window is up it becomes the file argument.
+    void OpenGivenFile(const QString& file);
     // Closes the devices that are still open.
     void Shutdown();
     // Start, frame, message loop, shutdown; the exit code.
@@ -55,6 +59,7 @@ class EditorApp {
     void LoadSettings();
     bool RunFirstSetup(StartupDialog& box);
     void ShowPanelIfOpen();
+    void OpenWhenNothingInFront(const QString& file);
 
     Session& session_;
     EditorCatalog catalog_;

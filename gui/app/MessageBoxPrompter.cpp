@@ -120,6 +120,9 @@ PromptButton MessageBoxPrompter::Show(const Prompt& prompt) {
                     QString::fromStdString(prompt.text), ButtonsOf(prompt.buttons),
                     OwnerFor(prompt));
     box.setDefaultButton(StandardOf(prompt.defaultButton));
+    if (!prompt.detail.empty()) {
+        box.setInformativeText(QString::fromStdString(prompt.detail));
+    }
     box.setWindowModality(box.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     // After the modality: the box sets its flags anew with it.
     box.setWindowFlags(kDialogFrame);

@@ -15,6 +15,7 @@
 #include "gui/app/MidiSettings.h"
 #include "gui/app/Resources.h"
 #include "gui/app/Session.h"
+#include "gui/app/SingleInstance.h"
 #include "gui/app/StartupDialog.h"
 #include "gui/app/StateWatch.h"
 #include "gui/kit/HelpWindow.h"
@@ -71,7 +72,7 @@ bool BuiltInWireTimingWanted(const MidiSettings& settings) {
     return settings.BuiltInWireTiming();
 }
 
-int RunProgram(MidiSystem& hardware, Clock& clock) {
+int RunProgram(MidiSystem& hardware, Clock& clock, SingleInstance& instance) {
     QApplication::setApplicationName(EditorApp::kName);
     LoadResources();
     VirtualMidiOptions options;
@@ -103,9 +104,11 @@ int RunProgram(MidiSystem& hardware, Clock& clock) {
     }
     // The one argument is a library file, as a file manager hands it over.
     EditorApp app(session, {.builtIn = &builtIn.Device(), .openFile = arguments.value(1)});
+    instance.SetFileHandler([&app](const QString& file) { app.OpenGivenFile(file); });
     StateWatch stateWatch(*builtIn.State(), builtIn.Device(), session.link.prompter);
     stateWatch.ShowNotices();
     const int status = app.Run();
+    instance.SetFileHandler(nullptr);
     stateWatch.Finish();
     return status;
 }

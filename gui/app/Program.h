@@ -5,6 +5,7 @@ namespace varnock {
 class Clock;
 class MidiSettings;
 class MidiSystem;
+class SingleInstance;
 
 // The whole run after the single-instance check: help path, settings,
 // the built-in instrument ahead of the real devices, the application. The
@@ -14,8 +15,9 @@ class MidiSystem;
 // =1 turns it on for the built-in instrument too;
 // VARNOCK_VIRTUAL_MODE=performance starts the built-in instrument in
 // Performance mode instead of Multi-Timbral; VARNOCK_STARTUP_PROBE=1 ends
-// the run once the main window has painted, printing when that was.
-int RunProgram(MidiSystem& hardware, Clock& clock);
+// the run once the main window has painted, printing when that was. A file
+// a later start hands to instance opens as the file argument does.
+int RunProgram(MidiSystem& hardware, Clock& clock, SingleInstance& instance);
 // The real devices' cables: paced unless VARNOCK_WIRE_TIMING=0.
 bool WireTimingWanted();
 // The built-in instrument has no cable and answers at once, unless

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QWidget>
+
+#include <memory>
 
 #include "gui/app/MainFrame.h"
 
@@ -15,6 +18,10 @@ namespace {
 
 constexpr int kKnockTimeout = 2000; // ms
 constexpr char kRaiseMessage[] = "raise\n";
+// Followed by the file's absolute path in UTF-8, up to the end of the knock.
+constexpr char kOpenHeader[] = "open\n";
+// A path is far shorter; anything longer is not from a later start.
+constexpr qsizetype kKnockLimit = 64 * 1024;
 
 QString RuntimeDir(const QString& lockDir) {
     QString dir = lockDir;
@@ -68,26 +75,58 @@ void SingleInstance::Listen(std::function<void()> raise) {
     QObject::connect(
         server_, &QLocalServer::newConnection, server_, [this, raise = std::move(raise)] {
             while (QLocalSocket* knock = server_->nextPendingConnection()) {
-                QObject::connect(knock, &QLocalSocket::readyRead, knock, [knock, raise] {
-                    if (knock->readAll().startsWith(kRaiseMessage)) {
-                        raise();
+                // A knock is whole once its sender has hung up.
+                auto received = std::make_shared<QByteArray>();
+                QObject::connect(knock, &QLocalSocket::readyRead, knock, [knock, received] {
+                    received->append(knock->readAll());
+                    if (received->size() > kKnockLimit) {
+                        received->clear();
+                        knock->abort();
                     }
-                    knock->disconnectFromServer();
                 });
-                QObject::connect(knock, &QLocalSocket::disconnected, knock, &QObject::deleteLater);
+                QObject::connect(knock, &QLocalSocket::disconnected, knock,
+                                 [this, knock, received, raise] {
+                                     received->append(knock->readAll());
+                                     knock->deleteLater();
+                                     Answer(*received, raise);
+                                 });
             }
         });
     server_->listen(socketPath_);
 }
 
-bool SingleInstance::AskFirstToRaise() const {
+void SingleInstance::Answer(const QByteArray& knock, const std::function<void()>& raise) const {
+    if (!knock.startsWith(kRaiseMessage)) {
+        return;
+    }
+    raise();
+    const QByteArray rest = knock.mid(qsizetype{sizeof kRaiseMessage} - 1);
+    if (!rest.startsWith(kOpenHeader) || !open_) {
+        return;
+    }
+    const QString file = QString::fromUtf8(rest.mid(qsizetype{sizeof kOpenHeader} - 1));
+    if (QDir::isAbsolutePath(file)) {
+        open_(file);
+    }
+}
+
+bool SingleInstance::AskFirstToRaise(const QString& file) const {
     QLocalSocket knock;
     knock.connectToServer(socketPath_);
     if (!knock.waitForConnected(kKnockTimeout)) {
         return false;
     }
-    knock.write(kRaiseMessage);
-    return knock.waitForBytesWritten(kKnockTimeout);
+    QByteArray message(kRaiseMessage);
+    if (!file.isEmpty()) {
+        message += kOpenHeader + QFileInfo(file).absoluteFilePath().toUtf8();
+    }
+    knock.write(message);
+    if (!knock.waitForBytesWritten(kKnockTimeout)) {
+        return false;
+    }
+    knock.disconnectFromServer();
+    return knock.state() == QLocalSocket::UnconnectedState ||
+           knock.waitForDisconnected(kKnockTimeout);
 }
 
 void SingleInstance::RaiseRunningWindow() {

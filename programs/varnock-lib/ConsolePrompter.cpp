@@ -3,7 +3,11 @@
 namespace varnock::cli {
 
 PromptButton ConsolePrompter::Show(const Prompt& prompt) {
-    err_ << "varnock-lib: " << prompt.caption << ": " << prompt.text << '\n';
+    err_ << "varnock-lib: " << prompt.caption << ": " << prompt.text;
+    if (!prompt.detail.empty()) {
+        err_ << ": " << prompt.detail;
+    }
+    err_ << '\n';
     switch (prompt.buttons) {
     case PromptButtons::OkCancel:
     case PromptButtons::RetryCancel:

@@ -46,7 +46,7 @@ class CommandLink {
     bool Open(int in, int out) {
         link.outDevice = static_cast<std::uint16_t>(out);
         if (in == kNoDevice) {
-            return OpenOutput(link.system, ports_.out, out) == MidiError::kNoError;
+            return OpenMidiOutput(link) == 0;
         }
         link.inDevice = static_cast<std::uint16_t>(in);
         return OpenMidiPorts(link) == 0;

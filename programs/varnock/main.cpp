@@ -9,13 +9,14 @@
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
-    const varnock::SingleInstance instance;
+    varnock::SingleInstance instance;
     if (!instance.IsFirst()) {
-        instance.AskFirstToRaise();
+        // The one argument is a library file, as a file manager hands it over.
+        instance.AskFirstToRaise(QCoreApplication::arguments().value(1));
         return EXIT_SUCCESS;
     }
     varnock::SteadyClock clock;
     varnock::HostMidiSystem hardware(clock);
     hardware.SetPacing(varnock::WireTimingWanted());
-    return varnock::RunProgram(hardware, clock);
+    return varnock::RunProgram(hardware, clock, instance);
 }

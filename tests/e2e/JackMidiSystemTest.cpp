@@ -230,6 +230,44 @@ TEST_F(JackMidi, ARunningServerIsNotReportedUnavailable) {
     EXPECT_EQ(system_->Unavailable(), std::vector<std::string>{});
 }
 
+// A port whose client has closed since the list was made, and a server that
+// has gone: the open box keeps its text and carries JACK's reason under it.
+TEST_F(JackMidi, AVanishedPortOrServerGivesTheOpenBoxWithTheReason) {
+    CloseInput(*system_, ports_.in);
+    CloseOutput(*system_, ports_.out);
+    const std::string goneClient = "varnock-gone-" + std::to_string(getpid());
+    auto gone = std::make_unique<JackPeer>(goneClient, [](const Bytes&, JackPeer&) {});
+    system_->Refresh();
+    const int goneIn = gone->Device(*system_, true);
+    const int goneOut = gone->Device(*system_, false);
+    ASSERT_GE(goneIn, 0) << Listing(*system_);
+    ASSERT_GE(goneOut, 0) << Listing(*system_);
+    gone.reset();
+
+    const std::uint16_t peerIn = link_->inDevice;
+    link_->inDevice = static_cast<std::uint16_t>(goneIn);
+    prompter_.Answer(PromptButton::Cancel);
+    EXPECT_NE(OpenMidiPorts(*link_), 0);
+    link_->inDevice = peerIn;
+    link_->outDevice = static_cast<std::uint16_t>(goneOut);
+    prompter_.Answer(PromptButton::Cancel);
+    EXPECT_NE(OpenMidiPorts(*link_), 0);
+    CloseInput(*system_, ports_.in);
+    peer_.reset();
+    jack_.reset();
+    prompter_.Answer(PromptButton::Cancel);
+    EXPECT_NE(OpenMidiPorts(*link_), 0);
+
+    const std::vector<Prompt>& boxes = prompter_.Prompts();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].text, "Cannot open MIDI In device '" + goneClient + ":out' (2)");
+    EXPECT_EQ(boxes[0].detail, "No such JACK port");
+    EXPECT_EQ(boxes[1].text, "Cannot open MIDI Out device '" + goneClient + ":in' (2)");
+    EXPECT_EQ(boxes[1].detail, "No such JACK port");
+    EXPECT_EQ(boxes[2].text, "Cannot open MIDI In device '" + kPeerClient + ":out' (6)");
+    EXPECT_EQ(boxes[2].detail, "No JACK server running");
+}
+
 TEST(HostMidiSystemAlone, NoServerNoSequencerNoNoise) {
     setenv("JACK_DEFAULT_SERVER", "varnock-nobody-here", 1);
     setenv("JACK_NO_START_SERVER", "1", 1);

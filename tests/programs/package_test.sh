@@ -12,7 +12,7 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-for tool in lintian desktop-file-validate appstreamcli update-mime-database; do
+for tool in lintian desktop-file-validate appstreamcli update-mime-database xmllint; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (tools/install-deps.sh installs it)"
     exit 77
@@ -42,6 +42,9 @@ for size in 16 22 24 32 48 64 128 256; do
   icon=$root/usr/share/icons/hicolor/${size}x$size/apps/varnock.png
   file "$icon" | grep -q "PNG image data, $size x $size" || fail "the $size pixel icon is $(file -b "$icon")"
 done
+svg=$root/usr/share/icons/hicolor/scalable/apps/varnock.svg
+file "$svg" | grep -q "SVG Scalable Vector Graphics image" || fail "the scalable icon is $(file -b "$svg")"
+xmllint --noout "$svg" 2>/dev/null || fail "the scalable icon is not well-formed XML"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6widgets6 librtmidi6 libjack libc6 libstdc++6; do

@@ -32,6 +32,7 @@ class FakeMidiSystem : public MidiSystem {
     std::vector<std::string> inputNames{"Fake In"};
     std::vector<std::string> outputNames{"Fake Out"};
     std::vector<std::string> unavailable;
+    std::string openFailure; // what OpenFailure answers
 
     // The instrument's ear: sees each long message the driver accepted.
     std::function<void(const Bytes&)> onLongSent;
@@ -53,6 +54,7 @@ class FakeMidiSystem : public MidiSystem {
     bool OutputOpen() const { return outputOpen_; }
 
     std::vector<std::string> Unavailable() override { return unavailable; }
+    std::string OpenFailure() override { return openFailure; }
     int InputCount() override;
     int OutputCount() override;
     int InputName(int device, std::string& name) override;

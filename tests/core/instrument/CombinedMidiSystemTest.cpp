@@ -89,6 +89,21 @@ TEST_F(CombinedMidiSystemTest, RoutesEachHandleToItsSystem) {
     EXPECT_EQ(system_.CloseOutput(virtualOut), 0);
 }
 
+// The reason of a failed open is that of the system the device belongs to,
+// not one left over from the other.
+TEST_F(CombinedMidiSystemTest, AnOpenFailureIsExplainedByItsOwnSystem) {
+    hardware_.openFailure = "Device or resource busy";
+    hardware_.inputOpenErrors = {MidiError::kAllocated};
+    MidiHandle handle = kNoHandle;
+    EXPECT_EQ(system_.OpenInput(handle, 1, nullptr, 0), MidiError::kAllocated);
+    EXPECT_EQ(system_.OpenFailure(), "Device or resource busy");
+    EXPECT_EQ(system_.OpenInput(handle, -1, nullptr, 0), MidiError::kBadDeviceId);
+    EXPECT_EQ(system_.OpenFailure(), "");
+    ASSERT_EQ(system_.OpenInput(handle, 0, nullptr, 0), 0);
+    EXPECT_EQ(system_.OpenFailure(), "");
+    EXPECT_EQ(system_.CloseInput(handle), 0);
+}
+
 TEST_F(CombinedMidiSystemTest, CallbacksSeeTheCombinedHandle) {
     MidiHandle in = kNoHandle;
     ASSERT_EQ(system_.OpenInput(in, 2, &Record, 77), 0);

@@ -66,6 +66,28 @@ TEST_F(MidiPortsOpen, NoDevicesShowTheDriverCodeAndAnEmptyName) {
     EXPECT_EQ(prompter_.Prompts()[0].text, "Cannot open MIDI In device '' (2)");
 }
 
+// The box's text stays as it is; the system's reason goes under it, and a
+// system without one leaves nothing there.
+TEST_F(MidiPortsOpen, TheSystemsReasonGoesUnderTheBoxText) {
+    midi_.inputOpenErrors = {MidiError::kAllocated};
+    midi_.outputOpenErrors = {MidiError::kBadDeviceId};
+    midi_.openFailure = "Device or resource busy";
+    prompter_.Answer({PromptButton::Retry, PromptButton::Cancel});
+    EXPECT_NE(OpenMidiPorts(link_), 0);
+    ASSERT_EQ(prompter_.Prompts().size(), 2u);
+    EXPECT_EQ(prompter_.Prompts()[0].text, "Cannot open MIDI In device 'Fake In' (4)");
+    EXPECT_EQ(prompter_.Prompts()[0].detail, "Device or resource busy");
+    EXPECT_EQ(prompter_.Prompts()[1].text, "Cannot open MIDI Out device 'Fake Out' (2)");
+    EXPECT_EQ(prompter_.Prompts()[1].detail, "Device or resource busy");
+
+    midi_.openFailure.clear();
+    midi_.inputOpenErrors = {MidiError::kAllocated};
+    prompter_.Answer(PromptButton::Cancel);
+    EXPECT_NE(OpenMidiPorts(link_), 0);
+    ASSERT_EQ(prompter_.Prompts().size(), 3u);
+    EXPECT_EQ(prompter_.Prompts()[2].detail, "");
+}
+
 TEST_F(MidiPortsOpen, OpeningAnOpenPortClosesItFirst) {
     ASSERT_EQ(OpenInput(midi_, ports_.in, 0), 0);
     ASSERT_EQ(OpenOutput(midi_, ports_.out, 0), 0);

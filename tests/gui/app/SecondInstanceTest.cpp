@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,7 +23,7 @@ class SecondInstanceTest : public QObject {
     QTemporaryDir config_;
     QTemporaryDir runtime_;
 
-    QProcess* Launch() {
+    QProcess* Launch(const QStringList& arguments = {}) {
         auto* process = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -30,7 +31,7 @@ class SecondInstanceTest : public QObject {
         env.insert("XDG_RUNTIME_DIR", runtime_.path());
         env.insert("VARNOCK_WIRE_TIMING", "0");
         process->setProcessEnvironment(env);
-        process->start(QStringLiteral(VARNOCK_PROGRAM), {});
+        process->start(QStringLiteral(VARNOCK_PROGRAM), arguments);
         return process;
     }
 
@@ -47,6 +48,77 @@ class SecondInstanceTest : public QObject {
         QTRY_COMPARE(raised, 1);
         QVERIFY(second.AskFirstToRaise());
         QTRY_COMPARE(raised, 2);
+    }
+
+    // The file of a later start reaches the first run whole, absolute
+    // against the later start's folder, and only as a path: header words
+    // inside it are not taken for commands.
+    void AFileFromALaterStartArrivesAsOneAbsolutePath_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("arrives"); // relative to the later start's folder
+        QTest::newRow("relative") << "given.syx"
+                                  << "given.syx";
+        QTest::newRow("up and down") << "sub/../other.mid"
+                                     << "other.mid";
+        QTest::newRow("header words inside") << "a\nraise\nopen\n/etc/passwd"
+                                             << "a\nraise\nopen\n/etc/passwd";
+        QTest::newRow("not ASCII") << QString::fromUtf8("Kl\u00e4nge \u2013 1.syx")
+                                   << QString::fromUtf8("Kl\u00e4nge \u2013 1.syx");
+    }
+    void AFileFromALaterStartArrivesAsOneAbsolutePath() {
+        QFETCH(QString, given);
+        QFETCH(QString, arrives);
+        QTemporaryDir dir;
+        QTemporaryDir startedIn;
+        int raised = 0;
+        QStringList opened;
+        varnock::SingleInstance first(dir.path(), [&raised] { ++raised; });
+        first.SetFileHandler([&](const QString& file) {
+            QCOMPARE(raised, 1); // the window is up before the file opens
+            opened.append(file);
+        });
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(startedIn.path());
+        const varnock::SingleInstance second(dir.path());
+        const bool asked = second.AskFirstToRaise(given);
+        QDir::setCurrent(before);
+        QVERIFY(asked);
+        QTRY_COMPARE(opened.size(), 1);
+        QCOMPARE(opened[0], QDir(startedIn.path()).absoluteFilePath(arrives));
+        QCOMPARE(raised, 1);
+    }
+
+    // Only what a later start sends is acted on: no file without the open
+    // header, none that is not absolute, nothing without the raise header.
+    void KnocksOfAnotherShapeOpenNothing_data() {
+        QTest::addColumn<QByteArray>("knock");
+        QTest::addColumn<int>("raises");
+        QTest::newRow("raise only") << QByteArray("raise\n") << 1;
+        QTest::newRow("relative path") << QByteArray("raise\nopen\ngiven.syx") << 1;
+        QTest::newRow("unknown header") << QByteArray("raise\nrun\n/bin/sh") << 1;
+        QTest::newRow("no raise header") << QByteArray("open\n/tmp/given.syx") << 0;
+        QTest::newRow("empty") << QByteArray() << 0;
+    }
+    void KnocksOfAnotherShapeOpenNothing() {
+        QFETCH(QByteArray, knock);
+        QFETCH(int, raises);
+        QTemporaryDir dir;
+        int raised = 0;
+        QStringList opened;
+        varnock::SingleInstance first(dir.path(), [&raised] { ++raised; });
+        first.SetFileHandler([&](const QString& file) { opened.append(file); });
+        QLocalSocket socket;
+        socket.connectToServer(QDir(dir.path()).filePath("varnock.socket"));
+        QVERIFY(socket.waitForConnected(2000));
+        socket.write(knock);
+        QVERIFY(knock.isEmpty() || socket.waitForBytesWritten(2000));
+        socket.disconnectFromServer();
+        // A plain knock after it shows when the first one has been answered.
+        QVERIFY(varnock::SingleInstance(dir.path()).AskFirstToRaise());
+        QTRY_COMPARE(raised, raises + 1);
+        QTest::qWait(100);
+        QCOMPARE(raised, raises + 1);
+        QCOMPARE(opened, QStringList());
     }
 
     // Nobody listening (the first run hung or gone): the knock fails, it does not wait forever.
@@ -82,14 +154,17 @@ class SecondInstanceTest : public QObject {
         QTest::qWait(300);
         QCOMPARE(first->state(), QProcess::Running);
 
-        QElapsedTimer clock;
-        clock.start();
-        QProcess* second = Launch();
-        QVERIFY(second->waitForFinished(10000));
-        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second->exitCode(), 0);
-        QVERIFY(clock.elapsed() < 3000);
-        QCOMPARE(first->state(), QProcess::Running);
+        // With a file to hand over as without one.
+        for (const QStringList& arguments : {QStringList(), QStringList{"given.syx"}}) {
+            QElapsedTimer clock;
+            clock.start();
+            QProcess* second = Launch(arguments);
+            QVERIFY(second->waitForFinished(10000));
+            QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(second->exitCode(), 0);
+            QVERIFY(clock.elapsed() < 3000);
+            QCOMPARE(first->state(), QProcess::Running);
+        }
 
         first->terminate();
         if (!first->waitForFinished(5000)) {

@@ -1,3 +1,4 @@
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "core/midi/MemoryTransfer.h"
 #include "core/synth/MemoryMap.h"
 #include "gui/app/MainFrame.h"
+#include "gui/app/SingleInstance.h"
 #include "gui/dialogs/SelectToneDialog.h"
 #include "gui/kit/CommandIds.h"
 #include "gui/kit/FileDialogMemory.h"
@@ -386,6 +388,39 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1}); // the question before the load
         QCOMPARE(rig.prompter.Prompts()[0].text,
                  std::string("Loading this library replaces the instrument's tone memory. Go on?"));
+    }
+
+    // A file a later start hands over opens the dialog on it as the file
+    // argument does, but not inside a box that is in front: it waits until
+    // that box is closed.
+    void AFileFromALaterStartOpensTheDialogOnceNoBoxIsInFront() {
+        QTemporaryDir dir;
+        const QString syx = dir.filePath("handed.syx");
+        WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("HANDED    "))});
+        ShellRig rig(ProbeOptions());
+        rig.prompter.Answer(PromptButton::Yes);
+        QVERIFY(rig.StartUp());
+        int raised = 0;
+        SingleInstance first(dir.path(), [&raised] { ++raised; });
+        first.SetFileHandler([&rig](const QString& file) { rig.app->OpenGivenFile(file); });
+
+        QDialog inFront(&rig.Frame());
+        inFront.setWindowModality(Qt::ApplicationModal);
+        inFront.show();
+        QStringList lines;
+        WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
+            lines = Lines(dialog->Contents());
+            AcceptButton(dialog->FileDialog())->click();
+        });
+        QVERIFY(SingleInstance(dir.path()).AskFirstToRaise(syx));
+        QTRY_COMPARE(raised, 1);
+        QTest::qWait(500);
+        QVERIFY(lines.isEmpty());
+        inFront.close();
+
+        QTRY_VERIFY(!lines.isEmpty());
+        QCOMPARE(lines, ReadWithCore(syx).lines);
+        QTRY_COMPARE(rig.InstrumentByte(0x080000), std::uint8_t{'H'});
     }
 
     // Cancel, or confirming a file without data sets, sends nothing and

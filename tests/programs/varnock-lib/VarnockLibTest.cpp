@@ -321,6 +321,18 @@ TEST_F(CommandTest, SendLoadsTheLibraryWithProgress) {
     EXPECT_EQ(err_.str(), "varnock-lib: send: --out 1: no such device (see varnock-lib ports)\n");
 }
 
+// A device that will not open is named with its code and the system's reason,
+// also when only the output is wanted.
+TEST_F(CommandTest, ADeviceThatWillNotOpenSaysWhy) {
+    const std::string syx = WriteFile("in.syx", kSystem);
+    midi_.outputOpenErrors = {MidiError::kAllocated};
+    midi_.openFailure = "Device or resource busy";
+    EXPECT_NE(RunMidi(cli::RunSend, {syx, "--out", "0"}), 0);
+    EXPECT_EQ(err_.str(), "varnock-lib: Varnock: Cannot open MIDI Out device 'Fake Out' (4): "
+                          "Device or resource busy\n"
+                          "varnock-lib: send: the MIDI devices did not open\n");
+}
+
 TEST_F(CommandTest, BackupAndRestoreRoundTripTheMemorySlotsVerified) {
     const auto slots = [this] {
         Bytes all;
