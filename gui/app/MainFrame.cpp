@@ -199,9 +199,6 @@ QString MainFrame::CommandLabel(int id) const {
     if (id == CommandId::kRefresh) {
         return kRefreshStepLabel;
     }
-    if (id == CommandId::kOpenLibrary) {
-        return QStringLiteral("Load ") + loadedFile_;
-    }
     const QAction* item = FindCommand(id);
     QString text = item ? item->text().section(QLatin1Char('\t'), 0, 0) : QString();
     return text.remove(QLatin1Char('&')).remove(QStringLiteral("...")).trimmed();
@@ -444,8 +441,8 @@ void MainFrame::OpenLibrary(int) {
 }
 
 void MainFrame::OpenLibraryFile(const QString& path) {
-    loadedFile_ = OpenLibraryDialog::OpenLibrary(this, session_.state, session_.link,
-                                                 session_.memory, editor_, path);
+    OpenLibraryDialog::OpenLibrary(this, session_.state, session_.link, session_.memory, editor_,
+                                   path);
 }
 
 void MainFrame::SaveLibrary(int) {

@@ -109,7 +109,6 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     int keyboardHeight_ = 0;
     bool compareMarked_ = false;
     bool keyboardShown_ = true;
-    QString loadedFile_;
     std::unique_ptr<MonitorWindow> monitor_;
     // Ends before the members its test reads, while the frame's widgets still exist.
     GestureCommitter* gestures_ = nullptr;

@@ -244,7 +244,7 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(rig.session->memory.patchTemp[5], std::uint8_t{2});
         QTRY_COMPARE(editor->refreshes, refreshesBefore + 1);
         QCOMPARE(rig.Frame().statusBar()->currentMessage(),
-                 QString("Loaded 2 data sets from tone.syx"));
+                 QString("Loaded 2 data sets from tone.syx, verified"));
         QVERIFY(rig.session->state.keyboardEnabled.IsOn());
         QVERIFY(rig.prompter.Prompts().empty());
     }
