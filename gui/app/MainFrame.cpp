@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include "core/history/TransferScope.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/Prompter.h"
 #include "gui/app/AboutDialog.h"
@@ -65,6 +66,17 @@ int StoreCommandFor(const QString& name) {
         return CommandId::kStorePatch;
     }
     return 0;
+}
+
+// Commands that move data between the program and the instrument, during
+// which undo and redo are refused.
+bool IsTransfer(int id) {
+    const auto within = [id](int first, int count) { return id >= first && id < first + count; };
+    return id == CommandId::kOpenLibrary || id == CommandId::kSaveLibrary ||
+           id == CommandId::kRefresh || id == CommandId::kStorePatch ||
+           id == CommandId::kStoreTimbre ||
+           within(CommandId::kSaveTone, CommandId::kLastPart + 1) ||
+           within(CommandId::kSaveTimbre, CommandId::kLastPart + 1);
 }
 
 QString ToneEditName(int tone) {
@@ -184,6 +196,7 @@ QSize MainFrame::EditorClientSize() const {
 }
 
 void MainFrame::Command(int id) {
+    const TransferScope transfer(IsTransfer(id) ? &session_.history : nullptr);
     for (const CommandRange& range : kCommands) {
         if (id >= range.first && id <= range.last) {
             (this->*range.action)(id);
@@ -247,6 +260,10 @@ void MainFrame::ShowHistory(int) {
 }
 
 void MainFrame::Undone(HistoryStatus status, const HistoryStep* step) {
+    if (status == HistoryStatus::TransferRunning) {
+        session_.link.prompter.Show({kTransferRunningText, kTitle, PromptIcon::Exclamation,
+                                     PromptButtons::Ok, PromptButton::Ok, this});
+    }
     if (status == HistoryStatus::CannotUndo && step) {
         session_.link.prompter.Show({step->label + ": " + step->cannotUndo, kTitle,
                                      PromptIcon::Exclamation, PromptButtons::Ok, PromptButton::Ok,
@@ -441,6 +458,7 @@ void MainFrame::OpenLibrary(int) {
 }
 
 void MainFrame::OpenLibraryFile(const QString& path) {
+    const TransferScope transfer(&session_.history);
     OpenLibraryDialog::OpenLibrary(this, session_.state, session_.link, session_.memory, editor_,
                                    path);
 }

@@ -1,8 +1,11 @@
 #include <QAction>
+#include <QDialog>
 #include <QMenuBar>
 #include <QTest>
 
 #include "core/instrument/VirtualD10.h"
+#include "core/midi/RequestData.h"
+#include "core/synth/MemoryMap.h"
 #include "gui/app/MainFrame.h"
 #include "gui/kit/CommandIds.h"
 #include "gui/kit/EditorWindow.h"
@@ -76,6 +79,53 @@ class HistoryFrameTest : public QObject {
         frame.Command(CommandId::kUndo);
         QCOMPARE(rig.session->memory.systemArea[2], old);
         QCOMPARE(rig.InstrumentByte(kSystemAreaStart + 2), old);
+    }
+
+    // Undo from within a transfer's dialog is refused with a box and the
+    // step stays for later; nothing waits to be undone once it has ended.
+    void UndoIsRefusedWhileATransferRuns() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        History& history = rig.session->history;
+        const int transfers[] = {CommandId::kOpenLibrary, CommandId::kSaveLibrary,
+                                 CommandId::kRefresh, CommandId::kSaveTone + 2,
+                                 CommandId::kSaveTimbre + 1};
+        for (const int command : transfers) {
+            std::uint8_t& byte = rig.session->memory.systemArea[2];
+            byte ^= 1;
+            SendByte(rig.session->link, kSystemAreaStart + 2, byte);
+            QVERIFY(history.Commit("Edit"));
+            const std::size_t position = history.Position();
+            rig.prompter.ClearPrompts();
+            rig.prompter.Answer(PromptButton::Ok);
+            std::size_t during = 0;
+            const auto undoDuring = [&](QWidget* window) {
+                frame.Command(CommandId::kUndo);
+                during = history.Position();
+                if (auto* dialog = qobject_cast<QDialog*>(window)) {
+                    dialog->reject();
+                }
+            };
+            if (command == CommandId::kRefresh) {
+                // The read is the transfer: undo arrives while it runs.
+                rig.recorder->onLongSent = [&](const Bytes&) {
+                    if (during == 0) {
+                        undoDuring(nullptr);
+                    }
+                };
+            } else {
+                WhenShown<QDialog>(undoDuring);
+            }
+            frame.Command(command);
+            rig.recorder->onLongSent = nullptr;
+            QCOMPARE(during, position);
+            QCOMPARE(history.Position(), position);
+            QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+            QCOMPARE(rig.prompter.Prompts()[0].text, std::string(MainFrame::kTransferRunningText));
+            frame.Command(CommandId::kUndo);
+            QCOMPARE(history.Position(), position - 1);
+        }
     }
 };
 

@@ -226,6 +226,9 @@ class LibraryDialogsTest : public QObject {
         ProbeEditor* editor = Probe(rig.Frame());
         QVERIFY(editor);
         const int refreshesBefore = editor->refreshes;
+        const std::uint8_t oldToneByte = rig.InstrumentByte(0x080000);
+        const std::uint8_t oldPatchByte = rig.InstrumentByte(kPatchTempStart + 5);
+        QVERIFY(oldToneByte != 'L' && oldPatchByte != 2);
 
         bool listed = false;
         std::vector<int> shownProgress;
@@ -247,6 +250,12 @@ class LibraryDialogsTest : public QObject {
                  QString("Loaded 2 data sets from tone.syx, verified"));
         QVERIFY(rig.session->state.keyboardEnabled.IsOn());
         QVERIFY(rig.prompter.Prompts().empty());
+
+        // The load is one step, and undoing it puts the instrument back.
+        QCOMPARE(rig.session->history.Steps().back().label, std::string("Load tone.syx"));
+        rig.Frame().Command(CommandId::kUndo);
+        QCOMPARE(rig.InstrumentByte(0x080000), oldToneByte);
+        QCOMPARE(rig.InstrumentByte(kPatchTempStart + 5), oldPatchByte);
     }
 
     // The question names what the library replaces; No sends nothing.
