@@ -137,8 +137,8 @@ MainFrame::MainFrame(Session& session, EditorFactory& editors)
         statusBar()->showMessage(QString::fromStdString(text), kConfirmationTime);
     };
     gestures_ = new GestureCommitter(
-        this, [this](QWidget* w) { return editor_ && editor_->isAncestorOf(w); },
-        [this](const QString& mergeKey) { CommitStep({}, mergeKey); });
+        this, [this](QWidget* w) { return editor_ && (w == editor_ || editor_->isAncestorOf(w)); },
+        [this](const QString& label, const QString& mergeKey) { CommitStep(label, mergeKey); });
     qApp->installEventFilter(gestures_);
     connect(menuBar(), &QMenuBar::triggered, this, [this](QAction* action) {
         if (action->data().isValid()) {

@@ -1,7 +1,14 @@
+#include <cstring>
+#include <functional>
+
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "core/instrument/VirtualD10.h"
 #include "core/midi/RequestData.h"
@@ -9,7 +16,9 @@
 #include "gui/app/MainFrame.h"
 #include "gui/kit/CommandIds.h"
 #include "gui/kit/EditorWindow.h"
+#include "gui/kit/NameEdit.h"
 #include "gui/kit/ParamSlider.h"
+#include "tests/support/gui/SelectionRig.h"
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
@@ -125,6 +134,110 @@ class HistoryFrameTest : public QObject {
             QCOMPARE(rig.prompter.Prompts()[0].text, std::string(MainFrame::kTransferRunningText));
             frame.Command(CommandId::kUndo);
             QCOMPARE(history.Position(), position - 1);
+        }
+    }
+
+    // Typing a name is one step, ended by Enter or by leaving the field.
+    void ANameEditIsOneStepOnEnterOrFocusOut() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        frame.Command(CommandId::kToneEdit);
+        QTest::qWait(20);
+        auto* name = frame.Editor()->findChild<NameEdit*>();
+        QVERIFY(name);
+        const auto& steps = rig.session->history.Steps();
+        const std::size_t before = steps.size();
+        name->setFocus();
+        name->selectAll();
+        QTest::qWait(20);
+        QTest::keyClicks(name, "AB");
+        QTest::qWait(20);
+        QCOMPARE(steps.size(), before);
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::qWait(20);
+        QCOMPARE(steps.size(), before + 1);
+
+        name->setFocus(); // Enter may have moved it on
+        QTest::qWait(20);
+        QTest::keyClicks(name, "C");
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::qWait(20);
+        QCOMPARE(steps.size(), before + 1);
+        frame.Editor()->findChild<ParamSlider*>()->setFocus();
+        QTest::qWait(20);
+        QCOMPARE(steps.size(), before + 2);
+        frame.Command(CommandId::kUndo);
+        QCOMPARE(name->text(), QString("AB"));
+    }
+
+    // A dialog opened from an editor's control ends as one step when it
+    // closes with OK, named after the dialog; undo takes it all back.
+    void DialogsFromEditorControlsAreOneStepOnOk() {
+        struct Case {
+            const char* name;
+            SynthMode mode;
+            int editor; // the command that shows it
+            int control;
+            std::function<void(QWidget& dialog)> choose;
+            const char* label;
+        };
+        const auto clickById = [](QWidget& dialog, const char* id) {
+            auto* widget = dialog.findChild<QWidget*>(id);
+            QVERIFY2(widget, id);
+            QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(2, 2));
+        };
+        const Case cases[] = {
+            {"structure", SynthMode::MultiTimbral, CommandId::kToneEdit, 302,
+             [&](QWidget& dialog) { clickById(dialog, "104"); }, "Structure for Partials 3 & 4"},
+            {"PCM wave", SynthMode::MultiTimbral, CommandId::kToneEdit, 1101,
+             [](QWidget& dialog) {
+                 auto* list = dialog.findChild<QListWidget*>("101");
+                 list->setCurrentRow((list->currentRow() + 7) % list->count());
+                 dialog.findChild<QPushButton*>("1")->click();
+             },
+             "Select PCM Wave"},
+            {"patch", SynthMode::Performance, CommandId::kPatch, 1,
+             [](QWidget& dialog) {
+                 auto* list = dialog.findChild<QListWidget*>("101");
+                 ClickLine(list, (list->currentRow() + 12) % list->count());
+                 dialog.findChild<QPushButton*>("1")->click();
+             },
+             "Select Patch"},
+        };
+        for (const Case& c : cases) {
+            ShellRig::Options options;
+            options.mode = c.mode;
+            ShellRig rig(options);
+            QVERIFY(rig.StartUp());
+            MainFrame& frame = rig.Frame();
+            SynthMemory& memory = rig.session->memory;
+            // Partial 1 a PCM partial, so its wave button opens the dialog.
+            memory.toneTemps[0][kToneStructure12] = 2;
+            SendByte(rig.session->link, ToneTempAddress(0, kToneStructure12), 2);
+            frame.Command(c.editor);
+            QTest::qWait(20);
+            const std::size_t steps = rig.session->history.Steps().size();
+            const SynthMemory before = memory;
+
+            // Later than the click's own gesture, as a user chooses.
+            QTimer::singleShot(50, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                QVERIFY2(modal, c.name);
+                c.choose(*modal);
+            });
+            auto* control = frame.Editor()->findChild<QWidget*>(QString::number(c.control));
+            QVERIFY2(control, c.name);
+            QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(2, 2));
+            QTest::qWait(20);
+            QVERIFY2(!QApplication::activeModalWidget(), c.name);
+
+            const auto& history = rig.session->history.Steps();
+            QVERIFY2(std::memcmp(&memory, &before, sizeof memory) != 0, c.name);
+            QVERIFY2(history.size() == steps + 1, c.name);
+            QCOMPARE(QString::fromStdString(history.back().label), QString(c.label));
+            frame.Command(CommandId::kUndo);
+            QVERIFY2(std::memcmp(&memory, &before, sizeof memory) == 0, c.name);
         }
     }
 };
