@@ -13,6 +13,17 @@ GestureCommitter::GestureCommitter(QObject* parent, std::function<bool(QWidget*)
                                    CommitFunction commit)
     : QObject(parent), within_(std::move(within)), commit_(std::move(commit)) {}
 
+namespace {
+
+// A combo box's list pops up in a window of its own, which the combo owns.
+QWidget* PopupOwner(QWidget* widget) {
+    QWidget* window = widget->window();
+    return window->windowType() == Qt::Popup && window->parentWidget() ? window->parentWidget()
+                                                                       : widget;
+}
+
+} // namespace
+
 // At once, before any event of the editor its closing sets off commits the
 // dialog's changes under another name.
 void GestureCommitter::DialogClosed(QObject* watched) {
@@ -28,6 +39,9 @@ bool GestureCommitter::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget) {
+        widget = PopupOwner(widget);
+    }
     if (!widget || !within_(widget)) {
         return false;
     }

@@ -1,8 +1,10 @@
 #include <cstring>
 #include <functional>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QListWidget>
 #include <QMenuBar>
@@ -169,6 +171,26 @@ class HistoryFrameTest : public QObject {
         QCOMPARE(steps.size(), before + 2);
         frame.Command(CommandId::kUndo);
         QCOMPARE(name->text(), QString("AB"));
+    }
+
+    // A choice from a combo box's list pops up in a window of its own; it is
+    // a step at once, not with the next gesture.
+    void AListChoiceIsAStepAtOnce() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame(); // on the System window
+        auto* combo = frame.Editor()->findChild<QComboBox*>();
+        QVERIFY(combo);
+        const std::size_t before = rig.session->history.Steps().size();
+        combo->showPopup();
+        QTest::qWait(20);
+        QAbstractItemView* list = combo->view();
+        const QModelIndex other =
+            list->model()->index((combo->currentIndex() + 1) % combo->count(), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(other).center());
+        QTest::qWait(20);
+        QCOMPARE(combo->currentIndex(), other.row());
+        QCOMPARE(rig.session->history.Steps().size(), before + 1);
     }
 
     // A dialog opened from an editor's control ends as one step when it
