@@ -5,6 +5,7 @@
 
 #include "core/history/ImageMap.h"
 #include "core/history/StepDescription.h"
+#include "core/history/ToneReload.h"
 #include "core/midi/Clock.h"
 #include "core/midi/RequestData.h"
 #include "core/synth/MemoryMap.h"
@@ -69,14 +70,6 @@ bool Recorded(const HistoryStep& step, const ImageRun& run) {
         address = RecordEnd(*holder);
     }
     return true;
-}
-
-bool ReloadsToneTemps(const HistoryStep& step) {
-    return std::any_of(step.records.begin(), step.records.end(), [](const MemoryRecord& record) {
-        const std::uint32_t address = LinearAddress(record.address);
-        return address >= LinearAddress(kTimbreTempStart) &&
-               address < LinearAddress(kToneTempStart);
-    });
 }
 
 // Whether every slot the step changed has its whole record kept.
@@ -234,24 +227,31 @@ void History::Apply(const HistoryStep& step, bool toOld, const MidiLink& link) {
     Write(Bytes(committed_), step, toOld);
     // Records overlap when a load wrote an area twice: undo goes back
     // through them last to first. Each one sends only what it changed.
+    unsigned reloaded = 0;
     const auto send = [&](const MemoryRecord& record) {
-        SendRuns(link, record.address, (toOld ? record.before : record.after).data(),
-                 RunsToWrite(record, toOld));
+        const std::vector<ByteRun> runs = RunsToWrite(record, toOld);
+        SendRuns(link, record.address, (toOld ? record.before : record.after).data(), runs);
+        reloaded |= ReloadedToneTemps(record.address, runs);
     };
     if (toOld) {
         std::for_each(step.records.rbegin(), step.records.rend(), send);
     } else {
         std::for_each(step.records.begin(), step.records.end(), send);
     }
-    // A run lies in one segment, so it fits one data set. The instrument
-    // reloads its tone temporary areas when a timbre or patch is written, so
-    // after such records those go out again as the image held them.
-    const bool reloaded = ReloadsToneTemps(step);
+    // What the instrument loaded into a tone temporary area from its tone
+    // memory is unknown here, so such an area goes out whole.
+    for (int n = 0; n < kToneTempCount; ++n) {
+        if (reloaded & (1u << n)) {
+            SendData(link, ToneTempAddress(n, 0), memory_.toneTemps[n].data(), kToneRecordSize);
+        }
+    }
+    // A run lies in one segment, so it fits one data set.
     const std::span<const ImageSegment> segments = ImageSegments();
     for (const ImageRun& run : step.runs) {
-        const ImageArea area = segments[run.segment].area;
-        if (!IsSlotMirror(area) &&
-            (!Recorded(step, run) || (reloaded && area == ImageArea::ToneTemp))) {
+        const ImageSegment& segment = segments[run.segment];
+        const bool resent =
+            segment.area == ImageArea::ToneTemp && (reloaded & (1u << segment.index));
+        if (!IsSlotMirror(segment.area) && !Recorded(step, run) && !resent) {
             SendData(link, run.address, RunBytes(step, run, toOld), run.length);
         }
     }

@@ -12,6 +12,7 @@
 #include "core/history/History.h"
 #include "core/history/ReadBack.h"
 #include "core/library/ReadLibraryFile.h"
+#include "core/midi/RequestData.h"
 #include "core/midi/SysExMessage.h"
 #include "core/synth/MemoryMap.h"
 #include "tests/core/history/VirtualLinkTest.h"
@@ -71,7 +72,7 @@ class BackedUpLoadTest : public VirtualLinkTest {
     }
     // Loads library, undoes and redoes it: instrument and image go back and
     // forth byte for byte, and undo sends no more than the load changed.
-    void RoundTrip(const LibraryList& library, std::uint16_t kinds) {
+    void RoundTrip(const LibraryList& library, std::uint16_t kinds, bool fewestBytes = true) {
         const Bytes before = Instrument();
         const SynthMemory imageBefore = memory_;
         BackupFolder backups(folder_.string(), kDefaultBackupCap);
@@ -90,7 +91,9 @@ class BackedUpLoadTest : public VirtualLinkTest {
 
         ASSERT_EQ(history_.Undo(*link_), HistoryStatus::Done);
         const auto [bytes, messages] = TakeSent();
-        EXPECT_LE(bytes, changed + messages * SysExMessage::kDataOverhead);
+        if (fewestBytes) {
+            EXPECT_LE(bytes, changed + messages * SysExMessage::kDataOverhead);
+        }
         EXPECT_EQ(Instrument(), before);
         EXPECT_EQ(std::memcmp(&memory_, &imageBefore, sizeof memory_), 0);
 
@@ -105,11 +108,12 @@ class BackedUpLoadTest : public VirtualLinkTest {
     fs::path folder_;
 };
 
-// A tone slot written twice, a part's timbre whose new tone the instrument
-// reloads into the tone temporary area, and a system byte.
+// A tone slot written twice, a part's timbre with its tone kept, and a
+// system byte.
 void MixedLibrary(LoadedLibrary& loaded, const SynthMemory& memory) {
     Bytes timbre(memory.partTimbres[1].bytes.begin(), memory.partTimbres[1].bytes.end());
-    timbre[kTimbreToneNumber] = static_cast<std::uint8_t>((timbre[kTimbreToneNumber] + 5) % 64);
+    constexpr int kKeyShift = 2;
+    timbre[kKeyShift] = static_cast<std::uint8_t>((timbre[kKeyShift] + 5) % 48);
     Bytes system(memory.systemArea.begin(), memory.systemArea.end());
     system[2] ^= 1;
     const Bytes tone = NamedRecord(kToneRecordSize, kToneName, "TWICE     ", 3);
@@ -126,6 +130,29 @@ TEST_F(BackedUpLoadTest, UndoingALoadSendsBackOnlyWhatItChanged) {
     LoadedLibrary loaded;
     MixedLibrary(loaded, memory_);
     RoundTrip(loaded.library, loaded.state.loadedKinds);
+}
+
+// A part's new timbre makes the instrument reload the part's tone from its
+// tone memory, and so does undoing it; the edited tone from before the load
+// has to come back all the same.
+TEST_F(BackedUpLoadTest, UndoingATimbreKeepsTheEditedTone) {
+    memory_.toneTemps[1][0] = 'E';
+    SendByte(*link_, ToneTempAddress(1, 0), 'E');
+    history_.Reset();
+    Bytes timbre(memory_.partTimbres[1].bytes.begin(), memory_.partTimbres[1].bytes.end());
+    timbre[kTimbreToneNumber] = static_cast<std::uint8_t>((timbre[kTimbreToneNumber] + 5) % 64);
+    // The library's own tone for the part, then the timbre alone.
+    const Bytes tone = NamedRecord(kToneRecordSize, 0, "TONE 2    ", 9);
+    for (const Bytes& library :
+         {Concat({DataSet(TimbreTempAddress(1), timbre), DataSet(ToneTempAddress(1, 0), tone)}),
+          DataSet(TimbreTempAddress(1), timbre)}) {
+        LoadedLibrary loaded;
+        ASSERT_EQ(ReadSyx(loaded, library), FileStatus::Read);
+        // The reloaded tone goes out whole: more than the fewest bytes.
+        RoundTrip(loaded.library, loaded.state.loadedKinds, false);
+        ASSERT_EQ(history_.Undo(*link_), HistoryStatus::Done);
+        history_.Reset();
+    }
 }
 
 TEST_F(BackedUpLoadTest, UndoingTheFactoryLibraryRestoresTheInstrument) {
