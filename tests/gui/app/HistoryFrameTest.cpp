@@ -9,12 +9,15 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
 #include "core/instrument/VirtualD10.h"
 #include "core/midi/RequestData.h"
 #include "core/synth/MemoryMap.h"
+#include "core/synth/ToneRecord.h"
+#include "gui/app/HistoryDialog.h"
 #include "gui/app/MainFrame.h"
 #include "gui/kit/CommandIds.h"
 #include "gui/kit/EditorWindow.h"
@@ -137,6 +140,59 @@ class HistoryFrameTest : public QObject {
             frame.Command(CommandId::kUndo);
             QCOMPARE(history.Position(), position - 1);
         }
+    }
+
+    // The History window lists each step with its label, time and changes;
+    // choosing a line goes back or forward to just after it, on the
+    // instrument too.
+    void TheHistoryWindowListsStepsAndGoesToTheChosenOne() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        History& history = rig.session->history;
+        const SynthAddress address = PartialAddress(0, 1, kPartialTvaEnvTime1 + 1);
+        std::uint8_t& time2 = Partial(rig.session->memory.toneTemps[0], 1)[kPartialTvaEnvTime1 + 1];
+        const auto set = [&](std::uint8_t value, const char* label) {
+            time2 = value;
+            SendByte(rig.session->link, address, value);
+            QVERIFY(history.Commit(label));
+        };
+        time2 = 45;
+        SendByte(rig.session->link, address, 45);
+        history.Reset();
+        set(60, "First");
+        set(70, "Second");
+        set(80, "Third");
+
+        QStringList lines;
+        const auto choose = [&](int row) {
+            WhenShown<HistoryDialog>([&lines, row](HistoryDialog* dialog) {
+                lines.clear();
+                for (int i = 0; i < dialog->Steps()->count(); ++i) {
+                    lines << dialog->Steps()->item(i)->text();
+                }
+                dialog->Steps()->setCurrentRow(row);
+                dialog->accept();
+            });
+            frame.Command(CommandId::kHistory);
+        };
+        choose(1);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0], QString("Start"));
+        const QRegularExpression first(
+            "^First  \\d\\d:\\d\\d:\\d\\d\n    TVA-Env Time 2, partial 2: 45 \u2192 60$");
+        QVERIFY2(first.match(lines[1]).hasMatch(), qPrintable(lines[1]));
+        QVERIFY(lines[3].startsWith("Third  "));
+        QCOMPARE(history.Position(), std::size_t{1});
+        QCOMPARE(time2, std::uint8_t{60});
+        QCOMPARE(rig.InstrumentByte(address), std::uint8_t{60});
+
+        choose(3);
+        QCOMPARE(history.Position(), std::size_t{3});
+        QCOMPARE(rig.InstrumentByte(address), std::uint8_t{80});
+        choose(0);
+        QCOMPARE(rig.InstrumentByte(address), std::uint8_t{45});
+        QCOMPARE(frame.FindCommand(CommandId::kRedo)->text(), QString("Redo First\tCtrl+Shift+Z"));
     }
 
     // Typing a name is one step, ended by Enter or by leaving the field.
