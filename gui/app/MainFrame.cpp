@@ -217,10 +217,11 @@ QString MainFrame::CommandLabel(int id) const {
     return text.remove(QLatin1Char('&')).remove(QStringLiteral("...")).trimmed();
 }
 
+// Stores and loads commit their own steps, so the menu follows the history
+// after every command and gesture, not only after a commit here.
 void MainFrame::CommitStep(const QString& label, const QString& mergeKey) {
-    if (session_.history.Commit(label.toStdString(), mergeKey.toStdString())) {
-        UpdateEditMenu();
-    }
+    session_.history.Commit(label.toStdString(), mergeKey.toStdString());
+    UpdateEditMenu();
 }
 
 void MainFrame::UpdateEditMenu() {
@@ -461,6 +462,7 @@ void MainFrame::OpenLibraryFile(const QString& path) {
     const TransferScope transfer(&session_.history);
     OpenLibraryDialog::OpenLibrary(this, session_.state, session_.link, session_.memory, editor_,
                                    path);
+    UpdateEditMenu();
 }
 
 void MainFrame::SaveLibrary(int) {

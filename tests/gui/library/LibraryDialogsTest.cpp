@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -253,7 +254,10 @@ class LibraryDialogsTest : public QObject {
 
         // The load is one step, and undoing it puts the instrument back.
         QCOMPARE(rig.session->history.Steps().back().label, std::string("Load tone.syx"));
-        rig.Frame().Command(CommandId::kUndo);
+        QAction* undo = rig.Frame().FindCommand(CommandId::kUndo);
+        QVERIFY(undo->isEnabled());
+        QCOMPARE(undo->text(), QString("Undo Load tone.syx\tCtrl+Z"));
+        undo->trigger();
         QCOMPARE(rig.InstrumentByte(0x080000), oldToneByte);
         QCOMPARE(rig.InstrumentByte(kPatchTempStart + 5), oldPatchByte);
     }
