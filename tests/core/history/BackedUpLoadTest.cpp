@@ -91,6 +91,9 @@ class BackedUpLoadTest : public VirtualLinkTest {
 
         ASSERT_EQ(history_.Undo(*link_), HistoryStatus::Done);
         const auto [bytes, messages] = TakeSent();
+        RecordProperty("changedBytes", static_cast<int>(changed));
+        RecordProperty("undoBytes", static_cast<int>(bytes));
+        RecordProperty("undoMessages", static_cast<int>(messages));
         if (fewestBytes) {
             EXPECT_LE(bytes, changed + messages * SysExMessage::kDataOverhead);
         }
