@@ -31,7 +31,7 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     static constexpr const char* kStoreText = "S&ave To Synth...";
     static constexpr const char* kRefreshStepLabel = "Changes read from the instrument";
     static constexpr const char* kTransferRunningText =
-        "A transfer with the instrument is running. Undo and redo again when it has finished.";
+        "A transfer with the instrument is running. Try again when it has finished.";
 
     MainFrame(Session& session, EditorFactory& editors);
     ~MainFrame() override;
