@@ -107,9 +107,10 @@ int StoreWithBackup(const MidiLink& link, SynthMemory& memory, const StoreGuards
         result = Verify(link, record);
     }
     if (guards.history != nullptr) {
-        std::vector<SlotRecord> records;
+        std::vector<MemoryRecord> records;
         if (kept) {
-            records.push_back(std::move(record));
+            records.push_back({SlotAddress(record.kind, record.slot), std::move(record.before),
+                               std::move(record.after)});
         }
         guards.history->Commit("Store " + slot, {}, std::move(records));
     }

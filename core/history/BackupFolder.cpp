@@ -6,6 +6,7 @@
 
 #include "core/library/AtomicFileSink.h"
 #include "core/library/ExclusiveFileWriter.h"
+#include "core/library/LibraryLoad.h"
 #include "core/midi/SysExMessage.h"
 
 namespace varnock {
@@ -20,18 +21,26 @@ std::string FileSafe(std::string text) {
     return text;
 }
 
-} // namespace
-
-std::string BackupFileName(const SlotRecord& record, const std::string& name, std::time_t when) {
+std::string Stamp(std::time_t when) {
     std::tm local{};
     localtime_r(&when, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &local);
-    std::string file = std::string(stamp) + " " + SlotText(record.kind, record.slot);
+    return stamp;
+}
+
+} // namespace
+
+std::string BackupFileName(const SlotRecord& record, const std::string& name, std::time_t when) {
+    std::string file = Stamp(when) + " " + SlotText(record.kind, record.slot);
     if (!name.empty()) {
         file += " " + FileSafe(name);
     }
     return file + ".syx";
+}
+
+std::string LoadBackupFileName(const std::string& fileName, std::time_t when) {
+    return Stamp(when) + " load " + FileSafe(fileName) + ".syx";
 }
 
 BackupFolder::BackupFolder(std::string folder, std::uint64_t capBytes)
@@ -39,17 +48,39 @@ BackupFolder::BackupFolder(std::string folder, std::uint64_t capBytes)
 
 std::string BackupFolder::Write(const SlotRecord& record, const std::string& name,
                                 std::time_t when) {
+    return WriteFile(BackupFileName(record, name, when),
+                     {{SlotAddress(record.kind, record.slot), record.before, {}}});
+}
+
+std::string BackupFolder::WriteLoad(const std::vector<MemoryRecord>& records,
+                                    const std::string& fileName, std::time_t when) {
+    return WriteFile(LoadBackupFileName(fileName, when), records);
+}
+
+std::string BackupFolder::WriteFile(const std::string& fileName,
+                                    const std::vector<MemoryRecord>& records) {
     std::error_code error;
     fs::create_directories(folder_, error);
-    std::string path = (fs::path(folder_) / BackupFileName(record, name, when)).string();
-    std::vector<std::uint8_t> message(record.before.size() + SysExMessage::kDataOverhead);
-    const int length = EncodeMessage(kDefaultDeviceId, message.data(), record.before.data(),
-                                     static_cast<int>(record.before.size()), SysExMessage::kDT1,
-                                     SlotAddress(record.kind, record.slot));
+    std::string path = (fs::path(folder_) / fileName).string();
     AtomicFileSink sink(path);
     ExclusiveFileWriter writer(sink);
-    if (!sink.Open() || writer.WriteBlock(message.data(), length) != kBlockWritten ||
-        !sink.Commit()) {
+    if (!sink.Open()) {
+        return {};
+    }
+    std::uint8_t message[kLoadPieceSize + SysExMessage::kDataOverhead];
+    for (const MemoryRecord& record : records) {
+        const int size = static_cast<int>(record.before.size());
+        for (int done = 0; done < size; done += kLoadPieceSize) {
+            const int length =
+                EncodeMessage(kDefaultDeviceId, message, record.before.data() + done,
+                              std::min(kLoadPieceSize, size - done), SysExMessage::kDT1,
+                              OffsetAddress(record.address, static_cast<std::uint32_t>(done)));
+            if (writer.WriteBlock(message, length) != kBlockWritten) {
+                return {};
+            }
+        }
+    }
+    if (!sink.Commit()) {
         return {};
     }
     Prune();

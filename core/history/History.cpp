@@ -5,8 +5,10 @@
 
 #include "core/history/ImageMap.h"
 #include "core/history/StepDescription.h"
+#include "core/history/ToneReload.h"
 #include "core/midi/Clock.h"
 #include "core/midi/RequestData.h"
+#include "core/synth/MemoryMap.h"
 
 namespace varnock {
 namespace {
@@ -47,20 +49,34 @@ void DiffSegment(HistoryStep& step, const ImageSegment& segment, std::uint16_t i
     }
 }
 
-bool Covers(const SlotRecord& record, const ImageRun& run) {
-    const std::uint32_t first = LinearAddress(SlotAddress(record.kind, record.slot));
-    const std::uint32_t address = LinearAddress(run.address);
-    return address >= first &&
-           address + run.length <= first + static_cast<std::uint32_t>(record.before.size());
+std::uint32_t RecordEnd(const MemoryRecord& record) {
+    return LinearAddress(record.address) +
+           static_cast<std::uint32_t>(std::max(record.before.size(), record.after.size()));
+}
+
+// Whether the step's records hold every byte of the run; a run may span
+// records that follow each other.
+bool Recorded(const HistoryStep& step, const ImageRun& run) {
+    std::uint32_t address = LinearAddress(run.address);
+    const std::uint32_t end = address + run.length;
+    while (address < end) {
+        const auto holder =
+            std::find_if(step.records.begin(), step.records.end(), [&](const MemoryRecord& r) {
+                return address >= LinearAddress(r.address) && address < RecordEnd(r);
+            });
+        if (holder == step.records.end()) {
+            return false;
+        }
+        address = RecordEnd(*holder);
+    }
+    return true;
 }
 
 // Whether every slot the step changed has its whole record kept.
 bool SlotsKept(const HistoryStep& step) {
     const std::span<const ImageSegment> segments = ImageSegments();
     return std::all_of(step.runs.begin(), step.runs.end(), [&](const ImageRun& run) {
-        return !IsSlotMirror(segments[run.segment].area) ||
-               std::any_of(step.slotRecords.begin(), step.slotRecords.end(),
-                           [&](const SlotRecord& record) { return Covers(record, run); });
+        return !IsSlotMirror(segments[run.segment].area) || Recorded(step, run);
     });
 }
 
@@ -112,16 +128,16 @@ bool History::Mergeable(std::string_view mergeKey) const {
 }
 
 bool History::Commit(std::string_view label, std::string_view mergeKey,
-                     std::vector<SlotRecord> records) {
+                     std::vector<MemoryRecord> records) {
     HistoryStep step = Diff(committed_, label, mergeKey);
     if (step.runs.empty() && records.empty()) {
         return false;
     }
-    step.slotRecords = std::move(records);
-    if (!step.slotRecords.empty() && SlotsKept(step)) {
+    step.records = std::move(records);
+    if (!step.records.empty() && SlotsKept(step)) {
         step.cannotUndo.clear();
     }
-    if (step.slotRecords.empty() && Mergeable(mergeKey)) {
+    if (step.records.empty() && Mergeable(mergeKey)) {
         // The last step's start against the image now, so a value moved and
         // moved back leaves no step.
         SynthMemory start = committed_;
@@ -209,18 +225,35 @@ void History::Write(std::uint8_t* image, const HistoryStep& step, bool toOld) {
 void History::Apply(const HistoryStep& step, bool toOld, const MidiLink& link) {
     Write(Bytes(memory_), step, toOld);
     Write(Bytes(committed_), step, toOld);
-    // A run lies in one segment, so it fits one data set. A slot's mirror
-    // goes out as part of its whole record.
-    const std::span<const ImageSegment> segments = ImageSegments();
-    for (const ImageRun& run : step.runs) {
-        if (!IsSlotMirror(segments[run.segment].area)) {
-            SendData(link, run.address, RunBytes(step, run, toOld), run.length);
+    // Records overlap when a load wrote an area twice: undo goes back
+    // through them last to first. Each one sends only what it changed.
+    unsigned reloaded = 0;
+    const auto send = [&](const MemoryRecord& record) {
+        const std::vector<ByteRun> runs = RunsToWrite(record, toOld);
+        SendRuns(link, record.address, (toOld ? record.before : record.after).data(), runs);
+        reloaded |= ReloadedToneTemps(record.address, runs);
+    };
+    if (toOld) {
+        std::for_each(step.records.rbegin(), step.records.rend(), send);
+    } else {
+        std::for_each(step.records.begin(), step.records.end(), send);
+    }
+    // What the instrument loaded into a tone temporary area from its tone
+    // memory is unknown here, so such an area goes out whole.
+    for (int n = 0; n < kToneTempCount; ++n) {
+        if (reloaded & (1u << n)) {
+            SendData(link, ToneTempAddress(n, 0), memory_.toneTemps[n].data(), kToneRecordSize);
         }
     }
-    for (const SlotRecord& record : step.slotRecords) {
-        const std::vector<std::uint8_t>& bytes = toOld ? record.before : record.after;
-        SendData(link, SlotAddress(record.kind, record.slot), bytes.data(),
-                 static_cast<int>(bytes.size()));
+    // A run lies in one segment, so it fits one data set.
+    const std::span<const ImageSegment> segments = ImageSegments();
+    for (const ImageRun& run : step.runs) {
+        const ImageSegment& segment = segments[run.segment];
+        const bool resent =
+            segment.area == ImageArea::ToneTemp && (reloaded & (1u << segment.index));
+        if (!IsSlotMirror(segment.area) && !Recorded(step, run) && !resent) {
+            SendData(link, run.address, RunBytes(step, run, toOld), run.length);
+        }
     }
 }
 

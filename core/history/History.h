@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/history/SlotRecord.h"
+#include "core/history/MemoryRecord.h"
 #include "core/synth/SynthMemory.h"
 
 namespace varnock {
@@ -32,9 +32,9 @@ struct HistoryStep {
     std::uint32_t tick = 0; // when it was last extended
     std::vector<ImageRun> runs;
     std::vector<std::uint8_t> bytes;
-    // Whole records of the memory slots it overwrote, which undo and redo
-    // send instead of the image's partial mirror of them.
-    std::vector<SlotRecord> slotRecords;
+    // What a store or a load overwrote, as the instrument held it: undo and
+    // redo send these instead of the image's partial mirror of them.
+    std::vector<MemoryRecord> records;
     // Empty when the step can be undone and redone.
     std::string cannotUndo;
 };
@@ -60,11 +60,11 @@ class History {
     // Records what changed since the last commit as one step. A non-empty
     // mergeKey equal to the last step's, within kMergeWindowMs of it, extends
     // that step. An empty label names the step after what it changed.
-    // records holds those of memory slots the step overwrote; without
-    // them a step that changed a slot cannot be undone. False when nothing
+    // records holds what a store or load overwrote; without them a step
+    // that changed a memory slot cannot be undone. False when nothing
     // changed.
     bool Commit(std::string_view label, std::string_view mergeKey = {},
-                std::vector<SlotRecord> records = {});
+                std::vector<MemoryRecord> records = {});
 
     HistoryStatus Undo(const MidiLink& link);
     HistoryStatus Redo(const MidiLink& link);
@@ -73,6 +73,7 @@ class History {
 
     // Undo and Redo are refused while the link is busy with a transfer.
     void SetTransferRunning(bool running) { transferRunning_ = running; }
+    bool TransferRunning() const { return transferRunning_; }
 
     const std::deque<HistoryStep>& Steps() const { return steps_; }
     // Steps 0 to Position() - 1 are applied; the rest can be redone.

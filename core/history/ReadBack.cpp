@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "core/history/MemoryRecord.h"
+#include "core/instrument/InstrumentMemory.h"
 #include "core/library/LibraryList.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
@@ -14,27 +15,52 @@
 namespace varnock {
 namespace {
 
-bool Matches(const MidiLink& link, const LibraryEntry& entry) {
-    std::uint8_t held[kReadBackPiece];
-    for (int done = 0; done < entry.length; done += kReadBackPiece) {
-        const int piece = std::min(kReadBackPiece, entry.length - done);
-        const SynthAddress address = OffsetAddress(entry.address, static_cast<std::uint32_t>(done));
-        if (RequestData(link, address, piece, held, TimeoutBox::None, false) !=
-                RequestStatus::Done ||
-            std::memcmp(held, entry.data.get() + done, static_cast<std::size_t>(piece)) != 0) {
+std::vector<std::uint8_t> Data(const LibraryEntry& entry) {
+    return {entry.data.get(), entry.data.get() + entry.length};
+}
+
+// Whether the instrument holds what library leaves at entry's addresses.
+bool Matches(const MidiLink& link, const LibraryList& library, std::size_t index) {
+    const LibraryEntry& entry = library[index];
+    std::vector<std::uint8_t> expected = Data(entry);
+    for (std::size_t later = index + 1; later < library.size(); ++later) {
+        Overlay(expected, entry.address, Data(library[later]), library[later].address);
+    }
+    std::vector<std::uint8_t> held(expected.size());
+    return RequestRange(link, entry.address, entry.length, held.data()) && held == expected;
+}
+
+} // namespace
+
+bool InstrumentHolds(SynthAddress address, int length) {
+    const std::uint32_t first = LinearAddress(address);
+    return std::any_of(kInstrumentAreas.begin(), kInstrumentAreas.end(),
+                       [&](const AreaLayout& area) {
+                           const std::uint32_t start = LinearAddress(area.start);
+                           return !area.readOnly && first >= start &&
+                                  first + static_cast<std::uint32_t>(length) <=
+                                      start + static_cast<std::uint32_t>(area.size);
+                       });
+}
+
+bool RequestRange(const MidiLink& link, SynthAddress address, int length,
+                  std::uint8_t* destination) {
+    for (int done = 0; done < length; done += kReadBackPiece) {
+        const int piece = std::min(kReadBackPiece, length - done);
+        if (RequestData(link, OffsetAddress(address, static_cast<std::uint32_t>(done)), piece,
+                        destination + done, TimeoutBox::None, false) != RequestStatus::Done) {
             return false;
         }
     }
     return true;
 }
 
-} // namespace
-
 std::vector<SynthAddress> UnmatchedEntries(const MidiLink& link, const LibraryList& library) {
     std::vector<SynthAddress> unmatched;
-    for (const LibraryEntry& entry : library) {
+    for (std::size_t i = 0; i < library.size(); ++i) {
+        const LibraryEntry& entry = library[i];
         if (LinearAddress(entry.address) >= LinearAddress(kTimbreMemoryStart) &&
-            !Matches(link, entry)) {
+            InstrumentHolds(entry.address, entry.length) && !Matches(link, library, i)) {
             unmatched.push_back(entry.address);
         }
     }

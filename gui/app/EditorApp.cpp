@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "core/history/TransferScope.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiSystem.h"
 #include "gui/app/MainFrame.h"
@@ -74,6 +75,7 @@ void EditorApp::StartupSteps(StartupDialog& box) {
         ShowPanelIfOpen();
     }
     if (!quitRequested_) {
+        const TransferScope transfer(&session_.history);
         ProgressBox progress(&box);
         ReadSynthMemory(session_.link, session_.memory, kReadAll, kAllTones, &progress);
     }

@@ -98,7 +98,7 @@ void BuildCommandsMenu(QMenuBar* bar) {
     keyboard->setCheckable(true);
     keyboard->setChecked(true);
     AddMenu(bar, "T&ools", kToolsMenu);
-    AddMenu(bar, "H&istory", kHistoryMenu);
+    AddMenu(bar, "Histor&y", kHistoryMenu);
     FindCommand(bar, CommandId::kUndo)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     FindCommand(bar, CommandId::kRedo)
         ->setShortcuts(

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace varnock {
 
-// "COMMANDS": the frame's menu bar, and the history's "H&istory" menu before
+// "COMMANDS": the frame's menu bar, and the history's "Histor&y" menu before
 // "&Help". Every item carries its command id as its data.
 void BuildCommandsMenu(QMenuBar* bar);
 

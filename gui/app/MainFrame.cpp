@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "core/history/TransferScope.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/Prompter.h"
 #include "gui/app/AboutDialog.h"
@@ -68,6 +69,17 @@ int StoreCommandFor(const QString& name) {
         return CommandId::kStorePatch;
     }
     return 0;
+}
+
+// Commands that move data between the program and the instrument, during
+// which undo and redo are refused.
+bool IsTransfer(int id) {
+    const auto within = [id](int first, int count) { return id >= first && id < first + count; };
+    return id == CommandId::kOpenLibrary || id == CommandId::kSaveLibrary ||
+           id == CommandId::kRefresh || id == CommandId::kStorePatch ||
+           id == CommandId::kStoreTimbre ||
+           within(CommandId::kSaveTone, CommandId::kLastPart + 1) ||
+           within(CommandId::kSaveTimbre, CommandId::kLastPart + 1);
 }
 
 QString ToneEditName(int tone) {
@@ -136,8 +148,8 @@ MainFrame::MainFrame(Session& session, EditorFactory& editors)
         statusBar()->showMessage(QString::fromStdString(text), kConfirmationTime);
     };
     gestures_ = new GestureCommitter(
-        this, [this](QWidget* w) { return editor_ && editor_->isAncestorOf(w); },
-        [this](const QString& mergeKey) { CommitStep({}, mergeKey); });
+        this, [this](QWidget* w) { return editor_ && (w == editor_ || editor_->isAncestorOf(w)); },
+        [this](const QString& label, const QString& mergeKey) { CommitStep(label, mergeKey); });
     qApp->installEventFilter(gestures_);
     SetPanel(nullptr);
     connect(menuBar(), &QMenuBar::triggered, this, [this](QAction* action) {
@@ -225,6 +237,7 @@ void MainFrame::PutEditorInArea() {
 }
 
 void MainFrame::Command(int id) {
+    const TransferScope transfer(IsTransfer(id) ? &session_.history : nullptr);
     for (const CommandRange& range : kCommands) {
         if (id >= range.first && id <= range.last) {
             (this->*range.action)(id);
@@ -243,18 +256,16 @@ QString MainFrame::CommandLabel(int id) const {
     if (id == CommandId::kRefresh) {
         return kRefreshStepLabel;
     }
-    if (id == CommandId::kOpenLibrary) {
-        return QStringLiteral("Load ") + loadedFile_;
-    }
     const QAction* item = FindCommand(id);
     QString text = item ? item->text().section(QLatin1Char('\t'), 0, 0) : QString();
     return text.remove(QLatin1Char('&')).remove(QStringLiteral("...")).trimmed();
 }
 
+// Stores and loads commit their own steps, so the menu follows the history
+// after every command and gesture, not only after a commit here.
 void MainFrame::CommitStep(const QString& label, const QString& mergeKey) {
-    if (session_.history.Commit(label.toStdString(), mergeKey.toStdString())) {
-        UpdateEditMenu();
-    }
+    session_.history.Commit(label.toStdString(), mergeKey.toStdString());
+    UpdateEditMenu();
 }
 
 void MainFrame::UpdateEditMenu() {
@@ -294,6 +305,10 @@ void MainFrame::ShowHistory(int) {
 }
 
 void MainFrame::Undone(HistoryStatus status, const HistoryStep* step) {
+    if (status == HistoryStatus::TransferRunning) {
+        session_.link.prompter.Show({kTransferRunningText, kTitle, PromptIcon::Exclamation,
+                                     PromptButtons::Ok, PromptButton::Ok, this});
+    }
     if (status == HistoryStatus::CannotUndo && step) {
         session_.link.prompter.Show({step->label + ": " + step->cannotUndo, kTitle,
                                      PromptIcon::Exclamation, PromptButtons::Ok, PromptButton::Ok,
@@ -490,8 +505,10 @@ void MainFrame::OpenLibrary(int) {
 }
 
 void MainFrame::OpenLibraryFile(const QString& path) {
-    loadedFile_ = OpenLibraryDialog::OpenLibrary(this, session_.state, session_.link,
-                                                 session_.memory, editor_, path);
+    const TransferScope transfer(&session_.history);
+    OpenLibraryDialog::OpenLibrary(this, session_.state, session_.link, session_.memory, editor_,
+                                   path);
+    UpdateEditMenu();
 }
 
 void MainFrame::SaveLibrary(int) {

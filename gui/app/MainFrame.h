@@ -31,6 +31,8 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     static constexpr const char* kTitle = "Varnock";
     static constexpr const char* kStoreText = "S&ave To Synth...";
     static constexpr const char* kRefreshStepLabel = "Changes read from the instrument";
+    static constexpr const char* kTransferRunningText =
+        "A transfer with the instrument is running. Try again when it has finished.";
 
     MainFrame(Session& session, EditorFactory& editors);
     ~MainFrame() override;
@@ -118,7 +120,6 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     int keyboardHeight_ = 0;
     bool compareMarked_ = false;
     bool keyboardShown_ = true;
-    QString loadedFile_;
     std::unique_ptr<MonitorWindow> monitor_;
     // Ends before the members its test reads, while the frame's widgets still exist.
     GestureCommitter* gestures_ = nullptr;

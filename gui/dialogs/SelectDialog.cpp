@@ -155,19 +155,21 @@ void SelectDialog::LineChosen(int line, bool closing) {
     }
 }
 
+// The image holds the outcome before the dialog closes, so whoever watches
+// it close sees the choice made or taken back.
 void SelectDialog::accept() {
     if (parentWidget()) {
         PostEditorRefresh(parentWidget());
     }
-    HelpDialog::accept();
     Commit();
+    HelpDialog::accept();
 }
 
 void SelectDialog::reject() {
-    HelpDialog::reject();
     if (snapshot_) {
         snapshot_->Exchange();
     }
+    HelpDialog::reject();
 }
 
 } // namespace varnock

@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "core/history/ReadBack.h"
 #include "core/midi/MidiLink.h"
 #include "core/select/StoreToSynth.h"
 #include "gui/kit/DialogUnits.h"
@@ -84,7 +85,10 @@ bool AskOverwrite(QWidget* dialog, ProgramState& state, const MidiLink& link, co
 void ConfirmStored(const ProgramState& state, int storeResult, const char* what,
                    const std::string& slot) {
     if (storeResult == kStoreDone) {
-        state.ConfirmDone(QString::asprintf(kStoredFormat, what, slot.c_str()).toStdString());
+        // A store is read back and compared whenever verification is on.
+        const char* verified = state.storeGuards.verify ? kVerifiedSuffix : "";
+        state.ConfirmDone(QString::asprintf(kStoredFormat, what, slot.c_str()).toStdString() +
+                          verified);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "core/history/BackedUpLoad.h"
 #include "core/history/ReadBack.h"
 #include "core/library/ReadLibraryFile.h"
 #include "core/midi/BusyCursor.h"
@@ -72,14 +73,13 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiL
 
 OpenLibraryDialog::~OpenLibraryDialog() = default;
 
-QString OpenLibraryDialog::OpenLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
-                                       SynthMemory& memory, QObject* editor, const QString& path) {
+void OpenLibraryDialog::OpenLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
+                                    SynthMemory& memory, QObject* editor, const QString& path) {
     OpenLibraryDialog dialog(parent, state, link, memory, editor);
     if (!path.isEmpty()) {
         dialog.StartOn(path);
     }
     dialog.exec();
-    return dialog.shownPath_.isEmpty() ? QString() : QFileInfo(dialog.shownPath_).fileName();
 }
 
 void OpenLibraryDialog::LayOut() {
@@ -146,16 +146,19 @@ void OpenLibraryDialog::Confirm() {
         return;
     }
     const bool sent = !library_.empty();
+    const StoreGuards& guards = State().storeGuards;
     ProgressBox progress(this);
-    const int loaded =
-        LoadLibrary(link_, library_, readState_.loadedKinds, &memory_, this, &progress, &progress);
-    if (loaded == 0 && State().storeGuards.verify) {
-        VerifyLoad(link_, library_, this);
-    }
-    if (loaded == 0 && sent) {
-        State().ConfirmDone(QString::asprintf(kLoadedFormat, static_cast<int>(library_.size()),
-                                              QFileInfo(shownPath_).fileName().toUtf8().constData())
-                                .toStdString());
+    const QString file = QFileInfo(shownPath_).fileName();
+    const int loaded = LoadWithBackup(link_, memory_, guards,
+                                      {library_, readState_.loadedKinds, file.toStdString()},
+                                      {this, &progress, &progress, this});
+    if (loaded == kLoadVerified && sent) {
+        QString done = QString::asprintf(kLoadedFormat, static_cast<int>(library_.size()),
+                                         file.toUtf8().constData());
+        if (guards.verify) {
+            done += QString::fromLatin1(kVerifiedSuffix);
+        }
+        State().ConfirmDone(done.toStdString());
     }
     accept();
 }

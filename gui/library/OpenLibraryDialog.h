@@ -54,11 +54,9 @@ class OpenLibraryDialog : public HelpDialog, private DisplayList, private Editor
     ~OpenLibraryDialog() override;
 
     // The whole command: the dialog, and the load when the user confirms.
-    // path, when given, is shown and listed from the start. The name of the
-    // file shown last, empty when none was.
-    static QString OpenLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
-                               SynthMemory& memory, QObject* editor,
-                               const QString& path = QString());
+    // path, when given, is shown and listed from the start.
+    static void OpenLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
+                            SynthMemory& memory, QObject* editor, const QString& path = QString());
 
     LibraryFileDialog* FileDialog() const { return files_; }
     RecordList* Contents() const { return contents_; }

@@ -17,8 +17,13 @@
 #include <thread>
 #include <unistd.h>
 
+#include "core/history/BackedUpLoad.h"
+#include "core/history/BackedUpStore.h"
+#include "core/history/History.h"
+#include "core/history/ReadBack.h"
 #include "core/instrument/StateFile.h"
 #include "core/instrument/VirtualD10.h"
+#include "core/library/LibraryList.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
@@ -313,6 +318,72 @@ TEST_F(VirtualD10OverJack, StoresWriteTheTemporaryAreasIntoTheSlotsTheImageSays)
     EXPECT_EQ(std::memcmp(&reread.timbreMemory, &memory_.timbreMemory, sizeof reread.timbreMemory),
               0);
     EXPECT_EQ(reread.toneNames, memory_.toneNames);
+    EXPECT_TRUE(prompter_.Prompts().empty());
+}
+
+// Every writable byte of the instrument, asked for over the link.
+std::vector<std::uint8_t> InstrumentBytes(const MidiLink& link) {
+    std::vector<std::uint8_t> all;
+    for (const AreaLayout& area : kInstrumentAreas) {
+        if (area.readOnly) {
+            continue;
+        }
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(area.size));
+        EXPECT_TRUE(RequestRange(link, area.start, area.size, bytes.data())) << area.start;
+        all.insert(all.end(), bytes.begin(), bytes.end());
+    }
+    return all;
+}
+
+LibraryEntry Entry(SynthAddress address, std::vector<std::uint8_t> data) {
+    LibraryEntry entry;
+    entry.address = address;
+    entry.length = static_cast<std::uint16_t>(data.size());
+    entry.data = std::make_unique<std::uint8_t[]>(data.size());
+    std::copy(data.begin(), data.end(), entry.data.get());
+    return entry;
+}
+
+// An edit, a store and a library load, undone and redone: the instrument's
+// whole memory goes back and forth byte for byte.
+TEST_F(VirtualD10OverJack, UndoAndRedoRestoreTheInstrumentByteForByte) {
+    ASSERT_NO_FATAL_FAILURE(StartVd10({}));
+    ASSERT_NO_FATAL_FAILURE(OpenLink());
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
+    History history(memory_, clock_);
+    history.Reset();
+    const std::vector<std::uint8_t> start = InstrumentBytes(*link_);
+
+    memory_.systemArea[1] = static_cast<std::uint8_t>(memory_.systemArea[1] ^ 1);
+    SendByte(*link_, kSystemAreaStart + 1, memory_.systemArea[1]);
+    std::memcpy(memory_.toneTemps[2].data(), "JACK Undo ", kToneNameLength);
+    SendData(*link_, ToneTempAddress(2, 0), memory_.toneTemps[2].data(), kToneNameLength);
+    // Part 4's tone, edited: the load's new timbre there makes the instrument
+    // reload it, and undo has to bring the edit back.
+    memory_.toneTemps[3][0] = 'E';
+    SendByte(*link_, ToneTempAddress(3, 0), 'E');
+    ASSERT_TRUE(history.Commit("Edit"));
+    const StoreGuards guards{&history, nullptr, true};
+    ASSERT_EQ(StoreWithBackup(*link_, memory_, guards, {SlotKind::Tone, 2, 20}), kStoreDone);
+    LibraryList library;
+    std::vector<std::uint8_t> tone(memory_.toneTemps[2].begin(), memory_.toneTemps[2].end());
+    std::memcpy(tone.data(), "Loaded    ", kToneNameLength);
+    library.Append(Entry(ToneMemoryAddress(40), tone));
+    std::vector<std::uint8_t> timbre(memory_.partTimbres[3].bytes.begin(),
+                                     memory_.partTimbres[3].bytes.end());
+    timbre[kTimbreToneNumber] = static_cast<std::uint8_t>((timbre[kTimbreToneNumber] + 9) % 64);
+    library.Append(Entry(TimbreTempAddress(3), timbre));
+    ASSERT_EQ(LoadWithBackup(*link_, memory_, guards,
+                             {library, ReadToneNames | ReadTimbreTemp, "JACK.SYX"}, {}),
+              kLoadVerified);
+    ASSERT_EQ(history.Steps().size(), 3u);
+    const std::vector<std::uint8_t> end = InstrumentBytes(*link_);
+    ASSERT_NE(end, start);
+
+    ASSERT_EQ(history.GoTo(*link_, 0), HistoryStatus::Done);
+    EXPECT_EQ(InstrumentBytes(*link_), start);
+    ASSERT_EQ(history.GoTo(*link_, 3), HistoryStatus::Done);
+    EXPECT_EQ(InstrumentBytes(*link_), end);
     EXPECT_TRUE(prompter_.Prompts().empty());
 }
 

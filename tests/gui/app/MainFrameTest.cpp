@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 #include "core/instrument/VirtualD10.h"
@@ -80,9 +81,15 @@ class MainFrameTest : public QObject {
         ShellRig rig;
         QVERIFY(rig.StartUp());
         const MainFrame& frame = rig.Frame();
-        QCOMPARE(TopLevelTexts(frame),
-                 QStringList({"&File", "&System", "&Tone", "T&imbre ", "&Patch", "&Window",
-                              "T&ools", "H&istory", "&Help"}));
+        const QStringList titles = TopLevelTexts(frame);
+        QCOMPARE(titles, QStringList({"&File", "&System", "&Tone", "T&imbre ", "&Patch", "&Window",
+                                      "T&ools", "Histor&y", "&Help"}));
+        // Each title's Alt key reaches it alone.
+        QSet<QChar> mnemonics;
+        for (const QString& title : titles) {
+            mnemonics.insert(title[title.indexOf('&') + 1].toLower());
+        }
+        QCOMPARE(mnemonics.size(), titles.size());
         QCOMPARE(frame.menuBar()->actions()[1]->data().toInt(), 2000);
         QCOMPARE(frame.menuBar()->actions()[3]->data().toInt(), 3000);
         QCOMPARE(frame.menuBar()->actions()[4]->data().toInt(), 5000);

@@ -386,10 +386,16 @@ void StoreDialogsTest::FinishedStoresAreConfirmedOnTheStatusLine() {
     };
     WhenShown<SaveToneDialog>(storeInto(4));
     frame.Command(10002);
-    QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored tone to i05"));
+    QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored tone to i05, verified"));
+    QCOMPARE(frame.FindCommand(CommandId::kUndo)->text(), QString("Undo Store tone i05\tCtrl+Z"));
     WhenShown<SaveTimbreDialog>(storeInto(9));
     frame.Command(10106);
-    QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored timbre to A22 - 10"));
+    QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored timbre to A22 - 10, verified"));
+    // Not read back, a store claims no more than that it went out.
+    rig.session->state.storeGuards.verify = false;
+    WhenShown<SaveToneDialog>(storeInto(5));
+    frame.Command(10002);
+    QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored tone to i06"));
 
     rig.SetInstrumentMode(SynthMode::Performance);
     frame.Command(5000);
@@ -425,7 +431,7 @@ void StoreDialogsTest::AStoreAsksOnceBeforeOverwritingUntilToldNotTo() {
     QCOMPARE(asked.buttons, PromptButtons::YesNo);
     QCOMPARE(asked.defaultButton, PromptButton::No);
     QCOMPARE(asked.checkText, std::string("Don't ask again"));
-    QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored tone to i05"));
+    QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored tone to i05, verified"));
     const QSettings ini(rig.dir.filePath("QUILLAN.INI"), QSettings::IniFormat);
     QCOMPARE(ini.value("Questions/AskBeforeOverwrite").toString(), QString("0"));
 
@@ -436,7 +442,7 @@ void StoreDialogsTest::AStoreAsksOnceBeforeOverwritingUntilToldNotTo() {
     });
     frame.Command(10100);
     QVERIFY(rig.prompter.Prompts().empty());
-    QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored timbre to A11 - 1"));
+    QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored timbre to A11 - 1, verified"));
 }
 
 QTEST_MAIN(StoreDialogsTest)

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -272,6 +273,9 @@ class LibraryDialogsTest : public QObject {
         ProbeEditor* editor = Probe(rig.Frame());
         QVERIFY(editor);
         const int refreshesBefore = editor->refreshes;
+        const std::uint8_t oldToneByte = rig.InstrumentByte(0x080000);
+        const std::uint8_t oldPatchByte = rig.InstrumentByte(kPatchTempStart + 5);
+        QVERIFY(oldToneByte != 'L' && oldPatchByte != 2);
 
         bool listed = false;
         ProgressWatch progress;
@@ -294,9 +298,18 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(rig.session->memory.patchTemp[5], std::uint8_t{2});
         QTRY_COMPARE(editor->refreshes, refreshesBefore + 1);
         QCOMPARE(rig.Frame().statusBar()->currentMessage(),
-                 QString("Loaded 2 data sets from tone.syx"));
+                 QString("Loaded 2 data sets from tone.syx, verified"));
         QVERIFY(rig.session->state.keyboardEnabled.IsOn());
         QVERIFY(rig.prompter.Prompts().empty());
+
+        // The load is one step, and undoing it puts the instrument back.
+        QCOMPARE(rig.session->history.Steps().back().label, std::string("Load tone.syx"));
+        QAction* undo = rig.Frame().FindCommand(CommandId::kUndo);
+        QVERIFY(undo->isEnabled());
+        QCOMPARE(undo->text(), QString("Undo Load tone.syx\tCtrl+Z"));
+        undo->trigger();
+        QCOMPARE(rig.InstrumentByte(0x080000), oldToneByte);
+        QCOMPARE(rig.InstrumentByte(kPatchTempStart + 5), oldPatchByte);
     }
 
     // Cancel half way: the data sets sent so far are in the instrument and
