@@ -14,7 +14,7 @@
 #include "core/collection/CollectionScan.h"
 #include "core/midi/Prompter.h"
 #include "core/midi/Snapshot.h"
-#include "gui/tools/CollectionModel.h"
+#include "gui/dialogs/CollectionModel.h"
 
 class QCheckBox;
 class QComboBox;
