@@ -17,6 +17,9 @@ namespace varnock {
 namespace {
 
 constexpr const char* kSearchText = "&Name:";
+// Room for a name, its position and a good part of its file's path.
+constexpr int kWidthChars = 90;
+constexpr int kHeightLines = 24;
 constexpr const char* kGoneText = "That tone is no longer in the collection.";
 
 } // namespace
@@ -51,6 +54,8 @@ CollectionToneDialog::CollectionToneDialog(QWidget* parent, Prompter& prompter)
     column->addLayout(searchRow);
     column->addWidget(view_, 1);
     column->addWidget(buttons);
+    resize(fontMetrics().averageCharWidth() * kWidthChars,
+           fontMetrics().lineSpacing() * kHeightLines);
 }
 
 bool CollectionToneDialog::Open(const std::string& path) {
@@ -72,6 +77,7 @@ void CollectionToneDialog::Search() {
         Tell(index_.Error());
     }
     model_.SetRecords(std::move(found));
+    view_->resizeColumnsToContents();
     if (model_.rowCount() > 0) {
         view_->selectRow(0);
     }

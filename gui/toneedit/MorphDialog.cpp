@@ -34,7 +34,7 @@ namespace {
 
 constexpr const char* kToneBText = "Tone &B:";
 constexpr const char* kLibraryText = "&Library...";
-constexpr const char* kCollectionText = "C&ollection...";
+constexpr const char* kCollectionText = "Coll&ection...";
 constexpr const char* kFileDialogTitle = "Open Library";
 constexpr const char* kLibraryTypes = "Library Files (*.syx *.mid)";
 constexpr const char* kPositionText = "A %1 % B";
