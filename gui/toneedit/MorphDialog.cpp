@@ -109,6 +109,8 @@ MorphDialog::MorphDialog(QWidget* parent, MidiLink& link, SynthMemory& memory, i
     column->addLayout(faderRow);
     column->addWidget(locks_);
     column->addWidget(buttons);
+    // Choose B, then blend: the file and collection buttons come after.
+    setTabOrder(list_, fader_);
 }
 
 void MorphDialog::AddSource(const std::string& line, Source source) {

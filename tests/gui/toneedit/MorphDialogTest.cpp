@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -91,6 +92,7 @@ class MorphDialogTest : public QObject {
     void PresetsArriveThroughTheAreasToneReference_data();
     void PresetsArriveThroughTheAreasToneReference();
     void ACollectionToneBecomesB();
+    void TabLeadsFromTheListToTheFader();
 };
 
 void MorphDialogTest::EveryFaderStepSendsOnlyTheChangedBytes() {
@@ -242,6 +244,17 @@ void MorphDialogTest::ACollectionToneBecomesB() {
     dialog.findChild<QSlider*>("morphFader")->setValue(1000);
     QVERIFY(SameButName(rig.memory.toneTemps[kArea], c));
     QCOMPARE(InstrumentTone(rig), rig.memory.toneTemps[kArea]);
+}
+
+void MorphDialogTest::TabLeadsFromTheListToTheFader() {
+    EditorRig rig;
+    MorphDialog dialog(nullptr, rig.link, rig.memory, kArea);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* list = dialog.findChild<QListWidget*>("morphSource");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog.findChild<QSlider*>("morphFader"));
 }
 
 QTEST_MAIN(MorphDialogTest)
