@@ -29,6 +29,12 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+double Median(std::vector<double> times) {
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
+                     times.end());
+    return times[times.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -66,7 +72,17 @@ int main(int argc, char** argv) {
         searches.push_back(Seconds(start) * 1000);
         hits += found.size();
     }
-    std::nth_element(searches.begin(), searches.begin() + 50, searches.end());
+    // A folder chosen in the window's tree: its records as the window lists them.
+    std::vector<double> folderSearches;
+    for (int set = 0; set * 100 < files; ++set) {
+        RecordQuery query;
+        query.folder = (root / "corpus" / ("set" + std::to_string(set))).string();
+        query.limit = 5001;
+        std::vector<IndexedRecord> found;
+        start = Clock::now();
+        index.Search(query, found);
+        folderSearches.push_back(Seconds(start) * 1000);
+    }
 
     std::printf("files %d (%d added), records %lld\n", files, cold.added,
                 static_cast<long long>(records));
@@ -74,7 +90,10 @@ int main(int argc, char** argv) {
     std::printf("rescan          %8.3f s   (target < 1 s, %d unchanged)\n", rescanSeconds,
                 warm.unchanged);
     std::printf("search median   %8.2f ms  (target < 10 ms, %zu hits in 101 searches)\n",
-                searches[50], hits);
+                Median(searches), hits);
+    std::printf(
+        "folder median   %8.2f ms  (slowest %.2f ms, %zu folders)\n", Median(folderSearches),
+        *std::max_element(folderSearches.begin(), folderSearches.end()), folderSearches.size());
     index.Close();
     fs::remove_all(root);
     return 0;

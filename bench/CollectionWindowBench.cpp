@@ -24,6 +24,7 @@
 #include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
 #include "core/synth/SynthMemory.h"
+#include "gui/kit/ProgramState.h"
 #include "gui/tools/CollectionWindow.h"
 
 namespace {
@@ -66,11 +67,12 @@ int main(int argc, char** argv) {
     MidiPorts ports;
     MidiLink link(ports, instrument, clock, prompter);
     SynthMemory memory;
+    ProgramState state;
     std::vector<double> openings;
     int listed = 0;
     for (int i = 0; i < kOpenings; ++i) {
         const WallClock::time_point start = WallClock::now();
-        CollectionWindow window(link, memory, prompter, dir.filePath("QUILLAN.INI"));
+        CollectionWindow window(link, memory, state, prompter, dir.filePath("QUILLAN.INI"));
         window.Open(database);
         window.show();
         QApplication::processEvents();

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QFileSystemModel>
 #include <QListView>
-#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -21,6 +20,7 @@
 #include "core/midi/SysExMessage.h"
 #include "core/synth/MemoryMap.h"
 #include "gui/app/Session.h"
+#include "gui/kit/RecordList.h"
 #include "gui/library/LibraryFileDialog.h"
 #include "gui/library/OpenLibraryDialog.h"
 
@@ -96,12 +96,12 @@ void BM_DialogSelectionListed(benchmark::State& state) {
         selection->clearSelection();
         selection->select(file, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(dialog.Contents()->count());
+        benchmark::DoNotOptimize(dialog.Contents()->Count());
     }
-    if (dialog.Contents()->count() == 0) {
+    if (dialog.Contents()->Count() == 0) {
         state.SkipWithError("the selection listed nothing");
     }
-    state.counters["lines"] = dialog.Contents()->count();
+    state.counters["lines"] = dialog.Contents()->Count();
 }
 BENCHMARK(BM_DialogSelectionListed)->Unit(benchmark::kMillisecond);
 

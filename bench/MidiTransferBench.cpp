@@ -7,6 +7,7 @@
 
 #include "bench/CountingPrompter.h"
 #include "core/instrument/VirtualMidiSystem.h"
+#include "core/keyboard/KeyboardPlayer.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
@@ -89,6 +90,26 @@ void BM_UnansweredRequestCpu(benchmark::State& state) {
     state.counters["core_percent"] = 100.0 * cpu / wall;
 }
 BENCHMARK(BM_UnansweredRequestCpu)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The Escape reset with both keyboard slots on and the cable's timing on:
+// how long it holds the user-interface thread, which decides whether it
+// needs a progress box.
+void BM_KeyboardReset(benchmark::State& state) {
+    SteadyClock clock;
+    VirtualMidiSystem midi(VirtualMidiOptions{}, clock);
+    CountingPrompter prompter;
+    MidiPorts ports;
+    MidiLink link{ports, midi, clock, prompter};
+    OpenMidiPorts(link);
+    KeyboardPlayer player(link);
+    player.SelectChannel(kChannelSlotB, 1);
+    for (auto _ : state) {
+        player.ResetKeyboard();
+    }
+    CloseInput(midi, ports.in);
+    CloseOutput(midi, ports.out);
+}
+BENCHMARK(BM_KeyboardReset)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 } // namespace
 } // namespace varnock

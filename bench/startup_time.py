@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Time from process start to the main window painted, on the virtual D-10 as a
-user gets it (answering at once), or with --paced as slow as a real cable.
+"""Time from process start to the start-up box and to the main window painted,
+on the virtual D-10 as a user gets it (answering at once), or with --paced as
+slow as a real cable.
 Runs the program N times (offscreen unless DISPLAY is given with --x11) and
 reports the median and the spread.
 
@@ -29,10 +30,21 @@ def one_run(program, x11, paced):
             env["QT_QPA_PLATFORM"] = "offscreen"
         started = time.monotonic_ns()
         done = subprocess.run([program], env=env, capture_output=True, text=True, timeout=60)
+        stamps = {}
         for line in done.stdout.splitlines():
-            if line.startswith("shown "):
-                return (int(line.split()[1]) - started) / 1e6
-        raise RuntimeError(f"no 'shown' line; exit {done.returncode}: {done.stderr[-400:]}")
+            what, _, ns = line.partition(" ")
+            if what in ("box", "shown"):
+                stamps[what] = (int(ns) - started) / 1e6
+        if len(stamps) < 2:
+            raise RuntimeError(f"no 'box' and 'shown' lines; exit {done.returncode}: "
+                               f"{done.stderr[-400:]}")
+        return stamps["box"], stamps["shown"]
+
+
+def spread(times):
+    times = sorted(times)
+    return (f"median {statistics.median(times):.1f} ms, min {times[0]:.1f} ms, "
+            f"max {times[-1]:.1f} ms")
 
 
 def main():
@@ -43,12 +55,13 @@ def main():
     runs = int(args[1]) if len(args) > 1 else 15
     program = os.path.join(build, "programs", "varnock", "varnock")
     one_run(program, x11, paced)  # warm the file cache
-    times = sorted(one_run(program, x11, paced) for _ in range(runs))
+    runs_done = [one_run(program, x11, paced) for _ in range(runs)]
     platform = "xcb" if x11 else "offscreen"
     timing = "paced" if paced else "at once"
+    print(f"start-up box painted ({platform}, {timing}, {runs} runs): "
+          f"{spread(box for box, _ in runs_done)}")
     print(f"start-up to main window painted ({platform}, {timing}, {runs} runs): "
-          f"median {statistics.median(times):.1f} ms, min {times[0]:.1f} ms, "
-          f"max {times[-1]:.1f} ms; target 400 ms")
+          f"{spread(shown for _, shown in runs_done)}; target 400 ms")
 
 
 if __name__ == "__main__":

@@ -58,6 +58,14 @@ constexpr const char* kMigrations[kCollectionSchemaVersion] = {
     "  INSERT INTO record_names(record_names, rowid, lname) VALUES ('delete', old.id, old.lname);"
     " END;"
     "INSERT INTO record_names(record_names) VALUES ('rebuild');",
+    // Version 3: the user's favourites and comments, which a rescan that
+    // replaces a file's records must not lose.
+    "CREATE TABLE notes ("
+    "  file_id INTEGER NOT NULL REFERENCES files(id),"
+    "  full_print INTEGER NOT NULL,"
+    "  favourite INTEGER NOT NULL,"
+    "  comment TEXT NOT NULL,"
+    "  PRIMARY KEY (file_id, full_print)) WITHOUT ROWID;",
 };
 
 // The trigram index finds substrings of three characters or more.
@@ -65,7 +73,12 @@ constexpr std::size_t kShortestIndexedText = 3;
 
 constexpr const char* kRecordColumns =
     "SELECT r.id, r.kind, r.name, r.position, f.path, r.address, r.full_print, r.sound_print,"
-    " (SELECT count(*) FROM records d WHERE d.sound_print = r.sound_print)";
+    " (SELECT count(*) FROM records d WHERE d.sound_print = r.sound_print),"
+    " coalesce(n.favourite, 0), coalesce(n.comment, '')";
+constexpr const char* kRecordTables =
+    " FROM records r JOIN files f ON f.id = r.file_id"
+    " LEFT JOIN notes n ON n.file_id = r.file_id AND n.full_print = r.full_print";
+constexpr int kBytesColumn = 11;
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](char c) {
@@ -113,6 +126,8 @@ IndexedRecord RecordFromRow(const SqliteStatement& row) {
     record.fullPrint = Unsigned(row.Int(6));
     record.soundPrint = Unsigned(row.Int(7));
     record.copies = static_cast<int>(row.Int(8));
+    record.favourite = row.Int(9) != 0;
+    record.comment = row.Text(10);
     return record;
 }
 
@@ -339,13 +354,22 @@ int CollectionIndex::ReplaceContents(std::int64_t fileId, const LibraryList& lib
 int CollectionIndex::Search(const RecordQuery& query, std::vector<IndexedRecord>& out) {
     const std::string text = Lower(query.text);
     const bool indexed = text.size() >= kShortestIndexedText;
+    std::string folder = query.folder;
+    while (!folder.empty() && folder.back() == '/') {
+        folder.pop_back();
+    }
     const std::string sql =
-        std::string(kRecordColumns) + " FROM records r JOIN files f ON f.id = r.file_id" +
+        std::string(kRecordColumns) + kRecordTables +
         (indexed ? " WHERE r.id IN (SELECT rowid FROM record_names WHERE record_names MATCH ?3)"
          : text.empty() ? " WHERE ?1 = ''" // every record, without gathering their ids first
                         : " WHERE r.id IN (SELECT id FROM records INDEXED BY records_name"
                           " WHERE instr(lname, ?1) > 0)") +
         " AND (?2 < 0 OR r.kind = ?2)" +
+        // Every path below the folder sorts between "folder/" and "folder0".
+        (query.folder.empty() ? ""
+                              : " AND r.file_id IN (SELECT id FROM files WHERE path > ?5"
+                                " AND path < ?6)") +
+        (query.favouritesOnly ? " AND n.favourite = 1" : "") +
         (query.duplicatesOnly ? " AND EXISTS (SELECT 1 FROM records d WHERE"
                                 " d.sound_print = r.sound_print AND d.id <> r.id)"
                                 " ORDER BY r.sound_print, r.id"
@@ -359,6 +383,9 @@ int CollectionIndex::Search(const RecordQuery& query, std::vector<IndexedRecord>
     row.Bind(2, query.kind ? static_cast<int>(*query.kind) : -1);
     // SQLite reads a negative limit as none.
     row.Bind(4, query.limit > 0 ? static_cast<std::int64_t>(query.limit) : -1);
+    if (!query.folder.empty()) {
+        row.BindBlob(5, Bytes(folder + '/')).BindBlob(6, Bytes(folder + '0'));
+    }
     while (row.Step()) {
         out.push_back(RecordFromRow(row));
     }
@@ -367,8 +394,7 @@ int CollectionIndex::Search(const RecordQuery& query, std::vector<IndexedRecord>
 
 int CollectionIndex::Records(const std::vector<std::int64_t>& ids,
                              std::vector<IndexedRecord>& out) {
-    SqliteStatement row(db_, std::string(kRecordColumns) +
-                                 ", r.bytes FROM records r JOIN files f ON f.id = r.file_id"
+    SqliteStatement row(db_, std::string(kRecordColumns) + ", r.bytes" + kRecordTables +
                                  " WHERE r.id = ?1");
     if (!row.Valid()) {
         return Fail("its records cannot be read");
@@ -380,7 +406,7 @@ int CollectionIndex::Records(const std::vector<std::int64_t>& ids,
             return kCollectionFailed;
         }
         IndexedRecord record = RecordFromRow(row);
-        const std::span<const std::uint8_t> bytes = row.Blob(9);
+        const std::span<const std::uint8_t> bytes = row.Blob(kBytesColumn);
         record.bytes.assign(bytes.begin(), bytes.end());
         out.push_back(std::move(record));
         row.Reset();
@@ -394,6 +420,52 @@ int CollectionIndex::RecordCount(std::int64_t& count) {
         return Fail("its records cannot be counted");
     }
     count = row.Int(0);
+    return kCollectionOk;
+}
+
+int CollectionIndex::RecordFolders(std::vector<std::string>& out) {
+    SqliteStatement row(db_, "SELECT path FROM files f WHERE removed = 0 AND EXISTS"
+                             " (SELECT 1 FROM records r WHERE r.file_id = f.id)");
+    if (!row.Valid()) {
+        return Fail("its folders cannot be read");
+    }
+    std::vector<std::string> folders;
+    while (row.Step()) {
+        std::string path = Bytes(row.Blob(0));
+        path.resize(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
+        folders.push_back(path.empty() ? "/" : std::move(path));
+    }
+    if (row.Result() != SQLITE_DONE) {
+        return Fail("its folders cannot be read");
+    }
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    out = std::move(folders);
+    return kCollectionOk;
+}
+
+int CollectionIndex::SetNote(std::int64_t recordId, bool favourite, const std::string& comment) {
+    // A record without either mark keeps no row.
+    SqliteStatement change(db_,
+                           favourite || !comment.empty()
+                               ? "INSERT INTO notes (file_id, full_print, favourite, comment)"
+                                 " SELECT file_id, full_print, ?2, ?3 FROM records WHERE id = ?1"
+                                 " ON CONFLICT (file_id, full_print) DO UPDATE SET"
+                                 " favourite = excluded.favourite, comment = excluded.comment"
+                               : "DELETE FROM notes WHERE (file_id, full_print) ="
+                                 " (SELECT file_id, full_print FROM records WHERE id = ?1)");
+    if (!change.Valid()) {
+        return Fail("a note cannot be kept");
+    }
+    // Binding a value the statement does not use does nothing.
+    change.Bind(1, recordId).Bind(2, favourite ? 1 : 0).BindText(3, comment);
+    if (!change.Run()) {
+        return Fail("a note cannot be kept");
+    }
+    if ((favourite || !comment.empty()) && sqlite3_changes(db_) == 0) {
+        error_ = "The collection holds no record " + std::to_string(recordId) + ".";
+        return kCollectionFailed;
+    }
     return kCollectionOk;
 }
 

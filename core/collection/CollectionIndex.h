@@ -21,7 +21,7 @@ constexpr int kCollectionCancelled = 2;
 constexpr int kCollectionFailed = 3;
 
 // The schema this program writes; an older index is migrated step by step.
-constexpr int kCollectionSchemaVersion = 2;
+constexpr int kCollectionSchemaVersion = 3;
 
 // A library file as the index last saw it.
 struct IndexedFile {
@@ -46,6 +46,9 @@ struct IndexedRecord {
     std::uint64_t soundPrint = 0;
     // Records in the index with the same sound, this one included.
     int copies = 0;
+    // The user's own marks, kept in the index and never in the file.
+    bool favourite = false;
+    std::string comment;
     std::vector<std::uint8_t> bytes; // only from Records()
 };
 
@@ -56,6 +59,9 @@ struct RecordQuery {
     bool duplicatesOnly = false;
     // At most this many records, the first in order; 0 for all.
     std::size_t limit = 0;
+    // Only records of files in this folder or below it; empty for all.
+    std::string folder{};
+    bool favouritesOnly = false;
 };
 
 // The collection's index: every library file found under the folders the
@@ -98,6 +104,12 @@ class CollectionIndex {
     // id the index does not hold.
     int Records(const std::vector<std::int64_t>& ids, std::vector<IndexedRecord>& out);
     int RecordCount(std::int64_t& count);
+    // The folders that hold files with records, each once, in byte order.
+    int RecordFolders(std::vector<std::string>& out);
+    // The user's favourite mark and comment of a record. They belong to its
+    // file and its full fingerprint, so they outlast rescans and come back
+    // with the same record when the file changes around it.
+    int SetNote(std::int64_t recordId, bool favourite, const std::string& comment);
 
   private:
     int Fail(const std::string& what);

@@ -33,8 +33,11 @@ class StateKeeper {
     StateKeeper(const StateKeeper&) = delete;
     StateKeeper& operator=(const StateKeeper&) = delete;
 
-    // Saves a change that has settled; call about every kPollMs.
+    // Saves a change that has settled; call about every kPollMs from a
+    // change on until Settled.
     void Poll();
+    // Nothing waits to be saved: until the memory changes, Poll has nothing to do.
+    bool Settled() const { return !enabled_ || !pending_; }
     // Saves now when the file does not hold the memory; false when that
     // failed or saving is off for this run.
     bool Flush();

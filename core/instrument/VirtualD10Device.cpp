@@ -1,6 +1,7 @@
 #include "core/instrument/VirtualD10Device.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace varnock {
 
@@ -129,6 +130,17 @@ void VirtualD10Device::Run() {
     }
 }
 
+int VirtualD10Device::AddOnTaken(std::function<void()> onTaken) {
+    std::lock_guard lock(onTakenMutex_);
+    onTaken_.emplace_back(++lastOnTaken_, std::move(onTaken));
+    return lastOnTaken_;
+}
+
+void VirtualD10Device::RemoveOnTaken(int id) {
+    std::lock_guard lock(onTakenMutex_);
+    std::erase_if(onTaken_, [id](const auto& entry) { return entry.first == id; });
+}
+
 bool VirtualD10Device::SleepUntil(TimePoint when) {
     std::unique_lock lock(queueMutex_);
     return !queueChanged_.wait_until(lock, when, [this] { return stopping_; });
@@ -147,6 +159,12 @@ void VirtualD10Device::Take(const Pending& pending, bool live) {
     }
     const std::vector<VirtualD10::Message> replies =
         With([&](VirtualD10& instrument) { return instrument.Receive(pending.bytes); });
+    {
+        std::lock_guard lock(onTakenMutex_);
+        for (const auto& [id, onTaken] : onTaken_) {
+            onTaken();
+        }
+    }
     for (const VirtualD10::Message& reply : replies) {
         if (!live) {
             return;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <span>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/instrument/VirtualD10.h"
@@ -77,6 +78,11 @@ class VirtualD10Device {
 
     // Messages taken so far, for the front panel's activity light.
     std::uint32_t MessagesTaken() const { return taken_.load(std::memory_order_relaxed); }
+    // onTaken runs on the instrument's thread after each message it has
+    // taken in, until RemoveOnTaken with the number this returns; once that
+    // has returned, the call is not running and does not come again.
+    int AddOnTaken(std::function<void()> onTaken);
+    void RemoveOnTaken(int id);
 
   private:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -115,6 +121,9 @@ class VirtualD10Device {
     bool busy_ = false;
     bool stopping_ = false;
     std::atomic<std::uint32_t> taken_{0};
+    std::mutex onTakenMutex_;
+    std::vector<std::pair<int, std::function<void()>>> onTaken_;
+    int lastOnTaken_ = 0;
     std::thread thread_; // last: starts once everything above exists
 };
 

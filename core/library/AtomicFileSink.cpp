@@ -166,4 +166,12 @@ void AtomicFileSink::Discard() {
     }
 }
 
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0) {
+        return false;
+    }
+    return ::access(path.c_str(), W_OK) != 0 || (file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 } // namespace varnock

@@ -53,4 +53,10 @@ class AtomicFileSink : public ByteSink {
     int error_ = 0;
 };
 
+// True when path is an existing file its user may not write. The sink
+// would replace it all the same, by renaming over it as the folder allows,
+// so a caller asks or refuses first. Root may write anything, so a file
+// without any write bit counts too.
+bool IsReadOnlyFile(const std::string& path);
+
 } // namespace varnock

@@ -6,6 +6,7 @@
 
 #include "core/library/DisplayList.h"
 #include "core/library/LibraryList.h"
+#include "core/library/RecordText.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
@@ -156,7 +157,7 @@ std::int16_t ClassifyDataSet(LibraryList& library, Prompter* prompter, DisplayLi
     if (display != nullptr) {
         char line[96];
         BuildLine(line, sizeof line, area, address, length, data);
-        display->AddLine(line);
+        display->AddDataSet(line, RecordText(address, length, data));
     }
     return area ? area->kind : OtherKind;
 }

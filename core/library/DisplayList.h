@@ -12,6 +12,9 @@ class DisplayList {
   public:
     virtual ~DisplayList() = default;
     virtual void AddLine(std::string_view line) = 0;
+    // A data set's line with the same data set in the user's terms (see
+    // RecordText); a list without room for the second shows the line alone.
+    virtual void AddDataSet(std::string_view line, std::string_view /*record*/) { AddLine(line); }
 };
 
 // Keeps the lines, for the command line and for tests.

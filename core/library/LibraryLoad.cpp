@@ -1,14 +1,18 @@
 #include "core/library/LibraryLoad.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
+#include "core/library/ClassifyDataSet.h"
 #include "core/library/LibraryList.h"
-#include "core/library/LibraryProgress.h"
 #include "core/midi/BusyCursor.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
+#include "core/midi/Prompter.h"
 #include "core/midi/RequestData.h"
+#include "core/midi/TransferProgress.h"
 
 namespace varnock {
 namespace {
@@ -33,6 +37,37 @@ void SendEntry(const MidiLink& link, const LibraryEntry& entry) {
     } while (sent < entry.length);
 }
 
+std::string EntryText(int n, int total) {
+    return "Sending data set " + std::to_string(n) + " of " + std::to_string(total);
+}
+
+void TellNotSent(const MidiLink& link, int sent, int total) {
+    char text[128];
+    std::snprintf(text, sizeof text, kLoadStoppedText, sent + 1, total, total);
+    link.prompter.Show({text, kProgramCaption, PromptIcon::Information, PromptButtons::Ok});
+}
+
+// Sends the entries until progress stops it; false, after telling the
+// user which were not sent, when it did. sentKinds: the kinds of those sent.
+bool SendEntries(const MidiLink& link, const LibraryList& library, TransferProgress* progress,
+                 std::uint16_t& sentKinds) {
+    const int total = static_cast<int>(library.size());
+    int done = 0;
+    for (const LibraryEntry& entry : library) {
+        if (progress != nullptr && !progress->Step(EntryText(done + 1, total), done, total)) {
+            TellNotSent(link, done, total);
+            return false;
+        }
+        SendEntry(link, entry);
+        sentKinds |= static_cast<std::uint16_t>(DataSetKind(entry.address));
+        ++done;
+    }
+    if (progress != nullptr) {
+        progress->Step({}, total, total);
+    }
+    return true;
+}
+
 } // namespace
 
 unsigned ReloadFlags(std::uint16_t loadedKinds) {
@@ -44,32 +79,24 @@ unsigned ReloadFlags(std::uint16_t loadedKinds) {
 }
 
 int LoadLibrary(MidiLink& link, const LibraryList& library, std::uint16_t loadedKinds,
-                SynthMemory* memory, EditorRefresher* refresher, LibraryProgress* progress,
+                SynthMemory* memory, EditorRefresher* refresher, TransferProgress* progress,
                 TransferProgress* reread) {
     if (library.empty()) {
         return kTransferDone;
     }
     BusyCursorScope cursor(link.busyCursor, CursorShape::Logo);
-    const int total = static_cast<int>(library.size());
-    int done = 0;
-    for (const LibraryEntry& entry : library) {
-        if (progress != nullptr) {
-            progress->Progress(done, total);
-        }
-        SendEntry(link, entry);
-        ++done;
+    std::uint16_t sentKinds = 0;
+    const bool stopped = !SendEntries(link, library, progress, sentKinds);
+    // Once stopped, only what reached the instrument is read back.
+    if (memory == nullptr || (stopped && sentKinds == 0)) {
+        return stopped ? kTransferCancelled : kTransferDone;
     }
-    if (progress != nullptr) {
-        progress->Progress(total, total);
-    }
-    if (memory == nullptr) {
-        return kTransferDone;
-    }
-    const int result = ReadSynthMemory(link, *memory, ReloadFlags(loadedKinds), kAllTones, reread);
+    const unsigned flags = ReloadFlags(stopped ? sentKinds : loadedKinds);
+    const int result = ReadSynthMemory(link, *memory, flags, kAllTones, reread);
     if (refresher != nullptr) {
         refresher->RefreshEditor();
     }
-    return result;
+    return stopped ? kTransferCancelled : result;
 }
 
 } // namespace varnock

@@ -5,7 +5,6 @@
 namespace varnock {
 
 class LibraryList;
-class LibraryProgress;
 class TransferProgress;
 struct MidiLink;
 struct SynthMemory;
@@ -15,6 +14,10 @@ constexpr std::uint32_t kLoadPauseMs = 25;
 // The largest data set sent in one message; longer entries go out in pieces
 // at the following addresses, since one message holds no more.
 constexpr int kLoadPieceSize = 256;
+// The box after a load the user stopped: the data sets from the first not
+// sent to the last.
+constexpr const char* kLoadStoppedText =
+    "Loading stopped. Not sent, still as before in the instrument: data sets %d to %d of %d";
 
 // Makes the current editor redraw once the image was read again.
 class EditorRefresher {
@@ -27,13 +30,15 @@ class EditorRefresher {
 // temporary area also changes the tone temporary areas.
 unsigned ReloadFlags(std::uint16_t loadedKinds);
 
-// Sends every entry of library in order, each followed by the 25 ms pause.
-// Then, when memory is given, reads the loaded areas back into it and asks
-// refresher (if any) to redraw. An empty library sends, reads and refreshes
-// nothing. Returns the read's result (0, 3 when the user aborted it, or 2
-// when reread stopped it).
+// Sends every entry of library in order, each followed by the 25 ms pause,
+// until progress stops it between two entries: the user is then told which
+// were not sent. Then, when memory is given, reads the areas of the entries
+// sent back into it and asks refresher (if any) to redraw. An empty library
+// sends, reads and refreshes nothing. Returns the read's result (0, 3 when
+// the user aborted it, or 2 when reread stopped it), or 2 when progress
+// stopped the sending.
 int LoadLibrary(MidiLink& link, const LibraryList& library, std::uint16_t loadedKinds,
                 SynthMemory* memory, EditorRefresher* refresher,
-                LibraryProgress* progress = nullptr, TransferProgress* reread = nullptr);
+                TransferProgress* progress = nullptr, TransferProgress* reread = nullptr);
 
 } // namespace varnock

@@ -1,23 +1,33 @@
 #include "core/library/LibrarySave.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/library/AtomicFileSink.h"
-#include "core/library/LibraryProgress.h"
 #include "core/library/SaveData.h"
 #include "core/midi/BusyCursor.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
 #include "core/midi/RequestData.h"
 #include "core/midi/SysExMessage.h"
+#include "core/midi/TransferProgress.h"
 
 namespace varnock {
 namespace {
 
-// The box at the end of a save: the error, or the blocks the file lacks.
-void ShowSaveEnd(Prompter& prompter, const SaveOutcome& outcome) {
+// The box at the end of a save: the error, the stop, or the blocks the file
+// lacks.
+void ShowSaveEnd(Prompter& prompter, const SaveOutcome& outcome, const std::string& path) {
     if (outcome.error == kSaveDone && outcome.skipped == 0) {
+        return;
+    }
+    if (outcome.error == kSaveStopped) {
+        char text[320];
+        std::snprintf(text, sizeof text, kSaveStoppedText,
+                      std::filesystem::path(path).filename().c_str());
+        prompter.Show({text, kProgramCaption, PromptIcon::Information, PromptButtons::Ok});
         return;
     }
     char text[64];
@@ -31,7 +41,7 @@ void ShowSaveEnd(Prompter& prompter, const SaveOutcome& outcome) {
 }
 
 int WriteFile(const MidiLink& link, AtomicFileSink& sink, LibraryFileType type,
-              std::string_view comment, std::uint32_t saveSelection, LibraryProgress* progress,
+              std::string_view comment, std::uint32_t saveSelection, TransferProgress* progress,
               MissingBlocks missing, SaveOutcome& outcome) {
     if (!sink.Open()) {
         return kSaveCannotCreate;
@@ -50,18 +60,23 @@ int WriteFile(const MidiLink& link, AtomicFileSink& sink, LibraryFileType type,
     return writer->Finish() && sink.Commit() ? kSaveDone : kSaveWriteFailed;
 }
 
+std::string BlockText(int n, int total) {
+    return "Saving block " + std::to_string(n) + " of " + std::to_string(total);
+}
+
 } // namespace
 
 SaveOutcome SaveLibraryBlocks(const MidiLink& link, std::uint32_t saveSelection,
-                              LibraryWriter& writer, LibraryProgress* progress,
+                              LibraryWriter& writer, TransferProgress* progress,
                               MissingBlocks missing) {
     const std::vector<SaveBlock> blocks = SaveBlocks(saveSelection);
     const int total = static_cast<int>(blocks.size());
     SaveOutcome outcome;
     std::uint8_t answer[kInputBufferSize];
     for (int i = 0; i < total; ++i) {
-        if (progress != nullptr) {
-            progress->Progress(i, total);
+        if (progress != nullptr && !progress->Step(BlockText(i + 1, total), i, total)) {
+            outcome.error = kSaveStopped;
+            return outcome;
         }
         const SaveBlock& block = blocks[static_cast<std::size_t>(i)];
         if (RequestData(link, block.address, block.size, answer, TimeoutBox::RetryCancel, true) !=
@@ -80,14 +95,14 @@ SaveOutcome SaveLibraryBlocks(const MidiLink& link, std::uint32_t saveSelection,
         ++outcome.written;
     }
     if (progress != nullptr) {
-        progress->Progress(total, total);
+        progress->Step({}, total, total);
     }
     return outcome;
 }
 
 SaveOutcome SaveLibraryFile(const MidiLink& link, const std::string& path, LibraryFileType type,
                             std::string_view comment, std::uint32_t saveSelection,
-                            LibraryProgress* progress, MissingBlocks missing) {
+                            TransferProgress* progress, MissingBlocks missing) {
     BusyCursorScope cursor(link.busyCursor, CursorShape::Wait);
     AtomicFileSink sink(path);
     SaveOutcome outcome;
@@ -96,7 +111,7 @@ SaveOutcome SaveLibraryFile(const MidiLink& link, const std::string& path, Libra
         outcome.systemError = sink.Error();
         sink.Discard();
     }
-    ShowSaveEnd(link.prompter, outcome);
+    ShowSaveEnd(link.prompter, outcome, path);
     return outcome;
 }
 

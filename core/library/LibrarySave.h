@@ -8,8 +8,8 @@
 
 namespace varnock {
 
-class LibraryProgress;
 class Prompter;
+class TransferProgress;
 struct MidiLink;
 
 constexpr const char* kNothingSelectedText = "Nothing selected!";
@@ -24,9 +24,13 @@ constexpr int kSaveWriteFailed = 1;
 constexpr int kSaveNothingReceived = 2;
 // A block got no answer and the save was not to go on without it.
 constexpr int kSaveBlockMissing = 3;
+// The user stopped the save: the old file stays.
+constexpr int kSaveStopped = 4;
 
 // The box after a save that left blocks out: the file lacks them.
 constexpr const char* kPartialSaveText = "Library saved without %d of %d blocks (no answer)";
+// The box after a save the user stopped, with the file's name.
+constexpr const char* kSaveStoppedText = "Saving stopped. Nothing was written to %s.";
 
 // What a save does with a block whose request was cancelled: the dialog
 // leaves it out and saves the rest; a script must not take a partial file
@@ -43,18 +47,19 @@ struct SaveOutcome {
 // Asks the instrument for every block of the selection (Retry/Cancel on a
 // time-out, raw answers) and hands each answer to writer. A cancelled block
 // is left out, or ends the save with kSaveBlockMissing; a failed write ends
-// the save with kSaveWriteFailed.
+// the save with kSaveWriteFailed; progress stopping it, with kSaveStopped.
 SaveOutcome SaveLibraryBlocks(const MidiLink& link, std::uint32_t saveSelection,
-                              LibraryWriter& writer, LibraryProgress* progress = nullptr,
+                              LibraryWriter& writer, TransferProgress* progress = nullptr,
                               MissingBlocks missing = MissingBlocks::LeaveOut);
 
 // The whole save into the file at path, which is replaced only when the save
 // succeeded, so a failed one keeps the old file. Shows through link.prompter
-// the save error box on failure, or the partial-save box when blocks were
-// left out, with the wait cursor meanwhile.
+// the save error box on failure, the stopped box when progress stopped it,
+// or the partial-save box when blocks were left out, with the wait cursor
+// meanwhile.
 SaveOutcome SaveLibraryFile(const MidiLink& link, const std::string& path, LibraryFileType type,
                             std::string_view comment, std::uint32_t saveSelection,
-                            LibraryProgress* progress = nullptr,
+                            TransferProgress* progress = nullptr,
                             MissingBlocks missing = MissingBlocks::LeaveOut);
 
 // False, after the "Nothing selected!" box, when the selection is empty.

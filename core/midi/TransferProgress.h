@@ -11,7 +11,9 @@ class TransferProgress {
   public:
     virtual ~TransferProgress() = default;
     // done of total messages have gone through; text is the next one's
-    // ("Reading tone memory 23 of 64"). False stops the transfer there.
+    // ("Reading tone memory 23 of 64"). False stops the transfer there. A
+    // transfer may end with done == total and an empty text, whose answer
+    // no longer matters.
     virtual bool Step(const std::string& text, int done, int total) = 0;
 };
 

@@ -69,6 +69,22 @@ void CopyToneTemp(const MidiLink& link, SynthMemory& memory, int n, const std::u
     SendData(link, ToneTempAddress(n, 0), record.data(), kToneRecordSize);
 }
 
+void CopyTimbreTemp(const MidiLink& link, SynthMemory& memory, int part,
+                    const std::uint8_t* timbre) {
+    PartTimbre& record = memory.partTimbres[static_cast<std::size_t>(part)];
+    std::memcpy(record.bytes.data(), timbre, record.bytes.size());
+    SendData(link, TimbreTempAddress(part), record.bytes.data(), kPartTimbreSize);
+    FetchToneTemp(link, memory, part);
+}
+
+void CopyPatchTemp(const MidiLink& link, SynthMemory& memory, const std::uint8_t* patch) {
+    std::memcpy(memory.patchTemp.data(), patch, memory.patchTemp.size());
+    SendData(link, kPatchTempStart, memory.patchTemp.data(), kPatchRecordSize);
+    for (int side = 0; side < 2; ++side) {
+        FetchToneTemp(link, memory, side);
+    }
+}
+
 void FetchToneTemp(const MidiLink& link, SynthMemory& memory, int n) {
     RequestData(link, ToneTempAddress(n, 0), kToneRecordSize,
                 memory.toneTemps[static_cast<std::size_t>(n)].data(), TimeoutBox::RetryCancel,

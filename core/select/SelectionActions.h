@@ -25,6 +25,13 @@ void AssignPatchTone(MidiLink& link, SynthMemory& memory, int side, int tone);
 void AssignPartTone(MidiLink& link, SynthMemory& memory, int part, int tone);
 // A whole tone record copied into tone temporary area n and sent.
 void CopyToneTemp(const MidiLink& link, SynthMemory& memory, int n, const std::uint8_t* tone);
+// A timbre record's first bytes copied into part's timbre and sent, and the
+// tone it names fetched into the part's tone temporary area.
+void CopyTimbreTemp(const MidiLink& link, SynthMemory& memory, int part,
+                    const std::uint8_t* timbre);
+// A whole patch record copied into the patch temporary area and sent, and
+// the tones it names fetched into tone temporary areas 1 and 2.
+void CopyPatchTemp(const MidiLink& link, SynthMemory& memory, const std::uint8_t* patch);
 // Tone temporary area n read from the instrument; on Cancel of the time-out
 // box it stays as it was.
 void FetchToneTemp(const MidiLink& link, SynthMemory& memory, int n);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "gui/app/Platform.h"
+#include "gui/kit/DialogFrame.h"
 #include "gui/kit/DialogUnits.h"
 
 namespace varnock {
@@ -27,7 +28,7 @@ constexpr int kOkHeight = 14;
 
 } // namespace
 
-AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, kDialogFrame) {
     setWindowTitle(kCaption);
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     const DialogUnits du(this);

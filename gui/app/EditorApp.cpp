@@ -109,7 +109,7 @@ void EditorApp::ShowPanelIfOpen() {
     if (!builtIn_ || (link.inDevice != kBuiltInDevice && link.outDevice != kBuiltInDevice)) {
         return;
     }
-    panel_ = std::make_unique<VirtualFrontPanel>(*builtIn_);
+    panel_ = std::make_unique<VirtualFrontPanel>(*builtIn_, session_.settings);
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     panel_->move(screen.right() - panel_->frameGeometry().width(), screen.top());
     panel_->show();
@@ -118,6 +118,7 @@ void EditorApp::ShowPanelIfOpen() {
 MainFrame* EditorApp::CreateMainWindow() {
     frame_ = std::make_unique<MainFrame>(session_, editors_);
     keyboardHook_ = std::make_unique<KeyboardHook>(session_.state, *frame_->Keyboard());
+    frame_->SetPanel(panel_.get());
     session_.boxes.SetFallbackOwner(frame_.get());
     frame_->SetUp();
     if (!openFile_.isEmpty()) {

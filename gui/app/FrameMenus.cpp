@@ -30,7 +30,8 @@ constexpr MenuItem kWindowMenu[] = {{"&Compare", CommandId::kCompare, "Ctrl+K"},
                                     {"&Setup...", CommandId::kSetup},
                                     {"&Keyboard", CommandId::kKeyboard}};
 constexpr MenuItem kToolsMenu[] = {{"MIDI &Monitor...", CommandId::kMidiMonitor},
-                                   {"&Collection...", CommandId::kCollection}};
+                                   {"&Collection...", CommandId::kCollection},
+                                   {"&Virtual D-10 Panel", CommandId::kVirtualPanel}};
 constexpr MenuItem kHelpMenu[] = {{"Help\tF1", CommandId::kHelp},
                                   {"Index", CommandId::kHelpIndex},
                                   {nullptr, 0},

@@ -7,6 +7,7 @@
 
 #include "core/history/History.h"
 #include "core/history/StepDescription.h"
+#include "gui/kit/DialogFrame.h"
 
 namespace varnock {
 namespace {
@@ -26,7 +27,7 @@ QString StepText(const HistoryStep& step) {
 } // namespace
 
 HistoryDialog::HistoryDialog(QWidget* parent, const History& history)
-    : QDialog(parent), list_(new QListWidget(this)) {
+    : QDialog(parent, kDialogFrame), list_(new QListWidget(this)) {
     setWindowTitle(kCaption);
     list_->addItem(kStartText);
     for (const HistoryStep& step : history.Steps()) {

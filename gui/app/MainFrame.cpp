@@ -6,7 +6,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
+
+#include <algorithm>
 
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/Prompter.h"
@@ -40,7 +44,6 @@ namespace {
 // Dialog units of the editor windows and of the keyboard strip below them.
 constexpr int kEditorWidth = 425;
 constexpr int kEditorHeight = 290;
-constexpr int kKeyboardHeight = 30;
 
 constexpr int kStoreCommands[] = {CommandId::kSaveTone,     CommandId::kSaveTone + 1,
                                   CommandId::kSaveTone + 2, CommandId::kSaveTone + 3,
@@ -112,14 +115,22 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
     {CommandId::kHistory, CommandId::kHistory, &MainFrame::ShowHistory},
     {CommandId::kMidiMonitor, CommandId::kMidiMonitor, &MainFrame::MidiMonitor},
     {CommandId::kCollection, CommandId::kCollection, &MainFrame::Collection},
+    {CommandId::kVirtualPanel, CommandId::kVirtualPanel, &MainFrame::ShowPanel},
 };
 
 MainFrame::MainFrame(Session& session, EditorFactory& editors)
     : session_(session), editors_(editors), client_(new QWidget(this)),
-      keyboard_(new KeyboardWindow(client_, session.link)) {
+      editorArea_(new QScrollArea(client_)), keyboard_(new KeyboardWindow(client_, session.link)) {
     setWindowTitle(kTitle);
     setCentralWidget(client_);
+    editorArea_->setFrameShape(QFrame::NoFrame);
+    editorArea_->setWidgetResizable(true);
     client_->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (editor_ && now && editor_->isAncestorOf(now)) {
+            editorArea_->ensureWidgetVisible(now);
+        }
+    });
     BuildCommandsMenu(menuBar());
     session_.state.confirmDone = [this](const std::string& text) {
         statusBar()->showMessage(QString::fromStdString(text), kConfirmationTime);
@@ -128,6 +139,7 @@ MainFrame::MainFrame(Session& session, EditorFactory& editors)
         this, [this](QWidget* w) { return editor_ && editor_->isAncestorOf(w); },
         [this](const QString& mergeKey) { CommitStep({}, mergeKey); });
     qApp->installEventFilter(gestures_);
+    SetPanel(nullptr);
     connect(menuBar(), &QMenuBar::triggered, this, [this](QAction* action) {
         if (action->data().isValid()) {
             Command(action->data().toInt());
@@ -143,7 +155,7 @@ MainFrame::~MainFrame() {
 }
 
 void MainFrame::SetUp() {
-    keyboardHeight_ = DialogUnits(this).Y(kKeyboardHeight);
+    keyboardHeight_ = DialogUnits(this).Y(KeyboardWindow::kHeightUnits);
 
     MidiLink& link = session_.link;
     SynthMemory& memory = session_.memory;
@@ -160,16 +172,10 @@ void MainFrame::SetUp() {
                     this, true);
     UpdateStoreMenu(name);
 
-    const QSize size = EditorClientSize();
-    const QRect screen = QApplication::primaryScreen()->availableGeometry();
-    move(screen.topLeft());
-    resize(size.width(), size.height() + keyboardHeight_ + menuBar()->sizeHint().height() +
-                             statusBar()->sizeHint().height());
+    move(QApplication::primaryScreen()->availableGeometry().topLeft());
+    resize(FittedSize());
+    PutEditorInArea();
     LayOutChildren();
-    if (editor_) {
-        editor_->show();
-        editor_->setFocus();
-    }
     keyboard_->show();
     session_.history.Reset();
     UpdateEditMenu();
@@ -183,6 +189,41 @@ QSize MainFrame::EditorClientSize() const {
     return DialogUnits(this).Size(kEditorWidth, kEditorHeight);
 }
 
+QSize MainFrame::FittedSize() const {
+    const QSize editor = EditorClientSize();
+    const QSize wanted(editor.width(), editor.height() + keyboardHeight_ +
+                                           menuBar()->sizeHint().height() +
+                                           statusBar()->sizeHint().height());
+    // The window manager's frame is not known before the window is shown.
+    const int border = 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    const QSize decoration(border, border + style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QSize room = QApplication::primaryScreen()->availableGeometry().size() - decoration;
+    QSize fitted = wanted.boundedTo(room);
+    // Scrolled up and down, the editor keeps its width beside the scroll bar.
+    if (fitted.height() < wanted.height()) {
+        fitted.setWidth(std::min(
+            room.width(), wanted.width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+    }
+    return fitted;
+}
+
+// The editor's own size is the least it is shown at: below it the area scrolls.
+void MainFrame::PutEditorInArea() {
+    if (QWidget* old = editorArea_->takeWidget()) {
+        // Later, not now: the command may come from one of the old editor's own controls.
+        old->setParent(client_);
+        old->hide();
+        old->deleteLater();
+    }
+    if (!editor_) {
+        return;
+    }
+    editor_->setMinimumSize(editor_->size());
+    editorArea_->setWidget(editor_);
+    editor_->show();
+    editor_->setFocus();
+}
+
 void MainFrame::Command(int id) {
     for (const CommandRange& range : kCommands) {
         if (id >= range.first && id <= range.last) {
@@ -190,7 +231,10 @@ void MainFrame::Command(int id) {
             break;
         }
     }
-    if (id != CommandId::kUndo && id != CommandId::kRedo && id != CommandId::kHistory) {
+    // Showing the collection changes nothing, and would take its auditions
+    // into a step.
+    if (id != CommandId::kUndo && id != CommandId::kRedo && id != CommandId::kHistory &&
+        id != CommandId::kCollection) {
         CommitStep(CommandLabel(id));
     }
 }
@@ -264,20 +308,11 @@ void MainFrame::Undone(HistoryStatus status, const HistoryStep* step) {
 
 void MainFrame::ReplaceEditor(EditorKind newKind, const QString& name, EditorWindow* newEditor) {
     kind_ = newKind;
-    if (editor_) {
-        // Later, not now: the command may come from one of the editor's own controls.
-        editor_->hide();
-        editor_->deleteLater();
-    }
     SetFrameCaption(name);
     SetCompareMark(false);
     editor_ = newEditor;
     UpdateStoreMenu(name);
-    LayOutChildren();
-    if (editor_) {
-        editor_->show();
-        editor_->setFocus();
-    }
+    PutEditorInArea();
 }
 
 void MainFrame::SetFrameCaption(const QString& name) {
@@ -314,6 +349,19 @@ void MainFrame::SetToneMenu(SynthMode mode) {
     menuBar()->update();
 }
 
+void MainFrame::SetPanel(QWidget* panel) {
+    panel_ = panel;
+    FindCommand(CommandId::kVirtualPanel)->setEnabled(panel != nullptr);
+}
+
+void MainFrame::ShowPanel(int) {
+    if (panel_) {
+        panel_->show();
+        panel_->raise();
+        panel_->activateWindow();
+    }
+}
+
 QAction* MainFrame::FindCommand(int id) const {
     return varnock::FindCommand(menuBar(), id);
 }
@@ -343,9 +391,7 @@ void MainFrame::LayOutChildren() {
     const int w = client_->width();
     const int h = client_->height();
     keyboard_->setGeometry(0, h - keyboardHeight_, w, keyboardHeight_);
-    if (editor_) {
-        editor_->setGeometry(0, 0, w, h - keyboardHeight_);
-    }
+    editorArea_->setGeometry(0, 0, w, h - keyboardHeight_);
 }
 
 void MainFrame::SetCompareMark(bool on) {
@@ -449,7 +495,8 @@ void MainFrame::OpenLibraryFile(const QString& path) {
 }
 
 void MainFrame::SaveLibrary(int) {
-    SaveLibraryDialog::SaveLibrary(this, session_.state, session_.link, session_.save);
+    SaveLibraryDialog::SaveLibrary(this, session_.state, session_.link, session_.save,
+                                   &session_.memory);
 }
 
 namespace {
@@ -515,8 +562,11 @@ void MainFrame::MidiMonitor(int) {
 void MainFrame::Collection(int) {
     if (!collection_) {
         auto window = std::make_unique<CollectionWindow>(session_.link, session_.memory,
-                                                         session_.link.prompter,
+                                                         session_.state, session_.link.prompter,
                                                          session_.settings.FilePath(), this);
+        // Auditions are no steps of the history; keeping one is.
+        window->OnKept(
+            [this](const std::string& label) { CommitStep(QString::fromStdString(label)); });
         // Without a usable index the program goes on as it was; the next
         // choice of the item tries again.
         if (!window->Open(DefaultCollectionPath())) {

@@ -13,6 +13,7 @@
 
 class QAction;
 class QMenu;
+class QScrollArea;
 
 namespace varnock {
 
@@ -49,6 +50,9 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     EditorWindow* Editor() const { return editor_; }
     KeyboardWindow* Keyboard() const { return keyboard_; }
     QAction* FindCommand(int id) const;
+    // The built-in instrument's panel, which the Tools menu shows again once
+    // it was closed; null leaves that item off.
+    void SetPanel(QWidget* panel);
 
   protected:
     bool event(QEvent* event) override;
@@ -61,7 +65,9 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
 
     void LayOutChildren();
     QSize EditorClientSize() const;
-    void ShowEditor(EditorWindow* newEditor);
+    // The frame's size around the editor and the strip, within the screen.
+    QSize FittedSize() const;
+    void PutEditorInArea();
     void SetCompareMark(bool on);
 
     // Each takes the command id; a part-indexed one subtracts its range's first id.
@@ -97,6 +103,7 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     void UpdateEditMenu();
     void MidiMonitor(int id);
     void Collection(int id);
+    void ShowPanel(int id);
     // Commands of dialogs that are not part of the program yet: nothing happens.
     void NotAvailable(int /*id*/) {}
 
@@ -105,6 +112,8 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     EditorKind kind_ = EditorKind::None;
     QPointer<EditorWindow> editor_;
     QWidget* client_;
+    // Scrolls the editor when the frame is smaller than it; the strip stays below.
+    QScrollArea* editorArea_;
     KeyboardWindow* keyboard_;
     int keyboardHeight_ = 0;
     bool compareMarked_ = false;
@@ -114,6 +123,7 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     // Ends before the members its test reads, while the frame's widgets still exist.
     GestureCommitter* gestures_ = nullptr;
     std::unique_ptr<CollectionWindow> collection_;
+    QPointer<QWidget> panel_;
 };
 
 } // namespace varnock

@@ -2,7 +2,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+
+#include "gui/kit/DialogFrame.h"
 
 namespace varnock {
 
@@ -81,6 +87,22 @@ QMessageBox::Icon IconOf(PromptIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// The window manager draws the caption in its title font beside its
+// buttons; a box sized for its text alone cuts a longer caption.
+int CaptionWidth(const QString& caption) {
+    const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    constexpr int kTitleBarRoom = 4; // icon, close button and gaps, in line heights
+    return title.horizontalAdvance(caption) + kTitleBarRoom * title.height();
+}
+
+void FitCaption(QMessageBox& box) {
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(CaptionWidth(box.windowTitle()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
 } // namespace
 
 QWidget* MessageBoxPrompter::OwnerFor(const Prompt& prompt) const {
@@ -99,10 +121,14 @@ PromptButton MessageBoxPrompter::Show(const Prompt& prompt) {
                     OwnerFor(prompt));
     box.setDefaultButton(StandardOf(prompt.defaultButton));
     box.setWindowModality(box.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    // After the modality: the box sets its flags anew with it.
+    box.setWindowFlags(kDialogFrame);
     if (prompt.checked) {
         box.setCheckBox(new QCheckBox(QString::fromStdString(prompt.checkText), &box));
         box.checkBox()->setChecked(*prompt.checked);
     }
+    // After the check box: setting it lays the box out anew.
+    FitCaption(box);
     const PromptButton answer = PromptOf(box.exec());
     if (prompt.checked) {
         *prompt.checked = box.checkBox()->isChecked();

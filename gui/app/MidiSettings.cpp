@@ -81,9 +81,23 @@ void MidiSettings::WriteValue(const QString& key, int value) {
     WriteText(key, QString::number(value));
 }
 
+SynthMode MidiSettings::BuiltInMode() const {
+    return settings_.value(kBuiltInMode).toString() == QStringLiteral("1")
+               ? SynthMode::Performance
+               : SynthMode::MultiTimbral;
+}
+
+void MidiSettings::WriteBuiltInMode(SynthMode mode) {
+    WriteKey(kBuiltInMode, QString::number(static_cast<int>(mode)));
+}
+
 void MidiSettings::WriteText(const QString& key, const QString& text) {
+    WriteKey(SectionKey(key), text);
+}
+
+void MidiSettings::WriteKey(const QString& key, const QString& text) {
     QDir().mkpath(QFileInfo(settings_.fileName()).absolutePath());
-    settings_.setValue(SectionKey(key), text);
+    settings_.setValue(key, text);
     settings_.sync();
     if (settings_.status() != QSettings::NoError) {
         TellUnsaved();

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/synth/SynthMode.h"
+
 namespace varnock {
 
 struct MidiLink;
@@ -30,6 +32,8 @@ class MidiSettings {
     // 0 leaves stores unverified.
     static constexpr const char* kVerifyWrites = "VerifyWrites";
     static constexpr const char* kBuiltInWireTiming = "VirtualD10/WireTiming";
+    // The mode last chosen on the built-in instrument's panel: 1 Performance, 0 Multi-Timbral.
+    static constexpr const char* kBuiltInMode = "VirtualD10/Mode";
 
     // prompter, when given, hears once that the settings cannot be saved.
     explicit MidiSettings(const QString& filePath, Prompter* prompter = nullptr);
@@ -60,10 +64,14 @@ class MidiSettings {
     QString ReadText(const QString& key) const;
     // WireTiming=1: the built-in instrument takes as long as a real cable.
     bool BuiltInWireTiming() const;
+    SynthMode BuiltInMode() const;
+    void WriteBuiltInMode(SynthMode mode);
 
   private:
     std::uint16_t ReadDevice(const QString& key) const;
     int ReadInt(const QString& key, int fallback) const;
+    // key with its section.
+    void WriteKey(const QString& key, const QString& text);
     void TellUnsaved();
 
     mutable QSettings settings_;

@@ -15,6 +15,7 @@
 #include "gui/app/MidiSettings.h"
 #include "gui/app/Resources.h"
 #include "gui/app/Session.h"
+#include "gui/app/StartupDialog.h"
 #include "gui/app/StateWatch.h"
 #include "gui/kit/HelpWindow.h"
 
@@ -24,24 +25,35 @@ namespace {
 
 constexpr const char* kStateFileName = "virtual-d10.syx";
 
-// VARNOCK_STARTUP_PROBE=1: when the main window has painted for the first
-// time, prints the steady clock in nanoseconds and ends the run, so a script
-// can time start-up from outside.
+void PrintStamp(const char* what) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::printf("%s %lld\n", what, static_cast<long long>(std::chrono::nanoseconds(now).count()));
+    std::fflush(stdout);
+}
+
+// VARNOCK_STARTUP_PROBE=1: prints the steady clock in nanoseconds when the
+// start-up box and then the main window have painted for the first time, and
+// ends the run at the latter, so a script can time start-up from outside.
 class StartupProbe : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!done_ && event->type() == QEvent::Paint && dynamic_cast<MainFrame*>(watched)) {
+        if (event->type() != QEvent::Paint) {
+            return false;
+        }
+        if (!boxShown_ && dynamic_cast<StartupDialog*>(watched)) {
+            boxShown_ = true;
+            PrintStamp("box");
+        }
+        if (!done_ && dynamic_cast<MainFrame*>(watched)) {
             done_ = true;
-            const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            std::printf("shown %lld\n",
-                        static_cast<long long>(std::chrono::nanoseconds(now).count()));
-            std::fflush(stdout);
+            PrintStamp("shown");
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
         return false;
     }
 
   private:
+    bool boxShown_ = false;
     bool done_ = false;
 };
 
@@ -63,7 +75,9 @@ int RunProgram(MidiSystem& hardware, Clock& clock) {
     QApplication::setApplicationName(EditorApp::kName);
     LoadResources();
     VirtualMidiOptions options;
-    options.timing.enabled = BuiltInWireTimingWanted(MidiSettings(MidiSettings::DefaultFilePath()));
+    const MidiSettings settings(MidiSettings::DefaultFilePath());
+    options.timing.enabled = BuiltInWireTimingWanted(settings);
+    options.instrument.mode = settings.BuiltInMode();
     if (qEnvironmentVariable("VARNOCK_VIRTUAL_MODE") == "performance") {
         options.instrument.mode = SynthMode::Performance;
     }
@@ -89,7 +103,7 @@ int RunProgram(MidiSystem& hardware, Clock& clock) {
     }
     // The one argument is a library file, as a file manager hands it over.
     EditorApp app(session, {.builtIn = &builtIn.Device(), .openFile = arguments.value(1)});
-    StateWatch stateWatch(*builtIn.State(), session.link.prompter);
+    StateWatch stateWatch(*builtIn.State(), builtIn.Device(), session.link.prompter);
     stateWatch.ShowNotices();
     const int status = app.Run();
     stateWatch.Finish();

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "gui/app/Platform.h"
+#include "gui/kit/DialogFrame.h"
 #include "gui/kit/DialogUnits.h"
 
 namespace varnock {
@@ -25,7 +26,8 @@ constexpr int kUnpaintedFallbackMs = 250;
 
 } // namespace
 
-StartupDialog::StartupDialog(std::function<void(StartupDialog&)> steps) : steps_(std::move(steps)) {
+StartupDialog::StartupDialog(std::function<void(StartupDialog&)> steps)
+    : QDialog(nullptr, kDialogFrame), steps_(std::move(steps)) {
     setWindowTitle(kStartupCaption);
     setWindowIcon(QPixmap(kLogoResource));
     const DialogUnits du(this);

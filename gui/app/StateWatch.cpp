@@ -10,11 +10,17 @@
 
 namespace varnock {
 
-StateWatch::StateWatch(StateKeeper& keeper, Prompter& prompter)
-    : keeper_(keeper), prompter_(prompter) {
+StateWatch::StateWatch(StateKeeper& keeper, VirtualD10Device& device, Prompter& prompter)
+    : keeper_(keeper), prompter_(prompter), taken_(device, this, [this] { Taken(); }) {
+    timer_.setInterval(static_cast<int>(StateKeeper::kPollMs));
     connect(&timer_, &QTimer::timeout, this, &StateWatch::Tick);
     connect(&stopSignals_, &StopSignals::Stopped, this, &StateWatch::Stop);
-    timer_.start(static_cast<int>(StateKeeper::kPollMs));
+}
+
+void StateWatch::Taken() {
+    if (!timer_.isActive()) {
+        timer_.start();
+    }
 }
 
 void StateWatch::Tick() {
@@ -26,6 +32,10 @@ void StateWatch::Tick() {
     }
     keeper_.Poll();
     ShowNotices();
+    // Inside a box's loop notices may wait for the outer call: tick on until they are shown.
+    if (keeper_.Settled() && !showing_) {
+        timer_.stop();
+    }
 }
 
 void StateWatch::ShowNotices() {
@@ -51,6 +61,7 @@ void StateWatch::Stop() {
     keeper_.Flush();
     PrintNotices();
     QCoreApplication::quit();
+    timer_.start();
 }
 
 void StateWatch::Finish() {

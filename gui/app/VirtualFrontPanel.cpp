@@ -8,18 +8,20 @@
 
 #include "core/instrument/VirtualD10Device.h"
 #include "core/synth/ToneRecord.h"
+#include "gui/app/MidiSettings.h"
+#include "gui/app/TakenNotice.h"
 #include "gui/kit/DialogUnits.h"
 
 namespace varnock {
 
 namespace {
 
-constexpr int kPollMs = 80;
+constexpr int kFlashMs = 80;
 constexpr int kLcdColumns = 16;
 
 // Dialog units.
 constexpr int kWidth = 236;
-constexpr int kHeight = 58;
+constexpr int kHeight = 68;
 constexpr int kLcdRect[4] = {8, 8, 150, 18};
 constexpr int kLightRect[4] = {168, 12, 8, 8};
 constexpr int kLightLabelRect[4] = {180, 12, 50, 8};
@@ -30,6 +32,7 @@ constexpr int kMultiX = 80;
 constexpr int kModeButtonWidth = 68;
 constexpr int kPartX = 168;
 constexpr int kPartWidth = 40;
+constexpr int kSilentRect[4] = {8, 54, 220, 10};
 
 constexpr const char* kLcdStyle = "background:#2b3a1e; color:#b8f26a; border:2px inset #555;"
                                   "padding:2px 6px;";
@@ -50,10 +53,10 @@ void Place(const DialogUnits& du, QWidget* w, const int (&r)[4]) {
 
 } // namespace
 
-VirtualFrontPanel::VirtualFrontPanel(VirtualD10Device& device)
-    : device_(device), lcd_(new QLabel(this)), light_(new QLabel(this)),
+VirtualFrontPanel::VirtualFrontPanel(VirtualD10Device& device, MidiSettings& settings)
+    : device_(device), settings_(settings), lcd_(new QLabel(this)), light_(new QLabel(this)),
       performance_(new QPushButton(kPerformanceButton, this)),
-      multiTimbral_(new QPushButton(kMultiTimbralButton, this)), poll_(new QTimer(this)) {
+      multiTimbral_(new QPushButton(kMultiTimbralButton, this)), lightOff_(new QTimer(this)) {
     setWindowTitle(kCaption);
     setAttribute(Qt::WA_QuitOnClose, false);
     const DialogUnits du(this);
@@ -65,6 +68,7 @@ VirtualFrontPanel::VirtualFrontPanel(VirtualD10Device& device)
     Place(du, light_, kLightRect);
     auto* midi = new QLabel(QStringLiteral("MIDI"), this);
     Place(du, midi, kLightLabelRect);
+    Place(du, new QLabel(kSilentText, this), kSilentRect);
 
     auto* modes = new QButtonGroup(this);
     for (QPushButton* button : {performance_, multiTimbral_}) {
@@ -82,9 +86,26 @@ VirtualFrontPanel::VirtualFrontPanel(VirtualD10Device& device)
     connect(part, &QPushButton::clicked, this, &VirtualFrontPanel::NextPart);
 
     setFixedSize(du.Size(kWidth, kHeight));
-    connect(poll_, &QTimer::timeout, this, &VirtualFrontPanel::Update);
-    poll_->start(kPollMs);
+    lightOff_->setSingleShot(true);
+    lightOff_->setInterval(kFlashMs);
+    connect(lightOff_, &QTimer::timeout, this, [this] { SetLight(false); });
+    SetLight(false);
     Update();
+    taken_ = std::make_unique<TakenNotice>(device_, this, [this] { Taken(); });
+}
+
+VirtualFrontPanel::~VirtualFrontPanel() = default;
+
+void VirtualFrontPanel::Taken() {
+    Update();
+    SetLight(true);
+    lightOff_->start();
+}
+
+void VirtualFrontPanel::SetLight(bool lit) {
+    lit_ = lit;
+    const int radius = light_->height() / 2;
+    light_->setStyleSheet(QString::fromLatin1(lit ? kLightOn : kLightOff).arg(radius));
 }
 
 QString VirtualFrontPanel::LcdText() const {
@@ -100,11 +121,6 @@ void VirtualFrontPanel::Update() {
         device_.With([](VirtualD10& d) { return d.Mode() == SynthMode::Performance; });
     performance_->setChecked(inPerformance);
     multiTimbral_->setChecked(!inPerformance);
-    const std::uint32_t taken = device_.MessagesTaken();
-    lit_ = taken != lastTaken_;
-    lastTaken_ = taken;
-    const int radius = light_->height() / 2;
-    light_->setStyleSheet(QString::fromLatin1(lit_ ? kLightOn : kLightOff).arg(radius));
 }
 
 void VirtualFrontPanel::SetMode(bool toPerformance) {
@@ -115,6 +131,7 @@ void VirtualFrontPanel::SetMode(bool toPerformance) {
             d.SetMode(mode);
         }
     });
+    settings_.WriteBuiltInMode(mode);
     Update();
 }
 

@@ -5,7 +5,8 @@
 namespace varnock {
 namespace {
 
-constexpr const char* kHeaders[] = {"Kind", "Name", "Position", "File", "Copies"};
+constexpr const char* kHeaders[] = {"Kind",   "Name",      "Position", "File",
+                                    "Copies", "Favourite", "Comment"};
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -28,10 +29,20 @@ int CollectionModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant CollectionModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) {
+    if (!index.isValid()) {
         return {};
     }
     const IndexedRecord& record = Record(index.row());
+    if (index.column() == kFavourite) {
+        return role == Qt::CheckStateRole ? (record.favourite ? Qt::Checked : Qt::Unchecked)
+                                          : QVariant();
+    }
+    if (role == Qt::EditRole && index.column() == kComment) {
+        return Text(record.comment);
+    }
+    if (role != Qt::DisplayRole) {
+        return {};
+    }
     switch (index.column()) {
     case kKind:
         return Text(std::string(RecordKindWord(record.kind)));
@@ -44,8 +55,40 @@ QVariant CollectionModel::data(const QModelIndex& index, int role) const {
         return QFile::decodeName(QByteArray::fromStdString(record.path));
     case kCopies:
         return record.copies;
+    case kComment:
+        return Text(record.comment);
     default:
         return {};
+    }
+}
+
+bool CollectionModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    const bool favourite = index.column() == kFavourite && role == Qt::CheckStateRole;
+    const bool comment = index.column() == kComment && role == Qt::EditRole;
+    if (!index.isValid() || (!favourite && !comment) || !note_) {
+        return false;
+    }
+    IndexedRecord& record = records_[static_cast<std::size_t>(index.row())];
+    const bool newFavourite = favourite ? value.toInt() == Qt::Checked : record.favourite;
+    const std::string newComment = comment ? value.toString().toStdString() : record.comment;
+    if (!note_(record, newFavourite, newComment)) {
+        return false;
+    }
+    record.favourite = newFavourite;
+    record.comment = newComment;
+    emit dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags CollectionModel::flags(const QModelIndex& index) const {
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    switch (index.column()) {
+    case kFavourite:
+        return flags | Qt::ItemIsUserCheckable;
+    case kComment:
+        return flags | Qt::ItemIsEditable;
+    default:
+        return flags;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/midi/Prompter.h"
+#include "gui/kit/DialogFrame.h"
 
 namespace varnock {
 
@@ -25,7 +26,7 @@ constexpr const char* kGoneText = "That tone is no longer in the collection.";
 } // namespace
 
 CollectionToneDialog::CollectionToneDialog(QWidget* parent, Prompter& prompter)
-    : QDialog(parent), prompter_(prompter) {
+    : QDialog(parent, kDialogFrame), prompter_(prompter) {
     setWindowTitle(QString::fromLatin1(kCaption));
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("collectionSearch"));
@@ -38,6 +39,7 @@ CollectionToneDialog::CollectionToneDialog(QWidget* parent, Prompter& prompter)
     view_->setModel(&model_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setColumnHidden(CollectionModel::kKind, true);
     view_->verticalHeader()->hide();
     view_->horizontalHeader()->setStretchLastSection(true);

@@ -18,6 +18,7 @@
 #include "core/select/SelectionOrder.h"
 #include "core/synth/SynthMemory.h"
 #include "gui/kit/CommandIds.h"
+#include "gui/kit/DialogFrame.h"
 #include "gui/kit/FileDialogMemory.h"
 #include "gui/kit/FileTypes.h"
 #include "gui/kit/ProgramState.h"
@@ -130,6 +131,7 @@ void SelectPatchToneDialog::LoadToneLibrary() {
 
     const KeyboardSuspension suspension(State().keyboardEnabled);
     QFileDialog files(this, QString::fromLatin1(kFileDialogTitle));
+    files.setWindowFlags(kDialogFrame);
     files.setOption(QFileDialog::DontUseNativeDialog);
     files.setFileMode(QFileDialog::ExistingFile);
     files.setNameFilters(kFileTypes);

@@ -74,10 +74,10 @@ bool KeysBelongElsewhere(const QKeyEvent& event) {
 }
 
 // Editors and the keyboard strip are dialogs of their own inside the frame.
-QWidget* DialogOf(QWidget* control) {
-    QWidget* dialog = control->parentWidget();
-    while (dialog && !dialog->isWindow() && !dynamic_cast<EditorWindow*>(dialog) &&
-           !dynamic_cast<KeyboardWindow*>(dialog)) {
+const QWidget* DialogOf(const QWidget* control) {
+    const QWidget* dialog = control->parentWidget();
+    while (dialog && !dialog->isWindow() && !dynamic_cast<const EditorWindow*>(dialog) &&
+           !dynamic_cast<const KeyboardWindow*>(dialog)) {
         dialog = dialog->parentWidget();
     }
     return dialog ? dialog : control;
@@ -88,7 +88,21 @@ bool IsTabStop(const QWidget* widget) {
            (widget->focusPolicy() & Qt::TabFocus) != 0;
 }
 
-// The next (previous) tab stop of the focused control's dialog, wrapping.
+bool IsFramePane(const QWidget* dialog) {
+    return !dialog->isWindow() && (dynamic_cast<const EditorWindow*>(dialog) ||
+                                   dynamic_cast<const KeyboardWindow*>(dialog));
+}
+
+// The editor and the keyboard strip under it take Tab as one round, so the
+// keys can leave the strip; any other dialog keeps Tab to itself.
+bool InTabRound(const QWidget* dialog, const QWidget* widget) {
+    if (!IsFramePane(dialog)) {
+        return dialog->isAncestorOf(widget);
+    }
+    return widget->window() == dialog->window() && IsFramePane(DialogOf(widget));
+}
+
+// The next (previous) tab stop of the focused control's round, wrapping.
 // The focused control is the one of the window the key came to.
 void MoveFocus(QWindow* window, bool backward) {
     auto* control = qobject_cast<QWidget*>(window->focusObject());
@@ -99,11 +113,11 @@ void MoveFocus(QWindow* window, bool backward) {
     while (control->parentWidget() && control->parentWidget()->focusProxy() == control) {
         control = control->parentWidget();
     }
-    QWidget* dialog = DialogOf(control);
+    const QWidget* dialog = DialogOf(control);
     for (QWidget* next = backward ? control->previousInFocusChain() : control->nextInFocusChain();
          next != control;
          next = backward ? next->previousInFocusChain() : next->nextInFocusChain()) {
-        if (dialog->isAncestorOf(next) && !control->isAncestorOf(next) && IsTabStop(next)) {
+        if (InTabRound(dialog, next) && !control->isAncestorOf(next) && IsTabStop(next)) {
             next->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
             return;
         }
@@ -179,10 +193,10 @@ void KeyboardHook::Perform(const HookDecision& decision, QWindow* window, int po
         keyboard_.ResetKeyboard();
         break;
     case HookAction::OctaveDown:
-        keyboard_.Player().LowerOctave();
+        keyboard_.LowerOctave();
         break;
     case HookAction::OctaveUp:
-        keyboard_.Player().RaiseOctave();
+        keyboard_.RaiseOctave();
         break;
     case HookAction::SelectorPrevious:
         keyboard_.SelectorPrevious(decision.slot);

@@ -4,6 +4,7 @@
 #include <QWheelEvent>
 
 #include "core/keyboard/KeyboardPlayer.h"
+#include "gui/kit/FocusMark.h"
 
 namespace varnock {
 
@@ -35,6 +36,8 @@ int CodeOf(int action) {
 KeyboardScrollBar::KeyboardScrollBar(QWidget* parent, int id, int maximum, int value, Scroll scroll)
     : QScrollBar(Qt::Horizontal, parent), scroll_(std::move(scroll)) {
     setObjectName(QString::number(id));
+    // Unlike a window's scroll bar, each is a control of its own that Tab reaches.
+    setFocusPolicy(Qt::StrongFocus);
     setRange(0, maximum);
     setValue(value);
     connect(this, &QAbstractSlider::actionTriggered, this, &KeyboardScrollBar::Action);
@@ -53,6 +56,14 @@ void KeyboardScrollBar::Action(int action) {
 
 void KeyboardScrollBar::Report(int code) {
     setValue(scroll_(code, sliderPosition()));
+}
+
+// The style draws no focus on a scroll bar.
+void KeyboardScrollBar::paintEvent(QPaintEvent* event) {
+    QScrollBar::paintEvent(event);
+    if (hasFocus()) {
+        MarkFocus(*this);
+    }
 }
 
 void KeyboardScrollBar::mouseReleaseEvent(QMouseEvent* event) {

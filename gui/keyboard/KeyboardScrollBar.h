@@ -19,6 +19,7 @@ class KeyboardScrollBar : public QScrollBar {
     KeyboardScrollBar(QWidget* parent, int id, int maximum, int value, Scroll scroll);
 
   protected:
+    void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 

@@ -3,6 +3,11 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/keyboard/PianoKeyMap.h"
+
 #include "gui/keyboard/KeyboardScrollBar.h"
 #include "gui/keyboard/PianoKey.h"
 #include "gui/kit/DialogUnits.h"
@@ -11,15 +16,19 @@ namespace varnock {
 
 namespace {
 
-// Layout in dialog units.
-constexpr int kKeysLeft = 104;
-constexpr int kWhiteKeyWidth = 6;
-constexpr int kWhiteKeyHeight = 28;
-constexpr int kBlackKeyOffset = 4;
-constexpr int kBlackKeyWidth = 4;
-constexpr int kBlackKeyHeight = 16;
+// Layout in dialog units; the keys' geometry keeps the proportions of a
+// 6 by 28 white key with a 4 by 16 black one over its right edge.
+constexpr int kKeysTop = 16;
+constexpr int kKeysMargin = 2;
+constexpr int kKeysHeight = 28;
+constexpr double kBlackKeyOffset = 4.0 / 6;
+constexpr double kBlackKeyWidth = 4.0 / 6;
+constexpr double kBlackKeyHeight = 16.0 / 28;
+constexpr int kWhiteKeyCount = 36;
 constexpr int kBarWidth = 70;
 constexpr int kBarHeight = 12;
+constexpr int kBarsTop = 2;
+constexpr int kLabelsTop = 4;
 constexpr int kSelectorWidth = 24;
 constexpr int kSelectorHeight = 12;
 constexpr int kSelectorItems = 17; // "1" to "16", then off
@@ -35,7 +44,6 @@ KeyboardWindow::KeyboardWindow(QWidget* parent, const MidiLink& link)
 }
 
 void KeyboardWindow::MakeKeys() {
-    const DialogUnits du(this);
     const auto touch = [this](int key, bool down) {
         if (down) {
             KeyPressed(key);
@@ -43,17 +51,11 @@ void KeyboardWindow::MakeKeys() {
             KeyReleased(key);
         }
     };
-    int whiteX = kKeysLeft;
+    const QString help = QString::fromLatin1(kPianoHelpText).arg(kPianoRowOnUsLayout);
     for (int key = 0; key < kPianoKeyCount; ++key) {
         auto* pianoKey = new PianoKey(this, key, touch);
         pianoKey->setObjectName(QString::number(kFirstKeyId + key));
-        if (PianoKey::IsBlack(key)) {
-            pianoKey->setGeometry(du.Rect(whiteX - kWhiteKeyWidth + kBlackKeyOffset, 0,
-                                          kBlackKeyWidth, kBlackKeyHeight));
-        } else {
-            pianoKey->setGeometry(du.Rect(whiteX, 0, kWhiteKeyWidth, kWhiteKeyHeight));
-            whiteX += kWhiteKeyWidth;
-        }
+        pianoKey->setToolTip(help);
         keys_[static_cast<std::size_t>(key)] = pianoKey;
     }
     // Black keys lie over the white ones on either side.
@@ -62,30 +64,72 @@ void KeyboardWindow::MakeKeys() {
             keys_[static_cast<std::size_t>(key)]->raise();
         }
     }
+    MarkReach();
+}
+
+void KeyboardWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOutKeys();
+}
+
+// The white keys share the strip's width, less a margin at either end.
+void KeyboardWindow::LayOutKeys() {
+    const DialogUnits du(this);
+    const int left = du.X(kKeysMargin);
+    const int top = du.Y(kKeysTop);
+    const int height = du.Y(kKeysHeight);
+    const double white = double(std::max(width() - 2 * left, kWhiteKeyCount)) / kWhiteKeyCount;
+    const auto at = [left](double x) { return left + static_cast<int>(std::lround(x)); };
+    int whites = 0;
+    for (int key = 0; key < kPianoKeyCount; ++key) {
+        PianoKey* pianoKey = keys_[static_cast<std::size_t>(key)];
+        if (PianoKey::IsBlack(key)) {
+            const double x = (whites - 1 + kBlackKeyOffset) * white;
+            pianoKey->setGeometry(at(x), top, at(x + kBlackKeyWidth * white) - at(x),
+                                  static_cast<int>(std::lround(height * kBlackKeyHeight)));
+        } else {
+            pianoKey->setGeometry(at(whites * white), top,
+                                  at((whites + 1) * white) - at(whites * white), height);
+            ++whites;
+        }
+    }
+}
+
+void KeyboardWindow::MarkReach() {
+    std::array<bool, kPianoKeyCount> reached{};
+    for (std::size_t position = 0; position < kPianoKeyMap.size(); ++position) {
+        const int key = player_.HookKey(static_cast<int>(position) + kPianoMapFirstKey);
+        if (key != kNoPianoKey) {
+            reached[static_cast<std::size_t>(key)] = true;
+        }
+    }
+    for (int key = 0; key < kPianoKeyCount; ++key) {
+        keys_[static_cast<std::size_t>(key)]->SetReached(reached[static_cast<std::size_t>(key)]);
+    }
 }
 
 void KeyboardWindow::MakeBars() {
     const DialogUnits du(this);
-    const auto bar = [this, &du](int id, KeyboardBar kind, int maximum, int x, int y) {
+    const auto bar = [this, &du](int id, KeyboardBar kind, int maximum, int x) {
         auto* made = new KeyboardScrollBar(
             this, id, maximum, player_.Value(kind),
             [this, kind](int code, int thumb) { return player_.Scroll(kind, code, thumb); });
-        du.Place(made, x, y, kBarWidth, kBarHeight);
+        du.Place(made, x, kBarsTop, kBarWidth, kBarHeight);
         return made;
     };
-    Label(kModText, 2, 4, 20);
-    modulationBar_ = bar(kModulationId, KeyboardBar::Modulation, kMaxModulation, 24, 2);
-    Label(kPitchText, 2, 18, 20);
-    pitchBar_ = bar(kPitchBendId, KeyboardBar::PitchBend, kMaxPitchBend, 24, 16);
-    Label(kVolText, 330, 4, 20);
-    bar(kVelocityId, KeyboardBar::Velocity, kMaxVelocity, 352, 2);
+    Label(kModText, 2, kLabelsTop, 20);
+    modulationBar_ = bar(kModulationId, KeyboardBar::Modulation, kMaxModulation, 24);
+    Label(kPitchText, 106, kLabelsTop, 22);
+    pitchBar_ = bar(kPitchBendId, KeyboardBar::PitchBend, kMaxPitchBend, 130);
+    Label(kVolText, 212, kLabelsTop, 18);
+    bar(kVelocityId, KeyboardBar::Velocity, kMaxVelocity, 234);
 }
 
 void KeyboardWindow::MakeSelectors() {
     const DialogUnits du(this);
-    Label(kChannelsText, 330, 18, 40);
+    Label(kChannelsText, 316, kLabelsTop, 40);
     const int ids[] = {kChannelAId, kChannelBId};
-    const int xs[] = {372, 398};
+    const int xs[] = {360, 388};
     for (int slot : {kChannelSlotA, kChannelSlotB}) {
         auto* selector = new QComboBox(this);
         selector->setObjectName(QString::number(ids[slot]));
@@ -94,7 +138,7 @@ void KeyboardWindow::MakeSelectors() {
         }
         selector->addItem(kOffText);
         selector->setCurrentIndex(player_.Channel(slot));
-        du.Place(selector, xs[slot], 16, kSelectorWidth, kSelectorHeight);
+        du.Place(selector, xs[slot], kBarsTop, kSelectorWidth, kSelectorHeight);
         connect(selector, &QComboBox::currentIndexChanged, this,
                 [this, slot](int index) { player_.SelectChannel(slot, index); });
         selectors_[static_cast<std::size_t>(slot)] = selector;
@@ -141,6 +185,16 @@ void KeyboardWindow::SelectorPrevious(int slot) {
 void KeyboardWindow::SelectorNext(int slot) {
     player_.SelectorNext(slot);
     ShowChannel(slot);
+}
+
+void KeyboardWindow::LowerOctave() {
+    player_.LowerOctave();
+    MarkReach();
+}
+
+void KeyboardWindow::RaiseOctave() {
+    player_.RaiseOctave();
+    MarkReach();
 }
 
 void KeyboardWindow::ShowChannel(int slot) {

@@ -14,11 +14,13 @@ struct MidiLink;
 class KeyboardScrollBar;
 class PianoKey;
 
-// The strip along the bottom of the main frame: five octaves of piano keys
-// (ids 101-161, notes 36-96), the "Mod", "Pitch" and "Vol" bars (201-203)
-// and the two channel selectors (301, 302). It plays through the link's
-// output with channel messages only. The frame makes one for its lifetime;
-// the key hook drives it with computer keys.
+// The strip along the bottom of the main frame: the "Mod", "Pitch" and "Vol"
+// bars (201-203) and the two channel selectors (301, 302) in a row above five
+// octaves of piano keys (ids 101-161, notes 36-96) that share the strip's
+// whole width, so that a key is wide enough to hit. It plays through the
+// link's output with channel messages only. The frame makes one for its
+// lifetime; the key hook drives it with computer keys, and the keys those
+// reach at the octave offset in force are marked.
 class KeyboardWindow : public QWidget {
     Q_OBJECT
 
@@ -34,6 +36,16 @@ class KeyboardWindow : public QWidget {
     static constexpr int kVelocityId = 203;
     static constexpr int kChannelAId = 301;
     static constexpr int kChannelBId = 302;
+    // The strip's height in dialog units.
+    static constexpr int kHeightUnits = 44;
+    static constexpr const char* kPianoHelpText =
+        "The computer keys play the piano by their place on the keyboard:\n"
+        "%1 on a US layout\n"
+        "play C to G from the first marked key.\n"
+        "F5 / F6: octave down / up\n"
+        "F7 / F8: channel A down / up; Alt+F7 / Alt+F8: channel B\n"
+        "Esc: all notes off\n"
+        "The keys type instead while a menu or a text field has the keyboard.";
 
     KeyboardWindow(QWidget* parent, const MidiLink& link);
 
@@ -45,11 +57,19 @@ class KeyboardWindow : public QWidget {
     void ResetKeyboard();
     void SelectorPrevious(int slot);
     void SelectorNext(int slot);
+    // F5 and F6: the octave offset down or up, and the marks with it.
+    void LowerOctave();
+    void RaiseOctave();
 
     KeyboardPlayer& Player() { return player_; }
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     void MakeKeys();
+    void LayOutKeys();
+    void MarkReach();
     void MakeBars();
     void MakeSelectors();
     void Label(const char* text, int x, int y, int width);

@@ -37,6 +37,7 @@ constexpr int kRedo = 11002;
 constexpr int kHistory = 11003;
 constexpr int kMidiMonitor = 12000; // the tools
 constexpr int kCollection = 12001;
+constexpr int kVirtualPanel = 12002;
 constexpr int kPartRange = 8;
 constexpr int kPartialRange = 4;
 constexpr int kLastPart = kPartRange - 1;

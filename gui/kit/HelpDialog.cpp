@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "gui/kit/DialogFrame.h"
 #include "gui/kit/HelpWindow.h"
 #include "gui/kit/ProgramState.h"
 #include "gui/kit/TabOrder.h"
@@ -9,7 +10,7 @@
 namespace varnock {
 
 HelpDialog::HelpDialog(QWidget* parent, ProgramState& state, std::uint32_t helpNumber)
-    : QDialog(parent), state_(state) {
+    : QDialog(parent, kDialogFrame), state_(state) {
     state.savedHelpContext = state.helpContext;
     state.helpContext = helpNumber;
     setWindowModality(parent ? Qt::WindowModal : Qt::NonModal);

@@ -1,10 +1,7 @@
 #include "gui/library/OpenLibraryDialog.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
-#include <QListWidget>
-#include <QProgressBar>
 #include <QPushButton>
 
 #include "core/history/ReadBack.h"
@@ -19,6 +16,7 @@
 #include "gui/kit/OverwriteQuestion.h"
 #include "gui/kit/ProgramState.h"
 #include "gui/kit/ProgressBox.h"
+#include "gui/kit/RecordList.h"
 #include "gui/library/LibraryFileDialog.h"
 
 namespace varnock {
@@ -51,7 +49,7 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     : HelpDialog(parent, state, kHelpNumber), link_(link), memory_(memory),
       editor_(editor), readState_{0, &link.prompter}, keyboardSuspension_(state.keyboardEnabled),
       files_(new LibraryFileDialog(this)), contentsLabel_(new QLabel(kContentsText, this)),
-      contents_(new QListWidget(this)), progress_(new QProgressBar(this)),
+      contents_(new RecordList(this, kDataSetHeading, kRecordHeading)),
       folders_(state.settingsPath, QStringLiteral("OpenLibrary")) {
     setWindowTitle(kCaption);
 
@@ -69,9 +67,6 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     connect(files_, &QFileDialog::rejected, this, &QDialog::reject);
 
     contents_->setObjectName(QString::number(kContentsId));
-    contents_->setSortingEnabled(false);
-    progress_->setTextVisible(false);
-    progress_->hide();
     LayOut();
 }
 
@@ -89,12 +84,11 @@ QString OpenLibraryDialog::OpenLibrary(QWidget* parent, ProgramState& state, Mid
 
 void OpenLibraryDialog::LayOut() {
     const DialogUnits du(this);
-    du.Place(files_, 0, 0, 300, 190);
-    du.Place(contentsLabel_, 306, 6, 140, 9);
-    du.Place(contents_, 306, 16, 140, 140);
-    du.Place(progress_, 306, 160, 140, 8);
-    du.Place(MakeHelpButton(), 306, 172, 50, 14);
-    setFixedSize(du.Size(452, 192));
+    du.Place(files_, 0, 0, 270, 190);
+    du.Place(contentsLabel_, 276, 6, 250, 9);
+    du.Place(contents_, 276, 16, 250, 140);
+    du.Place(MakeHelpButton(), 276, 172, 50, 14);
+    setFixedSize(du.Size(532, 192));
     files_->setFocus();
 }
 
@@ -151,12 +145,10 @@ void OpenLibraryDialog::Confirm() {
         reject();
         return;
     }
-    progress_->setMaximum(static_cast<int>(library_.size()));
-    progress_->setVisible(!library_.empty());
     const bool sent = !library_.empty();
-    ProgressBox reread(this);
+    ProgressBox progress(this);
     const int loaded =
-        LoadLibrary(link_, library_, readState_.loadedKinds, &memory_, this, this, &reread);
+        LoadLibrary(link_, library_, readState_.loadedKinds, &memory_, this, &progress, &progress);
     if (loaded == 0 && State().storeGuards.verify) {
         VerifyLoad(link_, library_, this);
     }
@@ -169,15 +161,11 @@ void OpenLibraryDialog::Confirm() {
 }
 
 void OpenLibraryDialog::AddLine(std::string_view line) {
-    contents_->addItem(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+    contents_->AddRow(line, {});
 }
 
-// Called between data sets: the pauses between them handle no events, so the
-// dialog is painted here.
-void OpenLibraryDialog::Progress(int done, int total) {
-    progress_->setMaximum(total);
-    progress_->setValue(done);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+void OpenLibraryDialog::AddDataSet(std::string_view line, std::string_view record) {
+    contents_->AddRow(line, record);
 }
 
 void OpenLibraryDialog::RefreshEditor() {

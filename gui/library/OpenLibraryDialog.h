@@ -10,18 +10,16 @@
 #include "core/library/DisplayList.h"
 #include "core/library/LibraryList.h"
 #include "core/library/LibraryLoad.h"
-#include "core/library/LibraryProgress.h"
 #include "core/library/LibraryState.h"
 #include "gui/kit/FileDialogMemory.h"
 #include "gui/kit/HelpDialog.h"
 
 class QLabel;
-class QListWidget;
-class QProgressBar;
 
 namespace varnock {
 
 class LibraryFileDialog;
+class RecordList;
 struct MidiLink;
 struct ProgramState;
 struct SynthMemory;
@@ -29,18 +27,18 @@ struct SynthMemory;
 // "Open Library": a file dialog beside the list "File Contents:". Every file
 // selected in the file list is read at once into the dialog's library and
 // its data sets are listed; confirming sends what the library then holds,
-// reads the touched areas back and has the editor redraw. The library is the
+// reads the touched areas back and has the editor redraw, under a progress
+// box whose Cancel stops between two data sets. The library is the
 // dialog's own and ends with it; the computer-keyboard piano is silent
 // meanwhile.
-class OpenLibraryDialog : public HelpDialog,
-                          private DisplayList,
-                          private LibraryProgress,
-                          private EditorRefresher {
+class OpenLibraryDialog : public HelpDialog, private DisplayList, private EditorRefresher {
   public:
     static constexpr const char* kCaption = "Open Library";
     static constexpr std::uint32_t kHelpNumber = 1040;
     static constexpr int kContentsId = 100;
     static constexpr const char* kContentsText = "File Contents:";
+    static constexpr const char* kDataSetHeading = "Data set";
+    static constexpr const char* kRecordHeading = "Slot and name";
     static constexpr const char* kFileNameText = "File &Name:";
     static constexpr const char* kFileTypeText = "List Files of &Type:";
     static constexpr const char* kDirectoriesText = "&Directories:";
@@ -63,7 +61,7 @@ class OpenLibraryDialog : public HelpDialog,
                                const QString& path = QString());
 
     LibraryFileDialog* FileDialog() const { return files_; }
-    QListWidget* Contents() const { return contents_; }
+    RecordList* Contents() const { return contents_; }
     const LibraryList& Library() const { return library_; }
 
     // The question before a load: which of the instrument's areas the kinds
@@ -84,7 +82,7 @@ class OpenLibraryDialog : public HelpDialog,
     void Confirm();
 
     void AddLine(std::string_view line) override;
-    void Progress(int done, int total) override;
+    void AddDataSet(std::string_view line, std::string_view record) override;
     void RefreshEditor() override;
 
     MidiLink& link_;
@@ -96,8 +94,7 @@ class OpenLibraryDialog : public HelpDialog,
     KeyboardSuspension keyboardSuspension_;
     LibraryFileDialog* files_;
     QLabel* contentsLabel_;
-    QListWidget* contents_;
-    QProgressBar* progress_;
+    RecordList* contents_;
     FileDialogMemory folders_;
 };
 

@@ -1,19 +1,22 @@
 #include "gui/library/SaveLibraryDialog.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QProgressBar>
 #include <QPushButton>
 
+#include "core/library/AtomicFileSink.h"
 #include "core/library/LibrarySave.h"
+#include "core/library/RecordText.h"
 #include "core/library/SaveChoices.h"
 #include "core/library/SaveData.h"
 #include "core/midi/MidiLink.h"
+#include "core/midi/Prompter.h"
+#include "core/synth/SynthMemory.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/ProgramState.h"
+#include "gui/kit/ProgressBox.h"
+#include "gui/kit/RecordList.h"
 #include "gui/library/LibraryFileDialog.h"
 
 namespace varnock {
@@ -24,20 +27,48 @@ const QStringList kFileTypes{"Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)"};
 // Offered as the file name for each type until the user types one.
 const QStringList kDefaultNames{"untitled.syx", "untitled.mid"};
 
+// The image's copy of the one record a Save Data line stands for, or null.
+const std::uint8_t* ImageRecord(const SynthMemory& memory, int item) {
+    if (item >= kSaveToneTemp1 && item < kSaveToneTemp1 + kToneTempCount) {
+        return memory.toneTemps[static_cast<std::size_t>(item - kSaveToneTemp1)].data();
+    }
+    if (item >= kSaveTimbreTemp1 && item < kSaveTimbreTemp1 + kPartCount) {
+        return memory.partTimbres[static_cast<std::size_t>(item - kSaveTimbreTemp1)].bytes.data();
+    }
+    return item == kSavePatchTemp ? memory.patchTemp.data() : nullptr;
+}
+
+// The slots a line saves, and the name when it saves one record.
+std::string SaveDataRecords(int item, const SynthMemory* memory) {
+    const std::vector<SaveBlock> blocks = SaveBlocks(1u << item);
+    if (blocks.empty()) {
+        return {};
+    }
+    const std::uint32_t span = LinearAddress(blocks.back().address) +
+                               static_cast<std::uint32_t>(blocks.back().size) -
+                               LinearAddress(blocks.front().address);
+    return RecordText(blocks.front().address, span, memory ? ImageRecord(*memory, item) : nullptr,
+                      memory ? &memory->toneNames : nullptr);
+}
+
 } // namespace
 
 SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiLink& link,
-                                     SaveChoices& save)
+                                     SaveChoices& save, const SynthMemory* memory)
     : HelpDialog(parent, state, kHelpNumber), link_(link), save_(save),
       keyboardSuspension_(state.keyboardEnabled), files_(new LibraryFileDialog(this)),
-      saveDataLabel_(new QLabel(kSaveDataText, this)), saveData_(new QListWidget(this)),
+      saveDataLabel_(new QLabel(kSaveDataText, this)),
+      saveData_(new RecordList(this, kAreaHeading, kRecordsHeading)),
       commentLabel_(new QLabel(kCommentText, this)), comment_(new QLineEdit(this)),
-      progress_(new QProgressBar(this)), folders_(state.settingsPath, QString()) {
+      folders_(state.settingsPath, QString()) {
     setWindowTitle(kCaption);
 
     files_->setAcceptMode(QFileDialog::AcceptSave);
     files_->setFileMode(QFileDialog::AnyFile);
     files_->setOption(QFileDialog::ReadOnly, false);
+    // The file dialog's own question would come up outside the program's
+    // boxes and would not tell a read-only file from any other.
+    files_->setOption(QFileDialog::DontConfirmOverwrite);
     files_->setNameFilters(kFileTypes);
     folders_.Restore(*files_);
     const int type = static_cast<int>(save.saveFileType);
@@ -49,47 +80,47 @@ SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     files_->setLabelText(QFileDialog::LookIn, kDirectoriesText);
     files_->setLabelText(QFileDialog::Accept, kSaveText);
     files_->setLabelText(QFileDialog::Reject, kCancelText);
-    files_->beforeAccept = [this] { return TakeChoices(); };
+    files_->beforeAccept = [this] { return TakeChoices() && ConfirmTarget(); };
     connect(files_, &QFileDialog::accepted, this, &SaveLibraryDialog::Save);
     connect(files_, &QFileDialog::rejected, this, &QDialog::reject);
 
     saveData_->setObjectName(QString::number(kSaveDataId));
     saveData_->setSelectionMode(QAbstractItemView::MultiSelection);
-    const int lines = link.patchAreaPresent ? static_cast<int>(kSaveDataItems.size())
-                                            : kSaveDataItemsWithoutPatches;
-    for (int i = 0; i < lines; ++i) {
-        const std::string_view item = kSaveDataItems[static_cast<std::size_t>(i)];
-        saveData_->addItem(QString::fromLatin1(item.data(), static_cast<qsizetype>(item.size())));
-    }
+    ListSaveData(link.patchAreaPresent ? static_cast<int>(kSaveDataItems.size())
+                                       : kSaveDataItemsWithoutPatches,
+                 memory);
     comment_->setObjectName(QString::number(kCommentId));
     comment_->setMaxLength(kMaxSaveComment);
     comment_->setText(QString::fromLatin1(save.saveComment.c_str()));
     comment_->setPlaceholderText(kCommentNoteText);
     comment_->setToolTip(kCommentNoteText);
     commentLabel_->setToolTip(kCommentNoteText);
-    progress_->setTextVisible(false);
-    progress_->hide();
     LayOut();
 }
 
 SaveLibraryDialog::~SaveLibraryDialog() = default;
 
 void SaveLibraryDialog::SaveLibrary(QWidget* parent, ProgramState& state, MidiLink& link,
-                                    SaveChoices& save) {
-    SaveLibraryDialog dialog(parent, state, link, save);
+                                    SaveChoices& save, const SynthMemory* memory) {
+    SaveLibraryDialog dialog(parent, state, link, save, memory);
     dialog.exec();
+}
+
+void SaveLibraryDialog::ListSaveData(int lines, const SynthMemory* memory) {
+    for (int i = 0; i < lines; ++i) {
+        saveData_->AddRow(kSaveDataItems[static_cast<std::size_t>(i)], SaveDataRecords(i, memory));
+    }
 }
 
 void SaveLibraryDialog::LayOut() {
     const DialogUnits du(this);
-    du.Place(files_, 0, 0, 300, 190);
-    du.Place(saveDataLabel_, 306, 6, 110, 9);
-    du.Place(saveData_, 306, 16, 110, 140);
-    du.Place(progress_, 306, 160, 110, 8);
-    du.Place(MakeHelpButton(), 306, 172, 50, 14);
+    du.Place(files_, 0, 0, 270, 190);
+    du.Place(saveDataLabel_, 276, 6, 250, 9);
+    du.Place(saveData_, 276, 16, 250, 140);
+    du.Place(MakeHelpButton(), 276, 172, 50, 14);
     du.Place(commentLabel_, 6, 196, 40, 9);
-    du.Place(comment_, 48, 194, 252, 12);
-    setFixedSize(du.Size(422, 212));
+    du.Place(comment_, 48, 194, 222, 12);
+    setFixedSize(du.Size(532, 212));
     files_->setFocus();
 }
 
@@ -102,8 +133,8 @@ void SaveLibraryDialog::OfferDefaultName(const QString& filter) {
 
 std::uint32_t SaveLibraryDialog::MarkedLines() const {
     std::uint32_t marked = 0;
-    for (int i = 0; i < saveData_->count(); ++i) {
-        if (saveData_->item(i)->isSelected()) {
+    for (int i = 0; i < saveData_->Count(); ++i) {
+        if (saveData_->Row(i)->isSelected()) {
             marked |= 1u << i;
         }
     }
@@ -119,25 +150,30 @@ bool SaveLibraryDialog::TakeChoices() {
     return CheckSaveSelection(link_.prompter, save_.saveSelection, this);
 }
 
+bool SaveLibraryDialog::ConfirmTarget() {
+    const QFileInfo target(files_->ChosenPath());
+    if (!target.isFile()) {
+        return true;
+    }
+    const char* format =
+        IsReadOnlyFile(target.filePath().toStdString()) ? kReadOnlyFormat : kReplaceFormat;
+    const QString text = QString::asprintf(format, target.fileName().toUtf8().constData());
+    return link_.prompter.Show({text.toStdString(), kProgramCaption, PromptIcon::Exclamation,
+                                PromptButtons::YesNo, PromptButton::No, this}) == PromptButton::Yes;
+}
+
 void SaveLibraryDialog::Save() {
     folders_.Keep(*files_);
-    progress_->show();
     const QString path = files_->ChosenPath();
+    ProgressBox progress(this);
     const SaveOutcome outcome = SaveLibraryFile(link_, path.toStdString(), save_.saveFileType,
-                                                save_.saveComment, save_.saveSelection, this);
+                                                save_.saveComment, save_.saveSelection, &progress);
     if (outcome.error == kSaveDone) {
         State().ConfirmDone(
             QString::asprintf(kSavedFormat, QFileInfo(path).fileName().toUtf8().constData())
                 .toStdString());
     }
     accept();
-}
-
-// Called between requests, which handle no events while they wait.
-void SaveLibraryDialog::Progress(int done, int total) {
-    progress_->setMaximum(total);
-    progress_->setValue(done);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace varnock

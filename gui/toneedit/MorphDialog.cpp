@@ -25,6 +25,7 @@
 #include "core/tone/ToneMorph.h"
 #include "gui/dialogs/CollectionToneDialog.h"
 #include "gui/dialogs/SelectPatchToneDialog.h"
+#include "gui/kit/DialogFrame.h"
 #include "gui/kit/FileTypes.h"
 #include "gui/toneedit/LockBoxes.h"
 
@@ -45,7 +46,7 @@ constexpr int kPercent = 100;
 } // namespace
 
 MorphDialog::MorphDialog(QWidget* parent, MidiLink& link, SynthMemory& memory, int n)
-    : QDialog(parent), link_(link), memory_(memory), n_(n),
+    : QDialog(parent, kDialogFrame), link_(link), memory_(memory), n_(n),
       a_(memory.toneTemps[static_cast<std::size_t>(n)]), b_(a_), library_(&link.prompter) {
     setWindowTitle(QString::fromLatin1(kCaption));
     list_ = new QListWidget(this);
@@ -120,6 +121,7 @@ void MorphDialog::AddSource(const std::string& line, Source source) {
 
 void MorphDialog::ChooseLibrary() {
     QFileDialog files(this, QString::fromLatin1(kFileDialogTitle));
+    files.setWindowFlags(kDialogFrame);
     files.setOption(QFileDialog::DontUseNativeDialog);
     files.setFileMode(QFileDialog::ExistingFile);
     files.setNameFilters({QString::fromLatin1(kLibraryTypes), QString::fromLatin1(kAllFilesType)});

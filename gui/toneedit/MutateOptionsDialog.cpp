@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/tone/ToneMutation.h"
+#include "gui/kit/DialogFrame.h"
 #include "gui/toneedit/LockBoxes.h"
 
 namespace varnock {
@@ -18,7 +19,7 @@ constexpr const char* kPercentSuffix = " %";
 } // namespace
 
 MutateOptionsDialog::MutateOptionsDialog(QWidget* parent, const ToneLocks& locks, int amount)
-    : QDialog(parent) {
+    : QDialog(parent, kDialogFrame) {
     setWindowTitle(QString::fromLatin1(kCaption));
     amount_ = new QSpinBox(this);
     amount_->setObjectName(QStringLiteral("mutateAmount"));

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "gui/kit/DialogFrame.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/ToneEditHooks.h"
 #include "gui/toneedit/StructureControl.h"
@@ -28,7 +29,7 @@ constexpr int kDialogHeight = 122;
 
 SelectStructureDialog::SelectStructureDialog(QWidget* parent, ToneEditHooks& window, int pair,
                                              QPoint corner)
-    : QDialog(parent), window_(window) {
+    : QDialog(parent, kDialogFrame), window_(window) {
     setObjectName(QStringLiteral("D_STRUCTURE"));
     setWindowTitle(kCaption);
     const DialogUnits du(this);

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSplitter>
 #include <QTableView>
 #include <QThread>
 #include <QVBoxLayout>
@@ -27,6 +28,10 @@
 #include "core/midi/Prompter.h"
 #include "core/select/SelectionActions.h"
 #include "core/synth/MemoryMap.h"
+#include "gui/dialogs/SavePatchDialog.h"
+#include "gui/dialogs/SaveTimbreDialog.h"
+#include "gui/dialogs/SaveToneDialog.h"
+#include "gui/kit/ProgramState.h"
 
 namespace varnock {
 namespace {
@@ -37,6 +42,9 @@ constexpr RecordKind kKinds[] = {RecordKind::Tone, RecordKind::Timbre, RecordKin
 // In Performance mode the first two tone temporary areas are Upper and Lower.
 constexpr const char* kAuditionAreas[] = {"Part 1 / Upper", "Part 2 / Lower", "Part 3", "Part 4",
                                           "Part 5",         "Part 6",         "Part 7", "Part 8"};
+// Keys of the saved areas beside the tone temporary areas' 0-7.
+constexpr int kTimbreAreasKey = 100;
+constexpr int kPatchAreasKey = 101;
 
 std::string PathBytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -44,9 +52,9 @@ std::string PathBytes(const QString& path) {
 
 } // namespace
 
-CollectionWindow::CollectionWindow(MidiLink& link, SynthMemory& memory, Prompter& prompter,
-                                   const QString& settingsPath, QWidget* parent)
-    : QWidget(parent, Qt::Window), link_(link), memory_(memory), prompter_(prompter),
+CollectionWindow::CollectionWindow(MidiLink& link, SynthMemory& memory, ProgramState& state,
+                                   Prompter& prompter, const QString& settingsPath, QWidget* parent)
+    : QWidget(parent, Qt::Window), link_(link), memory_(memory), state_(state), prompter_(prompter),
       settingsPath_(settingsPath) {
     setWindowTitle(kTitle);
     BuildControls();
@@ -77,6 +85,7 @@ bool CollectionWindow::Open(const std::string& path) {
     }
     scanButton_->setEnabled(open_);
     if (open_) {
+        ShowFolders();
         Search();
     }
     return open_;
@@ -106,6 +115,7 @@ void CollectionWindow::BuildControls() {
         kind_->addItem(QString::fromStdString(std::string(RecordKindWord(kind))));
     }
     duplicates_ = new QCheckBox("Show &duplicates");
+    favourites_ = new QCheckBox("Fa&vourites only");
     part_ = new QComboBox;
     for (const char* area : kAuditionAreas) {
         part_->addItem(area);
@@ -113,20 +123,35 @@ void CollectionWindow::BuildControls() {
     connect(search_, &QLineEdit::textChanged, this, &CollectionWindow::Search);
     connect(kind_, &QComboBox::currentIndexChanged, this, &CollectionWindow::Search);
     connect(duplicates_, &QCheckBox::toggled, this, &CollectionWindow::Search);
+    connect(favourites_, &QCheckBox::toggled, this, &CollectionWindow::Search);
+    folderTree_ = new CollectionFolderTree([this](const std::string& folder) {
+        folder_ = folder;
+        Search();
+    });
+    auto* folderLabel = new QLabel("&Folders:");
+    folderLabel->setBuddy(folderTree_);
 
     view_ = new QTableView;
+    model_.SetNoteFunction(
+        [this](const IndexedRecord& record, bool favourite, const std::string& comment) {
+            return Note(record, favourite, comment);
+        });
     view_->setModel(&model_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setWordWrap(false);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->verticalHeader()->hide();
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) {
-                    Audition(current.row());
+                    ChooseRow(current.row());
                 }
             });
 
+    store_ = new QPushButton("S&tore...");
+    store_->setEnabled(false);
+    connect(store_, &QPushButton::clicked, this, &CollectionWindow::StoreAudition);
     auto* exportButton = new QPushButton("&Export selection...");
     auto* ok = new QPushButton("&OK");
     auto* cancel = new QPushButton("&Cancel");
@@ -145,14 +170,18 @@ void CollectionWindow::BuildControls() {
     folderButtons->addWidget(progress_, 1);
     folderButtons->addWidget(cancelScan_);
     auto* filters = new QHBoxLayout;
-    filters->addWidget(new QLabel("S&earch:"));
+    auto* searchLabel = new QLabel("Searc&h:");
+    searchLabel->setBuddy(search_);
+    filters->addWidget(searchLabel);
     filters->addWidget(search_, 1);
     filters->addWidget(kind_);
     filters->addWidget(duplicates_);
+    filters->addWidget(favourites_);
     filters->addWidget(new QLabel("Audition in:"));
     filters->addWidget(part_);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(status_, 1);
+    buttons->addWidget(store_);
     buttons->addWidget(exportButton);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -160,10 +189,22 @@ void CollectionWindow::BuildControls() {
     layout->addWidget(folders_);
     layout->addLayout(folderButtons);
     layout->addLayout(filters);
-    layout->addWidget(view_, 1);
+    auto* treeSide = new QWidget;
+    auto* treeLayout = new QVBoxLayout(treeSide);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    treeLayout->addWidget(folderLabel);
+    treeLayout->addWidget(folderTree_, 1);
+    auto* split = new QSplitter;
+    split->addWidget(treeSide);
+    split->addWidget(view_);
+    split->setStretchFactor(1, 3);
+    split->setChildrenCollapsible(false);
+    layout->addWidget(split, 1);
     layout->addLayout(buttons);
-    folders_->setMaximumHeight(folders_->sizeHintForRow(0) * 4 + 8);
-    resize(720, 480);
+    // Four lines, also while the list is empty.
+    folders_->setMaximumHeight(folders_->fontMetrics().lineSpacing() * 4 +
+                               2 * folders_->frameWidth() + 8);
+    resize(960, 540);
 }
 
 QStringList CollectionWindow::Folders() const {
@@ -250,6 +291,7 @@ void CollectionWindow::ScanFinished() {
     progress_->hide();
     cancelScan_->hide();
     scanButton_->setEnabled(true);
+    ShowFolders();
     Search();
     const ScanResult& result = scan_->result;
     if (result.result == kCollectionFailed) {
@@ -273,6 +315,8 @@ void CollectionWindow::Search() {
         query.kind = kKinds[kind_->currentIndex() - 1];
     }
     query.duplicatesOnly = duplicates_->isChecked();
+    query.favouritesOnly = favourites_->isChecked();
+    query.folder = folder_;
     query.limit = kListLimit + 1;
     std::vector<IndexedRecord> found;
     if (index_.Search(query, found) != kCollectionOk) {
@@ -287,32 +331,97 @@ void CollectionWindow::Search() {
     model_.SetRecords(std::move(found));
 }
 
-void CollectionWindow::Audition(int row) {
-    const IndexedRecord& chosen = model_.Record(row);
-    if (chosen.kind != RecordKind::Tone) {
-        return;
+void CollectionWindow::ShowFolders() {
+    std::vector<std::string> folders;
+    if (index_.RecordFolders(folders) != kCollectionOk) {
+        Tell(index_.Error());
     }
+    folderTree_->SetFolders(folders);
+}
+
+void CollectionWindow::SaveAreas(int key,
+                                 const std::function<std::unique_ptr<Snapshot>()>& snapshot) {
+    if (savedKeys_.insert(key).second) {
+        saved_.push_back(snapshot());
+    }
+}
+
+void CollectionWindow::ChooseRow(int row) {
     std::vector<IndexedRecord> records;
-    if (index_.Records({chosen.id}, records) != kCollectionOk ||
-        records.front().bytes.size() != kToneRecordSize) {
+    if (index_.Records({model_.Record(row).id}, records) != kCollectionOk) {
         return;
     }
-    const int area = part_->currentIndex();
-    if (!auditioned_.contains(area)) {
-        auditioned_[area] = std::make_unique<ToneSnapshot>(link_, memory_, area);
+    const IndexedRecord& record = records.front();
+    const std::size_t size = record.bytes.size();
+    const int part = part_->currentIndex();
+    if (record.kind == RecordKind::Tone && size == kToneRecordSize) {
+        SaveAreas(part, [&] { return std::make_unique<ToneSnapshot>(link_, memory_, part); });
+        CopyToneTemp(link_, memory_, part, record.bytes.data());
+    } else if (record.kind == RecordKind::Timbre && size >= kPartTimbreSize) {
+        // Its tone comes into the part's tone area: both are put back.
+        SaveAreas(kTimbreAreasKey, [&] { return std::make_unique<MultiSnapshot>(link_, memory_); });
+        CopyTimbreTemp(link_, memory_, part, record.bytes.data());
+    } else if (record.kind == RecordKind::Patch && size == kPatchRecordSize) {
+        SaveAreas(kPatchAreasKey,
+                  [&] { return std::make_unique<PerformanceSnapshot>(link_, memory_); });
+        CopyPatchTemp(link_, memory_, record.bytes.data());
+    } else {
+        return;
     }
-    CopyToneTemp(link_, memory_, area, records.front().bytes.data());
+    audition_ = Audition{record.kind, record.name, part};
+    store_->setEnabled(true);
 }
 
 void CollectionWindow::KeepAuditions() {
-    auditioned_.clear();
+    if (!saved_.empty() && audition_ && kept_) {
+        kept_("Keep " + audition_->name);
+    }
+    saved_.clear();
+    savedKeys_.clear();
 }
 
 void CollectionWindow::RestoreAuditions() {
-    for (auto& [area, snapshot] : auditioned_) {
-        snapshot->Exchange();
+    for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) {
+        (*saved)->Exchange();
     }
-    auditioned_.clear();
+    saved_.clear();
+    savedKeys_.clear();
+    audition_.reset();
+    store_->setEnabled(false);
+}
+
+void CollectionWindow::StoreAudition() {
+    if (!audition_) {
+        return;
+    }
+    std::unique_ptr<QDialog> dialog;
+    const int part = audition_->part;
+    switch (audition_->kind) {
+    case RecordKind::Tone:
+        dialog = std::make_unique<SaveToneDialog>(this, state_, memory_, link_, part);
+        break;
+    case RecordKind::Timbre:
+        dialog = std::make_unique<SaveTimbreDialog>(this, state_, memory_, link_, part);
+        break;
+    case RecordKind::Patch:
+        dialog = std::make_unique<SavePatchDialog>(this, state_, memory_, link_,
+                                                   QString::fromStdString(audition_->name));
+        break;
+    case RecordKind::System:
+        return;
+    }
+    if (dialog->exec() == QDialog::Accepted) {
+        KeepAuditions();
+    }
+}
+
+bool CollectionWindow::Note(const IndexedRecord& record, bool favourite,
+                            const std::string& comment) {
+    if (index_.SetNote(record.id, favourite, comment) != kCollectionOk) {
+        Tell(index_.Error());
+        return false;
+    }
+    return true;
 }
 
 void CollectionWindow::closeEvent(QCloseEvent* event) {

@@ -6,15 +6,19 @@
 #include <QWidget>
 
 #include <atomic>
-#include <map>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/collection/CollectionIndex.h"
 #include "core/collection/CollectionScan.h"
 #include "core/midi/Prompter.h"
 #include "core/midi/Snapshot.h"
 #include "gui/dialogs/CollectionModel.h"
+#include "gui/tools/CollectionFolderTree.h"
 
 class QCheckBox;
 class QComboBox;
@@ -29,14 +33,15 @@ class QThread;
 namespace varnock {
 
 struct MidiLink;
+struct ProgramState;
 struct SynthMemory;
 
 // The records of every library file under the folders the user chose, as the
 // collection's index holds them. A scan runs on a thread of its own with its
 // own connection to the index, so it touches neither the image nor the
-// instrument; the window keeps answering while it runs. Choosing a tone
-// sends it to a tone temporary area at once; Cancel or closing the window
-// puts back what the areas held before.
+// instrument; the window keeps answering while it runs. Choosing a tone,
+// timbre or patch sends it to its temporary area at once; Cancel or closing
+// the window puts back what the areas held before, OK or a store keeps it.
 class CollectionWindow : public QWidget {
   public:
     static constexpr const char* kTitle = "Collection";
@@ -46,7 +51,10 @@ class CollectionWindow : public QWidget {
     // the window a second; typing narrows the list to what is wanted.
     static constexpr std::size_t kListLimit = 5000;
 
-    CollectionWindow(MidiLink& link, SynthMemory& memory, Prompter& prompter,
+    // Told the name of what was kept, once the auditions are kept.
+    using KeptFunction = std::function<void(const std::string& label)>;
+
+    CollectionWindow(MidiLink& link, SynthMemory& memory, ProgramState& state, Prompter& prompter,
                      const QString& settingsPath, QWidget* parent = nullptr);
     ~CollectionWindow() override;
 
@@ -67,9 +75,14 @@ class CollectionWindow : public QWidget {
     // Drops the auditions' saved areas: what is sounding now stays.
     void KeepAuditions();
     void RestoreAuditions();
+    void OnKept(KeptFunction kept) { kept_ = std::move(kept); }
+    // The Save dialog of the record last auditioned, which stores it from its
+    // temporary area; a store keeps the auditions.
+    void StoreAudition();
 
     const CollectionModel& Model() const { return model_; }
     QTableView* View() const { return view_; }
+    CollectionFolderTree* FolderTree() const { return folderTree_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,13 +101,25 @@ class CollectionWindow : public QWidget {
     void SaveFolders();
     void ShowProgress();
     void ScanFinished();
-    void Audition(int row);
+    // What the last audition sent, and where.
+    struct Audition {
+        RecordKind kind = RecordKind::Tone;
+        std::string name;
+        int part = 0;
+    };
+
+    void ChooseRow(int row);
+    // Keeps what the areas under key hold now, the first time only.
+    void SaveAreas(int key, const std::function<std::unique_ptr<Snapshot>()>& snapshot);
+    bool Note(const IndexedRecord& record, bool favourite, const std::string& comment);
+    void ShowFolders();
     void AskExportPath();
     void Tell(const std::string& text);
     PromptButton Ask(const std::string& text);
 
     MidiLink& link_;
     SynthMemory& memory_;
+    ProgramState& state_;
     Prompter& prompter_;
     QString settingsPath_;
     CollectionIndex index_;
@@ -103,7 +128,13 @@ class CollectionWindow : public QWidget {
     std::shared_ptr<ScanState> scan_;
     QThread* scanThread_ = nullptr;
     QTimer pollTimer_;
-    std::map<int, std::unique_ptr<ToneSnapshot>> auditioned_;
+    // Restored newest first, so each area ends as the oldest saw it.
+    std::vector<std::unique_ptr<Snapshot>> saved_;
+    std::set<int> savedKeys_;
+    std::optional<Audition> audition_;
+    KeptFunction kept_;
+    CollectionFolderTree* folderTree_ = nullptr;
+    std::string folder_;
     QListWidget* folders_ = nullptr;
     QPushButton* scanButton_ = nullptr;
     QPushButton* cancelScan_ = nullptr;
@@ -111,6 +142,8 @@ class CollectionWindow : public QWidget {
     QLineEdit* search_ = nullptr;
     QComboBox* kind_ = nullptr;
     QCheckBox* duplicates_ = nullptr;
+    QCheckBox* favourites_ = nullptr;
+    QPushButton* store_ = nullptr;
     QComboBox* part_ = nullptr;
     QTableView* view_ = nullptr;
     QLabel* status_ = nullptr;

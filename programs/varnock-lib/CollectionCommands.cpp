@@ -91,11 +91,14 @@ int RunIndex(const CommandLine& command, Console& console) {
 
 int RunSearch(const CommandLine& command, Console& console) {
     if (command.positional.size() > 1) {
-        return Fail(console, "usage: varnock-lib search [TEXT] [--kind KIND] [--dups]", kExitUsage);
+        return Fail(console,
+                    "usage: varnock-lib search [TEXT] [--kind KIND] [--dups] [--favourites]",
+                    kExitUsage);
     }
     RecordQuery query;
     query.text = command.positional.empty() ? "" : command.positional[0];
     query.duplicatesOnly = command.Flag("--dups");
+    query.favouritesOnly = command.Flag("--favourites");
     if (const std::string* word = command.Option("--kind")) {
         RecordKind kind{};
         if (!RecordKindFromWord(*word, kind)) {

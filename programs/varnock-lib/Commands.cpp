@@ -3,8 +3,6 @@
 #include <array>
 #include <cstring>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/midi/MidiSystem.h"
 
@@ -139,15 +137,16 @@ const std::array<Subcommand, 13> kSubcommands{{
      Needs::Files,
      {"--rebuild"}},
     {"search",
-     "search [TEXT] [--kind KIND] [--dups]",
+     "search [TEXT] [--kind KIND] [--dups] [--favourites]",
      "Prints every record of the collection whose name holds TEXT in any case\n"
      "(every record without TEXT), one line each, tab-separated: id, kind, name,\n"
      "position, how many records have the same sound, the sound's digest, file.\n"
      "--kind keeps tone, timbre, patch or system records; --dups keeps sounds found\n"
-     "more than once, each group together.\n",
+     "more than once, each group together; --favourites keeps the records marked\n"
+     "as favourites in the Collection window.\n",
      {"--kind"},
      Needs::Files,
-     {"--dups"}},
+     {"--dups", "--favourites"}},
     {"export",
      "export OUT --ids ID,ID,...",
      "Writes the records of the collection with these ids, in the order given, to\n"
@@ -192,14 +191,6 @@ int Fail(Console& console, const std::string& what, int code) {
 
 std::string SystemReason(int error) {
     return error != 0 ? std::strerror(error) : "a write failed";
-}
-
-bool IsReadOnlyFile(const std::string& path) {
-    struct stat file {};
-    if (::stat(path.c_str(), &file) != 0) {
-        return false;
-    }
-    return ::access(path.c_str(), W_OK) != 0 || (file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 int RunVarnockLib(const std::vector<std::string>& args, const MidiEnvironment& midi,

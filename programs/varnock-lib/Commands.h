@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/library/AtomicFileSink.h"
 #include "core/library/LibraryWriter.h"
 #include "programs/varnock-lib/CommandLine.h"
 
@@ -71,10 +72,5 @@ int Fail(Console& console, const std::string& what, int code);
 
 // The system's text for errno error, or for a failure that set none.
 std::string SystemReason(int error);
-
-// True when path is an existing file its user may not write: a command
-// must not replace it by renaming over it, which the folder would allow.
-// Root may write anything, so a file without any write bit counts too.
-bool IsReadOnlyFile(const std::string& path);
 
 } // namespace varnock::cli

@@ -13,4 +13,9 @@ void ProgressBar::Progress(int done, int total) {
     err_.flush();
 }
 
+bool ProgressBar::Step(const std::string&, int done, int total) {
+    Progress(done, total);
+    return true;
+}
+
 } // namespace varnock::cli

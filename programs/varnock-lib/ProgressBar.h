@@ -3,15 +3,17 @@
 #include <ostream>
 #include <string>
 
-#include "core/library/LibraryProgress.h"
+#include "core/midi/TransferProgress.h"
 
 namespace varnock::cli {
 
 // "label  12/93 [#####---------------]" redrawn in place on the error stream.
-class ProgressBar : public LibraryProgress {
+// A command line has no Cancel: a transfer always goes on.
+class ProgressBar : public TransferProgress {
   public:
     ProgressBar(std::ostream& err, std::string label) : err_(err), label_(std::move(label)) {}
-    void Progress(int done, int total) override;
+    void Progress(int done, int total);
+    bool Step(const std::string& text, int done, int total) override;
 
   private:
     static constexpr int kWidth = 30;

@@ -1,5 +1,6 @@
 // varnock-vd10: the virtual D-10 as a program of its own on MIDI ports.
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -33,13 +34,19 @@ void LogDrops(const DropCount& dropped) {
     std::fflush(stdout);
 }
 
-// Blocked in every thread, so that only the main thread's sigwait sees them.
-sigset_t StopSignals() {
+// Sent to the main thread when the instrument has taken a message, so that
+// it keeps the state file in step only while there is something to save.
+constexpr int kTakenSignal = SIGUSR1;
+
+// The stop signals and kTakenSignal, blocked in every thread, so that only
+// the main thread's sigwait sees them.
+sigset_t WaitedSignals() {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGHUP);
+    sigaddset(&signals, kTakenSignal);
     return signals;
 }
 
@@ -52,22 +59,46 @@ void TellNotices(StateKeeper* state) {
     }
 }
 
-// Until a stop signal, keeping the state file in step meanwhile.
-void WaitForStop(const sigset_t& signals, StateKeeper* state) {
+// Until a stop signal, keeping the state file in step meanwhile: polled
+// from a message taken on until the keeper has nothing left to save, and
+// asleep in between.
+void WaitForStop(const sigset_t& signals, StateKeeper& state, VirtualD10Device& device) {
+    std::atomic<bool> told{false};
+    const pthread_t waiter = pthread_self();
+    const int watcher = device.AddOnTaken([&told, waiter] {
+        if (!told.exchange(true)) {
+            pthread_kill(waiter, kTakenSignal);
+        }
+    });
     const timespec tick{0, static_cast<long>(StateKeeper::kPollMs) * 1'000'000};
+    bool polling = false;
     for (;;) {
-        if (sigtimedwait(&signals, nullptr, &tick) > 0) {
-            return;
+        const int signal =
+            polling ? sigtimedwait(&signals, nullptr, &tick) : sigwaitinfo(&signals, nullptr);
+        if (signal == kTakenSignal) {
+            polling = true;
+            continue;
         }
-        if (state) {
-            state->Poll();
-            TellNotices(state);
+        if (signal > 0) {
+            break;
         }
+        // Cleared before the poll: a message taken from here on tells again.
+        told.store(false);
+        state.Poll();
+        TellNotices(&state);
+        polling = !state.Settled();
+    }
+    device.RemoveOnTaken(watcher);
+}
+
+// Without a state file there is nothing to do until then.
+void WaitForStop(const sigset_t& signals) {
+    while (sigwaitinfo(&signals, nullptr) < 0) {
     }
 }
 
 int Run(const Vd10Options& options) {
-    const sigset_t signals = StopSignals();
+    const sigset_t signals = WaitedSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     std::string error;
@@ -92,7 +123,11 @@ int Run(const Vd10Options& options) {
     std::printf("ready\n");
     std::fflush(stdout);
 
-    WaitForStop(signals, state.get());
+    if (state) {
+        WaitForStop(signals, *state, device);
+    } else {
+        WaitForStop(signals);
+    }
     ports->Deafen();
     device.Stop();
     const bool saved = !state || state->Flush();

@@ -8,9 +8,9 @@
 #include "core/library/DisplayList.h"
 #include "core/library/FileStatus.h"
 #include "core/library/LibraryList.h"
-#include "core/library/LibraryProgress.h"
 #include "core/library/LibraryState.h"
 #include "core/midi/Prompter.h"
+#include "core/midi/TransferProgress.h"
 #include "core/synth/SynthAddress.h"
 #include "tests/support/Bytes.h"
 
@@ -46,10 +46,16 @@ class RecordingPrompter : public Prompter {
     PromptButton answer = PromptButton::Ok;
 };
 
-// Every progress report, in order.
-struct ProgressRecorder : LibraryProgress {
-    void Progress(int done, int total) override { seen.emplace_back(done, total); }
+// Every progress report, in order, with the text of each.
+struct ProgressRecorder : TransferProgress {
+    bool Step(const std::string& text, int done, int total) override {
+        seen.emplace_back(done, total);
+        texts.push_back(text);
+        return done != stopAt;
+    }
     std::vector<std::pair<int, int>> seen;
+    std::vector<std::string> texts;
+    int stopAt = -1; // the report that stops the transfer
 };
 
 // One library with its display and state, as the file dialogs hold them.

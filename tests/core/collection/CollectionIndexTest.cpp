@@ -135,6 +135,79 @@ TEST_F(CollectionIndexTest, RescanTouchesOnlyWhatChanged) {
     EXPECT_EQ(Search({"my pad", std::nullopt, false}).size(), 1u);
 }
 
+TEST_F(CollectionIndexTest, AFolderNarrowsTheRecordsToItAndBelow) {
+    WriteDuplicates();
+    fs::create_directories(Library() / "sub dir" / "deeper");
+    fs::create_directories(Library() / "sub dirt");
+    WriteBytes(Library() / "sub dir" / "deeper" / "d.syx", ToneSet(0x080000, "Deep Bass ", 60));
+    WriteBytes(Library() / "sub dirt" / "e.syx", ToneSet(0x080000, "Dirt Lead ", 61));
+    WriteBytes(Library() / "sub dirt" / "notes.txt", Bytes{'h', 'i'});
+    Scan();
+    std::vector<std::string> folders;
+    ASSERT_EQ(index_.RecordFolders(folders), kCollectionOk);
+    const std::string library = Library().string();
+    EXPECT_EQ(folders,
+              (std::vector<std::string>{library, library + "/sub dir", library + "/sub dir/deeper",
+                                        library + "/sub dirt"}));
+    const auto names = [&](const std::string& folder) {
+        RecordQuery query;
+        query.folder = folder;
+        std::multiset<std::string> out;
+        for (const IndexedRecord& record : Search(query)) {
+            out.insert(record.name);
+        }
+        return out;
+    };
+    EXPECT_EQ(names(library + "/sub dir"), (std::multiset<std::string>{"My Pad", "Deep Bass"}));
+    EXPECT_EQ(names(library + "/sub dir/"), names(library + "/sub dir"));
+    EXPECT_EQ(names(library + "/sub dirt"), (std::multiset<std::string>{"Dirt Lead"}));
+    EXPECT_EQ(names(library).size(), 6u);
+    EXPECT_EQ(names("/").size(), 6u);
+    EXPECT_TRUE(names(library + "/sub").empty());
+}
+
+// Favourites and comments live in the index only. A rescan keeps them, and
+// when the file changes they stay with the record whose bytes are the same.
+TEST_F(CollectionIndexTest, FavouritesAndCommentsOutliveRescansAndStayOutOfTheFiles) {
+    WriteDuplicates();
+    Scan();
+    const fs::path a = Library() / "a.syx";
+    const Bytes before = ReadWholeFile(a.string());
+    const auto find = [&](const std::string& text) {
+        const std::vector<IndexedRecord> found = Search({text, std::nullopt, false});
+        EXPECT_EQ(found.size(), 1u) << text;
+        return found.empty() ? IndexedRecord{} : found[0];
+    };
+    ASSERT_EQ(index_.SetNote(find("bright").id, true, "for the intro"), kCollectionOk);
+    ASSERT_EQ(index_.SetNote(find("my pad").id, false, "too dark"), kCollectionOk);
+    EXPECT_EQ(index_.SetNote(1'000'000, true, ""), kCollectionFailed);
+    EXPECT_EQ(ReadWholeFile(a.string()), before);
+
+    // Same bytes with a new time, then other bytes around the same record.
+    fs::last_write_time(a, fs::last_write_time(a) + std::chrono::seconds(5));
+    Scan();
+    WriteBytes(a,
+               Concat({ToneSet(0x040000, "Other     ", 40), ToneSet(0x040176, "Bright Pad", 8)}));
+    EXPECT_EQ(Scan().changed, 1);
+    const IndexedRecord bright = find("bright");
+    EXPECT_TRUE(bright.favourite);
+    EXPECT_EQ(bright.comment, "for the intro");
+    EXPECT_FALSE(find("other").favourite);
+    EXPECT_EQ(find("my pad").comment, "too dark");
+    RecordQuery favourites;
+    favourites.favouritesOnly = true;
+    const std::vector<IndexedRecord> marked = Search(favourites);
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(marked[0].id, bright.id);
+    std::vector<IndexedRecord> withBytes;
+    ASSERT_EQ(index_.Records({bright.id}, withBytes), kCollectionOk);
+    EXPECT_TRUE(withBytes[0].favourite);
+
+    ASSERT_EQ(index_.SetNote(bright.id, false, ""), kCollectionOk);
+    EXPECT_TRUE(Search(favourites).empty());
+    EXPECT_EQ(find("bright").comment, "");
+}
+
 // Odd names reach the database as values: spaces, quotes, SQL and bytes that
 // are not UTF-8. Files that are not library files keep their reader's status.
 TEST_F(CollectionIndexTest, AnyFileNameAndAnyFileKeepsItsStatus) {
@@ -249,8 +322,8 @@ TEST_F(CollectionIndexTest, DamagedReadOnlyOrNewerIndexFailsClearlyAndRebuilds) 
     EXPECT_NE(newer.Error().find("newer version"), std::string::npos) << newer.Error();
 }
 
-// An index of the first version, without the name index, is brought up to
-// date when opened and searches as a new one does.
+// An index of the first version, without the name index and the notes, is
+// brought up to date when opened and works as a new one does.
 TEST_F(CollectionIndexTest, AnOlderIndexIsMigratedWithItsRecords) {
     WriteDuplicates();
     Scan();
@@ -259,12 +332,14 @@ TEST_F(CollectionIndexTest, AnOlderIndexIsMigratedWithItsRecords) {
     ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db,
                            "DROP TRIGGER records_named; DROP TRIGGER records_unnamed;"
-                           "DROP TABLE record_names; PRAGMA user_version=1",
+                           "DROP TABLE record_names; DROP TABLE notes; PRAGMA user_version=1",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
     ASSERT_EQ(index_.Open(DatabasePath()), kCollectionOk) << index_.Error();
-    EXPECT_EQ(Search({"warm pad", std::nullopt, false}).size(), 2u);
+    const std::vector<IndexedRecord> warm = Search({"warm pad", std::nullopt, false});
+    ASSERT_EQ(warm.size(), 2u);
+    EXPECT_EQ(index_.SetNote(warm[0].id, true, "kept"), kCollectionOk) << index_.Error();
     EXPECT_EQ(Scan().unchanged, 3);
 }
 

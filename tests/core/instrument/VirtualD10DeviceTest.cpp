@@ -133,5 +133,24 @@ TEST(VirtualD10DeviceQueue, StopTakesTheQueueAtOnceWithoutAnswering) {
     EXPECT_EQ(Tune(device), (kDataSets - 1) % 100) << "nothing is taken after Stop";
 }
 
+// Each watcher hears of every message, a note as well as a data set, once the
+// instrument holds what it brought; a removed one hears of nothing more.
+TEST(VirtualD10DeviceWatchers, EachHearsOfEveryMessageOnceItIsTaken) {
+    VirtualD10Device device({}, {}, [](std::span<const std::uint8_t>) {});
+    std::vector<std::uint8_t> tunesSeen;
+    int second = 0;
+    const int firstId = device.AddOnTaken([&] { tunesSeen.push_back(Tune(device)); });
+    const int secondId = device.AddOnTaken([&] { ++second; });
+    EXPECT_NE(firstId, secondId);
+    device.Post(TuneDataSet(21));
+    device.Post({0x90, 60, 100});
+    device.WaitIdle();
+    device.RemoveOnTaken(firstId);
+    device.Post(TuneDataSet(22));
+    device.WaitIdle();
+    EXPECT_EQ(tunesSeen, (std::vector<std::uint8_t>{21, 21}));
+    EXPECT_EQ(second, 3);
+}
+
 } // namespace
 } // namespace varnock

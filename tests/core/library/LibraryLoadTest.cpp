@@ -140,6 +140,40 @@ TEST_F(LoadEngineTest, ReportsProgress) {
     Add(0x100000, Ramp(50));
     LoadLibrary(link_, loaded_.library, kinds_, nullptr, nullptr, &progress);
     EXPECT_EQ(progress.seen, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
+    EXPECT_EQ(progress.texts,
+              (std::vector<std::string>{"Sending data set 1 of 2", "Sending data set 2 of 2", ""}));
+}
+
+// Stopped after the tone, the system data sets stay unsent and only the
+// tone names are read back.
+TEST_F(LoadEngineTest, AStoppedLoadSaysWhatWasNotSentAndReadsBackWhatWas) {
+    Add(0x080000, Ramp(246));
+    Add(0x100000, Ramp(50));
+    Add(0x100000, Ramp(50));
+    ProgressRecorder progress;
+    progress.stopAt = 1;
+    prompter_.Answer(PromptButton::Ok);
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, kinds_, &memory_, &refresher_, &progress),
+              kTransferCancelled);
+    ASSERT_EQ(instrument_.DataSets().size(), 1u);
+    EXPECT_EQ(instrument_.DataSets()[0].first, 0x080000u);
+    ASSERT_EQ(prompter_.Prompts().size(), 1u);
+    EXPECT_EQ(
+        prompter_.Prompts()[0].text,
+        "Loading stopped. Not sent, still as before in the instrument: data sets 2 to 3 of 3");
+    EXPECT_EQ(prompter_.Prompts()[0].caption, "Varnock");
+    EXPECT_EQ(instrument_.Requests().size(), 1u + 64u) << "the patch probe, then the 64 names";
+    EXPECT_EQ(refresher_.refreshes, 1);
+
+    progress.stopAt = 0;
+    prompter_.Answer(PromptButton::Ok);
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, kinds_, &memory_, &refresher_, &progress),
+              kTransferCancelled);
+    EXPECT_EQ(instrument_.DataSets().size(), 1u) << "nothing more sent";
+    EXPECT_EQ(instrument_.Requests().size(), 1u + 64u) << "nothing sent, nothing read back";
+    EXPECT_EQ(
+        prompter_.Prompts().back().text,
+        "Loading stopped. Not sent, still as before in the instrument: data sets 1 to 3 of 3");
 }
 
 } // namespace

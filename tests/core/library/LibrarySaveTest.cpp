@@ -165,6 +165,8 @@ TEST_F(SaveEngineTest, ReportsProgress) {
     auto writer = MakeLibraryWriter(LibraryFileType::Midi, sink);
     SaveLibraryBlocks(link_, Select({"SYSTEM", "PATCH TEMP AREA"}), *writer, &progress);
     EXPECT_EQ(progress.seen, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
+    EXPECT_EQ(progress.texts,
+              (std::vector<std::string>{"Saving block 1 of 2", "Saving block 2 of 2", ""}));
 }
 
 TEST(CheckSaveSelection, AnEmptySelectionIsRefused) {
@@ -262,6 +264,23 @@ TEST_F(SaveFileTest, BlocksLeftOutAreToldOrKeepTheOldFile) {
     EXPECT_EQ(prompter_.Prompts().size(), 5u);
     EXPECT_EQ(Contents(), "old library");
     EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(SaveFileTest, AStoppedSaveKeepsTheOldFileAndSaysSo) {
+    ProgressRecorder progress;
+    progress.stopAt = 1;
+    prompter_.Answer(PromptButton::Ok);
+    const SaveOutcome outcome = SaveLibraryFile(link_, path_, LibraryFileType::Midi, "",
+                                                Select({"SYSTEM", "PATCH TEMP AREA"}), &progress);
+    EXPECT_EQ(outcome.error, kSaveStopped);
+    EXPECT_EQ(instrument_.Requests().size(), 1u) << "no request after the stop";
+    EXPECT_EQ(Contents(), "old library");
+    EXPECT_EQ(FilesInFolder(), 1u) << "the temporary file is gone";
+    ASSERT_EQ(prompter_.Prompts().size(), 1u);
+    const Prompt& box = prompter_.Prompts()[0];
+    EXPECT_EQ(box.text, "Saving stopped. Nothing was written to old.syx.");
+    EXPECT_EQ(box.caption, "Varnock");
+    EXPECT_EQ(box.icon, PromptIcon::Information);
 }
 
 TEST_F(SaveFileTest, AFolderThatDoesNotExistAsksNothing) {

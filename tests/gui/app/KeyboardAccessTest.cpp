@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <functional>
@@ -13,6 +14,8 @@
 #include "gui/editors/PatchWindow.h"
 #include "gui/editors/SystemWindow.h"
 #include "gui/editors/TimbreWindow.h"
+#include "gui/keyboard/KeyboardHook.h"
+#include "gui/keyboard/KeyboardWindow.h"
 #include "gui/kit/ActiveStatic.h"
 #include "gui/kit/ParamSlider.h"
 #include "gui/kit/ToneButton.h"
@@ -48,19 +51,39 @@ bool IsTabStop(const QWidget* widget) {
            (widget->focusPolicy() & Qt::TabFocus) != 0;
 }
 
-// The ids Tab visits from first round to first again, as the key hook moves
-// the focus: along the focus chain, skipping what takes no Tab.
-QStringList TabCycle(QWidget* window, const QString& first) {
-    auto* start = window->findChild<QWidget*>(first);
-    QStringList ids;
-    if (!start) {
-        return ids;
+// The controls Tab visits from start round to start again, each Tab pressed
+// on the window as the platform hands it over, so that the key hook moves the
+// focus as it does for the user. The hook plays the rig's keyboard strip, or
+// a strip of its own when the rig has none.
+QWidgetList TabRound(EditorRig& rig, QWidget* start) {
+    auto* strip = rig.frame.findChild<KeyboardWindow*>();
+    std::unique_ptr<KeyboardWindow> ownStrip;
+    if (!strip) {
+        ownStrip = std::make_unique<KeyboardWindow>(nullptr, rig.link);
+        strip = ownStrip.get();
     }
-    ids << first;
-    for (QWidget* next = start->nextInFocusChain(); next != start && ids.size() < 500;
-         next = next->nextInFocusChain()) {
-        if (window->isAncestorOf(next) && IsTabStop(next)) {
-            ids << next->objectName();
+    KeyboardHook hook(rig.state, *strip);
+    start->setFocus();
+    QWidgetList round{start};
+    QWidget* top = start->window();
+    while (round.size() < 500) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(top->windowHandle(), &tab);
+        QWidget* now = top->focusWidget();
+        if (!now || now == start) {
+            break;
+        }
+        round << now;
+    }
+    return round;
+}
+
+// The ids of the round from the control first of window.
+QStringList TabCycle(EditorRig& rig, QWidget* window, const QString& first) {
+    QStringList ids;
+    if (auto* start = window->findChild<QWidget*>(first)) {
+        for (const QWidget* control : TabRound(rig, start)) {
+            ids << control->objectName();
         }
     }
     return ids;
@@ -98,6 +121,15 @@ std::vector<std::pair<const char*, MakeWindow>> Windows() {
          [](EditorRig& r) { return new PatchWindow(&r.frame, r.memory, r.link, r.state); }},
         {"Timbre",
          [](EditorRig& r) { return new TimbreWindow(&r.frame, r.memory, r.link, r.state, 0); }},
+        // Under the editor as in the main frame: Tab leaves the strip.
+        {"Patch over the keyboard strip",
+         [](EditorRig& r) {
+             auto* patch = new PatchWindow(&r.frame, r.memory, r.link, r.state);
+             auto* strip = new KeyboardWindow(&r.frame, r.link);
+             strip->move(0, patch->height());
+             strip->show();
+             return patch;
+         }},
         {"Tone edit",
          [](EditorRig& r) {
              return new ToneEditWindow(&r.frame, r.memory, r.link, r.state, clipboard, 0);
@@ -139,9 +171,11 @@ void KeyboardAccessTest::TabReachesEveryControlInReadingOrder_data() {
     }
     system << Ids({500, 400, 600, 501});
     QTest::newRow("System") << WindowNamed("System") << system;
-    QTest::newRow("Patch") << WindowNamed("Patch")
-                           << Ids({101, 1,   203, 801, 1101, 901, 202, 902, 201, 400, 600,
+    const QStringList patch = Ids({101, 1,   203, 801, 1101, 901, 202, 902, 201, 400, 600,
                                    401, 601, 402, 602, 403,  603, 404, 604, 405, 605});
+    QTest::newRow("Patch") << WindowNamed("Patch") << patch;
+    QTest::newRow("Patch over the keyboard strip")
+        << WindowNamed("Patch over the keyboard strip") << patch + Ids({201, 202, 203, 301, 302});
     QStringList timbre;
     for (int i = 0; i < 8; ++i) {
         timbre << QString::number(201 + i) << QString::number(101 + i);
@@ -160,7 +194,7 @@ void KeyboardAccessTest::TabReachesEveryControlInReadingOrder() {
     QFETCH(QStringList, order);
     EditorRig rig;
     const std::unique_ptr<QWidget> window(Shown(rig, make(rig)));
-    QCOMPARE(TabCycle(window.get(), order.first()), order);
+    QCOMPARE(TabCycle(rig, window.get(), order.first()), order);
 }
 
 void KeyboardAccessTest::EveryParameterControlIsATabStop_data() {
@@ -176,22 +210,22 @@ void KeyboardAccessTest::EveryParameterControlIsATabStop() {
     QFETCH(MakeWindow, make);
     EditorRig rig;
     const std::unique_ptr<QWidget> window(Shown(rig, make(rig)));
-    QStringList controls;
+    QWidgetList controls;
     for (QWidget* child : window->findChildren<QWidget*>()) {
         const bool parameter = dynamic_cast<ParamSlider*>(child) ||
                                dynamic_cast<ToneButton*>(child) ||
                                dynamic_cast<ActiveStatic*>(child);
         if (parameter && child->isVisible()) {
             QVERIFY2(IsTabStop(child), qPrintable(child->objectName()));
-            controls << child->objectName();
+            controls << child;
         }
     }
     if (controls.isEmpty()) {
         return;
     }
-    QStringList cycle = TabCycle(window.get(), controls.first());
-    for (const QString& id : controls) {
-        QVERIFY2(cycle.count(id) == 1, qPrintable(id));
+    const QWidgetList round = TabRound(rig, controls.first());
+    for (const QWidget* control : controls) {
+        QVERIFY2(round.count(control) == 1, qPrintable(control->objectName()));
     }
 }
 

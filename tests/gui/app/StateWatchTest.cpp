@@ -26,7 +26,7 @@ struct WatchedInstrument {
         options.timing.enabled = false;
         options.statePath = statePath.string();
         system = std::make_unique<VirtualMidiSystem>(options, clock);
-        watch = std::make_unique<StateWatch>(*system->State(), prompter);
+        watch = std::make_unique<StateWatch>(*system->State(), system->Device(), prompter);
     }
     void SetMasterTune(std::uint8_t value) {
         system->Device().Post(EncodedDataSet(kSystemAreaStart, {value}));
@@ -79,6 +79,25 @@ class StateWatchTest : public QObject {
         built.SetMasterTune(44);
         QTRY_COMPARE_WITH_TIMEOUT(SavedMasterTune(path_), 44, 5000);
         QVERIFY(built.prompter.Prompts().empty());
+    }
+
+    // Nothing ticks while the memory stays as saved; a change wakes the watch
+    // until it is in the file.
+    void TheWatchSleepsUntilAChangeComes() {
+        WatchedInstrument built(path_);
+        const auto ticking = [&] {
+            for (const QTimer* timer : built.watch->findChildren<QTimer*>()) {
+                if (timer->isActive()) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        QTRY_VERIFY(!ticking());
+        built.SetMasterTune(47);
+        QTRY_VERIFY(ticking());
+        QTRY_COMPARE_WITH_TIMEOUT(SavedMasterTune(path_), 47, 5000);
+        QTRY_VERIFY(!ticking());
     }
 
     void AFailedSaveIsShownOnce() {

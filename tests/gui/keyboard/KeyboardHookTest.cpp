@@ -69,6 +69,16 @@ class Running {
     PianoKey* Key(int key) const {
         return Keyboard()->findChild<PianoKey*>(QString::number(101 + key));
     }
+    // The keys the strip marks as reached by the computer keys.
+    QList<int> Marked() const {
+        QList<int> marked;
+        for (int key = 0; key < 61; ++key) {
+            if (Key(key)->IsReached()) {
+                marked << key;
+            }
+        }
+        return marked;
+    }
     KeyProbe* Probe() {
         if (!probe_) {
             probe_ = new KeyProbe(Frame().Editor());
@@ -310,15 +320,25 @@ class KeyboardHookTest : public QObject {
         QVERIFY(run.started && run.Activate());
         run.Probe()->setFocus();
         run.Sent();
+        const auto keys = [](int first, int last) {
+            QList<int> list;
+            for (int key = first; key <= last; ++key) {
+                list << key;
+            }
+            return list;
+        };
+        QCOMPARE(run.Marked(), keys(24, 43));
         for (int i = 0; i < 3; ++i) {
             Press(&run.Frame(), Qt::Key_F5);
         }
+        QCOMPARE(run.Marked(), keys(0, 19));
         Press(&run.Frame(), Qt::Key_Q, kCodeQ);
         QCOMPARE(run.Sent(), Shorts{Msg(0x90, 36, 100)});
         for (int i = 0; i < 5; ++i) {
             Press(&run.Frame(), Qt::Key_F6);
         }
         QCOMPARE(run.Keyboard()->Player().OctaveOffset(), 24);
+        QCOMPARE(run.Marked(), keys(48, 60));
         Press(&run.Frame(), Qt::Key_I, kCodeI);
         Press(&run.Frame(), Qt::Key_9, kCodeNine);
         QCOMPARE(run.Sent(), Shorts{Msg(0x90, 96, 100)});
@@ -519,6 +539,7 @@ class KeyboardHookTest : public QObject {
         run.rig.session->state.help = nullptr;
     }
 
+    // The editor and the keyboard strip are one round: Tab leaves each for the other.
     void TabMovesWithinTheWindowThatHasTheFocus() {
         Running run;
         QVERIFY(run.started && run.Activate());
@@ -534,10 +555,14 @@ class KeyboardHookTest : public QObject {
 
         QComboBox* b = run.Keyboard()->findChild<QComboBox*>("302");
         b->setFocus();
-        for (int i = 0; i < 4; ++i) {
-            Press(&run.Frame(), Qt::Key_Tab);
-            QVERIFY(run.Keyboard()->isAncestorOf(QApplication::focusWidget()));
-        }
+        Press(&run.Frame(), Qt::Key_Tab);
+        QWidget* editorFirst = QApplication::focusWidget();
+        QVERIFY(editorFirst && run.Frame().Editor()->isAncestorOf(editorFirst));
+        Press(&run.Frame(), Qt::Key_Backtab, 0, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), b);
+        second->setFocus();
+        Press(&run.Frame(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("201"));
     }
 };
 

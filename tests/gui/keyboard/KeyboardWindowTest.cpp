@@ -8,6 +8,7 @@
 #include "core/midi/MidiLink.h"
 #include "gui/keyboard/KeyboardWindow.h"
 #include "gui/keyboard/PianoKey.h"
+#include "gui/kit/DialogUnits.h"
 #include "tests/support/FakeMidiSystem.h"
 #include "tests/support/ScriptedPrompter.h"
 
@@ -93,6 +94,9 @@ class KeyboardWindowTest : public QObject {
 
     void KeysLieAsAPianoOfFiveOctaves() {
         Strip strip;
+        // As wide as the main frame makes it: the keys share the whole width.
+        const DialogUnits du(strip.window.get());
+        strip.window->resize(du.Size(425, KeyboardWindow::kHeightUnits));
         int white = 0;
         int black = 0;
         for (int key = 0; key < 61; ++key) {
@@ -100,12 +104,17 @@ class KeyboardWindowTest : public QObject {
             QVERIFY(pianoKey);
             if (PianoKey::IsBlack(key)) {
                 ++black;
+                QVERIFY(pianoKey->width() >= du.X(7));
                 // Over the boundary to the white key on its right, and on top of it.
                 QVERIFY(pianoKey->geometry().intersects(strip.Key(key + 1)->geometry()));
                 QCOMPARE(strip.window->childAt(pianoKey->geometry().center()), pianoKey);
                 QVERIFY(pianoKey->height() < strip.Key(key - 1)->height());
             } else {
                 ++white;
+                QVERIFY(pianoKey->width() >= du.X(11));
+                QVERIFY(strip.window->rect().contains(pianoKey->geometry()));
+                QCOMPARE(PianoKey::Label(key),
+                         key % 12 == 0 ? QString("C%1").arg(2 + key / 12) : QString());
                 if (key > 0) {
                     QVERIFY(pianoKey->x() > strip.Key(key - 1 - PianoKey::IsBlack(key - 1))->x());
                 }

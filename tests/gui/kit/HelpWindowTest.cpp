@@ -64,6 +64,19 @@ class HelpWindowTest : public QObject {
         QCOMPARE(help.CurrentTopic(), QString("544"));
     }
 
+    // The computer-key piano has no help context of its own: the contents lead to it.
+    void TheContentsLeadToTheComputerKeyPiano() {
+        HelpWindow help;
+        help.ShowIndex(kHelpFile);
+        emit help.findChild<QTextBrowser*>()->anchorClicked(QUrl("#topic-keyboard"));
+        QCOMPARE(help.CurrentTopic(), QString("keyboard"));
+        const QString text = help.CurrentText();
+        QCOMPARE(text.split('\n', Qt::SkipEmptyParts).first(), QString("The keyboard strip"));
+        for (const char* key : {"Q W E R T Y U I O P [ ]", "F5", "F6", "Alt+F7", "Esc"}) {
+            QVERIFY2(text.contains(key), key);
+        }
+    }
+
     void ContextWithoutTopicShowsTheContents() {
         HelpWindow help;
         help.ShowContext(kHelpFile, 0);

@@ -3,11 +3,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <filesystem>
 
@@ -19,6 +22,7 @@
 #include "gui/dialogs/SelectToneDialog.h"
 #include "gui/kit/CommandIds.h"
 #include "gui/kit/FileDialogMemory.h"
+#include "gui/kit/RecordList.h"
 #include "gui/library/LibraryFileDialog.h"
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
@@ -62,6 +66,15 @@ QStringList Lines(const QListWidget* list) {
     return lines;
 }
 
+// The lines the system words, or with column 1 the same in the user's terms.
+QStringList Lines(const QTreeWidget* list, int column = 0) {
+    QStringList lines;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        lines << list->topLevelItem(i)->text(column);
+    }
+    return lines;
+}
+
 // The lines the core reader gives for path, and the data sets it holds.
 struct CoreRead {
     QStringList lines;
@@ -80,15 +93,46 @@ CoreRead ReadWithCore(const QString& path) {
     return read;
 }
 
-// Every value the dialog's progress bar shows while it is visible.
-void RecordProgress(QWidget* dialog, std::vector<int>& shown) {
-    auto* bar = dialog->findChild<QProgressBar*>();
-    QObject::connect(bar, &QProgressBar::valueChanged, [&shown, bar](int value) {
-        if (bar->isVisible()) {
-            shown.push_back(value);
+// Watches the progress boxes shown while it lives: every value with the
+// text shown with it, and Cancel pressed once the value reaches cancelAt.
+class ProgressWatch : public QObject {
+  public:
+    explicit ProgressWatch(int cancelAt = -1) : cancelAt_(cancelAt) {
+        qApp->installEventFilter(this);
+    }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+
+    std::vector<std::pair<int, QString>> shown;
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* box = qobject_cast<QProgressDialog*>(object);
+        if (box && event->type() == QEvent::Show && !watched_.contains(box)) {
+            watched_ << box;
+            connect(box->findChild<QProgressBar*>(), &QProgressBar::valueChanged, this,
+                    [this, box](int value) { Seen(box, value); });
         }
-    });
-}
+        return false;
+    }
+
+  private:
+    void Seen(QProgressDialog* box, int value) {
+        if (value < 0) {
+            return;
+        }
+        shown.emplace_back(value, box->labelText());
+        if (value == cancelAt_) {
+            cancelAt_ = -1;
+            // As a click would come: between two messages.
+            QMetaObject::invokeMethod(box, &QProgressDialog::cancel, Qt::QueuedConnection);
+        }
+    }
+
+    int cancelAt_;
+    QList<QProgressDialog*> watched_;
+};
+
+using Shown = std::vector<std::pair<int, QString>>;
 
 ShellRig::Options ProbeOptions() {
     ShellRig::Options options;
@@ -151,7 +195,7 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(box.caption, std::string("Library Not Opened"));
         QCOMPARE(box.icon, PromptIcon::Exclamation);
         QCOMPARE(box.owner, static_cast<void*>(&dialog));
-        QCOMPARE(dialog.Contents()->count(), 0);
+        QCOMPARE(dialog.Contents()->Count(), 0);
         QVERIFY(dialog.Library().empty());
     }
 
@@ -228,15 +272,19 @@ class LibraryDialogsTest : public QObject {
         const int refreshesBefore = editor->refreshes;
 
         bool listed = false;
-        std::vector<int> shownProgress;
+        ProgressWatch progress;
         WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
             listed = ClickInFileList(dialog->FileDialog(), syx);
-            RecordProgress(dialog, shownProgress);
             AcceptButton(dialog->FileDialog())->click();
         });
         rig.Frame().Command(CommandId::kOpenLibrary);
         QVERIFY(listed);
-        QCOMPARE(shownProgress, (std::vector<int>{0, 1, 2}));
+        QVERIFY(progress.shown.size() > 3);
+        QCOMPARE(Shown(progress.shown.begin(), progress.shown.begin() + 3),
+                 (Shown{{0, "Sending data set 1 of 2"},
+                        {1, "Sending data set 2 of 2"},
+                        {2, "Sending data set 2 of 2"}}));
+        QCOMPARE(progress.shown[3].second, QString("Reading patch temporary area"));
 
         QCOMPARE(rig.InstrumentByte(0x080000), std::uint8_t{'L'});
         QCOMPARE(rig.InstrumentByte(kPatchTempStart + 5), std::uint8_t{2});
@@ -247,6 +295,45 @@ class LibraryDialogsTest : public QObject {
                  QString("Loaded 2 data sets from tone.syx"));
         QVERIFY(rig.session->state.keyboardEnabled.IsOn());
         QVERIFY(rig.prompter.Prompts().empty());
+    }
+
+    // Cancel half way: the data sets sent so far are in the instrument and
+    // read back, the box names the rest, and no load is confirmed.
+    void ALoadCancelledHalfWaySaysWhatWasNotSent() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        rig.session->state.askBeforeOverwrite = false;
+        QTemporaryDir dir;
+        const QString syx = dir.filePath("four.syx");
+        const char* names[] = {"FIRST     ", "SECOND    ", "THIRD     ", "FOURTH    "};
+        std::vector<Bytes> messages;
+        messages.reserve(4);
+        for (int i = 0; i < 4; ++i) {
+            messages.push_back(HandDataSet(kToneMemoryStart + i * kToneMemoryStridePacked,
+                                           ToneRecordNamed(names[i])));
+        }
+        WriteFile(syx, messages);
+        const std::uint8_t third =
+            rig.InstrumentByte(kToneMemoryStart + 2 * kToneMemoryStridePacked);
+        ProgressWatch progress(2);
+        rig.prompter.Answer(PromptButton::Ok);
+        WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
+            ClickInFileList(dialog->FileDialog(), syx);
+            AcceptButton(dialog->FileDialog())->click();
+        });
+        rig.Frame().Command(CommandId::kOpenLibrary);
+        QCOMPARE(Shown(progress.shown.begin(), progress.shown.begin() + 3),
+                 (Shown{{0, "Sending data set 1 of 4"},
+                        {1, "Sending data set 2 of 4"},
+                        {2, "Sending data set 3 of 4"}}));
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+        QCOMPARE(rig.prompter.Prompts()[0].text,
+                 std::string("Loading stopped. Not sent, still as before in the instrument: data "
+                             "sets 3 to 4 of 4"));
+        QCOMPARE(rig.InstrumentByte(kToneMemoryStart + kToneMemoryStridePacked), std::uint8_t{'S'});
+        QCOMPARE(rig.InstrumentByte(kToneMemoryStart + 2 * kToneMemoryStridePacked), third);
+        QCOMPARE(ToneName(rig.session->memory.toneNames, 2, 1), std::string_view("SECOND    "));
+        QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString());
     }
 
     // The question names what the library replaces; No sends nothing.
@@ -504,6 +591,43 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(files > 0);
     }
 
+    // Beside each line of the factory dump, the same data set in the user's
+    // terms: a tone by its slot and name, blocks of patches and timbres by the
+    // slots they span; texts and areas outside the slots have none.
+    void TheContentsNameTheSlotsOfTheFactoryDump() {
+        const QString path = kRealData + "/roland-d10-d20-d5-factory/D5__ORIG.MID";
+        if (!QFileInfo::exists(path)) {
+            QSKIP("real test data not found under " VARNOCK_TESTDATA_DIR);
+        }
+        ShellRig rig(ProbeOptions());
+        QVERIFY(rig.StartUp());
+        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->memory, nullptr);
+        dialog.show();
+        QVERIFY(ClickInFileList(dialog.FileDialog(), path));
+        const QStringList lines = Lines(dialog.Contents());
+        const QStringList records = Lines(dialog.Contents(), 1);
+        QCOMPARE(lines, ReadWithCore(path).lines);
+        const std::pair<int, const char*> rows[] = {
+            {0, ""},
+            {1, ""},
+            {2, "Timbre mem A11 - 1 to A48 - 32"},
+            {6, "Patch mem A11 - 1 to A17 - 7"},
+            {25, "Tone mem i01 TouchPiano"},
+            {88, "Tone mem i64 Airport"},
+            {89, ""},
+        };
+        for (const auto& [row, record] : rows) {
+            QCOMPARE(records.value(row), QString(record));
+        }
+        QCOMPARE(lines.value(25), QString("Tone mem  @ 0x80000: TouchPiano"));
+        auto* contents = dialog.Contents();
+        contents->setFocus();
+        contents->setCurrentItem(contents->Row(24));
+        QTest::keyClick(contents, Qt::Key_Down);
+        QCOMPARE(contents->currentItem()->text(1), QString("Tone mem i01 TouchPiano"));
+    }
+
     // A label with a mnemonic shows it underlined only as the buddy of its
     // control; otherwise the "&" is shown as it stands.
     void FileDialogLabelsAreBuddiesOfTheirControls() {
@@ -535,6 +659,28 @@ class LibraryDialogsTest : public QObject {
         }
     }
 
+    // The lines that save one record name it as the instrument holds it now.
+    void SaveDataNamesTheRecordsItSaves() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        SynthMemory& memory = rig.session->memory;
+        std::copy_n("Fretless  ", 10, memory.toneTemps[2].begin());
+        std::copy_n("Live Set        ", 16, memory.patchTemp.begin() + kPatchName);
+        memory.partTimbres[0].bytes[kTimbreToneGroup] = kGroupI;
+        memory.partTimbres[0].bytes[kTimbreToneNumber] = 4;
+        SetInternalToneName(memory.toneNames, 4, "MyPiano   ");
+        QStringList records;
+        WhenShown<SaveLibraryDialog>([&](SaveLibraryDialog* dialog) {
+            records = Lines(dialog->SaveData(), 1);
+            RejectButton(dialog->FileDialog())->click();
+        });
+        rig.Frame().Command(CommandId::kSaveLibrary);
+        QCOMPARE(records.value(9), QString("Tone temp 3 Fretless"));
+        QCOMPARE(records.value(15), QString("Timbre temp 1 i05 MyPiano"));
+        QCOMPARE(records.value(23), QString("Patch temp Live Set"));
+        QCOMPARE(records.value(0), QString("Tone temp 1 to 8"));
+    }
+
     // "&Save" with nothing marked keeps the dialog open; nothing is written.
     void NothingSelectedKeepsTheDialogOpen() {
         ShellRig rig;
@@ -545,10 +691,13 @@ class LibraryDialogsTest : public QObject {
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QString("Save Library"));
         QCOMPARE(rig.session->state.helpContext, 1056u);
-        QCOMPARE(dialog.SaveData()->count(), 26);
-        QCOMPARE(dialog.SaveData()->item(0)->text(), QString("TONE TEMP AREA"));
-        QCOMPARE(dialog.SaveData()->item(25)->text(), QString("PATCH MEMORY bank B"));
+        QCOMPARE(dialog.SaveData()->Count(), 26);
+        QCOMPARE(dialog.SaveData()->Row(0)->text(0), QString("TONE TEMP AREA"));
+        QCOMPARE(dialog.SaveData()->Row(25)->text(0), QString("PATCH MEMORY bank B"));
         QVERIFY(dialog.SaveData()->selectedItems().isEmpty());
+        QCOMPARE(dialog.SaveData()->Row(1)->text(1), QString("Tone mem i01 to i32"));
+        QCOMPARE(dialog.SaveData()->Row(25)->text(1), QString("Patch mem B11 - 65 to B88 - 128"));
+        QCOMPARE(dialog.SaveData()->Row(6)->text(1), QString());
         dialog.FileDialog()->setDirectory(dir.path());
         TypeFileName(dialog.FileDialog(), "nothing.syx");
         rig.prompter.Answer(PromptButton::Ok);
@@ -586,8 +735,8 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(!rig.session->link.patchAreaPresent);
         SaveLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
                                  rig.session->save);
-        QCOMPARE(dialog.SaveData()->count(), 23);
-        QCOMPARE(dialog.SaveData()->item(22)->text(), QString("TIMBRE TEMP 8"));
+        QCOMPARE(dialog.SaveData()->Count(), 23);
+        QCOMPARE(dialog.SaveData()->Row(22)->text(0), QString("TIMBRE TEMP 8"));
     }
 
     // The chosen areas come back from the file, and the choices are offered
@@ -597,10 +746,12 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(rig.StartUp());
         QTemporaryDir dir;
         const QString syx = dir.filePath("system.syx");
-        std::vector<int> progress;
-        SaveThroughDialog(rig, syx, 0, {"SYSTEM", "TIMBRE TEMP 3"}, "kept", &progress);
+        ProgressWatch progress;
+        SaveThroughDialog(rig, syx, 0, {"SYSTEM", "TIMBRE TEMP 3"}, "kept");
         QVERIFY(rig.prompter.Prompts().empty());
-        QCOMPARE(progress, (std::vector<int>{0, 1, 2}));
+        QCOMPARE(progress.shown, (Shown{{0, "Saving block 1 of 2"},
+                                        {1, "Saving block 2 of 2"},
+                                        {2, "Saving block 2 of 2"}}));
         QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString("Saved library to system.syx"));
         const QByteArray bytes = FileBytes(syx);
         QCOMPARE(bytes.size(), 26 + 60);
@@ -644,6 +795,72 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(last.text, std::string("Library saved without 1 of 2 blocks (no answer)"));
         QCOMPARE(last.caption, std::string("Varnock"));
         QCOMPARE(FileBytes(syx).size(), 60);
+    }
+
+    // Cancel half way leaves the old file as it was and says so; nothing is
+    // left beside it.
+    void ASaveCancelledHalfWayLeavesTheFileAsItWas() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kept.syx");
+        WriteFile(path, {Bytes{0xF0, 0xF7}});
+        SaveLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->save);
+        dialog.show();
+        PrepareSave(dialog, path, {"TONE MEMORY i01-i32"});
+        ProgressWatch progress(5);
+        rig.prompter.Answer({PromptButton::Yes, PromptButton::Ok});
+        AcceptButton(dialog.FileDialog())->click();
+        QCOMPARE(progress.shown.back(), (std::pair<int, QString>{5, "Saving block 6 of 32"}));
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{2});
+        QCOMPARE(rig.prompter.Prompts()[0].text,
+                 std::string("kept.syx already exists.\nDo you want to replace it?"));
+        const Prompt& box = rig.prompter.Prompts()[1];
+        QCOMPARE(box.text, std::string("Saving stopped. Nothing was written to kept.syx."));
+        QCOMPARE(box.caption, std::string("Varnock"));
+        QCOMPARE(FileBytes(path), QByteArray("\xF0\xF7"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.syx"});
+        QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString());
+    }
+
+    // A read-only target is replaced only after a question that says so; No
+    // leaves it as it was and the dialog open. No box of the file dialog's
+    // own comes up besides.
+    void AReadOnlyTargetIsReplacedOnlyAfterAsking_data() {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void AReadOnlyTargetIsReplacedOnlyAfterAsking() {
+        QFETCH(bool, replace);
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kept.syx");
+        WriteFile(path, {Bytes{0xF0, 0xF7}});
+        QVERIFY(
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        bool foreignBox = false;
+        WhenShown<QMessageBox>([&](QMessageBox* box) {
+            foreignBox = true;
+            box->reject();
+        });
+        SaveLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->save);
+        dialog.show();
+        PrepareSave(dialog, path, {"SYSTEM"});
+        rig.prompter.Answer(replace ? PromptButton::Yes : PromptButton::No);
+        AcceptButton(dialog.FileDialog())->click();
+        QVERIFY(!foreignBox);
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+        const Prompt& box = rig.prompter.Prompts()[0];
+        QCOMPARE(box.text, std::string("kept.syx is read-only.\nReplace it all the same?"));
+        QCOMPARE(box.caption, std::string("Varnock"));
+        QCOMPARE(box.buttons, PromptButtons::YesNo);
+        QCOMPARE(box.defaultButton, PromptButton::No);
+        QCOMPARE(FileBytes(path).size(), replace ? 60 : 2);
+        QCOMPARE(dialog.isVisible(), !replace);
     }
 
     // A MIDI file lists its comment and the credit text around the data sets
@@ -691,25 +908,28 @@ class LibraryDialogsTest : public QObject {
         return shown;
     }
 
+    // Fills the dialog in for a save of areas to path, as the user does.
+    static void PrepareSave(SaveLibraryDialog& dialog, const QString& path,
+                            const QStringList& areas, int type = 0) {
+        LibraryFileDialog* files = dialog.FileDialog();
+        files->setDirectory(QFileInfo(path).absolutePath());
+        ChooseFileType(files, type);
+        TypeFileName(files, QFileInfo(path).fileName());
+        for (const QString& area : areas) {
+            for (QTreeWidgetItem* item : dialog.SaveData()->findItems(area, Qt::MatchExactly)) {
+                item->setSelected(true);
+            }
+        }
+    }
+
     // Runs the Save Library command through the frame: type, areas, comment, "&Save".
     void SaveThroughDialog(ShellRig& rig, const QString& path, int type, const QStringList& areas,
-                           const QString& comment, std::vector<int>* progress = nullptr) {
+                           const QString& comment) {
         bool acted = false;
         WhenShown<SaveLibraryDialog>([&](SaveLibraryDialog* dialog) {
             LibraryFileDialog* files = dialog->FileDialog();
-            files->setDirectory(QFileInfo(path).absolutePath());
-            ChooseFileType(files, type);
-            TypeFileName(files, QFileInfo(path).fileName());
-            for (const QString& area : areas) {
-                for (QListWidgetItem* item :
-                     dialog->SaveData()->findItems(area, Qt::MatchExactly)) {
-                    item->setSelected(true);
-                }
-            }
+            PrepareSave(*dialog, path, areas, type);
             dialog->Comment()->setText(comment);
-            if (progress) {
-                RecordProgress(dialog, *progress);
-            }
             acted = true;
             AcceptButton(files)->click();
         });

@@ -1,10 +1,14 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <map>
@@ -30,22 +34,33 @@ Bytes ToneSet(SynthAddress address, const std::string& name, std::uint8_t seed) 
     return DataSet(address, NamedRecord(kToneRecordSize, 0, name, seed));
 }
 
+Bytes InstrumentBytes(EditorRig& rig, SynthAddress start, int count) {
+    Bytes bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes.push_back(rig.InstrumentByte(OffsetAddress(start, static_cast<std::uint32_t>(i))));
+    }
+    return bytes;
+}
+
 // What the instrument holds in tone temporary area 1.
 ToneRecord InstrumentTone(EditorRig& rig) {
     ToneRecord tone{};
-    for (int i = 0; i < kToneRecordSize; ++i) {
-        tone[static_cast<std::size_t>(i)] = rig.InstrumentByte(ToneTempAddress(0, i));
-    }
+    const Bytes bytes = InstrumentBytes(rig, ToneTempAddress(0, 0), kToneRecordSize);
+    std::copy(bytes.begin(), bytes.end(), tone.begin());
     return tone;
 }
 
-QPushButton* OkButton(const QWidget& window) {
+QPushButton* Button(const QWidget& window, const QString& text) {
     for (QPushButton* button : window.findChildren<QPushButton*>()) {
-        if (button->text() == "&OK") {
+        if (button->text() == text) {
             return button;
         }
     }
     return nullptr;
+}
+
+QPushButton* OkButton(const QWidget& window) {
+    return Button(window, "&OK");
 }
 
 CollectionWindow* FindCollection(const QWidget& frame) {
@@ -74,6 +89,15 @@ struct CollectionFixture {
         QTRY_VERIFY_WITH_TIMEOUT(!window.Scanning(), 10000);
     }
 
+    int Row(const std::string& name) const {
+        for (int row = 0; row < window.Model().rowCount(); ++row) {
+            if (window.Model().Record(row).name == name) {
+                return row;
+            }
+        }
+        return -1;
+    }
+
     QStringList Names() const {
         QStringList names;
         const CollectionModel& model = window.Model();
@@ -93,7 +117,8 @@ struct CollectionFixture {
 
     QTemporaryDir dir;
     EditorRig rig;
-    CollectionWindow window{rig.link, rig.memory, rig.prompter, dir.filePath("QUILLAN.INI")};
+    CollectionWindow window{rig.link, rig.memory, rig.state, rig.prompter,
+                            dir.filePath("QUILLAN.INI")};
 };
 
 } // namespace
@@ -103,7 +128,13 @@ class CollectionWindowTest : public QObject {
 
   private slots:
     void ScanShowsTheRecordsAndTheFiltersNarrowThem();
+    void TheFolderTreeNarrowsTheListToAFolderAndBelow();
+    void FavouritesAndCommentsStayInTheIndexAndExportAsABank();
     void ChoosingAToneSoundsItAndCancelPutsBackTheArea();
+    void TimbresAndPatchesSoundInTheirAreasAndCancelPutsThemBack_data();
+    void TimbresAndPatchesSoundInTheirAreasAndCancelPutsThemBack();
+    void StoreWritesTheAuditionedToneIntoTheSlotAndKeepsIt();
+    void KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone();
     void ExportWritesTheSelectedRecordsInListOrder();
     void AnIndexThatCannotBeUsedGivesABox_data();
     void AnIndexThatCannotBeUsedGivesABox();
@@ -135,6 +166,101 @@ void CollectionWindowTest::ScanShowsTheRecordsAndTheFiltersNarrowThem() {
         QVariant(2));
 }
 
+void CollectionWindowTest::TheFolderTreeNarrowsTheListToAFolderAndBelow() {
+    CollectionFixture c;
+    fs::create_directories(c.Library() / "sub dir" / "deeper");
+    fs::create_directories(c.Library() / "other");
+    WriteBytes(c.Library() / "a.syx", ToneSet(kToneMemoryStart, "Top Tone  ", 1));
+    WriteBytes(c.Library() / "sub dir" / "b.syx", ToneSet(kToneMemoryStart, "Sub Tone  ", 2));
+    WriteBytes(c.Library() / "sub dir" / "deeper" / "c.syx",
+               ToneSet(kToneMemoryStart, "Deep Tone ", 3));
+    WriteBytes(c.Library() / "other" / "d.syx", ToneSet(kToneMemoryStart, "Other Tone", 4));
+    c.Scan();
+    QTreeWidget* tree = c.window.FolderTree();
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* top = tree->topLevelItem(0);
+    QCOMPARE(top->text(0), QString::fromStdString(c.Library().string()));
+    QCOMPARE(top->childCount(), 2);
+    QCOMPARE(top->child(0)->text(0), QString("other"));
+    QCOMPARE(top->child(1)->text(0), QString("sub dir"));
+    QCOMPARE(top->child(1)->child(0)->text(0), QString("deeper"));
+    QCOMPARE(c.Names().size(), 4);
+
+    // Reached from the keyboard: Alt+F, then down the tree.
+    c.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&c.window));
+    QTest::keyClick(&c.window, Qt::Key_F, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), tree);
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(c.Names(), (QStringList{"Other Tone"}));
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(c.Names(), (QStringList{"Deep Tone", "Sub Tone"}));
+    auto* search = c.window.findChild<QLineEdit*>("search");
+    search->setText("deep");
+    QCOMPARE(c.Names(), (QStringList{"Deep Tone"}));
+    search->clear();
+
+    // A rescan keeps the folder chosen while it is there.
+    WriteBytes(c.Library() / "sub dir" / "e.syx", ToneSet(kToneMemoryStart, "New Tone  ", 5));
+    c.Scan();
+    QCOMPARE(c.Names(), (QStringList{"Deep Tone", "New Tone", "Sub Tone"}));
+    tree->setCurrentItem(tree->topLevelItem(0));
+    QCOMPARE(c.Names().size(), 5);
+}
+
+void CollectionWindowTest::FavouritesAndCommentsStayInTheIndexAndExportAsABank() {
+    CollectionFixture c;
+    const fs::path file = c.Library() / "bank.syx";
+    const Bytes first = NamedRecord(kToneRecordSize, 0, "First     ", 1);
+    const Bytes third = NamedRecord(kToneRecordSize, 0, "Third     ", 3);
+    WriteBytes(file, Concat({DataSet(kToneMemoryStart, first),
+                             ToneSet(kToneMemoryStart + 0x200, "Second    ", 2),
+                             DataSet(kToneMemoryStart + 0x400, third)}));
+    const Bytes onDisk = ReadWholeFile(file);
+    c.Scan();
+    // As the view changes them.
+    QAbstractItemModel& model = *c.window.View()->model();
+    QVERIFY(model.flags(model.index(0, CollectionModel::kFavourite)) & Qt::ItemIsUserCheckable);
+    QVERIFY(model.flags(model.index(0, CollectionModel::kComment)) & Qt::ItemIsEditable);
+    for (const char* name : {"First", "Third"}) {
+        QVERIFY(model.setData(model.index(c.Row(name), CollectionModel::kFavourite), Qt::Checked,
+                              Qt::CheckStateRole));
+    }
+    QVERIFY(model.setData(model.index(c.Row("Second"), CollectionModel::kComment),
+                          QString("brighter than the rest"), Qt::EditRole));
+    QCOMPARE(ReadWholeFile(file), onDisk);
+
+    // The file's time changes, its bytes do not: the marks stay.
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    c.Scan();
+    QCOMPARE(c.window.Model()
+                 .data(c.window.Model().index(c.Row("Second"), CollectionModel::kComment),
+                       Qt::DisplayRole)
+                 .toString(),
+             QString("brighter than the rest"));
+    QCOMPARE(
+        c.window.Model().data(c.window.Model().index(c.Row("Third"), CollectionModel::kFavourite),
+                              Qt::CheckStateRole),
+        QVariant(Qt::Checked));
+
+    c.window.findChild<QCheckBox*>()->setChecked(false);
+    for (QCheckBox* box : c.window.findChildren<QCheckBox*>()) {
+        if (box->text() == "Fa&vourites only") {
+            box->setChecked(true);
+        }
+    }
+    QCOMPARE(c.Names(), (QStringList{"First", "Third"}));
+    c.window.View()->selectAll();
+    const QString out = c.dir.filePath("favourites.syx");
+    QVERIFY(c.window.ExportSelection(out));
+    LoadedLibrary loaded;
+    QCOMPARE(ReadSyx(loaded, ReadWholeFile(out.toStdString())), FileStatus::Read);
+    QCOMPARE(loaded.library.size(), 2u);
+    QCOMPARE(EntryData(loaded.library[0]), first);
+    QCOMPARE(EntryData(loaded.library[1]), third);
+    QCOMPARE(ReadWholeFile(file), onDisk);
+}
+
 void CollectionWindowTest::ChoosingAToneSoundsItAndCancelPutsBackTheArea() {
     CollectionFixture c;
     // A factory tone under a new name, so every value is one the instrument takes.
@@ -162,6 +288,124 @@ void CollectionWindowTest::ChoosingAToneSoundsItAndCancelPutsBackTheArea() {
     c.window.close();
     QCOMPARE(c.rig.memory.toneTemps[0], tone);
     QCOMPARE(InstrumentTone(c.rig), tone);
+}
+
+void CollectionWindowTest::TimbresAndPatchesSoundInTheirAreasAndCancelPutsThemBack_data() {
+    QTest::addColumn<bool>("patch");
+    QTest::newRow("timbre") << false;
+    QTest::newRow("patch") << true;
+}
+
+// A timbre or patch brings other tones into the tone areas: Cancel puts back
+// those too.
+void CollectionWindowTest::TimbresAndPatchesSoundInTheirAreasAndCancelPutsThemBack() {
+    QFETCH(bool, patch);
+    CollectionFixture c;
+    EditorRig& rig = c.rig;
+    const SynthAddress area = patch ? kPatchTempStart : TimbreTempAddress(0);
+    const int size = patch ? kPatchRecordSize : kPartTimbreSize;
+    Bytes record;
+    if (patch) {
+        record.assign(rig.memory.patchTemp.begin(), rig.memory.patchTemp.end());
+        std::copy_n("Audition Patch  ", kPatchNameLength, record.begin() + kPatchName);
+        record[kPatchLowerTone] = kGroupI;
+        record[kPatchLowerTone + 1] = 7;
+        record[kPatchUpperTone] = kGroupI;
+        record[kPatchUpperTone + 1] = 9;
+        WriteBytes(c.Library() / "one.syx", DataSet(kPatchMemoryStart, record));
+    } else {
+        record.assign(rig.memory.partTimbres[0].bytes.begin(),
+                      rig.memory.partTimbres[0].bytes.end());
+        record[kTimbreToneGroup] = kGroupI;
+        record[kTimbreToneNumber] = 9;
+        record.push_back(0);
+        WriteBytes(c.Library() / "one.syx", DataSet(kTimbreMemoryStart, record));
+    }
+    record.resize(static_cast<std::size_t>(size));
+    const Bytes areaBefore = InstrumentBytes(rig, area, size);
+    const ToneRecord toneBefore = rig.memory.toneTemps[0];
+    QVERIFY(areaBefore != record);
+    c.Scan();
+    QCOMPARE(c.window.Model().rowCount(), 1);
+
+    c.SelectRow(0);
+    QCOMPARE(InstrumentBytes(rig, area, size), record);
+    const Bytes image = patch ? Bytes(rig.memory.patchTemp.begin(), rig.memory.patchTemp.end())
+                              : Bytes(rig.memory.partTimbres[0].bytes.begin(),
+                                      rig.memory.partTimbres[0].bytes.end());
+    QCOMPARE(image, record);
+    // The tone it plays came into the image as the instrument has it.
+    QVERIFY(rig.memory.toneTemps[0] != toneBefore);
+    QCOMPARE(InstrumentTone(rig), rig.memory.toneTemps[0]);
+
+    QTest::mouseClick(Button(c.window, "&Cancel"), Qt::LeftButton);
+    QCOMPARE(InstrumentBytes(rig, area, size), areaBefore);
+    QCOMPARE(rig.memory.toneTemps[0], toneBefore);
+    QCOMPARE(InstrumentTone(rig), toneBefore);
+}
+
+void CollectionWindowTest::StoreWritesTheAuditionedToneIntoTheSlotAndKeepsIt() {
+    CollectionFixture c;
+    ToneRecord tone = c.rig.memory.toneTemps[1];
+    std::copy_n("Kept Tone ", kToneNameLength, tone.begin());
+    const Bytes bytes(tone.begin(), tone.end());
+    WriteBytes(c.Library() / "one.syx", DataSet(kToneMemoryStart, bytes));
+    constexpr int kSlot = 5;
+    QVERIFY(InstrumentBytes(c.rig, ToneMemoryAddress(kSlot), kToneRecordSize) != bytes);
+    c.rig.state.askBeforeOverwrite = false;
+    c.Scan();
+    QPushButton* store = Button(c.window, "S&tore...");
+    QVERIFY(store && !store->isEnabled());
+    c.SelectRow(0);
+    QVERIFY(store->isEnabled());
+
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        caption = dialog->windowTitle();
+        dialog->findChild<QListWidget*>("101")->setCurrentRow(kSlot);
+        QTest::mouseClick(OkButton(*dialog), Qt::LeftButton);
+    });
+    store->click();
+    QCOMPARE(caption, QString("Save Tone 'Kept Tone'"));
+    QCOMPARE(InstrumentBytes(c.rig, ToneMemoryAddress(kSlot), kToneRecordSize), bytes);
+    // Stored, the audition stays when the window closes.
+    c.window.close();
+    QCOMPARE(c.rig.memory.toneTemps[0], tone);
+    QCOMPARE(InstrumentTone(c.rig), tone);
+}
+
+void CollectionWindowTest::KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone() {
+    ShellRig rig;
+    qputenv("VARNOCK_DATA_DIR", rig.dir.path().toUtf8());
+    const fs::path library = fs::path(rig.dir.path().toStdString()) / "library";
+    fs::create_directories(library);
+    QVERIFY(rig.StartUp());
+    MainFrame& frame = rig.Frame();
+    ToneRecord tone = rig.session->memory.toneTemps[1];
+    std::copy_n("Kept Tone ", kToneNameLength, tone.begin());
+    WriteBytes(library / "one.syx", DataSet(kToneMemoryStart, Bytes(tone.begin(), tone.end())));
+    frame.Command(CommandId::kCollection);
+    CollectionWindow* window = FindCollection(frame);
+    QVERIFY(window);
+    window->SetFolders({QString::fromStdString(library.string())});
+    window->StartScan();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->Scanning(), 10000);
+    const History& history = rig.session->history;
+    const std::size_t steps = history.Steps().size();
+
+    window->View()->selectionModel()->setCurrentIndex(window->Model().index(0, 0),
+                                                      QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
+    QCOMPARE(rig.session->memory.toneTemps[0], tone);
+    // Choosing the menu item again only raises the window.
+    frame.Command(CommandId::kCollection);
+    QCOMPARE(history.Steps().size(), steps);
+    QTest::mouseClick(OkButton(*window), Qt::LeftButton);
+    QCOMPARE(history.Steps().size(), steps + 1);
+    QCOMPARE(history.Steps().back().label, std::string("Keep Kept Tone"));
+    qunsetenv("VARNOCK_DATA_DIR");
 }
 
 void CollectionWindowTest::ExportWritesTheSelectedRecordsInListOrder() {

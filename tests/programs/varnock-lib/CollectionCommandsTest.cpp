@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/collection/CollectionIndex.h"
 #include "core/collection/RecordFinder.h"
 #include "core/library/ReadLibraryFile.h"
 #include "core/synth/MemoryMap.h"
@@ -95,6 +96,14 @@ TEST_F(CollectionCommandsTest, IndexSearchAndDuplicatesOneLinePerRecord) {
     ASSERT_EQ(dups.size(), 2u);
     EXPECT_EQ(Fields(dups[0])[5], Fields(dups[1])[5]);
     EXPECT_EQ(Fields(dups[1])[3], "tone memory i01");
+
+    {
+        CollectionIndex index;
+        ASSERT_EQ(index.Open(DefaultCollectionPath()), kCollectionOk);
+        ASSERT_EQ(index.SetNote(std::stoll(Fields(pads[1])[0]), true, ""), kCollectionOk);
+    }
+    ASSERT_EQ(Run({"search", "--favourites"}), 0);
+    EXPECT_EQ(Lines(out_.str()), (std::vector<std::string>{pads[1]}));
 
     EXPECT_EQ(Run({"search", "x", "--kind", "drum"}), 64);
 }

@@ -51,7 +51,8 @@ ShellRig::ShellRig(const Options& options) {
         file.write(options.ini);
     }
     VirtualMidiOptions midi;
-    midi.instrument.mode = options.mode;
+    midi.instrument.mode =
+        options.modeFromSettings ? MidiSettings(iniPath).BuiltInMode() : options.mode;
     midi.instrument.deviceId = options.deviceId;
     midi.instrument.patchAreaPresent = options.patchAreaPresent;
     midi.timing.enabled = false;

@@ -61,6 +61,8 @@ class ShellRig {
         bool scriptedBoxes = true;
         bool probeEditors = false;
         QString openFile = {}; // the program's file argument
+        // The instrument's mode from the settings file, as the program reads it, not from mode.
+        bool modeFromSettings = false;
     };
 
     explicit ShellRig(const Options& options);
