@@ -12,10 +12,22 @@ namespace varnock {
 namespace {
 
 constexpr int kSideToneRef[2] = {kPatchUpperTone, kPatchLowerTone};
+constexpr int kSides = 2;
 
 void SetToneRef(std::uint8_t* ref, int tone) {
     ref[0] = static_cast<std::uint8_t>(tone / kTonesPerGroup);
     ref[1] = static_cast<std::uint8_t>(tone % kTonesPerGroup);
+}
+
+void SendToneRef(const MidiLink& link, SynthMemory& memory, SynthMode mode, int n) {
+    if (mode == SynthMode::MultiTimbral) {
+        SendData(link, TimbreTempAddress(n),
+                 memory.partTimbres[static_cast<std::size_t>(n)].bytes.data(), kToneRefSize);
+        return;
+    }
+    const int offset = kSideToneRef[n];
+    SendData(link, OffsetAddress(kPatchTempStart, static_cast<std::uint32_t>(offset)),
+             memory.patchTemp.data() + offset, kToneRefSize);
 }
 
 } // namespace
@@ -38,18 +50,14 @@ void CopyPartTimbre(const MidiLink& link, SynthMemory& memory, int part, int fro
 }
 
 void AssignPatchTone(MidiLink& link, SynthMemory& memory, int side, int tone) {
-    const int offset = kSideToneRef[side];
-    std::uint8_t* ref = memory.patchTemp.data() + offset;
-    SetToneRef(ref, tone);
-    SendData(link, OffsetAddress(kPatchTempStart, static_cast<std::uint32_t>(offset)), ref,
-             kToneRefSize);
+    SetToneRef(memory.patchTemp.data() + kSideToneRef[side], tone);
+    SendToneRef(link, memory, SynthMode::Performance, side);
     FetchToneTemp(link, memory, side);
 }
 
 void AssignPartTone(MidiLink& link, SynthMemory& memory, int part, int tone) {
-    PartTimbre& timbre = memory.partTimbres[static_cast<std::size_t>(part)];
-    SetToneRef(timbre.bytes.data(), tone);
-    SendData(link, TimbreTempAddress(part), timbre.bytes.data(), kToneRefSize);
+    SetToneRef(memory.partTimbres[static_cast<std::size_t>(part)].bytes.data(), tone);
+    SendToneRef(link, memory, SynthMode::MultiTimbral, part);
     FetchToneTemp(link, memory, part);
 }
 
@@ -81,6 +89,28 @@ void FetchToneTemp(const MidiLink& link, SynthMemory& memory, int n) {
     RequestData(link, ToneTempAddress(n, 0), kToneRecordSize,
                 memory.toneTemps[static_cast<std::size_t>(n)].data(), TimeoutBox::RetryCancel,
                 false);
+}
+
+bool FetchNamedTone(MidiLink& link, SynthMemory& memory, SynthMode mode, int n, int tone,
+                    ToneRecord& out) {
+    if (mode == SynthMode::Performance && n >= kSides) {
+        return false;
+    }
+    std::uint8_t* ref = mode == SynthMode::MultiTimbral
+                            ? memory.partTimbres[static_cast<std::size_t>(n)].bytes.data()
+                            : memory.patchTemp.data() + kSideToneRef[n];
+    const std::uint8_t kept[kToneRefSize] = {ref[0], ref[1]};
+    SetToneRef(ref, tone);
+    SendToneRef(link, memory, mode, n);
+    const RequestStatus status = RequestData(link, ToneTempAddress(n, 0), kToneRecordSize,
+                                             out.data(), TimeoutBox::RetryCancel, false);
+    std::memcpy(ref, kept, kToneRefSize);
+    // Sending the reference back recalls the stored tone, so the area
+    // follows with what the image holds.
+    SendToneRef(link, memory, mode, n);
+    SendData(link, ToneTempAddress(n, 0), memory.toneTemps[static_cast<std::size_t>(n)].data(),
+             kToneRecordSize);
+    return status == RequestStatus::Done;
 }
 
 } // namespace varnock

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "core/synth/SynthMode.h"
+#include "core/synth/ToneRecord.h"
+
 namespace varnock {
 
 struct MidiLink;
@@ -32,5 +35,12 @@ void CopyPatchTemp(const MidiLink& link, SynthMemory& memory, const std::uint8_t
 // Tone temporary area n read from the instrument; on Cancel of the time-out
 // box it stays as it was.
 void FetchToneTemp(const MidiLink& link, SynthMemory& memory, int n);
+// Named tone (0-255, presets included, which no request reaches) as the
+// instrument plays it: tone temporary area n's tone reference in mode set to
+// it, the area read into tone, then reference and area sent back as the
+// image holds them. False, tone untouched, when the area has no reference in
+// that mode or the request was cancelled.
+bool FetchNamedTone(MidiLink& link, SynthMemory& memory, SynthMode mode, int n, int tone,
+                    ToneRecord& out);
 
 } // namespace varnock

@@ -13,13 +13,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/collection/CollectionIndex.h"
+#include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/RequestData.h"
+#include "core/select/SelectionActions.h"
 #include "core/select/SelectionLines.h"
 #include "core/synth/MemoryMap.h"
 #include "core/synth/SynthMemory.h"
 #include "core/tone/ChangedRuns.h"
 #include "core/tone/ToneMorph.h"
+#include "gui/dialogs/CollectionToneDialog.h"
+#include "gui/dialogs/SelectPatchToneDialog.h"
 #include "gui/kit/DialogFrame.h"
 #include "gui/kit/FileTypes.h"
 #include "gui/toneedit/LockBoxes.h"
@@ -30,10 +35,12 @@ namespace {
 
 constexpr const char* kToneBText = "Tone &B:";
 constexpr const char* kLibraryText = "&Library...";
+constexpr const char* kCollectionText = "Coll&ection...";
 constexpr const char* kFileDialogTitle = "Open Library";
 constexpr const char* kLibraryTypes = "Library Files (*.syx *.mid)";
 constexpr const char* kPositionText = "A %1 % B";
-constexpr int kInternalTones = kGroupI * kTonesPerGroup; // the first tone memory line
+constexpr int kFirstMemoryTone = kGroupI * kTonesPerGroup;
+constexpr int kNamedTones = SelectPatchToneDialog::kNamedTones;
 constexpr int kPercent = 100;
 
 } // namespace
@@ -49,8 +56,8 @@ MorphDialog::MorphDialog(QWidget* parent, MidiLink& link, SynthMemory& memory, i
             AddSource(PartToneLine(part), {SourceKind::ToneTemp, part});
         }
     }
-    for (int k = 0; k < kToneMemoryCount; ++k) {
-        AddSource(ToneLine(memory, kInternalTones + k), {SourceKind::ToneMemory, k});
+    for (int tone = 0; tone < kNamedTones; ++tone) {
+        AddSource(ToneLine(memory, tone), {SourceKind::Named, tone});
     }
     connect(list_, &QListWidget::currentRowChanged, this, &MorphDialog::SourceChosen);
 
@@ -58,6 +65,11 @@ MorphDialog::MorphDialog(QWidget* parent, MidiLink& link, SynthMemory& memory, i
     libraryButton->setObjectName(QStringLiteral("morphLibrary"));
     libraryButton->setAutoDefault(false);
     connect(libraryButton, &QPushButton::clicked, this, &MorphDialog::ChooseLibrary);
+    auto* collectionButton = new QPushButton(QString::fromLatin1(kCollectionText), this);
+    collectionButton->setObjectName(QStringLiteral("morphCollection"));
+    collectionButton->setAutoDefault(false);
+    connect(collectionButton, &QPushButton::clicked, this,
+            [this] { ChooseFromCollection(DefaultCollectionPath()); });
 
     fader_ = new QSlider(Qt::Horizontal, this);
     fader_->setObjectName(QStringLiteral("morphFader"));
@@ -88,6 +100,7 @@ MorphDialog::MorphDialog(QWidget* parent, MidiLink& link, SynthMemory& memory, i
     sourceRow->addWidget(label);
     sourceRow->addStretch();
     sourceRow->addWidget(libraryButton);
+    sourceRow->addWidget(collectionButton);
     auto* faderRow = new QHBoxLayout;
     faderRow->addWidget(fader_, 1);
     faderRow->addWidget(position_);
@@ -97,6 +110,8 @@ MorphDialog::MorphDialog(QWidget* parent, MidiLink& link, SynthMemory& memory, i
     column->addLayout(faderRow);
     column->addWidget(locks_);
     column->addWidget(buttons);
+    // Choose B, then blend: the file and collection buttons come after.
+    setTabOrder(list_, fader_);
 }
 
 void MorphDialog::AddSource(const std::string& line, Source source) {
@@ -117,9 +132,11 @@ void MorphDialog::ChooseLibrary() {
 
 bool MorphDialog::LoadLibrary(const QString& path) {
     const QSignalBlocker quiet(list_);
-    while (!sources_.empty() && sources_.back().kind == SourceKind::Library) {
-        delete list_->takeItem(list_->count() - 1);
-        sources_.pop_back();
+    for (int line = static_cast<int>(sources_.size()) - 1; line >= 0; --line) {
+        if (sources_[static_cast<std::size_t>(line)].kind == SourceKind::Library) {
+            delete list_->takeItem(line);
+            sources_.erase(sources_.begin() + line);
+        }
     }
     if (library_.Load(QFile::encodeName(path).toStdString()) != FileStatus::Read) {
         return false;
@@ -130,8 +147,37 @@ bool MorphDialog::LoadLibrary(const QString& path) {
     return library_.ListedCount() > 0;
 }
 
-// Tone memory is read from the instrument each time, as the image keeps only
-// its names; a cancelled request keeps the B there was.
+bool MorphDialog::ChooseFromCollection(const std::string& indexPath) {
+    CollectionToneDialog chooser(this, link_.prompter);
+    std::string name;
+    ToneRecord tone{};
+    if (!chooser.Open(indexPath) || chooser.exec() != QDialog::Accepted ||
+        !chooser.Chosen(name, tone)) {
+        return false;
+    }
+    collectionTones_.push_back(tone);
+    AddSource(name, {SourceKind::Collection, static_cast<int>(collectionTones_.size()) - 1});
+    list_->setCurrentRow(list_->count() - 1);
+    return true;
+}
+
+// Named tones are read from the instrument each time, as the image keeps
+// only their names; a cancelled request keeps the B there was.
+void MorphDialog::FetchNamed(int tone) {
+    if (tone >= kFirstMemoryTone && tone < kFirstMemoryTone + kToneMemoryCount) {
+        RequestData(link_, ToneMemoryAddress(tone - kFirstMemoryTone), kToneRecordSize, b_.data(),
+                    TimeoutBox::RetryCancel, false);
+        return;
+    }
+    if (!mode_) {
+        mode_ = EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, nullptr, false) ==
+                        kTransferDone
+                    ? SynthMode::MultiTimbral
+                    : SynthMode::Performance;
+    }
+    FetchNamedTone(link_, memory_, *mode_, n_, tone, b_);
+}
+
 void MorphDialog::SourceChosen(int line) {
     if (line < 0 || line >= static_cast<int>(sources_.size())) {
         return;
@@ -141,12 +187,14 @@ void MorphDialog::SourceChosen(int line) {
     case SourceKind::ToneTemp:
         b_ = memory_.toneTemps[static_cast<std::size_t>(source.index)];
         break;
-    case SourceKind::ToneMemory:
-        RequestData(link_, ToneMemoryAddress(source.index), kToneRecordSize, b_.data(),
-                    TimeoutBox::RetryCancel, false);
+    case SourceKind::Named:
+        FetchNamed(source.index);
         break;
     case SourceKind::Library:
         std::memcpy(b_.data(), library_.Listed(source.index, false)->data.get(), b_.size());
+        break;
+    case SourceKind::Collection:
+        b_ = collectionTones_[static_cast<std::size_t>(source.index)];
         break;
     }
     Apply();

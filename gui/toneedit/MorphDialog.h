@@ -2,9 +2,12 @@
 
 #include <QDialog>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/select/ToneLibrary.h"
+#include "core/synth/SynthMode.h"
 #include "core/synth/ToneRecord.h"
 
 class QLabel;
@@ -18,7 +21,9 @@ struct SynthMemory;
 class LockBoxes;
 
 // "Morph...": blends tone temporary area n from the tone it held when the
-// dialog opened (A) to a chosen tone B. Every move of the fader, every new B
+// dialog opened (A) to a chosen tone B: another part's tone, any of the 256
+// named tones, presets included, a tone of a library file or of the
+// collection. Every move of the fader, every new B
 // and every lock sends only the bytes that changed, so the blend is heard at
 // once. OK keeps the blend; Cancel puts A back on the instrument and in the
 // image. The name is locked at first, so the blend keeps A's name.
@@ -33,11 +38,14 @@ class MorphDialog : public QDialog {
     // Reads a library file and lists its tone records as further B choices;
     // false when it holds none.
     bool LoadLibrary(const QString& path);
+    // Lets the user pick a tone of the collection's index at indexPath and
+    // makes it B; false when none was picked.
+    bool ChooseFromCollection(const std::string& indexPath);
 
     void reject() override;
 
   private:
-    enum class SourceKind { ToneTemp, ToneMemory, Library };
+    enum class SourceKind { ToneTemp, Named, Library, Collection };
     struct Source {
         SourceKind kind;
         int index;
@@ -46,6 +54,7 @@ class MorphDialog : public QDialog {
     void AddSource(const std::string& line, Source source);
     void ChooseLibrary();
     void SourceChosen(int line);
+    void FetchNamed(int tone);
     void Apply();
     void ShowPosition(int position);
 
@@ -56,6 +65,10 @@ class MorphDialog : public QDialog {
     ToneRecord b_;
     ToneLibrary library_;
     std::vector<Source> sources_;
+    std::vector<ToneRecord> collectionTones_;
+    // Tested when a preset is first chosen: it decides which tone reference
+    // leads to the area.
+    std::optional<SynthMode> mode_;
 
     QListWidget* list_ = nullptr;
     QSlider* fader_ = nullptr;

@@ -17,8 +17,8 @@
 #include "core/collection/CollectionScan.h"
 #include "core/midi/Prompter.h"
 #include "core/midi/Snapshot.h"
+#include "gui/dialogs/CollectionModel.h"
 #include "gui/tools/CollectionFolderTree.h"
-#include "gui/tools/CollectionModel.h"
 
 class QCheckBox;
 class QComboBox;

@@ -3,17 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -32,10 +29,9 @@
 #include "core/select/StoreToSynth.h"
 #include "drivers/jack/JackMidiSystem.h"
 #include "tests/core/instrument/SynthImage.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/JackServer.h"
 #include "tests/support/ScriptedPrompter.h"
-
-extern char** environ;
 
 namespace varnock::testsupport {
 namespace {
@@ -46,7 +42,6 @@ namespace fs = std::filesystem;
 const std::string kPortName = "vd10-e2e-" + std::to_string(getpid());
 const std::string kOwnClient = "varnock-e2e-" + std::to_string(getpid());
 constexpr int kReadyTimeoutMs = 10000;
-constexpr int kStopTimeoutMs = 5000;
 
 // In CI a missing or dead JACK is a failure of the set-up; on a developer's
 // machine the test steps aside.
@@ -56,98 +51,6 @@ constexpr int kStopTimeoutMs = 5000;
             FAIL() << (why);                                                                       \
         GTEST_SKIP() << (why);                                                                     \
     } while (0)
-
-// One run of varnock-vd10: started with a pipe on its standard output that
-// a thread drains (its verbose log can outgrow the pipe), ready once it
-// printed "ready", stopped by its pid.
-class Vd10Process {
-  public:
-    Vd10Process(std::vector<std::string> args, const fs::path& errorLog) {
-        int out[2];
-        if (pipe(out) != 0) {
-            return;
-        }
-        args.insert(args.begin(), VARNOCK_VD10);
-        std::vector<char*> argv;
-        argv.reserve(args.size() + 1);
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            pid_ = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        reader_ = std::thread([this, fd = out[0]] { Drain(fd); });
-    }
-    ~Vd10Process() {
-        Stop();
-        if (reader_.joinable()) {
-            reader_.join(); // the pipe closes when the process is gone
-        }
-    }
-
-    bool WaitReady() {
-        std::unique_lock lock(mutex_);
-        return grew_.wait_for(lock, std::chrono::milliseconds(kReadyTimeoutMs), [this] {
-            return ended_ || output_.find("ready\n") != std::string::npos;
-        }) && !ended_;
-    }
-    std::string Output() {
-        std::lock_guard lock(mutex_);
-        return output_;
-    }
-
-    // signal, then SIGKILL if it does not end in time. The exit status, or
-    // -1 when it had to be killed, died of the signal or never ran.
-    int Stop(int signal = SIGTERM) {
-        if (pid_ <= 0) {
-            return -1;
-        }
-        kill(pid_, signal);
-        int status = 0;
-        for (int waited = 0; waited < kStopTimeoutMs; waited += 10) {
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return -1;
-    }
-
-  private:
-    void Drain(int fd) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(fd, buffer, sizeof buffer)) > 0) {
-            std::lock_guard lock(mutex_);
-            output_.append(buffer, static_cast<std::size_t>(n));
-            grew_.notify_all();
-        }
-        close(fd);
-        std::lock_guard lock(mutex_);
-        ended_ = true;
-        grew_.notify_all();
-    }
-
-    pid_t pid_ = -1;
-    std::mutex mutex_;
-    std::condition_variable grew_;
-    std::string output_;
-    bool ended_ = false;
-    std::thread reader_;
-};
 
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path);
@@ -164,6 +67,31 @@ int FindDevice(MidiSystem& system, bool input) {
         }
     }
     return -1;
+}
+
+// The device number varnock-lib's own listing ("in  3: client:port") gives
+// varnock-vd10's port of kind, "in" or "out".
+std::string ListedDevice(const std::string& ports, const std::string& kind) {
+    std::istringstream lines(ports);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string listedKind;
+        std::string number;
+        words >> listedKind >> number;
+        if (listedKind == kind && line.find(kPortName) != std::string::npos) {
+            return number.substr(0, number.find(':'));
+        }
+    }
+    return "";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 class VirtualD10OverJack : public ::testing::Test {
@@ -199,9 +127,16 @@ class VirtualD10OverJack : public ::testing::Test {
             args.push_back("--no-timing");
         }
         args.insert(args.end(), extra.begin(), extra.end());
-        vd10_ = std::make_unique<Vd10Process>(args, dir_ / "vd10.err");
-        ASSERT_TRUE(vd10_->WaitReady())
+        vd10_ = std::make_unique<ChildProcess>(VARNOCK_VD10, args, dir_ / "vd10.err");
+        ASSERT_TRUE(vd10_->WaitFor("ready\n", kReadyTimeoutMs))
             << "varnock-vd10 did not get ready: " << ReadAll(dir_ / "vd10.err");
+    }
+
+    // varnock-lib run to its end; its output.
+    std::string RunLib(std::vector<std::string> args) {
+        ChildProcess run(VARNOCK_LIB, std::move(args), dir_ / "varnock-lib.err");
+        EXPECT_EQ(run.Wait(kReadyTimeoutMs), 0) << ReadAll(dir_ / "varnock-lib.err");
+        return run.Output();
     }
 
     void OpenLink() {
@@ -233,7 +168,7 @@ class VirtualD10OverJack : public ::testing::Test {
     std::string statePath_;
     bool cableTiming_ = false;
     std::unique_ptr<JackServer> jack_;
-    std::unique_ptr<Vd10Process> vd10_;
+    std::unique_ptr<ChildProcess> vd10_;
     SteadyClock clock_;
     ScriptedPrompter prompter_;
     std::unique_ptr<JackMidiSystem> system_;
@@ -258,6 +193,43 @@ TEST_F(VirtualD10OverJack, FullReadMatchesTheSavedState) {
     const std::string log = vd10_->Output();
     EXPECT_NE(log.find("< F0 41 10 16 11 10 00 00 00 00 32 3E F7\n"), std::string::npos);
     EXPECT_NE(log.find("> F0 41 10 16 12 10 00 00 "), std::string::npos);
+}
+
+// The command line's monitor over JACK shows what varnock-vd10 answers a
+// dump made by another client, and the dump's file decodes message for
+// message with right checksums.
+TEST_F(VirtualD10OverJack, TheMonitorShowsADumpThatDecodeReadsBack) {
+    ASSERT_NO_FATAL_FAILURE(StartVd10({}));
+    const std::string ports = RunLib({"ports"});
+    const std::string in = ListedDevice(ports, "in");
+    const std::string out = ListedDevice(ports, "out");
+    ASSERT_FALSE(in.empty() || out.empty()) << ports;
+    ChildProcess monitor(VARNOCK_LIB, {"monitor", "--in", in}, dir_ / "monitor.err");
+    // The monitor says nothing until its port is connected and hears something.
+    const std::string probe = (dir_ / "probe.syx").string();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        RunLib({"dump", probe, "--in", in, "--out", out, "--areas", "SYSTEM"});
+    } while (!monitor.WaitFor("System", 200) && std::chrono::steady_clock::now() < deadline);
+    ASSERT_TRUE(monitor.WaitFor("System", 0)) << ReadAll(dir_ / "monitor.err");
+
+    const std::string dump = (dir_ / "dump.syx").string();
+    RunLib({"dump", dump, "--in", in, "--out", out, "--areas", "TONE MEMORY i01-i32"});
+    const std::vector<std::string> decoded = Lines(RunLib({"decode", dump}));
+    ASSERT_FALSE(decoded.empty());
+    ASSERT_TRUE(monitor.WaitFor("in  " + decoded.back() + "\n", kReadyTimeoutMs))
+        << monitor.Output();
+    EXPECT_EQ(monitor.Stop(SIGINT), 0) << ReadAll(dir_ / "monitor.err");
+
+    const std::string file = ReadAll(dump);
+    EXPECT_EQ(decoded.size(),
+              static_cast<std::size_t>(std::count(file.begin(), file.end(), '\xF0')));
+    const std::string shown = monitor.Output();
+    for (const std::string& line : decoded) {
+        EXPECT_TRUE(line.starts_with("DT1 device 17: Tone memory i")) << line;
+        EXPECT_TRUE(line.ends_with(", checksum OK")) << line;
+        EXPECT_NE(shown.find(" in  " + line + "\n"), std::string::npos) << line;
+    }
 }
 
 TEST_F(VirtualD10OverJack, ExchangeRoundTripReachesTheInstrument) {

@@ -10,6 +10,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace varnock::testsupport {
@@ -53,8 +54,14 @@ int WaitExit(pid_t pid) {
 
 // No jackd at all runs on the machine: whatever the server table holds is
 // left by servers that died (a crash, a kill), and a full table stops every
-// new server, whatever its name. With no server alive it is safe to drop.
+// new server, whatever its name. With no server alive it is safe to drop,
+// but only before this process's first client: libjack keeps the table it
+// first attached to, and would not find a server entered in a new one.
 void DropStaleServerTable() {
+    static bool attached = false;
+    if (std::exchange(attached, true)) {
+        return;
+    }
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         // "pid (name) state ...": a zombie is a server that has ended.
         std::ifstream stat(entry.path() / "stat");

@@ -4,12 +4,14 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -23,11 +25,52 @@
 #include "gui/kit/EditorWindow.h"
 #include "gui/kit/NameEdit.h"
 #include "gui/kit/ParamSlider.h"
+#include "gui/toneedit/MorphDialog.h"
 #include "tests/support/gui/SelectionRig.h"
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
 using namespace varnock::testsupport;
+
+namespace {
+
+constexpr int kArea = 2;
+
+ToneRecord InstrumentTone(ShellRig& rig) {
+    ToneRecord tone{};
+    for (int i = 0; i < kToneRecordSize; ++i) {
+        tone[static_cast<std::size_t>(i)] = rig.InstrumentByte(
+            OffsetAddress(ToneTempAddress(kArea, 0), static_cast<std::uint32_t>(i)));
+    }
+    return tone;
+}
+
+constexpr int kPartOneToneLine = 0;
+constexpr int kPresetLine = 7 + 5; // a06, after the other parts' tones
+
+// Runs Morph from the Tone edit window of part 3 with the tone of line as B,
+// moving the fader in steps, and ends the dialog with OK or Cancel.
+void MorphAndEnd(MainFrame& frame, int line, bool ok) {
+    frame.Command(CommandId::kToneEdit + kArea);
+    WhenShown<MorphDialog>([line, ok](MorphDialog* dialog) {
+        dialog->findChild<QCheckBox*>("lockName")->setChecked(false);
+        dialog->findChild<QListWidget*>("morphSource")->setCurrentRow(line);
+        auto* fader = dialog->findChild<QSlider*>("morphFader");
+        fader->setFocus();
+        for (int step = 0; step < 6; ++step) {
+            QTest::keyClick(fader, Qt::Key_PageUp);
+        }
+        QTest::qWait(20);
+        if (ok) {
+            dialog->accept();
+        } else {
+            dialog->reject();
+        }
+    });
+    frame.Command(CommandId::kMorph);
+}
+
+} // namespace
 
 class HistoryFrameTest : public QObject {
     Q_OBJECT
@@ -317,6 +360,40 @@ class HistoryFrameTest : public QObject {
             frame.Command(CommandId::kUndo);
             QVERIFY2(std::memcmp(&memory, &before, sizeof memory) == 0, c.name);
         }
+    }
+
+    void MorphOkKeepsTheBlendAsOneStep() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        const ToneRecord a = rig.session->memory.toneTemps[kArea];
+        const PartTimbre timbre = rig.session->memory.partTimbres[kArea];
+        MorphAndEnd(frame, kPresetLine, true);
+        const ToneRecord blend = rig.session->memory.toneTemps[kArea];
+        QVERIFY(blend != a);
+        QCOMPARE(InstrumentTone(rig), blend);
+        QCOMPARE(rig.session->history.Steps().size(), std::size_t{1});
+        QCOMPARE(rig.session->history.Steps()[0].label, std::string("Morph"));
+        QVERIFY(rig.session->memory.partTimbres[kArea].bytes == timbre.bytes);
+
+        frame.Command(CommandId::kUndo);
+        QCOMPARE(rig.session->memory.toneTemps[kArea], a);
+        QCOMPARE(InstrumentTone(rig), a);
+        frame.Command(CommandId::kRedo);
+        QCOMPARE(rig.session->memory.toneTemps[kArea], blend);
+        QCOMPARE(InstrumentTone(rig), blend);
+    }
+
+    void MorphCancelLeavesNoStep() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        const ToneRecord a = rig.session->memory.toneTemps[kArea];
+        MorphAndEnd(frame, kPartOneToneLine, false);
+        QCOMPARE(rig.session->memory.toneTemps[kArea], a);
+        QCOMPARE(InstrumentTone(rig), a);
+        QCOMPARE(rig.session->history.Steps().size(), std::size_t{0});
+        QVERIFY(!frame.FindCommand(CommandId::kUndo)->isEnabled());
     }
 };
 

@@ -1,13 +1,25 @@
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 
+#include "core/collection/CollectionIndex.h"
+#include "core/collection/CollectionScan.h"
+#include "core/instrument/VirtualD10.h"
 #include "core/synth/SynthAddress.h"
+#include "gui/dialogs/CollectionToneDialog.h"
 #include "gui/toneedit/MorphDialog.h"
+#include "tests/support/LibraryTestSupport.h"
 #include "tests/support/gui/EditorRig.h"
+#include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
 using namespace varnock::testsupport;
@@ -15,12 +27,14 @@ using namespace varnock::testsupport;
 namespace {
 
 constexpr int kArea = 2;
-constexpr int kFirstToneMemoryLine = 7; // after the other seven parts' tones
+// The 256 named tones follow the other seven parts' tones.
+constexpr int kFirstNamedLine = 7;
+constexpr int kFirstToneMemoryLine = kFirstNamedLine + 128;
 
 // The instrument's address of tone byte offset: the area's start stepped on
 // in 7-bit arithmetic.
-SynthAddress ToneByteAddress(int offset) {
-    return OffsetAddress(ToneTempAddress(kArea, 0), static_cast<std::uint32_t>(offset));
+SynthAddress ToneByteAddress(int offset, int area = kArea) {
+    return OffsetAddress(ToneTempAddress(area, 0), static_cast<std::uint32_t>(offset));
 }
 
 int CountDiffering(const ToneRecord& a, const ToneRecord& b) {
@@ -53,12 +67,17 @@ void ExpectOnlyChangedBytesSent(EditorRig& rig, const ToneRecord& before, const 
     QCOMPARE(sent, CountDiffering(before, after));
 }
 
-ToneRecord InstrumentTone(EditorRig& rig) {
+ToneRecord InstrumentTone(EditorRig& rig, int area = kArea) {
     ToneRecord tone{};
     for (int i = 0; i < kToneRecordSize; ++i) {
-        tone[i] = rig.InstrumentByte(ToneByteAddress(i));
+        tone[i] = rig.InstrumentByte(ToneByteAddress(i, area));
     }
     return tone;
+}
+
+// B and the blend keep A's name while the name is locked.
+bool SameButName(const ToneRecord& a, const ToneRecord& b) {
+    return std::equal(a.begin() + kToneNameLength, a.end(), b.begin() + kToneNameLength);
 }
 
 } // namespace
@@ -70,6 +89,10 @@ class MorphDialogTest : public QObject {
     void EveryFaderStepSendsOnlyTheChangedBytes();
     void LocksKeepTheFirstTonesBytes();
     void CancelRestoresTheFirstTone();
+    void PresetsArriveThroughTheAreasToneReference_data();
+    void PresetsArriveThroughTheAreasToneReference();
+    void ACollectionToneBecomesB();
+    void TabLeadsFromTheListToTheFader();
 };
 
 void MorphDialogTest::EveryFaderStepSendsOnlyTheChangedBytes() {
@@ -97,8 +120,7 @@ void MorphDialogTest::EveryFaderStepSendsOnlyTheChangedBytes() {
     dialog.findChild<QCheckBox*>("lockName")->setChecked(false);
     const ToneRecord unlocked = rig.memory.toneTemps[kArea];
     ExpectOnlyChangedBytesSent(rig, b, unlocked);
-    QVERIFY(std::equal(unlocked.begin() + kToneNameLength, unlocked.end(),
-                       b.begin() + kToneNameLength));
+    QVERIFY(SameButName(unlocked, b));
     QCOMPARE(InstrumentTone(rig), unlocked);
 
     fader->setValue(0);
@@ -140,6 +162,99 @@ void MorphDialogTest::CancelRestoresTheFirstTone() {
     QCOMPARE(rig.memory.toneTemps[kArea], a);
     ExpectOnlyChangedBytesSent(rig, blended, a);
     QCOMPARE(InstrumentTone(rig), a);
+}
+
+void MorphDialogTest::PresetsArriveThroughTheAreasToneReference_data() {
+    QTest::addColumn<SynthMode>("mode");
+    QTest::addColumn<int>("area");
+    QTest::addColumn<int>("tone");
+    QTest::newRow("a01 for part 3") << SynthMode::MultiTimbral << kArea << 0;
+    QTest::newRow("r09 for part 3") << SynthMode::MultiTimbral << kArea << 200;
+    QTest::newRow("b07 for the lower tone") << SynthMode::Performance << 1 << 70;
+}
+
+// No request reaches a preset: the area is made to play it, is read, and
+// gets its own reference and tone back.
+void MorphDialogTest::PresetsArriveThroughTheAreasToneReference() {
+    QFETCH(SynthMode, mode);
+    QFETCH(int, area);
+    QFETCH(int, tone);
+    EditorRig rig(mode);
+    const ToneRecord a = rig.memory.toneTemps[area];
+    ToneRecord preset{};
+    rig.instrument.Device().With([&](VirtualD10& d) {
+        const auto bytes = d.Memory().Tone(tone / 64, tone % 64);
+        std::copy(bytes.begin(), bytes.end(), preset.begin());
+    });
+    QVERIFY(!SameButName(a, preset));
+    const SynthAddress refAddress = mode == SynthMode::MultiTimbral
+                                        ? TimbreTempAddress(area)
+                                        : OffsetAddress(kPatchTempStart, area == 0 ? 4 : 2);
+    const std::uint8_t* ref = mode == SynthMode::MultiTimbral
+                                  ? rig.memory.partTimbres[area].bytes.data()
+                                  : rig.memory.patchTemp.data() + (area == 0 ? 4 : 2);
+    const std::array<std::uint8_t, 2> refBefore{ref[0], ref[1]};
+
+    MorphDialog dialog(nullptr, rig.link, rig.memory, area);
+    dialog.findChild<QCheckBox*>("lockName")->setChecked(false);
+    dialog.findChild<QListWidget*>("morphSource")->setCurrentRow(kFirstNamedLine + tone);
+    QCOMPARE(rig.memory.toneTemps[area], a);
+    QCOMPARE(InstrumentTone(rig, area), a);
+    QCOMPARE((std::array<std::uint8_t, 2>{ref[0], ref[1]}), refBefore);
+    QCOMPARE(rig.InstrumentByte(refAddress), refBefore[0]);
+    QCOMPARE(rig.InstrumentByte(OffsetAddress(refAddress, 1)), refBefore[1]);
+
+    dialog.findChild<QSlider*>("morphFader")->setValue(1000);
+    QCOMPARE(rig.memory.toneTemps[area], preset);
+    QCOMPARE(InstrumentTone(rig, area), preset);
+}
+
+void MorphDialogTest::ACollectionToneBecomesB() {
+    namespace fs = std::filesystem;
+    EditorRig rig;
+    const ToneRecord a = rig.memory.toneTemps[kArea];
+    ToneRecord c = rig.memory.toneTemps[5];
+    const std::string name = "Glass Bell";
+    std::copy(name.begin(), name.end(), c.begin());
+    QVERIFY(!SameButName(a, c));
+    const QTemporaryDir dir;
+    const fs::path library = fs::path(dir.path().toStdString()) / "library";
+    fs::create_directories(library);
+    WriteBytes(library / "bells.syx", Concat({DataSet(kToneMemoryStart, Bytes(a.begin(), a.end())),
+                                              DataSet(OffsetAddress(kToneMemoryStart, 0x200),
+                                                      Bytes(c.begin(), c.end()))}));
+    const std::string indexPath = dir.filePath("collection.sqlite").toStdString();
+    {
+        CollectionIndex index;
+        QCOMPARE(index.Open(indexPath), kCollectionOk);
+        ScanFolders(index, {library.string()});
+    }
+
+    MorphDialog dialog(nullptr, rig.link, rig.memory, kArea);
+    int listed = -1;
+    WhenShown<CollectionToneDialog>([&listed](CollectionToneDialog* chooser) {
+        QTest::keyClicks(chooser->findChild<QLineEdit*>("collectionSearch"), "glass");
+        listed = chooser->findChild<QTableView*>("collectionTones")->model()->rowCount();
+        chooser->accept();
+    });
+    QVERIFY(dialog.ChooseFromCollection(indexPath));
+    QCOMPARE(listed, 1);
+    QCOMPARE(dialog.findChild<QListWidget*>("morphSource")->currentItem()->text(),
+             QString::fromStdString(name));
+    dialog.findChild<QSlider*>("morphFader")->setValue(1000);
+    QVERIFY(SameButName(rig.memory.toneTemps[kArea], c));
+    QCOMPARE(InstrumentTone(rig), rig.memory.toneTemps[kArea]);
+}
+
+void MorphDialogTest::TabLeadsFromTheListToTheFader() {
+    EditorRig rig;
+    MorphDialog dialog(nullptr, rig.link, rig.memory, kArea);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* list = dialog.findChild<QListWidget*>("morphSource");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog.findChild<QSlider*>("morphFader"));
 }
 
 QTEST_MAIN(MorphDialogTest)

@@ -1,4 +1,4 @@
-#include "gui/tools/CollectionModel.h"
+#include "gui/dialogs/CollectionModel.h"
 
 #include <QFile>
 
