@@ -27,15 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "EditorSliderBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // The virtual D-10 behind a system that notes when each long message arrives.
 class StampingSystem : public VirtualMidiSystem {
   public:
@@ -78,7 +69,6 @@ double Percentile(std::vector<double>& values, double p) {
 }
 
 void BM_SliderActionToMidiSystem(benchmark::State& state) {
-    App();
     Instrument instrument;
     QWidget window;
     ParamSlider slider(&window, 301, instrument.link, 0x030002,
@@ -112,7 +102,6 @@ BENCHMARK(BM_SliderActionToMidiSystem)->Iterations(1)->Unit(benchmark::kMillisec
 // Every value of the window differs from the last refresh, so that each text
 // and thumb really changes; painted: the window is shown and drawn at once.
 void BM_TimbreWindowRefreshAll(benchmark::State& state) {
-    App();
     Instrument instrument;
     const bool painted = state.range(0) != 0;
     TimbreWindow window(nullptr, instrument.memory, instrument.link, instrument.state, 0);
