@@ -180,6 +180,14 @@ int OutputQueue::SendShort(MidiHandle handle, std::uint32_t message) {
     return MidiError::kNoError;
 }
 
+int OutputQueue::WaitPlayed(MidiHandle handle) {
+    if (handle != handle_ || handle_ == kNoHandle) {
+        return MidiError::kInvalidHandle;
+    }
+    Drain();
+    return MidiError::kNoError;
+}
+
 void OutputQueue::Drain() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock,

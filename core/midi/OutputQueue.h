@@ -34,8 +34,8 @@ class OutputQueue : public MidiSystem {
     OutputQueue(const OutputQueue&) = delete;
     OutputQueue& operator=(const OutputQueue&) = delete;
 
-    // Returns once everything queued has been handed over, or the device
-    // has refused it for the limit.
+    // Returns once everything queued has been handed over and played, or the
+    // device has refused it for the limit.
     void Drain();
 
     int InputCount() override { return inner_.InputCount(); }
@@ -66,6 +66,7 @@ class OutputQueue : public MidiSystem {
     int SendLong(MidiHandle handle, MidiHeader* header) override;
     int ReleaseLong(MidiHandle handle, MidiHeader* header) override;
     int SendShort(MidiHandle handle, std::uint32_t message) override;
+    int WaitPlayed(MidiHandle handle) override;
 
   private:
     struct Waiting {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -173,6 +174,19 @@ TEST_F(HeldOutputQueueTest, EveryOtherMessageKeepsItsOrderAndARequestWaitsForThe
     EXPECT_EQ(seenWhenAnswered, expected);
     queue_.Drain();
     EXPECT_EQ(midi_.got, expected);
+}
+
+TEST_F(HeldOutputQueueTest, WaitPlayedReturnsOnceTheLastMessageIsOffTheWire) {
+    const std::int64_t start = pace_.Microseconds();
+    HoldOnFirst(HandDataSet(0x030000, {1}));
+    // Late on purpose: a wait that does not wait returns before it.
+    std::thread wire([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pace_.Advance(10'000);
+    });
+    EXPECT_EQ(WaitPlayed(link_), 0);
+    EXPECT_GE(pace_.Microseconds() - start, 3520);
+    wire.join();
 }
 
 TEST_F(HeldOutputQueueTest, ADeviceThatRefusesForASecondGetsTheSendErrorBoxOnTheSendersThread) {
