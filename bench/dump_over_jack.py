@@ -3,10 +3,12 @@
 private JACK server (dummy driver, 64 frames a period), against the wire time
 of the bytes both ways: each request and each answer one after the other on
 a MIDI cable. Runs the dump N times and reports the median wall time and its
-ratio to the wire time. The JACK client of varnock-lib opens inside the
-timed run, as a user's command does.
+ratio to the wire time and to the JACK bound, two periods a request. The
+JACK client of varnock-lib opens inside the timed run, as a user's command
+does. --no-timing: the virtual D-10 answers at once, as a device that needs
+no pacing.
 
-Usage: bench/dump_over_jack.py [build dir] [runs] [--lib PROGRAM]"""
+Usage: bench/dump_over_jack.py [build dir] [runs] [--lib PROGRAM] [--no-timing]"""
 import os
 import signal
 import statistics
@@ -21,6 +23,7 @@ AREAS = ("TONE TEMP AREA,TONE MEMORY i01-i32,TONE MEMORY i33-i64,TIMBRE TEMP ARE
 REQUEST_BYTES = 13
 WIRE_US_PER_BYTE = 320
 SERVER = f"varnock-bench-{os.getpid()}"
+PERIOD_S = 64 / 48000  # the dummy driver's default rate
 
 
 def wait_for_ports(lib, env):
@@ -49,7 +52,7 @@ def one_run(lib, env, inp, out, path):
         raise RuntimeError(f"dump failed ({done.returncode}): {done.stderr[-300:]}")
     blocks = int(done.stderr.strip().splitlines()[-1].split()[1])  # "saved N blocks"
     answers = os.path.getsize(path)
-    return took, (blocks * REQUEST_BYTES + answers) * WIRE_US_PER_BYTE / 1e6
+    return took, (blocks * REQUEST_BYTES + answers) * WIRE_US_PER_BYTE / 1e6, blocks
 
 
 def main():
@@ -67,7 +70,8 @@ def main():
     instrument = None
     try:
         time.sleep(1.0)
-        instrument = subprocess.Popen([vd10, "--api", "jack", "--port-name", "bench-d10"],
+        timing = ["--no-timing"] if "--no-timing" in sys.argv else []
+        instrument = subprocess.Popen([vd10, "--api", "jack", "--port-name", "bench-d10"] + timing,
                                       env=env, stdout=subprocess.DEVNULL,
                                       stderr=subprocess.DEVNULL)
         ports = wait_for_ports(lib, env)
@@ -76,12 +80,14 @@ def main():
         with tempfile.TemporaryDirectory() as folder:
             results = [one_run(lib, env, inp, out, os.path.join(folder, "dump.syx"))
                        for _ in range(runs)]
-        walls = [wall for wall, _ in results]
-        wire = results[0][1]
+        walls = [wall for wall, _, _ in results]
+        _, wire, blocks = results[0]
+        bound = blocks * 2 * PERIOD_S
         median = statistics.median(walls)
-        print(f"wire time {wire:.3f} s; wall median {median:.3f} s "
-              f"(min {min(walls):.3f}, max {max(walls):.3f}, {runs} runs); "
-              f"ratio {median / wire:.3f} x")
+        print(f"wire time {wire:.3f} s, JACK bound {bound:.3f} s ({blocks} requests); "
+              f"wall median {median:.3f} s (min {min(walls):.3f}, max {max(walls):.3f}, "
+              f"{runs} runs); {median / wire:.3f} x the wire time, "
+              f"{median / bound:.2f} x the JACK bound")
     finally:
         for process in (instrument, server):
             if process is not None:

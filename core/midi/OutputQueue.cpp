@@ -205,23 +205,31 @@ void OutputQueue::Run() {
         waiting_.pop_front();
         busy_ = true;
         lock.unlock();
-        const int code = HandOver(item);
+        std::unique_ptr<OutputMessage> playing;
+        const int code = HandOver(item, playing);
         lock.lock();
-        busy_ = false;
+        // A request's answer may come while the request itself still plays.
         handedThrough_ = item.ticket;
         if (code != MidiError::kNoError) {
             waiting_.clear(); // closing on a device that takes nothing
         }
         changed_.notify_all();
+        lock.unlock();
+        if (playing && AwaitRelease(*playing) != MidiError::kNoError) {
+            unreleased_.push_back(std::move(playing));
+        }
+        lock.lock();
+        busy_ = false;
+        changed_.notify_all();
     }
 }
 
 // Tries until the device takes it; gives up only when closing.
-int OutputQueue::HandOver(const Waiting& item) {
+int OutputQueue::HandOver(const Waiting& item, std::unique_ptr<OutputMessage>& playing) {
     ReleaseFinished();
     for (;;) {
         const int code = item.bytes.empty() ? inner_.SendShort(handle_, item.shortMessage)
-                                            : HandOverLong(item.bytes);
+                                            : HandOverLong(item.bytes, playing);
         const std::int64_t now = clock_.Microseconds();
         std::unique_lock lock(mutex_);
         if (code == MidiError::kNoError) {
@@ -242,23 +250,24 @@ int OutputQueue::HandOver(const Waiting& item) {
     }
 }
 
-int OutputQueue::HandOverLong(const std::vector<std::uint8_t>& bytes) {
+int OutputQueue::HandOverLong(const std::vector<std::uint8_t>& bytes,
+                              std::unique_ptr<OutputMessage>& playing) {
     auto message = AllocateOutputMessage();
     const std::size_t length = std::min(bytes.size(), message->data.size());
     std::copy_n(bytes.begin(), length, message->data.begin());
     message->header.bufferLength = static_cast<std::uint32_t>(length);
     const int code = inner_.SendLong(handle_, &message->header);
     if (code == MidiError::kNoError) {
-        if (AwaitRelease(*message, clock_.Microseconds()) != MidiError::kNoError) {
-            unreleased_.push_back(std::move(message));
-        }
+        handedAt_ = clock_.Microseconds();
+        playing = std::move(message);
     }
     return code;
 }
 
 // A device that plays like a cable lets go once the wire time is over; one
 // that holds on longer gets the limit, then keeps the message.
-int OutputQueue::AwaitRelease(OutputMessage& message, std::int64_t handedAt) {
+int OutputQueue::AwaitRelease(OutputMessage& message) {
+    const std::int64_t handedAt = handedAt_;
     const std::int64_t start = std::max(handedAt, wireFreeAt_);
     wireFreeAt_ = start + WireTimeUs(message.header.bufferLength);
     int code = inner_.ReleaseLong(handle_, &message.header);

@@ -22,7 +22,8 @@ namespace varnock {
 // still plays, sleeps until the message's wire time has passed. A DT1 for
 // the address and length of one still waiting replaces it where no message
 // behind it could see the difference; an RQ1 returns only once it and
-// everything before it has been handed over. When the device has refused
+// everything before it has been handed over (its answer may come while it
+// still plays). When the device has refused
 // the waiting message for kSendWaitLimitMs, the next send is refused with
 // the device's code, so that the sender's own error box comes on its thread;
 // the device then gets another second. One output may be open at a time;
@@ -81,9 +82,11 @@ class OutputQueue : public MidiSystem {
     bool Refused(std::int64_t now) const;
     int TakeRefusal(std::int64_t now);
     bool Coalesce(const std::vector<std::uint8_t>& bytes);
-    int HandOver(const Waiting& item);
-    int HandOverLong(const std::vector<std::uint8_t>& bytes);
-    int AwaitRelease(OutputMessage& message, std::int64_t handedAt);
+    // playing: the long message the device took, until it has played.
+    int HandOver(const Waiting& item, std::unique_ptr<OutputMessage>& playing);
+    int HandOverLong(const std::vector<std::uint8_t>& bytes,
+                     std::unique_ptr<OutputMessage>& playing);
+    int AwaitRelease(OutputMessage& message);
     void ReleaseFinished();
 
     MidiSystem& inner_;
@@ -104,6 +107,7 @@ class OutputQueue : public MidiSystem {
 
     // The writer's own.
     std::int64_t wireFreeAt_ = 0;
+    std::int64_t handedAt_ = 0;
     std::vector<std::unique_ptr<OutputMessage>> unreleased_;
 };
 

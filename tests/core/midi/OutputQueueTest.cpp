@@ -33,19 +33,18 @@ class ManualPaceClock : public PaceClock {
             now_ = std::max(now_, microseconds);
             return;
         }
-        ++sleepers_;
         changed_.notify_all();
         changed_.wait(lock, [&] { return now_ >= microseconds; });
-        --sleepers_;
     }
     void Advance(std::int64_t microseconds) {
         std::lock_guard lock(mutex_);
         now_ += microseconds;
         changed_.notify_all();
     }
-    void WaitForSleeper() {
+    // Returns once the writer has begun its count-th sleep.
+    void WaitForSleeps(std::size_t count) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return sleepers_ > 0; });
+        changed_.wait(lock, [&] { return sleeps_.size() >= count; });
     }
     std::vector<std::int64_t> Sleeps() {
         std::lock_guard lock(mutex_);
@@ -57,7 +56,6 @@ class ManualPaceClock : public PaceClock {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::int64_t now_ = 1'000'000;
-    int sleepers_ = 0;
     std::vector<std::int64_t> sleeps_;
 };
 
@@ -115,7 +113,7 @@ class HeldOutputQueueTest : public OutputQueueTest {
     void HoldOnFirst(const Bytes& first) {
         midi_.stillPlayingReleases = 1;
         Send(first);
-        pace_.WaitForSleeper();
+        pace_.WaitForSleeps(1);
     }
 };
 
@@ -166,7 +164,7 @@ TEST_F(HeldOutputQueueTest, EveryOtherMessageKeepsItsOrderAndARequestWaitsForThe
         Send(request);
         seenWhenAnswered = midi_.got;
     });
-    pace_.WaitForSleeper();
+    pace_.WaitForSleeps(1);
     midi_.stillPlayingReleases = 0;
     pace_.Advance(10'000);
     asker.join();
@@ -193,11 +191,12 @@ TEST_F(HeldOutputQueueTest, ADeviceThatRefusesForASecondGetsTheSendErrorBoxOnThe
     const Bytes first = HandDataSet(0x030000, {1});
     midi_.refusing = true;
     Send(first);
-    pace_.WaitForSleeper();
+    pace_.WaitForSleeps(1);
     Send(HandDataSet(0x030001, {2})); // refused for less than the limit: queued
     EXPECT_TRUE(prompter_.Prompts().empty());
 
     pace_.Advance(1'000'000);
+    pace_.WaitForSleeps(2); // refused again, so the device is not read while it turns
     prompter_.Answer(PromptButton::Cancel);
     Send(HandDataSet(0x030002, {3}));
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
