@@ -1,7 +1,11 @@
 // A slider action to the DT1 bytes handed to the MIDI system, on the built-in
-// virtual D-10 with wire pacing off; and a refresh of the whole Timbre window.
+// virtual D-10 with wire pacing off; a key press on a focused slider of a
+// shown Timbre window with the cable's pacing on, as long as it holds the
+// window, with and without the output queue; and a refresh of the whole
+// Timbre window.
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -16,6 +20,7 @@
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
+#include "core/midi/OutputQueue.h"
 #include "core/synth/SynthMemory.h"
 #include "gui/editors/TimbreWindow.h"
 #include "gui/kit/ParamSlider.h"
@@ -26,15 +31,6 @@ using namespace varnock;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "EditorSliderBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // The virtual D-10 behind a system that notes when each long message arrives.
 class StampingSystem : public VirtualMidiSystem {
@@ -49,24 +45,36 @@ class StampingSystem : public VirtualMidiSystem {
     long sent = 0;
 };
 
+// Paced: the instrument plays and answers at a cable's pace. Queued: the
+// link sends through an output queue, as the program does.
 struct Instrument {
-    Instrument() : system(Options(), clock) {
+    explicit Instrument(bool paced = false, bool queued = false)
+        : system(Options(paced), clock), output(system, pace),
+          link(ports, queued ? static_cast<MidiSystem&>(output) : system, clock, prompter) {
         if (OpenMidiPorts(link) != 0 ||
             ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone) {
             throw std::runtime_error("the virtual D-10 did not answer");
         }
     }
-    static VirtualMidiOptions Options() {
+    ~Instrument() {
+        CloseOutput(link.system, ports.out);
+        CloseInput(link.system, ports.in);
+    }
+    Instrument(const Instrument&) = delete;
+    Instrument& operator=(const Instrument&) = delete;
+    static VirtualMidiOptions Options(bool paced) {
         VirtualMidiOptions options;
-        options.timing.enabled = false;
+        options.timing.enabled = paced;
         return options;
     }
 
     SteadyClock clock;
     StampingSystem system;
+    SteadyPaceClock pace;
+    OutputQueue output;
     CountingPrompter prompter;
     MidiPorts ports;
-    MidiLink link{ports, system, clock, prompter};
+    MidiLink link;
     SynthMemory memory;
     ProgramState state;
 };
@@ -78,7 +86,6 @@ double Percentile(std::vector<double>& values, double p) {
 }
 
 void BM_SliderActionToMidiSystem(benchmark::State& state) {
-    App();
     Instrument instrument;
     QWidget window;
     ParamSlider slider(&window, 301, instrument.link, 0x030002,
@@ -109,10 +116,62 @@ void BM_SliderActionToMidiSystem(benchmark::State& state) {
 }
 BENCHMARK(BM_SliderActionToMidiSystem)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// From the key press reaching the application to its return, the user
+// interface thread's whole hold: the slider's step, the send and the text.
+void BM_SliderKeyPressHoldsTheWindow(benchmark::State& state) {
+    const bool queued = state.range(0) != 0;
+    Instrument instrument(true, queued);
+    TimbreWindow window(nullptr, instrument.memory, instrument.link, instrument.state, 0);
+    window.show();
+    QCoreApplication::processEvents();
+    auto* slider = window.findChild<ParamSlider*>();
+    if (slider == nullptr) {
+        state.SkipWithError("the window has no slider");
+        return;
+    }
+    slider->setFocus();
+    QCoreApplication::processEvents();
+    const int range = slider->maximum() - slider->minimum();
+    std::vector<double> micros;
+    long presses = 0;
+    long moves = 0;
+    for (auto _ : state) {
+        const int before = slider->value();
+        const Qt::Key key = (presses / range) % 2 ? Qt::Key_Left : Qt::Key_Right;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        const auto start = Clock::now();
+        QApplication::sendEvent(slider, &press);
+        QApplication::sendEvent(slider, &release);
+        const std::chrono::duration<double, std::micro> took = Clock::now() - start;
+        micros.push_back(took.count());
+        ++presses;
+        moves += slider->value() != before ? 1 : 0;
+        state.PauseTiming();
+        QCoreApplication::processEvents(); // the repaint, as the loop would
+        state.ResumeTiming();
+    }
+    instrument.output.Drain();
+    instrument.system.Device().WaitIdle();
+    const std::uint8_t taken = instrument.system.Device().With(
+        [&](VirtualD10& d) { return d.Memory().Range(slider->Address(), 1)[0]; });
+    if (moves < presses / 2 || taken != *slider->Byte()) {
+        state.SkipWithError("the instrument did not end at the slider's value");
+    }
+    state.counters["moves"] = static_cast<double>(moves);
+    state.counters["median_us"] = Percentile(micros, 0.5);
+    state.counters["p99_us"] = Percentile(micros, 0.99);
+}
+BENCHMARK(BM_SliderKeyPressHoldsTheWindow)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("queued")
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
+
 // Every value of the window differs from the last refresh, so that each text
 // and thumb really changes; painted: the window is shown and drawn at once.
 void BM_TimbreWindowRefreshAll(benchmark::State& state) {
-    App();
     Instrument instrument;
     const bool painted = state.range(0) != 0;
     TimbreWindow window(nullptr, instrument.memory, instrument.link, instrument.state, 0);

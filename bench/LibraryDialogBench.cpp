@@ -28,15 +28,6 @@ using namespace varnock;
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "LibraryDialogBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 void AppendDataSet(std::vector<std::uint8_t>& file, SynthAddress address, int length) {
     const std::vector<std::uint8_t> data(static_cast<std::size_t>(length), 0x20);
     std::uint8_t message[kInputBufferSize];
@@ -78,7 +69,6 @@ void BM_CoreReaderLines(benchmark::State& state) {
 BENCHMARK(BM_CoreReaderLines)->Unit(benchmark::kMillisecond);
 
 void BM_DialogSelectionListed(benchmark::State& state) {
-    App();
     SteadyClock clock;
     VirtualMidiSystem instrument({}, clock);
     CountingPrompter prompter;

@@ -31,16 +31,6 @@ using namespace varnock;
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "MonitorWindowBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: at exit Qt's own statics may already be gone.
-    static auto* app = new QApplication(argc, argv);
-    return *app;
-}
-
 class SilentPrompter : public Prompter {
   public:
     PromptButton Show(const Prompt&) override { return PromptButton::Ok; }
@@ -82,7 +72,6 @@ void FillToCap(MonitorWindow& window, MessageRing& ring, const std::vector<std::
 
 void WindowAt1000PerSecond(benchmark::State& state, bool startFull) {
     using namespace std::chrono;
-    App();
     const auto length = seconds(state.range(0));
     const auto traffic = Traffic();
     SteadyClock clock;

@@ -23,15 +23,6 @@ using namespace varnock;
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "ToneEditBench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 struct Instrument {
     Instrument() : system(Options(), clock) {
         if (OpenMidiPorts(link) != 0 ||
@@ -57,7 +48,6 @@ struct Instrument {
 // Every parameter alternates between two valid values, so each text, thumb
 // and graph really changes between refreshes.
 void BM_ToneEditWindowRefreshAll(benchmark::State& state) {
-    App();
     Instrument instrument;
     PartialClipboard clipboard;
     const bool painted = state.range(0) != 0;

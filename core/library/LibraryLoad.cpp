@@ -32,6 +32,9 @@ void SendEntry(const MidiLink& link, const LibraryEntry& entry) {
         const int piece = std::min(kLoadPieceSize, entry.length - sent);
         SendData(link, OffsetAddress(entry.address, static_cast<std::uint32_t>(sent)),
                  entry.data.get() + sent, piece);
+        // The pause is the instrument's time to take the piece in: it starts
+        // once the piece is through, also when sends are queued.
+        WaitPlayed(link);
         Pause(link.clock, kLoadPauseMs);
         sent += piece;
     } while (sent < entry.length);

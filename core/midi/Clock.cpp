@@ -24,6 +24,10 @@ std::uint32_t SteadyClock::Milliseconds() {
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+std::int64_t SteadyClock::Microseconds() {
+    return NowUs();
+}
+
 void SteadyClock::BeginWait() {
     waitStartUs_ = NowUs();
 }

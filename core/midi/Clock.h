@@ -10,6 +10,8 @@ class Clock {
     virtual ~Clock() = default;
     // Wraps at 2^32; compare with TickReached.
     virtual std::uint32_t Milliseconds() = 0;
+    // For what must not be rounded to the millisecond; only differences count.
+    virtual std::int64_t Microseconds() { return std::int64_t{Milliseconds()} * 1000; }
     // Marks the start of a waiting loop; the pauses after it may be shorter.
     virtual void BeginWait() {}
     // Called between two polls of a waiting loop: gives the core away briefly.
@@ -27,6 +29,7 @@ constexpr bool TickReached(std::uint32_t now, std::uint32_t deadline) {
 class SteadyClock : public Clock {
   public:
     std::uint32_t Milliseconds() override;
+    std::int64_t Microseconds() override;
     void BeginWait() override;
     void Pause() override;
 

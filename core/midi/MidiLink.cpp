@@ -200,6 +200,10 @@ int SendLong(const MidiLink& link, std::unique_ptr<OutputMessage> message) {
     return code;
 }
 
+int WaitPlayed(const MidiLink& link) {
+    return link.system.WaitPlayed(link.outPort.handle);
+}
+
 int SendShort(const MidiLink& link, std::uint32_t message) {
     return link.system.SendShort(link.outPort.handle, message);
 }

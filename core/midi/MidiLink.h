@@ -73,6 +73,8 @@ std::unique_ptr<OutputMessage> AllocateOutputMessage();
 // played them (at most kSendWaitLimitMs); Retry/Cancel box on a send error.
 // 0, or the last error code (kStillPlaying: the driver still holds it).
 int SendLong(const MidiLink& link, std::unique_ptr<OutputMessage> message);
+// Returns once every message sent so far has played.
+int WaitPlayed(const MidiLink& link);
 // A channel message on the output port, packed status | data1 << 8 | data2 << 16.
 int SendShort(const MidiLink& link, std::uint32_t message);
 

@@ -69,6 +69,9 @@ class MidiSystem {
     virtual int SendLong(MidiHandle handle, MidiHeader* header) = 0;
     virtual int ReleaseLong(MidiHandle handle, MidiHeader* header) = 0;
     virtual int SendShort(MidiHandle handle, std::uint32_t message) = 0;
+    // Returns once everything sent on the output has played. A system whose
+    // sends the link itself waits for has nothing left to wait for.
+    virtual int WaitPlayed(MidiHandle) { return MidiError::kNoError; }
 
     virtual std::string ErrorText(int code) = 0;
     // Why the last OpenInput or OpenOutput failed, in the MIDI system's own

@@ -1,5 +1,7 @@
 #include "core/midi/WirePacer.h"
 
+#include <algorithm>
+
 #include "core/midi/MidiSystem.h"
 
 namespace varnock {
@@ -15,9 +17,8 @@ void WirePacer::Sent(const MidiHeader* header, std::size_t bytes) {
     if (!enabled_) {
         return;
     }
-    const std::uint32_t now = clock_.Milliseconds();
-    const std::uint32_t start = TickReached(now, wireFreeAt_) ? now : wireFreeAt_;
-    wireFreeAt_ = start + WireTimeMs(bytes);
+    const std::int64_t now = clock_.Microseconds();
+    wireFreeAt_ = std::max(now, wireFreeAt_) + WireTimeUs(bytes);
     playingUntil_[header] = wireFreeAt_;
 }
 
@@ -26,7 +27,7 @@ int WirePacer::Release(const MidiHeader* header) {
     if (it == playingUntil_.end()) {
         return MidiError::kNoError;
     }
-    if (!TickReached(clock_.Milliseconds(), it->second)) {
+    if (clock_.Microseconds() < it->second) {
         return MidiError::kStillPlaying;
     }
     playingUntil_.erase(it);

@@ -12,14 +12,13 @@ namespace varnock {
 constexpr std::uint32_t kMidiBaud = 31250;
 constexpr std::uint32_t kBitsPerMidiByte = 10;
 
-// Milliseconds a message of bytes takes on a MIDI cable, rounded up.
-constexpr std::uint32_t WireTimeMs(std::size_t bytes) {
-    const std::uint64_t bits = static_cast<std::uint64_t>(bytes) * kBitsPerMidiByte * 1000;
-    return static_cast<std::uint32_t>((bits + kMidiBaud - 1) / kMidiBaud);
+// Microseconds a message of bytes takes on a MIDI cable.
+constexpr std::int64_t WireTimeUs(std::size_t bytes) {
+    return static_cast<std::int64_t>(bytes) * kBitsPerMidiByte * 1'000'000 / kMidiBaud;
 }
 
 // Makes a MidiSystem's output behave like a cable: a message counts as
-// playing until its wire time has passed after the one before it. Drivers
+// playing until its exact wire time has passed after the one before it. Drivers
 // that hand bytes over faster than a cable would use it for ReleaseLong.
 class WirePacer {
   public:
@@ -35,8 +34,8 @@ class WirePacer {
   private:
     Clock& clock_;
     bool enabled_ = true;
-    std::uint32_t wireFreeAt_ = 0;
-    std::map<const MidiHeader*, std::uint32_t> playingUntil_;
+    std::int64_t wireFreeAt_ = 0;
+    std::map<const MidiHeader*, std::int64_t> playingUntil_;
 };
 
 } // namespace varnock

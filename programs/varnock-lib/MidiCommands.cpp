@@ -13,6 +13,7 @@
 #include "core/midi/Clock.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/MidiSystem.h"
+#include "core/midi/OutputQueue.h"
 #include "core/monitor/MessageDecoder.h"
 #include "core/monitor/MessageRing.h"
 #include "core/monitor/MonitorMidiSystem.h"
@@ -30,7 +31,7 @@ constexpr int kNoDevice = -1;
 class CommandLink {
   public:
     CommandLink(MidiSystem& system, Clock& clock, Console& console)
-        : prompter_(console.err), link(ports_, system, clock, prompter_) {}
+        : prompter_(console.err), output_(system, pace_), link(ports_, output_, clock, prompter_) {}
     ~CommandLink() {
         if (ports_.in.open) {
             CloseInput(link.system, ports_.in);
@@ -57,6 +58,8 @@ class CommandLink {
   private:
     ConsolePrompter prompter_;
     MidiPorts ports_;
+    SteadyPaceClock pace_;
+    OutputQueue output_;
 
   public:
     MidiLink link; // made after the prompter and the ports it refers to

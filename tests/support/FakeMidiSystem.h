@@ -45,6 +45,8 @@ class FakeMidiSystem : public MidiSystem {
 
     const std::vector<Bytes>& LongSent() const { return longSent_; }
     const std::vector<std::uint32_t>& ShortSent() const { return shortSent_; }
+    // For each WaitPlayed, the number of long messages sent before it.
+    const std::vector<std::size_t>& PlayedWaits() const { return playedWaits_; }
     void ClearSent();
     int InputOpens() const { return inputOpens_; }
     int OutputOpens() const { return outputOpens_; }
@@ -73,6 +75,10 @@ class FakeMidiSystem : public MidiSystem {
     int SendLong(MidiHandle handle, MidiHeader* header) override;
     int ReleaseLong(MidiHandle handle, MidiHeader* header) override;
     int SendShort(MidiHandle handle, std::uint32_t message) override;
+    int WaitPlayed(MidiHandle) override {
+        playedWaits_.push_back(longSent_.size());
+        return MidiError::kNoError;
+    }
     std::string ErrorText(int code) override;
 
   private:
@@ -88,6 +94,7 @@ class FakeMidiSystem : public MidiSystem {
     std::multimap<std::uint32_t, Bytes> scheduled_;
     std::vector<Bytes> longSent_;
     std::vector<std::uint32_t> shortSent_;
+    std::vector<std::size_t> playedWaits_;
     int inputOpens_ = 0;
     int outputOpens_ = 0;
     int inputCloses_ = 0;

@@ -69,6 +69,15 @@ TEST_F(LoadEngineTest, SendsEachEntry25MillisecondsApart) {
     EXPECT_EQ(refresher_.refreshes, 1);
 }
 
+// A queue in front of the device hands back at once; the pause must still
+// follow the piece on the wire.
+TEST_F(LoadEngineTest, EachPieceHasPlayedBeforeItsPause) {
+    Add(0x080000, Ramp(246));
+    Add(0x060000, Ramp(300));
+    LoadLibrary(link_, loaded_.library, kinds_, nullptr, nullptr);
+    EXPECT_EQ(midi_.PlayedWaits(), (std::vector<std::size_t>{1, 2, 3}));
+}
+
 TEST_F(LoadEngineTest, ToneMemoryReReadsOnlyTheToneNames) {
     Add(0x080000, Ramp(246));
     EXPECT_EQ(LoadLibrary(link_, loaded_.library, kinds_, &memory_, &refresher_), 0);

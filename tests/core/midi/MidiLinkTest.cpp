@@ -215,14 +215,14 @@ TEST_F(SendLongTest, GivesUpAfterASecondAndLeavesTheMessageWithTheDriver) {
 }
 
 TEST(WirePacer, MessagesPlayForTheirWireTimeOneAfterAnother) {
-    EXPECT_EQ(WireTimeMs(13), 5u);   // 4.16 ms
-    EXPECT_EQ(WireTimeMs(256), 82u); // 81.92 ms
-    EXPECT_EQ(WireTimeMs(0), 0u);
+    EXPECT_EQ(WireTimeUs(13), 4160);
+    EXPECT_EQ(WireTimeUs(256), 81920);
+    EXPECT_EQ(WireTimeUs(0), 0);
     FakeClock clock(100);
     WirePacer pacer(clock);
     MidiHeader a, b;
     pacer.Sent(&a, 256);
-    pacer.Sent(&b, 13); // queued behind a: done at 100 + 82 + 5
+    pacer.Sent(&b, 13); // queued behind a: done at 100 + 81.92 + 4.16
     clock.Advance(81);
     EXPECT_EQ(pacer.Release(&a), MidiError::kStillPlaying);
     clock.Advance(1);

@@ -249,7 +249,7 @@ class MainFrameTest : public QObject {
         QVERIFY(rig.StartUp());
         MainFrame& frame = rig.Frame();
         frame.Command(1005);
-        rig.instrument->Device().WaitIdle(); // the Compare's data sets are in
+        rig.Settle(); // the Compare's data sets are in
         const std::uint8_t onPanel = rig.session->memory.systemArea[1] == 3 ? 4 : 3;
         rig.instrument->Device().With([&](VirtualD10& d) {
             const std::uint8_t reverb[] = {onPanel};

@@ -61,7 +61,7 @@ class Running {
   public:
     explicit Running(SynthMode mode = SynthMode::MultiTimbral) : rig({.mode = mode}) {
         started = rig.StartUp();
-        seen_ = rig.recorder->shortSent.size();
+        seen_ = rig.Recorder().shortSent.size();
     }
 
     MainFrame& Frame() const { return rig.Frame(); }
@@ -94,7 +94,7 @@ class Running {
     // What went out once the events so far are handled.
     Shorts Sent() {
         QCoreApplication::processEvents();
-        const Shorts& all = rig.recorder->shortSent;
+        const Shorts& all = rig.Recorder().shortSent;
         Shorts sent(all.begin() + static_cast<std::ptrdiff_t>(seen_), all.end());
         seen_ = all.size();
         return sent;
@@ -194,10 +194,10 @@ class KeyboardHookTest : public QObject {
         QCOMPARE(keyboard->height(),
                  rig.Frame().centralWidget()->height() - rig.Frame().Editor()->height());
         VirtualD10Device& device = rig.instrument->Device();
-        device.WaitIdle();
+        rig.Settle();
         const std::uint32_t taken = device.MessagesTaken();
         QTest::mouseClick(keyboard->findChild<PianoKey*>("101"), Qt::LeftButton);
-        device.WaitIdle();
+        rig.Settle();
         QCOMPARE(device.MessagesTaken(), taken + 2);
     }
 

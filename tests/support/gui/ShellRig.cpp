@@ -92,12 +92,22 @@ void ShellRig::SetInstrumentMode(SynthMode mode) {
     instrument->Device().With([&](VirtualD10& d) { d.SetMode(mode); });
 }
 
-std::uint8_t ShellRig::InstrumentByte(SynthAddress address) {
+void ShellRig::Settle() {
+    session->output.Drain();
     instrument->Device().WaitIdle();
+}
+
+std::uint8_t ShellRig::InstrumentByte(SynthAddress address) {
+    Settle();
     return instrument->Device().With([&](VirtualD10& d) {
         const auto bytes = d.Memory().Range(address, 1);
         return bytes.empty() ? std::uint8_t{0xFF} : bytes[0];
     });
+}
+
+RecordingMidiSystem& ShellRig::Recorder() {
+    session->output.Drain();
+    return *recorder;
 }
 
 QString ShellRig::IniValue(const QString& key) const {

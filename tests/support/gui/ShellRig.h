@@ -74,8 +74,12 @@ class ShellRig {
     MainFrame& Frame() const;
     SynthMode InstrumentMode();
     void SetInstrumentMode(SynthMode mode);
+    // Returns once everything sent so far is in the instrument.
+    void Settle();
     // The instrument's own byte, once everything sent so far is taken.
     std::uint8_t InstrumentByte(SynthAddress address);
+    // The record of what went out, once the output queue has handed it all over.
+    RecordingMidiSystem& Recorder();
     QString IniValue(const QString& key) const;
 
     QTemporaryDir dir;
