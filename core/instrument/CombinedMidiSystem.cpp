@@ -147,6 +147,11 @@ int CombinedMidiSystem::SendShort(MidiHandle handle, std::uint32_t message) {
     return route ? route->system->SendShort(route->inner, message) : MidiError::kInvalidHandle;
 }
 
+int CombinedMidiSystem::WaitPlayed(MidiHandle handle) {
+    Route* route = Find(handle, false);
+    return route ? route->system->WaitPlayed(route->inner) : MidiError::kInvalidHandle;
+}
+
 std::string CombinedMidiSystem::ErrorText(int code) {
     return second_.ErrorText(code);
 }

@@ -34,6 +34,7 @@ class CombinedMidiSystem : public MidiSystem {
     int SendLong(MidiHandle handle, MidiHeader* header) override;
     int ReleaseLong(MidiHandle handle, MidiHeader* header) override;
     int SendShort(MidiHandle handle, std::uint32_t message) override;
+    int WaitPlayed(MidiHandle handle) override;
     // The texts of the real devices' system; the codes mean the same in both.
     std::string ErrorText(int code) override;
     // Those of first, then those of second.

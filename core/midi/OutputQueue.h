@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/midi/MidiSystem.h"
+#include "core/midi/ForwardingMidiSystem.h"
 #include "core/midi/PaceClock.h"
 #include "core/midi/WirePacer.h"
 
@@ -28,7 +28,7 @@ namespace varnock {
 // the device's code, so that the sender's own error box comes on its thread;
 // the device then gets another second. One output may be open at a time;
 // input passes through untouched.
-class OutputQueue : public MidiSystem {
+class OutputQueue : public ForwardingMidiSystem {
   public:
     OutputQueue(MidiSystem& inner, PaceClock& clock);
     ~OutputQueue() override;
@@ -38,26 +38,6 @@ class OutputQueue : public MidiSystem {
     // Returns once everything queued has been handed over and played, or the
     // device has refused it for the limit.
     void Drain();
-
-    int InputCount() override { return inner_.InputCount(); }
-    int OutputCount() override { return inner_.OutputCount(); }
-    int InputName(int device, std::string& name) override { return inner_.InputName(device, name); }
-    int OutputName(int device, std::string& name) override {
-        return inner_.OutputName(device, name);
-    }
-    std::vector<std::string> Unavailable() override { return inner_.Unavailable(); }
-    int OpenInput(MidiHandle& handle, int device, MidiCallback callback,
-                  std::uintptr_t instance) override {
-        return inner_.OpenInput(handle, device, callback, instance);
-    }
-    int CloseInput(MidiHandle handle) override { return inner_.CloseInput(handle); }
-    int AddInputBuffer(MidiHandle handle, MidiHeader* header) override {
-        return inner_.AddInputBuffer(handle, header);
-    }
-    int StartInput(MidiHandle handle) override { return inner_.StartInput(handle); }
-    int StopInput(MidiHandle handle) override { return inner_.StopInput(handle); }
-    int ResetInput(MidiHandle handle) override { return inner_.ResetInput(handle); }
-    std::string ErrorText(int code) override { return inner_.ErrorText(code); }
 
     int OpenOutput(MidiHandle& handle, int device, MidiCallback callback,
                    std::uintptr_t instance) override;
@@ -89,7 +69,6 @@ class OutputQueue : public MidiSystem {
     int AwaitRelease(OutputMessage& message);
     void ReleaseFinished();
 
-    MidiSystem& inner_;
     PaceClock& clock_;
     MidiHandle handle_ = kNoHandle;
     std::thread writer_;

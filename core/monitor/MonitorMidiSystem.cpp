@@ -9,7 +9,7 @@
 namespace varnock {
 
 MonitorMidiSystem::MonitorMidiSystem(MidiSystem& inner, Clock& clock, MessageRing& ring)
-    : inner_(inner), clock_(clock), ring_(ring) {}
+    : ForwardingMidiSystem(inner), clock_(clock), ring_(ring) {}
 
 int MonitorMidiSystem::OpenInput(MidiHandle& handle, int device, MidiCallback callback,
                                  std::uintptr_t instance) {

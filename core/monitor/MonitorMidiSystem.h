@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "core/midi/MidiSystem.h"
+#include "core/midi/ForwardingMidiSystem.h"
 #include "core/monitor/MessageDecoder.h"
 
 namespace varnock {
@@ -17,42 +17,14 @@ class MessageRing;
 // going out and every message coming in into a ring for the monitor. Input
 // is seen on the driver's thread as the callback gets it, before the
 // program does.
-class MonitorMidiSystem : public MidiSystem {
+class MonitorMidiSystem : public ForwardingMidiSystem {
   public:
     MonitorMidiSystem(MidiSystem& inner, Clock& clock, MessageRing& ring);
 
-    int InputCount() override { return inner_.InputCount(); }
-    std::vector<std::string> Unavailable() override { return inner_.Unavailable(); }
-    std::string OpenFailure() override { return inner_.OpenFailure(); }
-    int OutputCount() override { return inner_.OutputCount(); }
-    int InputName(int device, std::string& name) override { return inner_.InputName(device, name); }
-    int OutputName(int device, std::string& name) override {
-        return inner_.OutputName(device, name);
-    }
-
     int OpenInput(MidiHandle& handle, int device, MidiCallback callback,
                   std::uintptr_t instance) override;
-    int CloseInput(MidiHandle handle) override { return inner_.CloseInput(handle); }
-    int AddInputBuffer(MidiHandle handle, MidiHeader* header) override {
-        return inner_.AddInputBuffer(handle, header);
-    }
-    int StartInput(MidiHandle handle) override { return inner_.StartInput(handle); }
-    int StopInput(MidiHandle handle) override { return inner_.StopInput(handle); }
-    int ResetInput(MidiHandle handle) override { return inner_.ResetInput(handle); }
-
-    int OpenOutput(MidiHandle& handle, int device, MidiCallback callback,
-                   std::uintptr_t instance) override {
-        return inner_.OpenOutput(handle, device, callback, instance);
-    }
-    int CloseOutput(MidiHandle handle) override { return inner_.CloseOutput(handle); }
-    int ResetOutput(MidiHandle handle) override { return inner_.ResetOutput(handle); }
     int SendLong(MidiHandle handle, MidiHeader* header) override;
-    int ReleaseLong(MidiHandle handle, MidiHeader* header) override {
-        return inner_.ReleaseLong(handle, header);
-    }
     int SendShort(MidiHandle handle, std::uint32_t message) override;
-
-    std::string ErrorText(int code) override { return inner_.ErrorText(code); }
 
     // While off, nothing reaches the ring: a closed monitor window costs one
     // load per message, and opens on its own traffic only.
@@ -73,7 +45,6 @@ class MonitorMidiSystem : public MidiSystem {
     void Record(MessageDirection direction, std::span<const std::uint8_t> bytes);
     void RecordShort(MessageDirection direction, std::uint32_t packed);
 
-    MidiSystem& inner_;
     Clock& clock_;
     MessageRing& ring_;
     std::atomic<bool> recording_{true};
