@@ -232,7 +232,7 @@ void MorphDialogTest::APresetIsFetchedWhereTheCursorRests() {
     const int rest = 5;
     for (int tone = 0; tone <= rest; ++tone) {
         list->setCurrentRow(kFirstNamedLine + tone);
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // a timer due would fire here
     }
     QCOMPARE(rig.TakeSent(), std::vector<Bytes>{});
     const auto requests = [&rig] {
