@@ -93,23 +93,23 @@ void FetchToneTemp(const MidiLink& link, SynthMemory& memory, int n) {
 
 bool FetchNamedTone(MidiLink& link, SynthMemory& memory, SynthMode mode, int n, int tone,
                     ToneRecord& out) {
-    if (mode == SynthMode::Performance && n >= kSides) {
-        return false;
-    }
+    // Tone areas without a reference in this mode borrow the upper tone's
+    // area, which gets its own tone back like any other.
+    const int area = mode == SynthMode::Performance && n >= kSides ? 0 : n;
     std::uint8_t* ref = mode == SynthMode::MultiTimbral
-                            ? memory.partTimbres[static_cast<std::size_t>(n)].bytes.data()
-                            : memory.patchTemp.data() + kSideToneRef[n];
+                            ? memory.partTimbres[static_cast<std::size_t>(area)].bytes.data()
+                            : memory.patchTemp.data() + kSideToneRef[area];
     const std::uint8_t kept[kToneRefSize] = {ref[0], ref[1]};
     SetToneRef(ref, tone);
-    SendToneRef(link, memory, mode, n);
-    const RequestStatus status = RequestData(link, ToneTempAddress(n, 0), kToneRecordSize,
+    SendToneRef(link, memory, mode, area);
+    const RequestStatus status = RequestData(link, ToneTempAddress(area, 0), kToneRecordSize,
                                              out.data(), TimeoutBox::RetryCancel, false);
     std::memcpy(ref, kept, kToneRefSize);
     // Sending the reference back recalls the stored tone, so the area
     // follows with what the image holds.
-    SendToneRef(link, memory, mode, n);
-    SendData(link, ToneTempAddress(n, 0), memory.toneTemps[static_cast<std::size_t>(n)].data(),
-             kToneRecordSize);
+    SendToneRef(link, memory, mode, area);
+    SendData(link, ToneTempAddress(area, 0),
+             memory.toneTemps[static_cast<std::size_t>(area)].data(), kToneRecordSize);
     return status == RequestStatus::Done;
 }
 

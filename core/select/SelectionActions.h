@@ -38,8 +38,8 @@ void FetchToneTemp(const MidiLink& link, SynthMemory& memory, int n);
 // Named tone (0-255, presets included, which no request reaches) as the
 // instrument plays it: tone temporary area n's tone reference in mode set to
 // it, the area read into tone, then reference and area sent back as the
-// image holds them. False, tone untouched, when the area has no reference in
-// that mode or the request was cancelled.
+// image holds them. An area with no reference in that mode goes through
+// area 0 instead. False, tone untouched, when the request was cancelled.
 bool FetchNamedTone(MidiLink& link, SynthMemory& memory, SynthMode mode, int n, int tone,
                     ToneRecord& out);
 

@@ -139,7 +139,8 @@ MainFrame::MainFrame(Session& session, EditorFactory& editors)
     editorArea_->setWidgetResizable(true);
     client_->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (editor_ && now && editor_->isAncestorOf(now)) {
+        // The editor itself takes the focus as it opens; its top left shows first.
+        if (editor_ && now && now != editor_ && editor_->isAncestorOf(now)) {
             editorArea_->ensureWidgetVisible(now);
         }
     });

@@ -1,5 +1,7 @@
 #include "gui/keyboard/KeyboardScrollBar.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -58,6 +60,11 @@ void KeyboardScrollBar::Report(int code) {
     setValue(scroll_(code, sliderPosition()));
 }
 
+void KeyboardScrollBar::LetGo() {
+    Report(ScrollCode::kThumbPosition);
+    Report(ScrollCode::kEndScroll);
+}
+
 // The style draws no focus on a scroll bar.
 void KeyboardScrollBar::paintEvent(QPaintEvent* event) {
     QScrollBar::paintEvent(event);
@@ -79,8 +86,30 @@ void KeyboardScrollBar::wheelEvent(QWheelEvent* event) {
     const int before = actions_;
     QScrollBar::wheelEvent(event);
     if (actions_ != before) {
-        Report(ScrollCode::kThumbPosition);
-        Report(ScrollCode::kEndScroll);
+        LetGo();
+    }
+}
+
+void KeyboardScrollBar::keyPressEvent(QKeyEvent* event) {
+    const int before = actions_;
+    QScrollBar::keyPressEvent(event);
+    keyMoved_ = keyMoved_ || actions_ != before;
+}
+
+// A held key repeats as pairs of press and release.
+void KeyboardScrollBar::keyReleaseEvent(QKeyEvent* event) {
+    QScrollBar::keyReleaseEvent(event);
+    if (keyMoved_ && !event->isAutoRepeat()) {
+        keyMoved_ = false;
+        LetGo();
+    }
+}
+
+void KeyboardScrollBar::focusOutEvent(QFocusEvent* event) {
+    QScrollBar::focusOutEvent(event);
+    if (keyMoved_) {
+        keyMoved_ = false;
+        LetGo();
     }
 }
 

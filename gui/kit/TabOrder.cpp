@@ -22,8 +22,9 @@ bool TakesTab(const QWidget* widget) {
 std::vector<Stop> StopsOf(QWidget* window) {
     std::vector<Stop> stops;
     for (QWidget* child : window->findChildren<QWidget*>()) {
-        // A box's inner edit follows its box.
-        if (TakesTab(child) && !child->parentWidget()->focusProxy()) {
+        // A box's inner edit follows its box; a list's pop-up is a window of its own.
+        if (TakesTab(child) && !child->parentWidget()->focusProxy() &&
+            child->window() == window->window()) {
             stops.push_back({child, QRect(child->mapTo(window, QPoint(0, 0)), child->size())});
         }
     }

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,6 +43,8 @@ constexpr const char* kPositionText = "A %1 % B";
 constexpr int kFirstMemoryTone = kGroupI * kTonesPerGroup;
 constexpr int kNamedTones = SelectPatchToneDialog::kNamedTones;
 constexpr int kPercent = 100;
+// Longer than a held key's repeat, short enough to go unnoticed.
+constexpr int kRestMs = 200;
 
 } // namespace
 
@@ -60,6 +63,10 @@ MorphDialog::MorphDialog(QWidget* parent, MidiLink& link, SynthMemory& memory, i
         AddSource(ToneLine(memory, tone), {SourceKind::Named, tone});
     }
     connect(list_, &QListWidget::currentRowChanged, this, &MorphDialog::SourceChosen);
+    rest_ = new QTimer(this);
+    rest_->setSingleShot(true);
+    rest_->setInterval(kRestMs);
+    connect(rest_, &QTimer::timeout, this, &MorphDialog::Blend);
 
     auto* libraryButton = new QPushButton(QString::fromLatin1(kLibraryText), this);
     libraryButton->setObjectName(QStringLiteral("morphLibrary"));
@@ -80,7 +87,7 @@ MorphDialog::MorphDialog(QWidget* parent, MidiLink& link, SynthMemory& memory, i
     position_->setObjectName(QStringLiteral("morphPosition"));
     connect(fader_, &QSlider::valueChanged, this, [this](int position) {
         ShowPosition(position);
-        Apply();
+        Blend();
     });
     ShowPosition(0);
 
@@ -88,7 +95,7 @@ MorphDialog::MorphDialog(QWidget* parent, MidiLink& link, SynthMemory& memory, i
     ToneLocks locks;
     locks.Set(CommonGroup::Name, true);
     locks_->SetLocks(locks);
-    connect(locks_, &LockBoxes::Changed, this, &MorphDialog::Apply);
+    connect(locks_, &LockBoxes::Changed, this, &MorphDialog::Blend);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -183,13 +190,16 @@ void MorphDialog::SourceChosen(int line) {
         return;
     }
     const Source source = sources_[static_cast<std::size_t>(line)];
+    restingTone_.reset();
+    rest_->stop();
     switch (source.kind) {
     case SourceKind::ToneTemp:
         b_ = memory_.toneTemps[static_cast<std::size_t>(source.index)];
         break;
     case SourceKind::Named:
-        FetchNamed(source.index);
-        break;
+        restingTone_ = source.index;
+        rest_->start();
+        return;
     case SourceKind::Library:
         std::memcpy(b_.data(), library_.Listed(source.index, false)->data.get(), b_.size());
         break;
@@ -197,6 +207,20 @@ void MorphDialog::SourceChosen(int line) {
         b_ = collectionTones_[static_cast<std::size_t>(source.index)];
         break;
     }
+    Apply();
+}
+
+void MorphDialog::TakeRestingTone() {
+    rest_->stop();
+    if (restingTone_) {
+        const int tone = *restingTone_;
+        restingTone_.reset();
+        FetchNamed(tone);
+    }
+}
+
+void MorphDialog::Blend() {
+    TakeRestingTone();
     Apply();
 }
 
@@ -212,7 +236,15 @@ void MorphDialog::ShowPosition(int position) {
     position_->setText(QString::fromLatin1(kPositionText).arg(position * kPercent / kMorphEnd));
 }
 
+// OK keeps the blend with the B on the list's cursor.
+void MorphDialog::accept() {
+    Blend();
+    QDialog::accept();
+}
+
 void MorphDialog::reject() {
+    rest_->stop();
+    restingTone_.reset();
     ToneRecord& tone = memory_.toneTemps[static_cast<std::size_t>(n_)];
     const std::vector<ByteRun> runs = ChangedRuns(tone, a_);
     tone = a_;

@@ -13,6 +13,7 @@
 class QLabel;
 class QListWidget;
 class QSlider;
+class QTimer;
 
 namespace varnock {
 
@@ -26,7 +27,10 @@ class LockBoxes;
 // collection. Every move of the fader, every new B
 // and every lock sends only the bytes that changed, so the blend is heard at
 // once. OK keeps the blend; Cancel puts A back on the instrument and in the
-// image. The name is locked at first, so the blend keeps A's name.
+// image. The name is locked at first, so the blend keeps A's name. A named
+// tone is read from the instrument once the list's cursor rests on it, or
+// at once when the fader or a lock moves first, so passing lines costs no
+// transfer.
 class MorphDialog : public QDialog {
     Q_OBJECT
 
@@ -42,6 +46,7 @@ class MorphDialog : public QDialog {
     // makes it B; false when none was picked.
     bool ChooseFromCollection(const std::string& indexPath);
 
+    void accept() override;
     void reject() override;
 
   private:
@@ -55,6 +60,8 @@ class MorphDialog : public QDialog {
     void ChooseLibrary();
     void SourceChosen(int line);
     void FetchNamed(int tone);
+    void TakeRestingTone();
+    void Blend();
     void Apply();
     void ShowPosition(int position);
 
@@ -69,6 +76,8 @@ class MorphDialog : public QDialog {
     // Tested when a preset is first chosen: it decides which tone reference
     // leads to the area.
     std::optional<SynthMode> mode_;
+    std::optional<int> restingTone_; // named, chosen, not read yet
+    QTimer* rest_ = nullptr;
 
     QListWidget* list_ = nullptr;
     QSlider* fader_ = nullptr;

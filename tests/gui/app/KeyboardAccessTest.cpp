@@ -1,11 +1,14 @@
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
 #include <memory>
 
 #include "core/tone/PartialClipboard.h"
+#include "gui/app/MidiSettings.h"
+#include "gui/app/SetupDialog.h"
 #include "gui/dialogs/SavePatchDialog.h"
 #include "gui/dialogs/SaveTimbreDialog.h"
 #include "gui/dialogs/SaveToneDialog.h"
@@ -40,6 +43,8 @@ class KeyboardAccessTest : public QObject {
     void KeysMoveTheFocusedSliderByItsSteps_data();
     void KeysMoveTheFocusedSliderByItsSteps();
     void ArrowsMoveTheSliderLastClicked();
+    void OpeningAWindowWarnsNothing_data();
+    void OpeningAWindowWarnsNothing();
 };
 
 namespace {
@@ -287,6 +292,45 @@ void KeyboardAccessTest::ArrowsMoveTheSliderLastClicked() {
     QCOMPARE(rig.frame.focusWidget(), reverbTime);
     QTest::keyClick(rig.frame.focusWidget(), Qt::Key_Left);
     QCOMPARE(int(*reverbTime->Byte()), afterClick - 1);
+}
+
+namespace {
+
+QStringList warnings;
+
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    // The offscreen platform's own, about its missing window manager.
+    if (type != QtDebugMsg && type != QtInfoMsg &&
+        message != "This plugin does not support propagateSizeHints()") {
+        warnings << message;
+    }
+}
+
+} // namespace
+
+void KeyboardAccessTest::OpeningAWindowWarnsNothing_data() {
+    QTest::addColumn<MakeWindow>("make");
+    for (const auto& [name, make] : Windows()) {
+        QTest::newRow(name) << make;
+    }
+    // The first start's dialog, with lists whose pop-ups are windows of their own.
+    QTest::newRow("Setup") << MakeWindow([](EditorRig& r) {
+        static QTemporaryDir dir;
+        static MidiSettings settings(dir.filePath("setup.ini"));
+        return new SetupDialog(&r.frame, r.state, r.link, settings);
+    });
+}
+
+// Tab chains that ran into a pop-up's window once warned at every start.
+void KeyboardAccessTest::OpeningAWindowWarnsNothing() {
+    QFETCH(MakeWindow, make);
+    EditorRig rig;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepWarning);
+    const std::unique_ptr<QWidget> window(Shown(rig, make(rig)));
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
 
 QTEST_MAIN(KeyboardAccessTest)

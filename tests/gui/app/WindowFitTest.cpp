@@ -7,6 +7,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -64,6 +66,7 @@ QPushButton* PanelButton(VirtualFrontPanel* panel, const char* text) {
 
 constexpr int kVirtualPanelCommand = 12002;
 constexpr int kPatchCommand = 5000;
+constexpr int kToneEditCommand = 4000;
 
 } // namespace
 
@@ -109,6 +112,38 @@ class WindowFitTest : public QObject {
         QVERIFY(!editorView.contains(shownRect()));
         control->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(editorView.contains(shownRect()));
+    }
+
+    // Wherever the focus lands in it, an editor opens at its top left corner.
+    void AnEditorOpensAtItsTopLeft_data() {
+        QTest::addColumn<int>("command");
+        QTest::newRow("Tone edit") << kToneEditCommand;
+        QTest::newRow("Patch") << kPatchCommand;
+    }
+    void AnEditorOpensAtItsTopLeft() {
+        QFETCH(int, command);
+        ShellRig rig(
+            {.mode = command == kPatchCommand ? SynthMode::Performance : SynthMode::MultiTimbral});
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        frame.resize(frame.size() / 3);
+        auto* area = frame.centralWidget()->findChild<QScrollArea*>();
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+        // Left scrolled by the editor before.
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+        frame.Command(command);
+        QWidget* editor = frame.Editor();
+        QVERIFY(editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget()));
+        QTest::qWait(50);
+        QCOMPARE(area->verticalScrollBar()->value(), 0);
+        QCOMPARE(area->horizontalScrollBar()->value(), 0);
+        // Later the focus still brings its control into view.
+        QWidget* control = LastControl(editor);
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
     }
 
     // Each dialog as the program makes it: its frame, not its contents.

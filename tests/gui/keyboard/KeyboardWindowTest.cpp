@@ -199,6 +199,44 @@ class KeyboardWindowTest : public QObject {
         QCOMPARE(pitch->value(), 8192);
     }
 
+    // A key bends as long as it is held; let go, or the focus gone from the
+    // bar, it springs back as from the mouse: the centre, then end of scroll.
+    void KeysOnThePitchBarSpringBack_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("focusLeaves");
+        QTest::addColumn<std::uint32_t>("bent");
+        // The scroll bar's controls run inverted: Left is a line down.
+        const std::uint32_t up = Msg(0xE0, 0, 0x40 + 2);
+        QTest::newRow("Left") << int(Qt::Key_Left) << false << up;
+        QTest::newRow("Right") << int(Qt::Key_Right) << false << Msg(0xE0, 0, 0x40 - 2);
+        QTest::newRow("Left, then Tab away") << int(Qt::Key_Left) << true << up;
+    }
+
+    void KeysOnThePitchBarSpringBack() {
+        QFETCH(int, key);
+        QFETCH(bool, focusLeaves);
+        QFETCH(std::uint32_t, bent);
+        Strip strip;
+        QScrollBar* pitch = strip.Bar(202);
+        pitch->setFocus();
+        QTest::keyPress(pitch, static_cast<Qt::Key>(key));
+        QCOMPARE(strip.Sent(), Shorts{bent});
+        QVERIFY(pitch->value() != 8192);
+        if (focusLeaves) {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(pitch, &out);
+        } else {
+            QTest::keyRelease(pitch, static_cast<Qt::Key>(key));
+        }
+        QCOMPARE(strip.Sent(), (Shorts{Msg(0xE0, 0, 0x40), Msg(0xE0, 0, 0x40)}));
+        QCOMPARE(pitch->value(), 8192);
+        // Once back, a focus change or a key that moved nothing sends nothing more.
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(pitch, &out);
+        QTest::keyClick(pitch, Qt::Key_A);
+        QCOMPARE(strip.Sent(), Shorts{});
+    }
+
     void ArrowClickSendsTheStepAndTheEndOfScroll() {
         Strip strip;
         QScrollBar* mod = strip.Bar(201);

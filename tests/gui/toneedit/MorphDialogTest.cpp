@@ -91,6 +91,7 @@ class MorphDialogTest : public QObject {
     void CancelRestoresTheFirstTone();
     void PresetsArriveThroughTheAreasToneReference_data();
     void PresetsArriveThroughTheAreasToneReference();
+    void APresetIsFetchedWhereTheCursorRests();
     void ACollectionToneBecomesB();
     void TabLeadsFromTheListToTheFader();
 };
@@ -103,6 +104,7 @@ void MorphDialogTest::EveryFaderStepSendsOnlyTheChangedBytes() {
     auto* fader = dialog.findChild<QSlider*>("morphFader");
     QVERIFY(list && fader);
     list->setCurrentRow(kFirstToneMemoryLine); // tone memory i01, read from the instrument
+    QTRY_VERIFY(!rig.midi.longSent.empty());
     rig.TakeSent();
     QCOMPARE(rig.memory.toneTemps[kArea], a);
 
@@ -168,9 +170,13 @@ void MorphDialogTest::PresetsArriveThroughTheAreasToneReference_data() {
     QTest::addColumn<SynthMode>("mode");
     QTest::addColumn<int>("area");
     QTest::addColumn<int>("tone");
-    QTest::newRow("a01 for part 3") << SynthMode::MultiTimbral << kArea << 0;
-    QTest::newRow("r09 for part 3") << SynthMode::MultiTimbral << kArea << 200;
-    QTest::newRow("b07 for the lower tone") << SynthMode::Performance << 1 << 70;
+    QTest::addColumn<int>("via"); // the area whose reference leads to the tone
+    QTest::newRow("a01 for part 3") << SynthMode::MultiTimbral << kArea << 0 << kArea;
+    QTest::newRow("r09 for part 3") << SynthMode::MultiTimbral << kArea << 200 << kArea;
+    QTest::newRow("b07 for the lower tone") << SynthMode::Performance << 1 << 70 << 1;
+    // Tone areas 3-8 have no reference in this mode.
+    QTest::newRow("a01 for area 3 in performance") << SynthMode::Performance << kArea << 0 << 0;
+    QTest::newRow("r09 for area 8 in performance") << SynthMode::Performance << 7 << 200 << 0;
 }
 
 // No request reaches a preset: the area is made to play it, is read, and
@@ -179,8 +185,10 @@ void MorphDialogTest::PresetsArriveThroughTheAreasToneReference() {
     QFETCH(SynthMode, mode);
     QFETCH(int, area);
     QFETCH(int, tone);
+    QFETCH(int, via);
     EditorRig rig(mode);
     const ToneRecord a = rig.memory.toneTemps[area];
+    const ToneRecord viaTone = rig.memory.toneTemps[via];
     ToneRecord preset{};
     rig.instrument.Device().With([&](VirtualD10& d) {
         const auto bytes = d.Memory().Tone(tone / 64, tone % 64);
@@ -188,11 +196,11 @@ void MorphDialogTest::PresetsArriveThroughTheAreasToneReference() {
     });
     QVERIFY(!SameButName(a, preset));
     const SynthAddress refAddress = mode == SynthMode::MultiTimbral
-                                        ? TimbreTempAddress(area)
-                                        : OffsetAddress(kPatchTempStart, area == 0 ? 4 : 2);
+                                        ? TimbreTempAddress(via)
+                                        : OffsetAddress(kPatchTempStart, via == 0 ? 4 : 2);
     const std::uint8_t* ref = mode == SynthMode::MultiTimbral
-                                  ? rig.memory.partTimbres[area].bytes.data()
-                                  : rig.memory.patchTemp.data() + (area == 0 ? 4 : 2);
+                                  ? rig.memory.partTimbres[via].bytes.data()
+                                  : rig.memory.patchTemp.data() + (via == 0 ? 4 : 2);
     const std::array<std::uint8_t, 2> refBefore{ref[0], ref[1]};
 
     MorphDialog dialog(nullptr, rig.link, rig.memory, area);
@@ -207,6 +215,44 @@ void MorphDialogTest::PresetsArriveThroughTheAreasToneReference() {
     dialog.findChild<QSlider*>("morphFader")->setValue(1000);
     QCOMPARE(rig.memory.toneTemps[area], preset);
     QCOMPARE(InstrumentTone(rig, area), preset);
+    QCOMPARE(rig.InstrumentByte(refAddress), refBefore[0]);
+    QCOMPARE(rig.InstrumentByte(OffsetAddress(refAddress, 1)), refBefore[1]);
+    QCOMPARE(rig.memory.toneTemps[via], via == area ? preset : viaTone);
+    QCOMPARE(InstrumentTone(rig, via), rig.memory.toneTemps[via]);
+}
+
+// Passing lines costs nothing; the one the cursor stays on is read once.
+void MorphDialogTest::APresetIsFetchedWhereTheCursorRests() {
+    EditorRig rig;
+    const ToneRecord a = rig.memory.toneTemps[kArea];
+    MorphDialog dialog(nullptr, rig.link, rig.memory, kArea);
+    dialog.findChild<QCheckBox*>("lockName")->setChecked(false);
+    auto* list = dialog.findChild<QListWidget*>("morphSource");
+    rig.TakeSent();
+    const int rest = 5;
+    for (int tone = 0; tone <= rest; ++tone) {
+        list->setCurrentRow(kFirstNamedLine + tone);
+        QCoreApplication::processEvents(); // a timer due would fire here
+    }
+    QCOMPARE(rig.TakeSent(), std::vector<Bytes>{});
+    const auto requests = [&rig] {
+        return std::ranges::count_if(rig.midi.longSent,
+                                     [](const Bytes& m) { return m.size() > 4 && m[4] == 0x11; });
+    };
+    // The mode test comes first.
+    QTRY_VERIFY(requests() > 0);
+    const auto fetched = requests();
+    QTest::qWait(300);
+    QCOMPARE(requests(), fetched);
+    QCOMPARE(rig.memory.toneTemps[kArea], a); // the fader still at A
+    dialog.findChild<QSlider*>("morphFader")->setValue(1000);
+    QCOMPARE(requests(), fetched);
+    ToneRecord preset{};
+    rig.instrument.Device().With([&](VirtualD10& d) {
+        const auto bytes = d.Memory().Tone(0, rest);
+        std::copy(bytes.begin(), bytes.end(), preset.begin());
+    });
+    QCOMPARE(rig.memory.toneTemps[kArea], preset);
 }
 
 void MorphDialogTest::ACollectionToneBecomesB() {
