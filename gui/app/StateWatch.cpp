@@ -25,9 +25,10 @@ void StateWatch::Taken() {
 
 void StateWatch::Tick() {
     if (stopped_) {
-        // A stop that came during start-up or inside a dialog's loop ends
-        // the loop that runs now, until the program's own loop is over.
-        QCoreApplication::quit();
+        // The stop's quit is lost before the program's own loop runs (the
+        // first Setup, the start-up read) and may be refused inside a
+        // dialog's: every loop is ended from here on until the program's is.
+        QCoreApplication::exit(0);
         return;
     }
     keeper_.Poll();

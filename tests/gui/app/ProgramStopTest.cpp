@@ -21,18 +21,23 @@ class ProgramStopTest : public QObject {
   private slots:
     void StopSignalsEndTheProgramAsExitDoes_data() {
         QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << SIGTERM;
-        QTest::newRow("SIGHUP") << SIGHUP;
-        QTest::newRow("SIGINT") << SIGINT;
+        QTest::addColumn<bool>("setUp");
+        QTest::newRow("SIGTERM") << SIGTERM << true;
+        QTest::newRow("SIGHUP") << SIGHUP << true;
+        QTest::newRow("SIGINT") << SIGINT << true;
+        // The first start's Setup dialog runs before the program's own loop.
+        QTest::newRow("SIGTERM in the first Setup") << SIGTERM << false;
     }
     void StopSignalsEndTheProgramAsExitDoes() {
         QFETCH(int, signal);
+        QFETCH(bool, setUp);
         QTemporaryDir config;
         QTemporaryDir runtime;
-        QFile ini(QDir(config.path()).filePath("QUILLAN.INI"));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(kSetUpIni);
-        ini.close();
+        if (setUp) {
+            QFile ini(QDir(config.path()).filePath("QUILLAN.INI"));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write(kSetUpIni);
+        }
 
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -43,9 +48,13 @@ class ProgramStopTest : public QObject {
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(VARNOCK_PROGRAM), {});
         QVERIFY(program.waitForStarted());
-        // A first start writes the memory soon, without waiting for the exit.
         const QString state = QDir(config.path()).filePath("virtual-d10.syx");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(state), 10000);
+        if (setUp) {
+            // The start-up read writes the memory soon, without waiting for the exit.
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(state), 10000);
+        } else {
+            QTest::qWait(1500); // Setup is up by then and waits for the user
+        }
 
         ::kill(static_cast<pid_t>(program.processId()), signal);
         QVERIFY(program.waitForFinished(10000));
