@@ -51,8 +51,8 @@ class CollectionWindow : public QWidget {
     // the window a second; typing narrows the list to what is wanted.
     static constexpr std::size_t kListLimit = 5000;
 
-    // Told the name of what was kept, once the auditions are kept.
-    using KeptFunction = std::function<void(const std::string& label)>;
+    // Told once the auditions were kept as a history step.
+    using KeptFunction = std::function<void()>;
 
     CollectionWindow(MidiLink& link, SynthMemory& memory, ProgramState& state, Prompter& prompter,
                      const QString& settingsPath, QWidget* parent = nullptr);
@@ -109,6 +109,10 @@ class CollectionWindow : public QWidget {
     };
 
     void ChooseRow(int row);
+    // Sends record to its temporary area, saving what it replaces; false
+    // for a record that cannot be auditioned.
+    bool Send(const IndexedRecord& record, int part);
+    void Unrecorded(const std::function<void()>& change);
     // Keeps what the areas under key hold now, the first time only.
     void SaveAreas(int key, const std::function<std::unique_ptr<Snapshot>()>& snapshot);
     bool Note(const IndexedRecord& record, bool favourite, const std::string& comment);

@@ -34,7 +34,8 @@ Bytes ToneSet(SynthAddress address, const std::string& name, std::uint8_t seed) 
     return DataSet(address, NamedRecord(kToneRecordSize, 0, name, seed));
 }
 
-Bytes InstrumentBytes(EditorRig& rig, SynthAddress start, int count) {
+// Of an EditorRig or a ShellRig.
+template <typename Rig> Bytes InstrumentBytes(Rig& rig, SynthAddress start, int count) {
     Bytes bytes;
     for (int i = 0; i < count; ++i) {
         bytes.push_back(rig.InstrumentByte(OffsetAddress(start, static_cast<std::uint32_t>(i))));
@@ -43,7 +44,7 @@ Bytes InstrumentBytes(EditorRig& rig, SynthAddress start, int count) {
 }
 
 // What the instrument holds in tone temporary area 1.
-ToneRecord InstrumentTone(EditorRig& rig) {
+template <typename Rig> ToneRecord InstrumentTone(Rig& rig) {
     ToneRecord tone{};
     const Bytes bytes = InstrumentBytes(rig, ToneTempAddress(0, 0), kToneRecordSize);
     std::copy(bytes.begin(), bytes.end(), tone.begin());
@@ -394,17 +395,43 @@ void CollectionWindowTest::KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone(
     QTRY_VERIFY_WITH_TIMEOUT(!window->Scanning(), 10000);
     const History& history = rig.session->history;
     const std::size_t steps = history.Steps().size();
+    const ToneRecord before = rig.session->memory.toneTemps[0];
+    const auto choose = [&] {
+        window->View()->selectionModel()->setCurrentIndex(window->Model().index(0, 0),
+                                                          QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
+        QCOMPARE(rig.session->memory.toneTemps[0], tone);
+    };
+    // Another command's step keeps what it changed and leaves the audition out.
+    const auto command = [&] {
+        rig.session->memory.systemArea[2] ^= 1;
+        frame.Command(CommandId::kMidiMonitor);
+        QCOMPARE(history.Steps().size(), steps + 1);
+        const HistoryStep& step = history.Steps().back();
+        QCOMPARE(step.runs.size(), std::size_t{1});
+        QCOMPARE(step.runs[0].offset, std::uint32_t{offsetof(SynthMemory, systemArea) + 2});
+    };
 
-    window->View()->selectionModel()->setCurrentIndex(window->Model().index(0, 0),
-                                                      QItemSelectionModel::ClearAndSelect |
-                                                          QItemSelectionModel::Rows);
-    QCOMPARE(rig.session->memory.toneTemps[0], tone);
+    choose();
     // Choosing the menu item again only raises the window.
     frame.Command(CommandId::kCollection);
     QCOMPARE(history.Steps().size(), steps);
-    QTest::mouseClick(OkButton(*window), Qt::LeftButton);
+    command();
+    // Cancel puts the tone back without a step.
+    QTest::mouseClick(Button(*window, "&Cancel"), Qt::LeftButton);
+    QCOMPARE(rig.session->memory.toneTemps[0], before);
+    frame.Command(CommandId::kMidiMonitor);
     QCOMPARE(history.Steps().size(), steps + 1);
+
+    frame.Command(CommandId::kCollection);
+    window->View()->selectionModel()->clear();
+    choose();
+    QTest::mouseClick(OkButton(*window), Qt::LeftButton);
+    QCOMPARE(history.Steps().size(), steps + 2);
     QCOMPARE(history.Steps().back().label, std::string("Keep Kept Tone"));
+    frame.Command(CommandId::kUndo);
+    QCOMPARE(rig.session->memory.toneTemps[0], before);
+    QCOMPARE(InstrumentTone(rig), before);
     qunsetenv("VARNOCK_DATA_DIR");
 }
 
