@@ -74,8 +74,9 @@ CollectionWindow::~CollectionWindow() {
 bool CollectionWindow::Open(const std::string& path) {
     open_ = index_.Open(path) == kCollectionOk;
     if (!open_ && !index_.Path().empty() &&
-        Ask(index_.Error() + "\n\nRebuild the collection now? Without it Varnock goes on as "
-                             "before.") == PromptButton::Yes) {
+        Ask(index_.Error() + (index_.NotesReadable() ? "" : kNotesLostText) +
+            "\n\nRebuild the collection now? Without it Varnock goes on as before.") ==
+            PromptButton::Yes) {
         open_ = index_.Rebuild() == kCollectionOk;
         if (!open_) {
             Tell(index_.Error());

@@ -47,6 +47,9 @@ class CollectionWindow : public QWidget {
     static constexpr const char* kTitle = "Collection";
     static constexpr const char* kFoldersKey = "Collection/Folders";
     static constexpr int kPollIntervalMs = 100;
+    // Ends the question whether to rebuild an index whose notes cannot be read.
+    static constexpr const char* kNotesLostText =
+        " Its favourites and comments cannot be read: a rebuilt collection starts without them.";
     // Rows listed at most: reading all of half a million records would take
     // the window a second; typing narrows the list to what is wanted.
     static constexpr std::size_t kListLimit = 5000;

@@ -497,6 +497,8 @@ void CollectionWindowTest::AnIndexThatCannotBeUsedGivesABox() {
     QCOMPARE(box.buttons, PromptButtons::YesNo);
     QVERIFY2(box.text.starts_with("The collection index " + path + " cannot be used: "),
              box.text.c_str());
+    // A damaged index's notes are lost with it; a missing one had none.
+    QCOMPARE(box.text.find(CollectionWindow::kNotesLostText) != std::string::npos, corrupt);
     WriteBytes(c.Library() / "a.syx", ToneSet(kToneMemoryStart, "Warm Pad  ", 7));
     c.window.SetFolders({QString::fromStdString(c.Library().string())});
     c.window.StartScan();
