@@ -358,7 +358,7 @@ void CollectionWindow::ChooseRow(int row) {
     bool sent = false;
     Unrecorded([&] { sent = Send(record, part); });
     if (sent) {
-        audition_ = Audition{record.kind, record.name, part};
+        audition_ = Audition{record.kind, record.name, part, record.position};
         store_->setEnabled(true);
     }
 }
@@ -394,7 +394,9 @@ void CollectionWindow::Unrecorded(const std::function<void()>& change) {
 
 void CollectionWindow::KeepAuditions() {
     History* history = state_.storeGuards.history;
-    if (history && !saved_.empty() && audition_ && history->KeepAside("Keep " + audition_->name) &&
+    if (history && !saved_.empty() && audition_ &&
+        history->KeepAside("Keep " +
+                           (audition_->name.empty() ? audition_->position : audition_->name)) &&
         kept_) {
         kept_();
     }

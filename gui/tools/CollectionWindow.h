@@ -109,6 +109,7 @@ class CollectionWindow : public QWidget {
         RecordKind kind = RecordKind::Tone;
         std::string name;
         int part = 0;
+        std::string position; // names the kept step of a record without a name
     };
 
     void ChooseRow(int row);

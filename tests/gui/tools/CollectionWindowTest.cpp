@@ -387,6 +387,12 @@ void CollectionWindowTest::KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone(
     ToneRecord tone = rig.session->memory.toneTemps[1];
     std::copy_n("Kept Tone ", kToneNameLength, tone.begin());
     WriteBytes(library / "one.syx", DataSet(kToneMemoryStart, Bytes(tone.begin(), tone.end())));
+    // A timbre has no name of its own.
+    Bytes timbre(rig.session->memory.partTimbres[0].bytes.begin(),
+                 rig.session->memory.partTimbres[0].bytes.end());
+    timbre[kTimbreToneNumber] = static_cast<std::uint8_t>((timbre[kTimbreToneNumber] + 3) % 64);
+    timbre.push_back(0);
+    WriteBytes(library / "two.syx", DataSet(kTimbreMemoryStart, timbre));
     frame.Command(CommandId::kCollection);
     CollectionWindow* window = FindCollection(frame);
     QVERIFY(window);
@@ -396,10 +402,17 @@ void CollectionWindowTest::KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone(
     const History& history = rig.session->history;
     const std::size_t steps = history.Steps().size();
     const ToneRecord before = rig.session->memory.toneTemps[0];
+    const auto select = [&](RecordKind kind) {
+        for (int row = 0; row < window->Model().rowCount(); ++row) {
+            if (window->Model().Record(row).kind == kind) {
+                window->View()->selectionModel()->setCurrentIndex(
+                    window->Model().index(row, 0),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            }
+        }
+    };
     const auto choose = [&] {
-        window->View()->selectionModel()->setCurrentIndex(window->Model().index(0, 0),
-                                                          QItemSelectionModel::ClearAndSelect |
-                                                              QItemSelectionModel::Rows);
+        select(RecordKind::Tone);
         QCOMPARE(rig.session->memory.toneTemps[0], tone);
     };
     // Another command's step keeps what it changed and leaves the audition out.
@@ -432,6 +445,12 @@ void CollectionWindowTest::KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone(
     frame.Command(CommandId::kUndo);
     QCOMPARE(rig.session->memory.toneTemps[0], before);
     QCOMPARE(InstrumentTone(rig), before);
+
+    // Kept, a record without a name is named by where it was.
+    frame.Command(CommandId::kCollection);
+    select(RecordKind::Timbre);
+    QTest::mouseClick(OkButton(*window), Qt::LeftButton);
+    QCOMPARE(history.Steps().back().label, std::string("Keep timbre A11 - 1"));
     qunsetenv("VARNOCK_DATA_DIR");
 }
 
