@@ -11,6 +11,16 @@
 #include "core/library/LibraryList.h"
 
 namespace varnock {
+
+// A favourite mark and comment, with the file it belongs to by path, as
+// file ids do not outlive a rebuild.
+struct KeptNote {
+    std::string path;
+    std::int64_t fullPrint = 0;
+    std::int64_t favourite = 0;
+    std::string comment;
+};
+
 namespace {
 
 // kMigrations[v] brings an index of schema version v to v + 1.
@@ -107,6 +117,22 @@ std::span<const std::uint8_t> Bytes(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+// All of the notes in the index at path, or false.
+bool ReadNotes(const std::string& path, std::vector<KeptNote>& notes) {
+    sqlite3* db = nullptr;
+    bool read = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    if (read) {
+        SqliteStatement row(db, "SELECT f.path, n.full_print, n.favourite, n.comment"
+                                " FROM notes n JOIN files f ON f.id = n.file_id");
+        while (row.Valid() && row.Step()) {
+            notes.push_back({Bytes(row.Blob(0)), row.Int(1), row.Int(2), row.Text(3)});
+        }
+        read = row.Valid() && row.Result() == SQLITE_DONE;
+    }
+    sqlite3_close(db);
+    return read;
+}
+
 std::int64_t Signed(std::uint64_t value) {
     return std::bit_cast<std::int64_t>(value);
 }
@@ -196,6 +222,10 @@ int CollectionIndex::Open(const std::string& path) {
 
 int CollectionIndex::Rebuild() {
     Close();
+    std::vector<KeptNote> notes;
+    if (!ReadNotes(path_, notes)) {
+        notes.clear();
+    }
     for (const char* suffix : {"", "-wal", "-shm"}) {
         std::error_code error;
         std::filesystem::remove(path_ + suffix, error);
@@ -205,7 +235,37 @@ int CollectionIndex::Rebuild() {
             return kCollectionFailed;
         }
     }
-    return Open(path_);
+    const int result = Open(path_);
+    return result == kCollectionOk ? KeepNotes(notes) : result;
+}
+
+bool CollectionIndex::NotesReadable() const {
+    std::vector<KeptNote> notes;
+    std::error_code ignored;
+    return !std::filesystem::exists(path_, ignored) || ReadNotes(path_, notes);
+}
+
+// Each note's file goes in as one not seen yet, so the next scan reads it
+// and its records meet their notes again.
+int CollectionIndex::KeepNotes(const std::vector<KeptNote>& notes) {
+    SqliteStatement file(db_, "INSERT INTO files (path, size, mtime, status, reason, removed)"
+                              " VALUES (?1, -1, 0, 0, '', 1) ON CONFLICT (path) DO NOTHING");
+    SqliteStatement note(db_, "INSERT INTO notes (file_id, full_print, favourite, comment)"
+                              " SELECT id, ?2, ?3, ?4 FROM files WHERE path = ?1");
+    if (!file.Valid() || !note.Valid() || Begin() != kCollectionOk) {
+        return Fail("the favourites and comments cannot be kept");
+    }
+    for (const KeptNote& kept : notes) {
+        file.BindBlob(1, Bytes(kept.path));
+        note.BindBlob(1, Bytes(kept.path)).Bind(2, kept.fullPrint).Bind(3, kept.favourite);
+        note.BindText(4, kept.comment);
+        if (!file.Run() || !note.Run()) {
+            const int result = Fail("the favourites and comments cannot be kept");
+            Rollback();
+            return result;
+        }
+    }
+    return Commit();
 }
 
 bool CollectionIndex::Exec(const char* sql) {

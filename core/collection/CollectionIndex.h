@@ -14,6 +14,7 @@ struct sqlite3;
 namespace varnock {
 
 class LibraryList;
+struct KeptNote;
 
 // Results of the collection's operations, the program's own small numbers.
 constexpr int kCollectionOk = 0;
@@ -78,8 +79,13 @@ class CollectionIndex {
 
     // Opens or creates the index at path and brings its schema up to date.
     int Open(const std::string& path);
-    // Throws the index at the open path away and creates an empty one.
+    // Throws the index at the open path away and creates an empty one. The
+    // favourites and comments that can still be read from it are carried
+    // over, and come back with their records on the next scan.
     int Rebuild();
+    // Whether Rebuild would carry them over: the old index's notes read, or
+    // there is no old index to lose them with.
+    bool NotesReadable() const;
     void Close();
     // What went wrong last, for the user.
     const std::string& Error() const { return error_; }
@@ -115,6 +121,7 @@ class CollectionIndex {
     int Fail(const std::string& what);
     int Configure();
     int Migrate();
+    int KeepNotes(const std::vector<KeptNote>& notes);
     bool Exec(const char* sql);
     SqliteStatement& Statement(SqliteStatement& slot, const char* sql);
 

@@ -87,10 +87,11 @@ const std::uint8_t* RunBytes(const HistoryStep& step, const ImageRun& run, bool 
 } // namespace
 
 History::History(SynthMemory& memory, Clock& clock)
-    : memory_(memory), clock_(clock), committed_(memory) {}
+    : memory_(memory), clock_(clock), committed_(memory), asideBefore_(memory) {}
 
 void History::Reset() {
     committed_ = memory_;
+    DropAside();
     steps_.clear();
     position_ = 0;
 }
@@ -155,6 +156,11 @@ bool History::Commit(std::string_view label, std::string_view mergeKey,
     if (label.empty()) {
         step.label = StepName(step);
     }
+    Push(std::move(step));
+    return true;
+}
+
+void History::Push(HistoryStep step) {
     committed_ = memory_;
     steps_.resize(position_);
     steps_.push_back(std::move(step));
@@ -162,7 +168,47 @@ bool History::Commit(std::string_view label, std::string_view mergeKey,
         steps_.pop_front();
     }
     position_ = steps_.size();
+}
+
+void History::Aside(const std::function<void()>& change) {
+    Commit(kPendingChangesLabel);
+    change();
+    asideMask_.resize(sizeof(SynthMemory));
+    std::uint8_t* committed = Bytes(committed_);
+    std::uint8_t* before = Bytes(asideBefore_);
+    const std::uint8_t* now = Bytes(memory_);
+    for (std::size_t i = 0; i < sizeof(SynthMemory); ++i) {
+        if (committed[i] != now[i]) {
+            if (!asideMask_[i]) {
+                asideMask_[i] = true;
+                before[i] = committed[i];
+            }
+            committed[i] = now[i];
+        }
+    }
+}
+
+bool History::KeepAside(std::string_view label) {
+    Commit(kPendingChangesLabel);
+    SynthMemory start = committed_;
+    std::uint8_t* bytes = Bytes(start);
+    const std::uint8_t* before = Bytes(asideBefore_);
+    for (std::size_t i = 0; i < asideMask_.size(); ++i) {
+        if (asideMask_[i]) {
+            bytes[i] = before[i];
+        }
+    }
+    DropAside();
+    HistoryStep step = Diff(start, label, {});
+    if (step.runs.empty()) {
+        return false;
+    }
+    Push(std::move(step));
     return true;
+}
+
+void History::DropAside() {
+    asideMask_.clear();
 }
 
 const HistoryStep* History::NextUndo() const {

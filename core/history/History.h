@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,17 @@ class History {
     bool Commit(std::string_view label, std::string_view mergeKey = {},
                 std::vector<MemoryRecord> records = {});
 
+    // Makes change (an audition) without a step: what it changes in the
+    // image becomes the committed image, so no later step takes it in.
+    // Edits not yet committed become a step of their own first. The bytes
+    // as they were before the first such change are kept until KeepAside
+    // or DropAside.
+    void Aside(const std::function<void()>& change);
+    // Records what the changes made aside changed, with what was committed
+    // since, as one step; false when nothing changed.
+    bool KeepAside(std::string_view label);
+    void DropAside();
+
     HistoryStatus Undo(const MidiLink& link);
     HistoryStatus Redo(const MidiLink& link);
     // Undoes or redoes until position steps are applied.
@@ -86,6 +98,7 @@ class History {
     HistoryStep Diff(const SynthMemory& before, std::string_view label,
                      std::string_view mergeKey) const;
     bool Mergeable(std::string_view mergeKey) const;
+    void Push(HistoryStep step);
     HistoryStatus Check(const HistoryStep* step) const;
     static void Write(std::uint8_t* image, const HistoryStep& step, bool toOld);
     void Apply(const HistoryStep& step, bool toOld, const MidiLink& link);
@@ -93,6 +106,9 @@ class History {
     SynthMemory& memory_;
     Clock& clock_;
     SynthMemory committed_;
+    // Where asideMask_ is set, what committed_ held before a change aside.
+    SynthMemory asideBefore_;
+    std::vector<bool> asideMask_;
     std::deque<HistoryStep> steps_;
     std::size_t position_ = 0;
     bool transferRunning_ = false;

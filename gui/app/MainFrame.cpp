@@ -582,9 +582,7 @@ void MainFrame::Collection(int) {
         auto window = std::make_unique<CollectionWindow>(session_.link, session_.memory,
                                                          session_.state, session_.link.prompter,
                                                          session_.settings.FilePath(), this);
-        // Auditions are no steps of the history; keeping one is.
-        window->OnKept(
-            [this](const std::string& label) { CommitStep(QString::fromStdString(label)); });
+        window->OnKept([this] { UpdateEditMenu(); });
         // Without a usable index the program goes on as it was; the next
         // choice of the item tries again.
         if (!window->Open(DefaultCollectionPath())) {

@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "core/collection/RecordLibrary.h"
+#include "core/history/History.h"
 #include "core/library/AtomicFileSink.h"
 #include "core/library/LibraryList.h"
 #include "core/library/WriteLibrary.h"
@@ -73,8 +74,9 @@ CollectionWindow::~CollectionWindow() {
 bool CollectionWindow::Open(const std::string& path) {
     open_ = index_.Open(path) == kCollectionOk;
     if (!open_ && !index_.Path().empty() &&
-        Ask(index_.Error() + "\n\nRebuild the collection now? Without it Varnock goes on as "
-                             "before.") == PromptButton::Yes) {
+        Ask(index_.Error() + (index_.NotesReadable() ? "" : kNotesLostText) +
+            "\n\nRebuild the collection now? Without it Varnock goes on as before.") ==
+            PromptButton::Yes) {
         open_ = index_.Rebuild() == kCollectionOk;
         if (!open_) {
             Tell(index_.Error());
@@ -352,8 +354,17 @@ void CollectionWindow::ChooseRow(int row) {
         return;
     }
     const IndexedRecord& record = records.front();
-    const std::size_t size = record.bytes.size();
     const int part = part_->currentIndex();
+    bool sent = false;
+    Unrecorded([&] { sent = Send(record, part); });
+    if (sent) {
+        audition_ = Audition{record.kind, record.name, part, record.position};
+        store_->setEnabled(true);
+    }
+}
+
+bool CollectionWindow::Send(const IndexedRecord& record, int part) {
+    const std::size_t size = record.bytes.size();
     if (record.kind == RecordKind::Tone && size == kToneRecordSize) {
         SaveAreas(part, [&] { return std::make_unique<ToneSnapshot>(link_, memory_, part); });
         CopyToneTemp(link_, memory_, part, record.bytes.data());
@@ -366,23 +377,41 @@ void CollectionWindow::ChooseRow(int row) {
                   [&] { return std::make_unique<PerformanceSnapshot>(link_, memory_); });
         CopyPatchTemp(link_, memory_, record.bytes.data());
     } else {
-        return;
+        return false;
     }
-    audition_ = Audition{record.kind, record.name, part};
-    store_->setEnabled(true);
+    return true;
+}
+
+// Auditions are no history steps, so no step taken while one sounds holds
+// its bytes; keeping them is one.
+void CollectionWindow::Unrecorded(const std::function<void()>& change) {
+    if (History* history = state_.storeGuards.history) {
+        history->Aside(change);
+    } else {
+        change();
+    }
 }
 
 void CollectionWindow::KeepAuditions() {
-    if (!saved_.empty() && audition_ && kept_) {
-        kept_("Keep " + audition_->name);
+    History* history = state_.storeGuards.history;
+    if (history && !saved_.empty() && audition_ &&
+        history->KeepAside("Keep " +
+                           (audition_->name.empty() ? audition_->position : audition_->name)) &&
+        kept_) {
+        kept_();
     }
     saved_.clear();
     savedKeys_.clear();
 }
 
 void CollectionWindow::RestoreAuditions() {
-    for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) {
-        (*saved)->Exchange();
+    Unrecorded([this] {
+        for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) {
+            (*saved)->Exchange();
+        }
+    });
+    if (History* history = state_.storeGuards.history) {
+        history->DropAside();
     }
     saved_.clear();
     savedKeys_.clear();

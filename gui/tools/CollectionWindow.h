@@ -47,12 +47,15 @@ class CollectionWindow : public QWidget {
     static constexpr const char* kTitle = "Collection";
     static constexpr const char* kFoldersKey = "Collection/Folders";
     static constexpr int kPollIntervalMs = 100;
+    // Ends the question whether to rebuild an index whose notes cannot be read.
+    static constexpr const char* kNotesLostText =
+        " Its favourites and comments cannot be read: a rebuilt collection starts without them.";
     // Rows listed at most: reading all of half a million records would take
     // the window a second; typing narrows the list to what is wanted.
     static constexpr std::size_t kListLimit = 5000;
 
-    // Told the name of what was kept, once the auditions are kept.
-    using KeptFunction = std::function<void(const std::string& label)>;
+    // Told once the auditions were kept as a history step.
+    using KeptFunction = std::function<void()>;
 
     CollectionWindow(MidiLink& link, SynthMemory& memory, ProgramState& state, Prompter& prompter,
                      const QString& settingsPath, QWidget* parent = nullptr);
@@ -106,9 +109,14 @@ class CollectionWindow : public QWidget {
         RecordKind kind = RecordKind::Tone;
         std::string name;
         int part = 0;
+        std::string position; // names the kept step of a record without a name
     };
 
     void ChooseRow(int row);
+    // Sends record to its temporary area, saving what it replaces; false
+    // for a record that cannot be auditioned.
+    bool Send(const IndexedRecord& record, int part);
+    void Unrecorded(const std::function<void()>& change);
     // Keeps what the areas under key hold now, the first time only.
     void SaveAreas(int key, const std::function<std::unique_ptr<Snapshot>()>& snapshot);
     bool Note(const IndexedRecord& record, bool favourite, const std::string& comment);

@@ -296,6 +296,7 @@ TEST_F(CollectionIndexTest, DamagedReadOnlyOrNewerIndexFailsClearlyAndRebuilds) 
     EXPECT_EQ(damaged.Open(path), kCollectionFailed);
     EXPECT_NE(damaged.Error().find("it is damaged"), std::string::npos) << damaged.Error();
     EXPECT_NE(damaged.Error().find(path), std::string::npos);
+    EXPECT_FALSE(damaged.NotesReadable());
     ASSERT_EQ(damaged.Rebuild(), kCollectionOk) << damaged.Error();
     EXPECT_EQ(ScanFolders(damaged, {Library().string()}).added, 3);
     std::vector<IndexedRecord> found;
@@ -320,6 +321,41 @@ TEST_F(CollectionIndexTest, DamagedReadOnlyOrNewerIndexFailsClearlyAndRebuilds) 
     CollectionIndex newer;
     EXPECT_EQ(newer.Open(path), kCollectionFailed);
     EXPECT_NE(newer.Error().find("newer version"), std::string::npos) << newer.Error();
+}
+
+// Rebuilt because it is too new for this program, the index keeps the
+// notes it could still read; they are back with their records after a scan.
+TEST_F(CollectionIndexTest, ARebuildCarriesOverTheNotesItCanRead) {
+    WriteDuplicates();
+    Scan();
+    const auto find = [&](const std::string& text) {
+        const std::vector<IndexedRecord> found = Search({text, std::nullopt, false});
+        EXPECT_EQ(found.size(), 1u) << text;
+        return found.empty() ? IndexedRecord{} : found[0];
+    };
+    ASSERT_EQ(index_.SetNote(find("bright").id, true, "for the intro"), kCollectionOk);
+    ASSERT_EQ(index_.SetNote(find("my pad").id, false, "too dark"), kCollectionOk);
+    index_.Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    ASSERT_EQ(index_.Open(DatabasePath()), kCollectionFailed);
+    EXPECT_TRUE(index_.NotesReadable());
+    ASSERT_EQ(index_.Rebuild(), kCollectionOk) << index_.Error();
+    EXPECT_TRUE(Search({}).empty());
+    EXPECT_EQ(Scan().added, 3);
+    EXPECT_EQ(Search({}).size(), 4u);
+    const IndexedRecord bright = find("bright");
+    EXPECT_TRUE(bright.favourite);
+    EXPECT_EQ(bright.comment, "for the intro");
+    EXPECT_FALSE(find("my pad").favourite);
+    EXPECT_EQ(find("my pad").comment, "too dark");
+    for (const IndexedRecord& warm : Search({"warm", std::nullopt, false})) {
+        EXPECT_FALSE(warm.favourite);
+        EXPECT_EQ(warm.comment, "");
+    }
 }
 
 // An index of the first version, without the name index and the notes, is

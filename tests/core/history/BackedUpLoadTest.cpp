@@ -223,6 +223,43 @@ TEST_F(BackedUpLoadTest, AnUnansweredBackupRequestAsksBeforeLoading) {
     EXPECT_EQ(history_.Undo(*link_), HistoryStatus::CannotUndo);
 }
 
+// The tone's two pieces, the timbre, the system area: stopped before the
+// tone's second piece, nothing goes out but the first request.
+TEST_F(BackedUpLoadTest, ABackupStoppedHalfWayLoadsNothing) {
+    LoadedLibrary loaded;
+    MixedLibrary(loaded, memory_);
+    const Bytes before = Instrument();
+    ProgressRecorder progress;
+    progress.stopAt = 1;
+    prompter_.Answer(PromptButton::Ok);
+    EXPECT_EQ(LoadWithBackup(*link_, memory_, {&history_, nullptr, true},
+                             {loaded.library, loaded.state.loadedKinds, "D5__ORIG.MID"},
+                             {nullptr, &progress, nullptr, nullptr}),
+              kLoadCancelled);
+    EXPECT_EQ(progress.texts, (std::vector<std::string>{"Backing up data set 1 of 3",
+                                                        "Backing up data set 1 of 3"}));
+    EXPECT_EQ(progress.seen, (std::vector<std::pair<int, int>>{{0, 4}, {1, 4}}));
+    ASSERT_EQ(recorder_->longSent.size(), 1u);
+    EXPECT_EQ(recorder_->longSent[0][SysExMessage::kCommandOffset], SysExMessage::kRQ1);
+    EXPECT_EQ(Instrument(), before);
+    EXPECT_TRUE(history_.Steps().empty());
+    ASSERT_EQ(prompter_.Prompts().size(), 1u);
+    EXPECT_EQ(prompter_.Prompts()[0].text,
+              "Backing up was stopped, so nothing was loaded: the instrument is as it was.");
+
+    // Let through, the backup's texts count every data set up to the last.
+    progress = {};
+    ASSERT_EQ(LoadWithBackup(*link_, memory_, {&history_, nullptr, true},
+                             {loaded.library, loaded.state.loadedKinds, "D5__ORIG.MID"},
+                             {nullptr, &progress, nullptr, nullptr}),
+              kLoadVerified);
+    ASSERT_GE(progress.texts.size(), 5u);
+    EXPECT_EQ(progress.texts[2], "Backing up data set 2 of 3");
+    EXPECT_EQ(progress.texts[3], "Backing up data set 3 of 3");
+    EXPECT_EQ(progress.seen[3], (std::pair<int, int>{3, 4}));
+    EXPECT_EQ(progress.texts[4], "Sending data set 1 of 4");
+}
+
 TEST_F(BackedUpLoadTest, AnUnwritableFolderAsksBeforeLoading) {
     std::ofstream(folder_) << "a file where the folder should be";
     BackupFolder backups(folder_.string(), kDefaultBackupCap);

@@ -97,10 +97,12 @@ CoreRead ReadWithCore(const QString& path) {
 }
 
 // Watches the progress boxes shown while it lives: every value with the
-// text shown with it, and Cancel pressed once the value reaches cancelAt.
+// text shown with it, and Cancel pressed once the value reaches cancelAt
+// under a text that begins with during.
 class ProgressWatch : public QObject {
   public:
-    explicit ProgressWatch(int cancelAt = -1) : cancelAt_(cancelAt) {
+    explicit ProgressWatch(int cancelAt = -1, QString during = {})
+        : cancelAt_(cancelAt), during_(std::move(during)) {
         qApp->installEventFilter(this);
     }
     ~ProgressWatch() override { qApp->removeEventFilter(this); }
@@ -124,7 +126,7 @@ class ProgressWatch : public QObject {
             return;
         }
         shown.emplace_back(value, box->labelText());
-        if (value == cancelAt_) {
+        if (value == cancelAt_ && box->labelText().startsWith(during_)) {
             cancelAt_ = -1;
             // As a click would come: between two messages.
             QMetaObject::invokeMethod(box, &QProgressDialog::cancel, Qt::QueuedConnection);
@@ -132,6 +134,7 @@ class ProgressWatch : public QObject {
     }
 
     int cancelAt_;
+    QString during_;
     QList<QProgressDialog*> watched_;
 };
 
@@ -285,12 +288,16 @@ class LibraryDialogsTest : public QObject {
         });
         rig.Frame().Command(CommandId::kOpenLibrary);
         QVERIFY(listed);
-        QVERIFY(progress.shown.size() > 3);
-        QCOMPARE(Shown(progress.shown.begin(), progress.shown.begin() + 3),
-                 (Shown{{0, "Sending data set 1 of 2"},
+        // The backup asks for the tone in two pieces.
+        QVERIFY(progress.shown.size() > 6);
+        QCOMPARE(Shown(progress.shown.begin(), progress.shown.begin() + 6),
+                 (Shown{{0, "Backing up data set 1 of 2"},
+                        {1, "Backing up data set 1 of 2"},
+                        {2, "Backing up data set 2 of 2"},
+                        {0, "Sending data set 1 of 2"},
                         {1, "Sending data set 2 of 2"},
                         {2, "Sending data set 2 of 2"}}));
-        QCOMPARE(progress.shown[3].second, QString("Reading patch temporary area"));
+        QCOMPARE(progress.shown[6].second, QString("Reading patch temporary area"));
 
         QCOMPARE(rig.InstrumentByte(0x080000), std::uint8_t{'L'});
         QCOMPARE(rig.InstrumentByte(kPatchTempStart + 5), std::uint8_t{2});
@@ -330,14 +337,19 @@ class LibraryDialogsTest : public QObject {
         WriteFile(syx, messages);
         const std::uint8_t third =
             rig.InstrumentByte(kToneMemoryStart + 2 * kToneMemoryStridePacked);
-        ProgressWatch progress(2);
+        ProgressWatch progress(2, "Sending");
         rig.prompter.Answer(PromptButton::Ok);
         WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
             ClickInFileList(dialog->FileDialog(), syx);
             AcceptButton(dialog->FileDialog())->click();
         });
         rig.Frame().Command(CommandId::kOpenLibrary);
-        QCOMPARE(Shown(progress.shown.begin(), progress.shown.begin() + 3),
+        constexpr int kBackupRequests = 8; // four tones of two pieces
+        QVERIFY(progress.shown.size() > kBackupRequests + 3);
+        QCOMPARE(progress.shown[kBackupRequests - 1],
+                 (std::pair<int, QString>{kBackupRequests - 1, "Backing up data set 4 of 4"}));
+        QCOMPARE(Shown(progress.shown.begin() + kBackupRequests,
+                       progress.shown.begin() + kBackupRequests + 3),
                  (Shown{{0, "Sending data set 1 of 4"},
                         {1, "Sending data set 2 of 4"},
                         {2, "Sending data set 3 of 4"}}));
@@ -348,6 +360,37 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(rig.InstrumentByte(kToneMemoryStart + kToneMemoryStridePacked), std::uint8_t{'S'});
         QCOMPARE(rig.InstrumentByte(kToneMemoryStart + 2 * kToneMemoryStridePacked), third);
         QCOMPARE(ToneName(rig.session->memory.toneNames, 2, 1), std::string_view("SECOND    "));
+        QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString());
+    }
+
+    // Cancel during the backup: nothing is sent, the box says so, no step.
+    void ABackupCancelledHalfWayLoadsNothing() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        rig.session->state.askBeforeOverwrite = false;
+        QTemporaryDir dir;
+        const QString syx = dir.filePath("two.syx");
+        WriteFile(syx, {HandDataSet(kToneMemoryStart, ToneRecordNamed("FIRST     ")),
+                        HandDataSet(kToneMemoryStart + kToneMemoryStridePacked,
+                                    ToneRecordNamed("SECOND    "))});
+        const std::uint8_t first = rig.InstrumentByte(kToneMemoryStart);
+        const std::size_t steps = rig.session->history.Steps().size();
+        ProgressWatch progress(2, "Backing up");
+        rig.prompter.Answer(PromptButton::Ok);
+        WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
+            ClickInFileList(dialog->FileDialog(), syx);
+            AcceptButton(dialog->FileDialog())->click();
+        });
+        rig.Frame().Command(CommandId::kOpenLibrary);
+        QCOMPARE(progress.shown, (Shown{{0, "Backing up data set 1 of 2"},
+                                        {1, "Backing up data set 1 of 2"},
+                                        {2, "Backing up data set 2 of 2"}}));
+        QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
+        QCOMPARE(rig.prompter.Prompts()[0].text,
+                 std::string("Backing up was stopped, so nothing was loaded: the instrument is "
+                             "as it was."));
+        QCOMPARE(rig.InstrumentByte(kToneMemoryStart), first);
+        QCOMPARE(rig.session->history.Steps().size(), steps);
         QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString());
     }
 

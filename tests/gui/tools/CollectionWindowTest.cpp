@@ -34,7 +34,8 @@ Bytes ToneSet(SynthAddress address, const std::string& name, std::uint8_t seed) 
     return DataSet(address, NamedRecord(kToneRecordSize, 0, name, seed));
 }
 
-Bytes InstrumentBytes(EditorRig& rig, SynthAddress start, int count) {
+// Of an EditorRig or a ShellRig.
+template <typename Rig> Bytes InstrumentBytes(Rig& rig, SynthAddress start, int count) {
     Bytes bytes;
     for (int i = 0; i < count; ++i) {
         bytes.push_back(rig.InstrumentByte(OffsetAddress(start, static_cast<std::uint32_t>(i))));
@@ -43,7 +44,7 @@ Bytes InstrumentBytes(EditorRig& rig, SynthAddress start, int count) {
 }
 
 // What the instrument holds in tone temporary area 1.
-ToneRecord InstrumentTone(EditorRig& rig) {
+template <typename Rig> ToneRecord InstrumentTone(Rig& rig) {
     ToneRecord tone{};
     const Bytes bytes = InstrumentBytes(rig, ToneTempAddress(0, 0), kToneRecordSize);
     std::copy(bytes.begin(), bytes.end(), tone.begin());
@@ -386,6 +387,12 @@ void CollectionWindowTest::KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone(
     ToneRecord tone = rig.session->memory.toneTemps[1];
     std::copy_n("Kept Tone ", kToneNameLength, tone.begin());
     WriteBytes(library / "one.syx", DataSet(kToneMemoryStart, Bytes(tone.begin(), tone.end())));
+    // A timbre has no name of its own.
+    Bytes timbre(rig.session->memory.partTimbres[0].bytes.begin(),
+                 rig.session->memory.partTimbres[0].bytes.end());
+    timbre[kTimbreToneNumber] = static_cast<std::uint8_t>((timbre[kTimbreToneNumber] + 3) % 64);
+    timbre.push_back(0);
+    WriteBytes(library / "two.syx", DataSet(kTimbreMemoryStart, timbre));
     frame.Command(CommandId::kCollection);
     CollectionWindow* window = FindCollection(frame);
     QVERIFY(window);
@@ -394,17 +401,56 @@ void CollectionWindowTest::KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone(
     QTRY_VERIFY_WITH_TIMEOUT(!window->Scanning(), 10000);
     const History& history = rig.session->history;
     const std::size_t steps = history.Steps().size();
+    const ToneRecord before = rig.session->memory.toneTemps[0];
+    const auto select = [&](RecordKind kind) {
+        for (int row = 0; row < window->Model().rowCount(); ++row) {
+            if (window->Model().Record(row).kind == kind) {
+                window->View()->selectionModel()->setCurrentIndex(
+                    window->Model().index(row, 0),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            }
+        }
+    };
+    const auto choose = [&] {
+        select(RecordKind::Tone);
+        QCOMPARE(rig.session->memory.toneTemps[0], tone);
+    };
+    // Another command's step keeps what it changed and leaves the audition out.
+    const auto command = [&] {
+        rig.session->memory.systemArea[2] ^= 1;
+        frame.Command(CommandId::kMidiMonitor);
+        QCOMPARE(history.Steps().size(), steps + 1);
+        const HistoryStep& step = history.Steps().back();
+        QCOMPARE(step.runs.size(), std::size_t{1});
+        QCOMPARE(step.runs[0].offset, std::uint32_t{offsetof(SynthMemory, systemArea) + 2});
+    };
 
-    window->View()->selectionModel()->setCurrentIndex(window->Model().index(0, 0),
-                                                      QItemSelectionModel::ClearAndSelect |
-                                                          QItemSelectionModel::Rows);
-    QCOMPARE(rig.session->memory.toneTemps[0], tone);
+    choose();
     // Choosing the menu item again only raises the window.
     frame.Command(CommandId::kCollection);
     QCOMPARE(history.Steps().size(), steps);
-    QTest::mouseClick(OkButton(*window), Qt::LeftButton);
+    command();
+    // Cancel puts the tone back without a step.
+    QTest::mouseClick(Button(*window, "&Cancel"), Qt::LeftButton);
+    QCOMPARE(rig.session->memory.toneTemps[0], before);
+    frame.Command(CommandId::kMidiMonitor);
     QCOMPARE(history.Steps().size(), steps + 1);
+
+    frame.Command(CommandId::kCollection);
+    window->View()->selectionModel()->clear();
+    choose();
+    QTest::mouseClick(OkButton(*window), Qt::LeftButton);
+    QCOMPARE(history.Steps().size(), steps + 2);
     QCOMPARE(history.Steps().back().label, std::string("Keep Kept Tone"));
+    frame.Command(CommandId::kUndo);
+    QCOMPARE(rig.session->memory.toneTemps[0], before);
+    QCOMPARE(InstrumentTone(rig), before);
+
+    // Kept, a record without a name is named by where it was.
+    frame.Command(CommandId::kCollection);
+    select(RecordKind::Timbre);
+    QTest::mouseClick(OkButton(*window), Qt::LeftButton);
+    QCOMPARE(history.Steps().back().label, std::string("Keep timbre A11 - 1"));
     qunsetenv("VARNOCK_DATA_DIR");
 }
 
@@ -470,6 +516,8 @@ void CollectionWindowTest::AnIndexThatCannotBeUsedGivesABox() {
     QCOMPARE(box.buttons, PromptButtons::YesNo);
     QVERIFY2(box.text.starts_with("The collection index " + path + " cannot be used: "),
              box.text.c_str());
+    // A damaged index's notes are lost with it; a missing one had none.
+    QCOMPARE(box.text.find(CollectionWindow::kNotesLostText) != std::string::npos, corrupt);
     WriteBytes(c.Library() / "a.syx", ToneSet(kToneMemoryStart, "Warm Pad  ", 7));
     c.window.SetFolders({QString::fromStdString(c.Library().string())});
     c.window.StartScan();
