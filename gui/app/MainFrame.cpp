@@ -53,6 +53,8 @@ constexpr int kStoreCommands[] = {CommandId::kSaveTone,     CommandId::kSaveTone
                                   CommandId::kStoreTimbre,  CommandId::kStorePatch};
 
 constexpr int kConfirmationTime = 10000; // ms a store, load or save stays confirmed
+constexpr const char* kUndoneText = "Undone: ";
+constexpr const char* kRedoneText = "Redone: ";
 
 constexpr int kPartDigit = 5; // "Part 3": the 3
 
@@ -285,12 +287,12 @@ void MainFrame::UpdateEditMenu() {
 
 void MainFrame::Undo(int) {
     const HistoryStep* step = session_.history.NextUndo();
-    Undone(session_.history.Undo(session_.link), step);
+    Undone(session_.history.Undo(session_.link), step, kUndoneText);
 }
 
 void MainFrame::Redo(int) {
     const HistoryStep* step = session_.history.NextRedo();
-    Undone(session_.history.Redo(session_.link), step);
+    Undone(session_.history.Redo(session_.link), step, kRedoneText);
 }
 
 void MainFrame::ShowHistory(int) {
@@ -304,7 +306,7 @@ void MainFrame::ShowHistory(int) {
     }
 }
 
-void MainFrame::Undone(HistoryStatus status, const HistoryStep* step) {
+void MainFrame::Undone(HistoryStatus status, const HistoryStep* step, const char* done) {
     if (status == HistoryStatus::TransferRunning) {
         session_.link.prompter.Show({kTransferRunningText, kTitle, PromptIcon::Exclamation,
                                      PromptButtons::Ok, PromptButton::Ok, this});
@@ -317,6 +319,9 @@ void MainFrame::Undone(HistoryStatus status, const HistoryStep* step) {
     if (status == HistoryStatus::Done && editor_) {
         SetCompareMark(false);
         editor_->RefreshAll();
+    }
+    if (status == HistoryStatus::Done && step && done) {
+        session_.state.ConfirmDone(done + step->label);
     }
     UpdateEditMenu();
 }
