@@ -141,7 +141,9 @@ MainFrame::MainFrame(Session& session, EditorFactory& editors)
     editorArea_->setWidgetResizable(true);
     client_->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (editor_ && now && editor_->isAncestorOf(now)) {
+        // The editor itself is bigger than the view: bringing it into view
+        // would scroll to its middle.
+        if (editor_ && now && now != editor_ && editor_->isAncestorOf(now)) {
             editorArea_->ensureWidgetVisible(now);
         }
     });

@@ -23,6 +23,7 @@
 #include "gui/dialogs/SaveToneDialog.h"
 #include "gui/keyboard/KeyboardWindow.h"
 #include "gui/keyboard/PianoKey.h"
+#include "gui/kit/CommandIds.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/ProgressBox.h"
 #include "gui/toneedit/MorphDialog.h"
@@ -109,6 +110,25 @@ class WindowFitTest : public QObject {
         QVERIFY(!editorView.contains(shownRect()));
         control->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(editorView.contains(shownRect()));
+    }
+
+    // A new editor starts at its top-left corner, wherever the one before it
+    // was scrolled to.
+    void ANewEditorShowsItsTopInASmallFrame() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        const QSize design = DialogUnits(frame.Editor()).Size(425, 290);
+        frame.resize(design.width() / 2, design.height() / 2);
+        LastControl(frame.Editor())->setFocus(Qt::TabFocusReason);
+        QWidget* client = frame.centralWidget();
+        for (const int command : {CommandId::kToneEdit, CommandId::kSystem}) {
+            frame.Command(command);
+            QApplication::processEvents();
+            QCOMPARE(frame.Editor()->mapTo(client, QPoint(0, 0)), QPoint(0, 0));
+        }
     }
 
     // Each dialog as the program makes it: its frame, not its contents.
