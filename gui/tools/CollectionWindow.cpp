@@ -329,6 +329,8 @@ void CollectionWindow::Search() {
                                 .arg(kListLimit)
                           : QString("%1 records").arg(found.size()));
     model_.SetRecords(std::move(found));
+    // Qt measures at most a thousand rows, so a long list stays quick.
+    view_->resizeColumnsToContents();
 }
 
 void CollectionWindow::ShowFolders() {

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -128,6 +129,7 @@ class CollectionWindowTest : public QObject {
 
   private slots:
     void ScanShowsTheRecordsAndTheFiltersNarrowThem();
+    void NamesAndPlacesAreShownWhole();
     void TheFolderTreeNarrowsTheListToAFolderAndBelow();
     void FavouritesAndCommentsStayInTheIndexAndExportAsABank();
     void ChoosingAToneSoundsItAndCancelPutsBackTheArea();
@@ -164,6 +166,29 @@ void CollectionWindowTest::ScanShowsTheRecordsAndTheFiltersNarrowThem() {
     QCOMPARE(
         c.window.Model().data(c.window.Model().index(0, CollectionModel::kCopies), Qt::DisplayRole),
         QVariant(2));
+}
+
+// A name cut to "Honky-Tonk P..." is no use when looking for it.
+void CollectionWindowTest::NamesAndPlacesAreShownWhole() {
+    CollectionFixture c;
+    WriteBytes(c.Library() / "a long file name of a library.syx",
+               Concat({ToneSet(kToneMemoryStart + 0x200 * 40, "Loud Piano", 7),
+                       DataSet(kPatchTempStart, NamedRecord(38, 21, "Honky-Tonk Piano", 3))}));
+    c.Scan();
+    c.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+    const QTableView* view = c.window.View();
+    // The table view hides the base's public measure of the room a column needs.
+    const QAbstractItemView* measure = view;
+    QCOMPARE(c.window.Model().rowCount(), 2);
+    for (const int column : {CollectionModel::kKind, CollectionModel::kName,
+                             CollectionModel::kPosition, CollectionModel::kFile}) {
+        QVERIFY2(view->columnWidth(column) >= measure->sizeHintForColumn(column),
+                 qPrintable(QString("column %1: %2 < %3")
+                                .arg(column)
+                                .arg(view->columnWidth(column))
+                                .arg(measure->sizeHintForColumn(column))));
+    }
 }
 
 void CollectionWindowTest::TheFolderTreeNarrowsTheListToAFolderAndBelow() {
