@@ -32,6 +32,7 @@
 #include "gui/kit/FrameCommand.h"
 #include "gui/kit/HelpWindow.h"
 #include "gui/kit/ProgressBox.h"
+#include "gui/kit/ScreenRoom.h"
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
 #include "gui/toneedit/ToneEditWindow.h"
@@ -210,10 +211,7 @@ QSize MainFrame::FittedSize() const {
     const QSize wanted(editor.width(), editor.height() + keyboardHeight_ +
                                            menuBar()->sizeHint().height() +
                                            statusBar()->sizeHint().height());
-    // The window manager's frame is not known before the window is shown.
-    const int border = 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
-    const QSize decoration(border, border + style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    const QSize room = QApplication::primaryScreen()->availableGeometry().size() - decoration;
+    const QSize room = ScreenRoom(*this);
     QSize fitted = wanted.boundedTo(room);
     // Scrolled up and down, the editor keeps its width beside the scroll bar.
     if (fitted.height() < wanted.height()) {

@@ -32,6 +32,7 @@
 #include "gui/dialogs/SaveTimbreDialog.h"
 #include "gui/dialogs/SaveToneDialog.h"
 #include "gui/kit/ProgramState.h"
+#include "gui/kit/ScreenRoom.h"
 
 namespace varnock {
 namespace {
@@ -204,7 +205,7 @@ void CollectionWindow::BuildControls() {
     // Four lines, also while the list is empty.
     folders_->setMaximumHeight(folders_->fontMetrics().lineSpacing() * 4 +
                                2 * folders_->frameWidth() + 8);
-    resize(960, 540);
+    resize(QSize(960, 540).boundedTo(ScreenRoom(*this)));
 }
 
 QStringList CollectionWindow::Folders() const {

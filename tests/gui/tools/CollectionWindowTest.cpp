@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,6 +131,7 @@ class CollectionWindowTest : public QObject {
   private slots:
     void ScanShowsTheRecordsAndTheFiltersNarrowThem();
     void NamesAndPlacesAreShownWhole();
+    void TheWindowFitsTheScreen();
     void TheFolderTreeNarrowsTheListToAFolderAndBelow();
     void FavouritesAndCommentsStayInTheIndexAndExportAsABank();
     void ChoosingAToneSoundsItAndCancelPutsBackTheArea();
@@ -189,6 +191,21 @@ void CollectionWindowTest::NamesAndPlacesAreShownWhole() {
                                 .arg(view->columnWidth(column))
                                 .arg(measure->sizeHintForColumn(column))));
     }
+}
+
+// At 200 % on a 1600 x 1000 screen its buttons were off the screen.
+void CollectionWindowTest::TheWindowFitsTheScreen() {
+    CollectionFixture c;
+    c.Scan();
+    c.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+    const QRect screen = c.window.screen()->availableGeometry();
+    QVERIFY2(screen.contains(c.window.frameGeometry()),
+             qPrintable(QString("%1x%2 on %3x%4")
+                            .arg(c.window.frameGeometry().width())
+                            .arg(c.window.frameGeometry().height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
 }
 
 void CollectionWindowTest::TheFolderTreeNarrowsTheListToAFolderAndBelow() {
