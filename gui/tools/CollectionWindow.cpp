@@ -413,7 +413,17 @@ void CollectionWindow::StoreAudition() {
     case RecordKind::System:
         return;
     }
-    if (dialog->exec() == QDialog::Accepted) {
+    // This window may hide the main window's status line: it says it too.
+    const auto told = state_.confirmDone;
+    state_.confirmDone = [this, told](const std::string& text) {
+        status_->setText(QString::fromStdString(text));
+        if (told) {
+            told(text);
+        }
+    };
+    const bool stored = dialog->exec() == QDialog::Accepted;
+    state_.confirmDone = told;
+    if (stored) {
         KeepAuditions();
     }
 }

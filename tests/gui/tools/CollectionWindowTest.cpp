@@ -2,9 +2,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -412,6 +414,13 @@ void CollectionWindowTest::StoreWritesTheAuditionedToneIntoTheSlotAndKeepsIt() {
     store->click();
     QCOMPARE(caption, QString("Save Tone 'Kept Tone'"));
     QCOMPARE(InstrumentBytes(c.rig, ToneMemoryAddress(kSlot), kToneRecordSize), bytes);
+    // Told in the window itself, which may hide the main window's status line.
+    QStringList texts;
+    for (const QLabel* label : c.window.findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    QVERIFY2(!texts.filter(QRegularExpression("^Stored tone to i06")).isEmpty(),
+             qPrintable(texts.join('|')));
     // Stored, the audition stays when the window closes.
     c.window.close();
     QCOMPARE(c.rig.memory.toneTemps[0], tone);
