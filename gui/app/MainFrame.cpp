@@ -32,6 +32,7 @@
 #include "gui/kit/FrameCommand.h"
 #include "gui/kit/HelpWindow.h"
 #include "gui/kit/ProgressBox.h"
+#include "gui/kit/ScreenRoom.h"
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
 #include "gui/toneedit/ToneEditWindow.h"
@@ -53,6 +54,8 @@ constexpr int kStoreCommands[] = {CommandId::kSaveTone,     CommandId::kSaveTone
                                   CommandId::kStoreTimbre,  CommandId::kStorePatch};
 
 constexpr int kConfirmationTime = 10000; // ms a store, load or save stays confirmed
+constexpr const char* kUndoneText = "Undone: ";
+constexpr const char* kRedoneText = "Redone: ";
 
 constexpr int kPartDigit = 5; // "Part 3": the 3
 
@@ -207,10 +210,7 @@ QSize MainFrame::FittedSize() const {
     const QSize wanted(editor.width(), editor.height() + keyboardHeight_ +
                                            menuBar()->sizeHint().height() +
                                            statusBar()->sizeHint().height());
-    // The window manager's frame is not known before the window is shown.
-    const int border = 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
-    const QSize decoration(border, border + style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    const QSize room = QApplication::primaryScreen()->availableGeometry().size() - decoration;
+    const QSize room = ScreenRoom(*this);
     QSize fitted = wanted.boundedTo(room);
     // Scrolled up and down, the editor keeps its width beside the scroll bar.
     if (fitted.height() < wanted.height()) {
@@ -286,12 +286,12 @@ void MainFrame::UpdateEditMenu() {
 
 void MainFrame::Undo(int) {
     const HistoryStep* step = session_.history.NextUndo();
-    Undone(session_.history.Undo(session_.link), step);
+    Undone(session_.history.Undo(session_.link), step, kUndoneText);
 }
 
 void MainFrame::Redo(int) {
     const HistoryStep* step = session_.history.NextRedo();
-    Undone(session_.history.Redo(session_.link), step);
+    Undone(session_.history.Redo(session_.link), step, kRedoneText);
 }
 
 void MainFrame::ShowHistory(int) {
@@ -305,7 +305,7 @@ void MainFrame::ShowHistory(int) {
     }
 }
 
-void MainFrame::Undone(HistoryStatus status, const HistoryStep* step) {
+void MainFrame::Undone(HistoryStatus status, const HistoryStep* step, const char* done) {
     if (status == HistoryStatus::TransferRunning) {
         session_.link.prompter.Show({kTransferRunningText, kTitle, PromptIcon::Exclamation,
                                      PromptButtons::Ok, PromptButton::Ok, this});
@@ -318,6 +318,9 @@ void MainFrame::Undone(HistoryStatus status, const HistoryStep* step) {
     if (status == HistoryStatus::Done && editor_) {
         SetCompareMark(false);
         editor_->RefreshAll();
+    }
+    if (status == HistoryStatus::Done && step && done) {
+        session_.state.ConfirmDone(done + step->label);
     }
     UpdateEditMenu();
 }

@@ -101,7 +101,8 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     void CommitStep(const QString& label, const QString& mergeKey = {});
     QString CommandLabel(int id) const;
     // After an undo or redo: the box for a refusal, the editor shown again.
-    void Undone(HistoryStatus status, const HistoryStep* step);
+    // done: what the status line says before the step's label; nullptr says nothing.
+    void Undone(HistoryStatus status, const HistoryStep* step, const char* done = nullptr);
     void UpdateEditMenu();
     void MidiMonitor(int id);
     void Collection(int id);

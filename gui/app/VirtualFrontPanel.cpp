@@ -73,13 +73,11 @@ VirtualFrontPanel::VirtualFrontPanel(VirtualD10Device& device, MidiSettings& set
     auto* modes = new QButtonGroup(this);
     for (QPushButton* button : {performance_, multiTimbral_}) {
         button->setCheckable(true);
-        button->setFocusPolicy(Qt::NoFocus);
         modes->addButton(button);
     }
     performance_->setGeometry(du.Rect(kPerformanceX, kButtonY, kModeButtonWidth, kButtonHeight));
     multiTimbral_->setGeometry(du.Rect(kMultiX, kButtonY, kModeButtonWidth, kButtonHeight));
     auto* part = new QPushButton(kPartButton, this);
-    part->setFocusPolicy(Qt::NoFocus);
     part->setGeometry(du.Rect(kPartX, kButtonY, kPartWidth, kButtonHeight));
     connect(performance_, &QPushButton::clicked, this, [this] { SetMode(true); });
     connect(multiTimbral_, &QPushButton::clicked, this, [this] { SetMode(false); });

@@ -33,6 +33,7 @@
 #include "gui/dialogs/SaveTimbreDialog.h"
 #include "gui/dialogs/SaveToneDialog.h"
 #include "gui/kit/ProgramState.h"
+#include "gui/kit/ScreenRoom.h"
 
 namespace varnock {
 namespace {
@@ -206,7 +207,7 @@ void CollectionWindow::BuildControls() {
     // Four lines, also while the list is empty.
     folders_->setMaximumHeight(folders_->fontMetrics().lineSpacing() * 4 +
                                2 * folders_->frameWidth() + 8);
-    resize(960, 540);
+    resize(QSize(960, 540).boundedTo(ScreenRoom(*this)));
 }
 
 QStringList CollectionWindow::Folders() const {
@@ -331,6 +332,8 @@ void CollectionWindow::Search() {
                                 .arg(kListLimit)
                           : QString("%1 records").arg(found.size()));
     model_.SetRecords(std::move(found));
+    // Qt measures at most a thousand rows, so a long list stays quick.
+    view_->resizeColumnsToContents();
 }
 
 void CollectionWindow::ShowFolders() {
@@ -439,7 +442,17 @@ void CollectionWindow::StoreAudition() {
     case RecordKind::System:
         return;
     }
-    if (dialog->exec() == QDialog::Accepted) {
+    // This window may hide the main window's status line: it says it too.
+    const auto told = state_.confirmDone;
+    state_.confirmDone = [this, told](const std::string& text) {
+        status_->setText(QString::fromStdString(text));
+        if (told) {
+            told(text);
+        }
+    };
+    const bool stored = dialog->exec() == QDialog::Accepted;
+    state_.confirmDone = told;
+    if (stored) {
         KeepAuditions();
     }
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -117,6 +118,22 @@ class HistoryFrameTest : public QObject {
         frame.Command(CommandId::kRedo);
         QVERIFY(*slider->Byte() != before);
         QCOMPARE(rig.InstrumentByte(slider->Address()), *slider->Byte());
+    }
+
+    // An undone load changes the instrument as much as the load did: the
+    // status line says so, as it does for the load.
+    void UndoAndRedoSayWhatTheyDid() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        std::uint8_t& reverb = rig.session->memory.systemArea[1];
+        reverb = static_cast<std::uint8_t>(reverb ^ 1);
+        SendByte(rig.session->link, OffsetAddress(kSystemAreaStart, 1), reverb);
+        QVERIFY(rig.session->history.Commit("Load WHOLE.SYX"));
+        frame.Command(CommandId::kUndo);
+        QCOMPARE(frame.statusBar()->currentMessage(), QString("Undone: Load WHOLE.SYX"));
+        frame.Command(CommandId::kRedo);
+        QCOMPARE(frame.statusBar()->currentMessage(), QString("Redone: Load WHOLE.SYX"));
     }
 
     void ARefreshThatFindsChangesIsAStep() {

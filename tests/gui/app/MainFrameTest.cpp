@@ -328,6 +328,40 @@ class MainFrameTest : public QObject {
         QVERIFY(frame.FindCommand(9001) == nullptr);
     }
 
+    // Without a mouse the panel's buttons must take the keys: the box asks for
+    // a switch that only the panel can make.
+    void WrongModeBoxLetsTheKeyboardSwitchTheInstrument() {
+        ShellRig rig(
+            {.mode = SynthMode::Performance, .scriptedBoxes = false, .probeEditors = true});
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        QString reached;
+        WhenShown<QMessageBox>([&](QMessageBox* box) {
+            VirtualFrontPanel* panel = rig.app->Panel();
+            panel->activateWindow();
+            QApplication::setActiveWindow(panel);
+            // The two mode buttons are one group, like radio buttons: Tab reaches
+            // the lit one and the arrows the other.
+            for (int key = 0; key < 4 && rig.InstrumentMode() != SynthMode::MultiTimbral; ++key) {
+                auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+                const QString text = focused && panel->isAncestorOf(focused) ? focused->text() : "";
+                reached += text + ';';
+                if (text == "MULTI TIMBRAL") {
+                    QTest::keyClick(focused, Qt::Key_Space);
+                } else {
+                    QTest::keyClick(focused ? static_cast<QWidget*>(focused) : panel,
+                                    text == "PERFORMANCE" ? Qt::Key_Right : Qt::Key_Tab);
+                }
+            }
+            // Cancel when the keys did not reach the switch: the box would ask again.
+            const bool switched = rig.InstrumentMode() == SynthMode::MultiTimbral;
+            box->button(switched ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+        });
+        frame.Command(2000);
+        QVERIFY2(rig.InstrumentMode() == SynthMode::MultiTimbral, qPrintable(reached));
+        QCOMPARE(frame.Kind(), EditorKind::System);
+    }
+
     void WrongModeCancelledKeepsTheEditor() {
         ShellRig rig({.mode = SynthMode::Performance, .probeEditors = true});
         QVERIFY(rig.StartUp());

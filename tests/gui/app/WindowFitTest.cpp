@@ -25,6 +25,7 @@
 #include "gui/dialogs/SaveToneDialog.h"
 #include "gui/keyboard/KeyboardWindow.h"
 #include "gui/keyboard/PianoKey.h"
+#include "gui/kit/CommandIds.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/ProgressBox.h"
 #include "gui/toneedit/MorphDialog.h"

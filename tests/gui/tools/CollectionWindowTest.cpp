@@ -1,9 +1,13 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,6 +133,8 @@ class CollectionWindowTest : public QObject {
 
   private slots:
     void ScanShowsTheRecordsAndTheFiltersNarrowThem();
+    void NamesAndPlacesAreShownWhole();
+    void TheWindowFitsTheScreen();
     void TheFolderTreeNarrowsTheListToAFolderAndBelow();
     void FavouritesAndCommentsStayInTheIndexAndExportAsABank();
     void ChoosingAToneSoundsItAndCancelPutsBackTheArea();
@@ -165,6 +171,44 @@ void CollectionWindowTest::ScanShowsTheRecordsAndTheFiltersNarrowThem() {
     QCOMPARE(
         c.window.Model().data(c.window.Model().index(0, CollectionModel::kCopies), Qt::DisplayRole),
         QVariant(2));
+}
+
+// A name cut to "Honky-Tonk P..." is no use when looking for it.
+void CollectionWindowTest::NamesAndPlacesAreShownWhole() {
+    CollectionFixture c;
+    WriteBytes(c.Library() / "a long file name of a library.syx",
+               Concat({ToneSet(kToneMemoryStart + 0x200 * 40, "Loud Piano", 7),
+                       DataSet(kPatchTempStart, NamedRecord(38, 21, "Honky-Tonk Piano", 3))}));
+    c.Scan();
+    c.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+    const QTableView* view = c.window.View();
+    // The table view hides the base's public measure of the room a column needs.
+    const QAbstractItemView* measure = view;
+    QCOMPARE(c.window.Model().rowCount(), 2);
+    for (const int column : {CollectionModel::kKind, CollectionModel::kName,
+                             CollectionModel::kPosition, CollectionModel::kFile}) {
+        QVERIFY2(view->columnWidth(column) >= measure->sizeHintForColumn(column),
+                 qPrintable(QString("column %1: %2 < %3")
+                                .arg(column)
+                                .arg(view->columnWidth(column))
+                                .arg(measure->sizeHintForColumn(column))));
+    }
+}
+
+// At 200 % on a 1600 x 1000 screen its buttons were off the screen.
+void CollectionWindowTest::TheWindowFitsTheScreen() {
+    CollectionFixture c;
+    c.Scan();
+    c.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c.window));
+    const QRect screen = c.window.screen()->availableGeometry();
+    QVERIFY2(screen.contains(c.window.frameGeometry()),
+             qPrintable(QString("%1x%2 on %3x%4")
+                            .arg(c.window.frameGeometry().width())
+                            .arg(c.window.frameGeometry().height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
 }
 
 void CollectionWindowTest::TheFolderTreeNarrowsTheListToAFolderAndBelow() {
@@ -371,6 +415,13 @@ void CollectionWindowTest::StoreWritesTheAuditionedToneIntoTheSlotAndKeepsIt() {
     store->click();
     QCOMPARE(caption, QString("Save Tone 'Kept Tone'"));
     QCOMPARE(InstrumentBytes(c.rig, ToneMemoryAddress(kSlot), kToneRecordSize), bytes);
+    // Told in the window itself, which may hide the main window's status line.
+    QStringList texts;
+    for (const QLabel* label : c.window.findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    QVERIFY2(!texts.filter(QRegularExpression("^Stored tone to i06")).isEmpty(),
+             qPrintable(texts.join('|')));
     // Stored, the audition stays when the window closes.
     c.window.close();
     QCOMPARE(c.rig.memory.toneTemps[0], tone);
