@@ -85,10 +85,10 @@ void OpenLibraryDialog::OpenLibrary(QWidget* parent, ProgramState& state, MidiLi
 void OpenLibraryDialog::LayOut() {
     const DialogUnits du(this);
     du.Place(files_, 0, 0, 270, 190);
-    du.Place(contentsLabel_, 276, 6, 250, 9);
-    du.Place(contents_, 276, 16, 250, 140);
+    du.Place(contentsLabel_, 276, 6, 164, 9);
+    du.Place(contents_, 276, 16, 164, 140);
     du.Place(MakeHelpButton(), 276, 172, 50, 14);
-    setFixedSize(du.Size(532, 192));
+    setFixedSize(du.Size(446, 192));
     files_->setFocus();
 }
 

@@ -115,12 +115,12 @@ void SaveLibraryDialog::ListSaveData(int lines, const SynthMemory* memory) {
 void SaveLibraryDialog::LayOut() {
     const DialogUnits du(this);
     du.Place(files_, 0, 0, 270, 190);
-    du.Place(saveDataLabel_, 276, 6, 250, 9);
-    du.Place(saveData_, 276, 16, 250, 140);
+    du.Place(saveDataLabel_, 276, 6, 164, 9);
+    du.Place(saveData_, 276, 16, 164, 140);
     du.Place(MakeHelpButton(), 276, 172, 50, 14);
     du.Place(commentLabel_, 6, 196, 40, 9);
     du.Place(comment_, 48, 194, 222, 12);
-    setFixedSize(du.Size(532, 212));
+    setFixedSize(du.Size(446, 212));
     files_->setFocus();
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/library/SaveChoices.h"
 #include "core/tone/ToneLocks.h"
 #include "gui/app/AboutDialog.h"
 #include "gui/app/HistoryDialog.h"
@@ -28,6 +29,8 @@
 #include "gui/kit/CommandIds.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/ProgressBox.h"
+#include "gui/library/OpenLibraryDialog.h"
+#include "gui/library/SaveLibraryDialog.h"
 #include "gui/toneedit/MorphDialog.h"
 #include "gui/toneedit/MutateOptionsDialog.h"
 #include "tests/support/gui/ShellRig.h"
@@ -171,6 +174,23 @@ class WindowFitTest : public QObject {
         }
         ProgressBox progress(frame);
         QVERIFY2(OffersOnlyTitleAndClose(progress.Dialog()), "Progress");
+    }
+
+    // The library dialogs' fixed layout fits a 1600-pixel-wide screen at
+    // 200 %, window frame included.
+    void TheLibraryDialogsFitALaptopScreen() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        Session& s = *rig.session;
+        constexpr int kScreenWidth = 1600 / 2;
+        constexpr int kFrameRoom = 10;
+        OpenLibraryDialog open(&rig.Frame(), s.state, s.link, s.memory, nullptr);
+        QVERIFY2(open.width() <= kScreenWidth - kFrameRoom,
+                 qPrintable(QString::number(open.width())));
+        SaveChoices choices;
+        SaveLibraryDialog save(&rig.Frame(), s.state, s.link, choices, &s.memory);
+        QVERIFY2(save.width() <= kScreenWidth - kFrameRoom,
+                 qPrintable(QString::number(save.width())));
     }
 
     // The box is as wide as its caption in the title bar's font, with room
