@@ -61,6 +61,14 @@ QByteArray FileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The Open Library dialog over a rig's session, with no editor to refresh.
+class RigOpenDialog : public OpenLibraryDialog {
+  public:
+    explicit RigOpenDialog(ShellRig& rig)
+        : OpenLibraryDialog(&rig.Frame(), rig.session->state, rig.session->link,
+                            rig.session->memory, nullptr) {}
+};
+
 QStringList Lines(const QListWidget* list) {
     QStringList lines;
     for (int i = 0; i < list->count(); ++i) {
@@ -214,8 +222,7 @@ class LibraryDialogsTest : public QObject {
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("just some words\n");
         }
-        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
-                                 rig.session->memory, nullptr);
+        RigOpenDialog dialog(rig);
         dialog.show();
         QVERIFY(TabIntoFileList(dialog.FileDialog(), dir.path()));
         QTest::qWait(20);
@@ -244,8 +251,7 @@ class LibraryDialogsTest : public QObject {
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(FileBytes(whole).left(kInsideSecondEvent));
         }
-        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
-                                 rig.session->memory, nullptr);
+        RigOpenDialog dialog(rig);
         dialog.show();
         rig.prompter.Answer(PromptButton::Ok);
         QVERIFY(ClickInFileList(dialog.FileDialog(), cut));
@@ -501,8 +507,7 @@ class LibraryDialogsTest : public QObject {
         WriteFile(dir.filePath("typed.syx"),
                   {HandDataSet(0x080000, ToneRecordNamed("TYPED     "))});
         const std::uint8_t before = rig.InstrumentByte(0x080000);
-        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
-                                 rig.session->memory, nullptr);
+        RigOpenDialog dialog(rig);
         dialog.show();
         dialog.FileDialog()->setDirectory(dir.path());
 
@@ -526,8 +531,7 @@ class LibraryDialogsTest : public QObject {
         QTemporaryDir dir;
         const QString dump = dir.filePath("TONEDUMP");
         WriteFile(dump, {HandDataSet(0x080000, ToneRecordNamed("NO DOT    "))});
-        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
-                                 rig.session->memory, nullptr);
+        RigOpenDialog dialog(rig);
         dialog.show();
         QVERIFY(ClickInFileList(dialog.FileDialog(), dump));
         QCOMPARE(Lines(dialog.Contents()), ReadWithCore(dump).lines);
@@ -548,8 +552,7 @@ class LibraryDialogsTest : public QObject {
         const QString dump = dir.filePath("TONEDUMP");
         WriteFile(dump, {HandDataSet(0x080000, ToneRecordNamed("KEPT      "))});
         {
-            OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
-                                     rig.session->memory, nullptr);
+            RigOpenDialog dialog(rig);
             LibraryFileDialog* files = dialog.FileDialog();
             QCOMPARE(files->directory().absolutePath(), start);
             QCOMPARE(files->nameFilters().first(), QString("Library files (*.syx *.mid)"));
@@ -565,8 +568,7 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(kept.value("Files/OpenLibraryFilter").toString(), QString("All Files (*)"));
         QCOMPARE(kept.value("MIDI/SysExChannel").toInt(), 16); // the MIDI section stays
         {
-            OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
-                                     rig.session->memory, nullptr);
+            RigOpenDialog dialog(rig);
             QCOMPARE(dialog.FileDialog()->directory().absolutePath(),
                      QDir(dir.path()).absolutePath());
             QCOMPARE(dialog.FileDialog()->selectedNameFilter(), QString("All Files (*)"));
@@ -578,8 +580,7 @@ class LibraryDialogsTest : public QObject {
             QCOMPARE(save.Comment()->placeholderText(), QString("Saved only in .mid files"));
         }
         QVERIFY(dir.remove());
-        OpenLibraryDialog gone(&rig.Frame(), rig.session->state, rig.session->link,
-                               rig.session->memory, nullptr);
+        RigOpenDialog gone(rig);
         QCOMPARE(gone.FileDialog()->directory().absolutePath(), start);
     }
 
@@ -612,8 +613,7 @@ class LibraryDialogsTest : public QObject {
         }
         ShellRig rig(ProbeOptions());
         QVERIFY(rig.StartUp());
-        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
-                                 rig.session->memory, nullptr);
+        RigOpenDialog dialog(rig);
         dialog.show();
         int files = 0;
         for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
@@ -649,8 +649,7 @@ class LibraryDialogsTest : public QObject {
         }
         ShellRig rig(ProbeOptions());
         QVERIFY(rig.StartUp());
-        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
-                                 rig.session->memory, nullptr);
+        RigOpenDialog dialog(rig);
         dialog.show();
         QVERIFY(ClickInFileList(dialog.FileDialog(), path));
         const QStringList lines = Lines(dialog.Contents());
@@ -681,8 +680,7 @@ class LibraryDialogsTest : public QObject {
     void FileDialogLabelsAreBuddiesOfTheirControls() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
-        OpenLibraryDialog open(&rig.Frame(), rig.session->state, rig.session->link,
-                               rig.session->memory, nullptr);
+        RigOpenDialog open(rig);
         SaveLibraryDialog save(&rig.Frame(), rig.session->state, rig.session->link,
                                rig.session->save);
         const struct {
@@ -923,8 +921,7 @@ class LibraryDialogsTest : public QObject {
         SaveThroughDialog(rig, syx, 0, {"SYSTEM", "PATCH TEMP AREA"}, "");
         QVERIFY(FileBytes(mid).startsWith("MThd"));
 
-        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
-                                 rig.session->memory, nullptr);
+        RigOpenDialog dialog(rig);
         dialog.show();
         QVERIFY(ClickInFileList(dialog.FileDialog(), mid));
         QVERIFY(rig.prompter.Prompts().empty());
