@@ -888,12 +888,14 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(
             QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         bool foreignBox = false;
-        WhenShown<QMessageBox>([&](QMessageBox* box) {
-            foreignBox = true;
-            box->reject();
-        });
         SaveLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
                                  rig.session->save);
+        WhenShown<QMessageBox>(
+            [&](QMessageBox* box) {
+                foreignBox = true;
+                box->reject();
+            },
+            &dialog);
         dialog.show();
         PrepareSave(dialog, path, {"SYSTEM"});
         rig.prompter.Answer(replace ? PromptButton::Yes : PromptButton::No);
