@@ -164,9 +164,11 @@ MainFrame::MainFrame(Session& session, EditorFactory& editors)
 }
 
 MainFrame::~MainFrame() {
-    // Destroying the editor and the other widgets sends events the filter
-    // would test against members that are gone by then.
+    // Destroying the editor and the other widgets sends events and focus
+    // changes the filter and the focus follower would test against members
+    // that are gone by then.
     delete gestures_;
+    disconnect(qApp, nullptr, this, nullptr);
     session_.state.confirmDone = nullptr;
 }
 

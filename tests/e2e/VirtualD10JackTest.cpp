@@ -31,6 +31,7 @@
 #include "tests/core/instrument/SynthImage.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/JackServer.h"
+#include "tests/support/ProgramOutput.h"
 #include "tests/support/ScriptedPrompter.h"
 
 namespace varnock::testsupport {
@@ -67,31 +68,6 @@ int FindDevice(MidiSystem& system, bool input) {
         }
     }
     return -1;
-}
-
-// The device number varnock-lib's own listing ("in  3: client:port") gives
-// varnock-vd10's port of kind, "in" or "out".
-std::string ListedDevice(const std::string& ports, const std::string& kind) {
-    std::istringstream lines(ports);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string listedKind;
-        std::string number;
-        words >> listedKind >> number;
-        if (listedKind == kind && line.find(kPortName) != std::string::npos) {
-            return number.substr(0, number.find(':'));
-        }
-    }
-    return "";
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 class VirtualD10OverJack : public ::testing::Test {
@@ -201,8 +177,8 @@ TEST_F(VirtualD10OverJack, FullReadMatchesTheSavedState) {
 TEST_F(VirtualD10OverJack, TheMonitorShowsADumpThatDecodeReadsBack) {
     ASSERT_NO_FATAL_FAILURE(StartVd10({}));
     const std::string ports = RunLib({"ports"});
-    const std::string in = ListedDevice(ports, "in");
-    const std::string out = ListedDevice(ports, "out");
+    const std::string in = ListedDevice(ports, "in", kPortName);
+    const std::string out = ListedDevice(ports, "out", kPortName);
     ASSERT_FALSE(in.empty() || out.empty()) << ports;
     ChildProcess monitor(VARNOCK_LIB, {"monitor", "--in", in}, dir_ / "monitor.err");
     // The monitor says nothing until its port is connected and hears something.

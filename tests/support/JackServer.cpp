@@ -133,7 +133,12 @@ JackServer::JackServer(int periodFrames) : nameLock_(TakeName(name_)) {
     setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
     DropStaleServerTable();
-    pid_ = Spawn({"jackd", "-n", name_, "-r", "-d", "dummy", "-p", std::to_string(periodFrames)});
+    // Synchronous: a cycle waits for every client to finish it. Run
+    // asynchronously on a busy machine, a client late for a cycle lets the
+    // next one overwrite the output its reader has not taken yet, and a test
+    // would lose events no cable loses.
+    pid_ = Spawn(
+        {"jackd", "-n", name_, "-r", "-S", "-d", "dummy", "-p", std::to_string(periodFrames)});
     if (pid_ <= 0) {
         return;
     }

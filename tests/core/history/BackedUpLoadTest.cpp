@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +16,7 @@
 #include "tests/core/history/VirtualLinkTest.h"
 #include "tests/support/DataSets.h"
 #include "tests/support/LibraryTestSupport.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/gui/RecordingMidiSystem.h"
 
 namespace varnock::testsupport {
@@ -32,15 +31,7 @@ class BackedUpLoadTest : public VirtualLinkTest {
         // Every message that leaves the link, on its way to the instrument.
         recorder_ = std::make_unique<RecordingMidiSystem>(*midi_);
         link_ = std::make_unique<MidiLink>(ports_, *recorder_, clock_, prompter_);
-        folder_ = fs::temp_directory_path() /
-                  ("varnock-load-backups-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
         history_.Reset();
-    }
-    void TearDown() override {
-        fs::remove_all(folder_);
-        VirtualLinkTest::TearDown();
     }
     // The instrument's whole writable memory.
     Bytes Instrument() {
@@ -108,7 +99,8 @@ class BackedUpLoadTest : public VirtualLinkTest {
 
     History history_{memory_, clock_};
     std::unique_ptr<RecordingMidiSystem> recorder_;
-    fs::path folder_;
+    const ScratchFolder scratch_{"varnock-load-backups"};
+    const fs::path& folder_ = scratch_.Path();
 };
 
 // A tone slot written twice, a part's timbre with its tone kept, and a

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include "core/midi/RequestData.h"
 #include "core/select/StoreToSynth.h"
 #include "tests/core/history/VirtualLinkTest.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace varnock::testsupport {
 namespace {
@@ -27,15 +26,7 @@ class BackedUpStoreTest : public VirtualLinkTest {
   protected:
     void SetUp() override {
         VirtualLinkTest::SetUp();
-        folder_ = fs::temp_directory_path() /
-                  ("varnock-backups-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
         history_.Reset();
-    }
-    void TearDown() override {
-        fs::remove_all(folder_);
-        VirtualLinkTest::TearDown();
     }
     Bytes Slot(SlotKind kind, int slot) {
         midi_->Device().WaitIdle();
@@ -71,7 +62,8 @@ class BackedUpStoreTest : public VirtualLinkTest {
     }
 
     History history_{memory_, clock_};
-    fs::path folder_;
+    const ScratchFolder scratch_{"varnock-backups"};
+    const fs::path& folder_ = scratch_.Path();
 };
 
 TEST_F(BackedUpStoreTest, UndoingAStoreWritesTheOldRecordBackAndRedoTheNewOne) {
@@ -176,9 +168,8 @@ TEST_F(BackedUpStoreTest, VerificationFindsAnInstrumentThatIgnoresMemoryWrites) 
 }
 
 TEST(BackupFolderTest, PruningRemovesTheOldestFilesBeyondTheCap) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("varnock-prune-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
+    const ScratchFolder scratch("varnock-prune");
+    const fs::path& folder = scratch.Path();
     const SlotRecord record{SlotKind::Tone, 0, Bytes(kToneRecordSize, 1), {}};
     const std::uint64_t fileSize = kToneRecordSize + 10;
     BackupFolder backups(folder.string(), 2 * fileSize);
@@ -194,7 +185,6 @@ TEST(BackupFolderTest, PruningRemovesTheOldestFilesBeyondTheCap) {
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0], BackupFileName(record, "T2", start + 2));
     EXPECT_EQ(left[1], BackupFileName(record, "T3", start + 3));
-    fs::remove_all(folder);
 }
 
 } // namespace

@@ -61,6 +61,14 @@ QByteArray FileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The Open Library dialog over a rig's session, with no editor to refresh.
+class RigOpenDialog : public OpenLibraryDialog {
+  public:
+    explicit RigOpenDialog(ShellRig& rig)
+        : OpenLibraryDialog(&rig.Frame(), rig.session->state, rig.session->link,
+                            rig.session->memory, nullptr) {}
+};
+
 QStringList Lines(const QListWidget* list) {
     QStringList lines;
     for (int i = 0; i < list->count(); ++i) {
@@ -217,8 +225,7 @@ class LibraryDialogsTest : public QObject {
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("just some words\n");
         }
-        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
-                                 rig.session->memory, nullptr);
+        RigOpenDialog dialog(rig);
         dialog.show();
         QVERIFY(TabIntoFileList(dialog.FileDialog(), dir.path()));
         QTest::qWait(20);
@@ -247,8 +254,7 @@ class LibraryDialogsTest : public QObject {
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(FileBytes(whole).left(kInsideSecondEvent));
         }
-        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
-                                 rig.session->memory, nullptr);
+        RigOpenDialog dialog(rig);
         dialog.show();
         rig.prompter.Answer(PromptButton::Ok);
         QVERIFY(ClickInFileList(dialog.FileDialog(), cut));
@@ -544,8 +550,7 @@ class LibraryDialogsTest : public QObject {
         WriteFile(dir.filePath("typed.syx"),
                   {HandDataSet(0x080000, ToneRecordNamed("TYPED     "))});
         const std::uint8_t before = rig.InstrumentByte(0x080000);
-        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
-                                 rig.session->memory, nullptr);
+        RigOpenDialog dialog(rig);
         dialog.show();
         dialog.FileDialog()->setDirectory(dir.path());
 
@@ -569,8 +574,7 @@ class LibraryDialogsTest : public QObject {
         QTemporaryDir dir;
         const QString dump = dir.filePath("TONEDUMP");
         WriteFile(dump, {HandDataSet(0x080000, ToneRecordNamed("NO DOT    "))});
-        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
-                                 rig.session->memory, nullptr);
+        RigOpenDialog dialog(rig);
         dialog.show();
         QVERIFY(ClickInFileList(dialog.FileDialog(), dump));
         QCOMPARE(Lines(dialog.Contents()), ReadWithCore(dump).lines);
@@ -591,8 +595,7 @@ class LibraryDialogsTest : public QObject {
         const QString dump = dir.filePath("TONEDUMP");
         WriteFile(dump, {HandDataSet(0x080000, ToneRecordNamed("KEPT      "))});
         {
-            OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
-                                     rig.session->memory, nullptr);
+            RigOpenDialog dialog(rig);
             LibraryFileDialog* files = dialog.FileDialog();
             QCOMPARE(files->directory().absolutePath(), start);
             QCOMPARE(files->nameFilters().first(), QString("Library files (*.syx *.mid)"));
@@ -608,8 +611,7 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(kept.value("Files/OpenLibraryFilter").toString(), QString("All Files (*)"));
         QCOMPARE(kept.value("MIDI/SysExChannel").toInt(), 16); // the MIDI section stays
         {
-            OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
-                                     rig.session->memory, nullptr);
+            RigOpenDialog dialog(rig);
             QCOMPARE(dialog.FileDialog()->directory().absolutePath(),
                      QDir(dir.path()).absolutePath());
             QCOMPARE(dialog.FileDialog()->selectedNameFilter(), QString("All Files (*)"));
@@ -621,8 +623,7 @@ class LibraryDialogsTest : public QObject {
             QCOMPARE(save.Comment()->placeholderText(), QString("Saved only in .mid files"));
         }
         QVERIFY(dir.remove());
-        OpenLibraryDialog gone(&rig.Frame(), rig.session->state, rig.session->link,
-                               rig.session->memory, nullptr);
+        RigOpenDialog gone(rig);
         QCOMPARE(gone.FileDialog()->directory().absolutePath(), start);
     }
 
@@ -655,8 +656,7 @@ class LibraryDialogsTest : public QObject {
         }
         ShellRig rig(ProbeOptions());
         QVERIFY(rig.StartUp());
-        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
-                                 rig.session->memory, nullptr);
+        RigOpenDialog dialog(rig);
         dialog.show();
         int files = 0;
         for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
@@ -692,8 +692,7 @@ class LibraryDialogsTest : public QObject {
         }
         ShellRig rig(ProbeOptions());
         QVERIFY(rig.StartUp());
-        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
-                                 rig.session->memory, nullptr);
+        RigOpenDialog dialog(rig);
         dialog.show();
         QVERIFY(ClickInFileList(dialog.FileDialog(), path));
         const QStringList lines = Lines(dialog.Contents());
@@ -724,8 +723,7 @@ class LibraryDialogsTest : public QObject {
     void FileDialogLabelsAreBuddiesOfTheirControls() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
-        OpenLibraryDialog open(&rig.Frame(), rig.session->state, rig.session->link,
-                               rig.session->memory, nullptr);
+        RigOpenDialog open(rig);
         SaveLibraryDialog save(&rig.Frame(), rig.session->state, rig.session->link,
                                rig.session->save);
         const struct {
@@ -933,12 +931,14 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(
             QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         bool foreignBox = false;
-        WhenShown<QMessageBox>([&](QMessageBox* box) {
-            foreignBox = true;
-            box->reject();
-        });
         SaveLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
                                  rig.session->save);
+        WhenShown<QMessageBox>(
+            [&](QMessageBox* box) {
+                foreignBox = true;
+                box->reject();
+            },
+            &dialog);
         dialog.show();
         PrepareSave(dialog, path, {"SYSTEM"});
         rig.prompter.Answer(replace ? PromptButton::Yes : PromptButton::No);
@@ -966,8 +966,7 @@ class LibraryDialogsTest : public QObject {
         SaveThroughDialog(rig, syx, 0, {"SYSTEM", "PATCH TEMP AREA"}, "");
         QVERIFY(FileBytes(mid).startsWith("MThd"));
 
-        OpenLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
-                                 rig.session->memory, nullptr);
+        RigOpenDialog dialog(rig);
         dialog.show();
         QVERIFY(ClickInFileList(dialog.FileDialog(), mid));
         QVERIFY(rig.prompter.Prompts().empty());

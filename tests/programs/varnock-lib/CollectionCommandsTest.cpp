@@ -13,6 +13,7 @@
 #include "core/synth/MemoryMap.h"
 #include "programs/varnock-lib/Commands.h"
 #include "tests/support/LibraryTestSupport.h"
+#include "tests/support/ProgramOutput.h"
 
 namespace varnock::testsupport {
 namespace {
@@ -21,15 +22,6 @@ namespace fs = std::filesystem;
 
 Bytes ToneSet(SynthAddress address, const std::string& name, std::uint8_t seed) {
     return DataSet(address, NamedRecord(kToneRecordSize, 0, name, seed));
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 std::vector<std::string> Fields(const std::string& line) {

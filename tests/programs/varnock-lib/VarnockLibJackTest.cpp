@@ -19,6 +19,7 @@
 #include "tests/support/JackPeer.h"
 #include "tests/support/JackServer.h"
 #include "tests/support/LibraryTestSupport.h"
+#include "tests/support/ProgramOutput.h"
 
 extern char** environ;
 
@@ -222,31 +223,13 @@ class VarnockLibProcess {
     pid_t pid_ = -1;
 };
 
-// The device number varnock-lib's own listing ("in  3: client:port") gives
-// the peer's port.
-std::string ListedDevice(const std::string& ports, const std::string& kind,
-                         const std::string& port) {
-    std::istringstream lines(ports);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string listedKind;
-        std::string number;
-        words >> listedKind >> number;
-        if (listedKind == kind && line.find(kPeerClient) != std::string::npos &&
-            line.ends_with(":" + port)) {
-            return number.substr(0, number.find(':'));
-        }
-    }
-    return "";
-}
-
 // A dump stopped by a signal leaves no temporary file beside the old one.
 TEST_F(VarnockLibJack, ASignalledDumpLeavesOnlyTheOldFile) {
     VarnockLibProcess ports({"ports"}, folder_);
     ASSERT_TRUE(ports.Running());
     ASSERT_EQ(ports.Wait(), 0) << ports.Errors();
-    const std::string in = ListedDevice(ports.Output(), "in", "out");
-    const std::string out = ListedDevice(ports.Output(), "out", "in");
+    const std::string in = ListedDevice(ports.Output(), "in", kPeerClient, "out");
+    const std::string out = ListedDevice(ports.Output(), "out", kPeerClient, "in");
     ASSERT_FALSE(in.empty()) << ports.Output();
     ASSERT_FALSE(out.empty()) << ports.Output();
 

@@ -93,9 +93,10 @@ class ShellRig {
 };
 
 // Runs act on the first visible top-level T from within the modal loop the
-// test is about to enter; gives up after three seconds.
-template <typename T> void WhenShown(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
+// test is about to enter; gives up after three seconds, or when owner goes:
+// a watch for a window that must never come ends with what act refers to.
+template <typename T> void WhenShown(std::function<void(T*)> act, QObject* owner = nullptr) {
+    auto* timer = new QTimer(owner);
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
