@@ -298,6 +298,9 @@ class MonitorWindowTest : public QObject {
     void ASliderMoveInTheProgramShowsItsDataSet() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
+        // Sends queued during start-up may still be going out; the window
+        // would rightly show them first.
+        rig.Settle();
         MainFrame& frame = rig.Frame();
         QAction* item = frame.FindCommand(CommandId::kMidiMonitor);
         QVERIFY(item);
