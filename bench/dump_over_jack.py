@@ -6,7 +6,7 @@ a MIDI cable. Runs the dump N times and reports the median wall time and its
 ratio to the wire time and to the JACK bound, two periods a request. The
 JACK client of varnock-lib opens inside the timed run, as a user's command
 does. --no-timing: the virtual D-10 answers at once, as a device that needs
-no pacing.
+no pacing, and varnock-lib does not pace its requests.
 
 Usage: bench/dump_over_jack.py [build dir] [runs] [--lib PROGRAM] [--no-timing]"""
 import os
@@ -44,6 +44,8 @@ def device_number(ports, direction, name):
 
 
 def one_run(lib, env, inp, out, path):
+    if "--no-timing" in sys.argv:
+        env = dict(env, VARNOCK_WIRE_TIMING="0")
     started = time.monotonic()
     done = subprocess.run([lib, "dump", path, "--in", inp, "--out", out, "--areas", AREAS],
                           env=env, capture_output=True, text=True, timeout=120)

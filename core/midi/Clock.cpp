@@ -35,9 +35,19 @@ void SteadyClock::BeginWait() {
 void SteadyClock::Pause() {
     if (NowUs() - waitStartUs_ < kYieldPhaseUs) {
         std::this_thread::yield();
-    } else {
-        std::this_thread::sleep_for(kSleep);
+        return;
     }
+    std::unique_lock lock(wakeMutex_);
+    woken_.wait_for(lock, kSleep, [this] { return wakePending_; });
+    wakePending_ = false;
+}
+
+void SteadyClock::Wake() {
+    {
+        std::lock_guard lock(wakeMutex_);
+        wakePending_ = true;
+    }
+    woken_.notify_one();
 }
 
 } // namespace varnock

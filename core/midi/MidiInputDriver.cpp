@@ -7,8 +7,9 @@
 
 namespace varnock {
 
-MidiInputDriver::MidiInputDriver(MidiHandle handle, MidiCallback callback, std::uintptr_t instance)
-    : handle_(handle), callback_(callback), instance_(instance) {}
+MidiInputDriver::MidiInputDriver(MidiHandle handle, MidiCallback callback, std::uintptr_t instance,
+                                 Clock* waiter)
+    : handle_(handle), callback_(callback), instance_(instance), waiter_(waiter) {}
 
 int MidiInputDriver::AddBuffer(MidiHeader* header) {
     if (header == nullptr || header->data == nullptr || header->bufferLength == 0) {
@@ -46,24 +47,26 @@ void MidiInputDriver::Receive(const std::uint8_t* bytes, std::size_t length) {
 void MidiInputDriver::ExclusiveMessage(const std::uint8_t* bytes, std::size_t length) {
     MidiHeader* header = queued_.exchange(nullptr, std::memory_order_acq_rel);
     if (header == nullptr) {
-        if (callback_) {
-            callback_(handle_, kMimLongUnbuffered, instance_,
-                      reinterpret_cast<std::uintptr_t>(bytes), length);
-        }
+        Tell(kMimLongUnbuffered, reinterpret_cast<std::uintptr_t>(bytes), length);
         return;
     }
     const std::size_t n = std::min<std::size_t>(length, header->bufferLength);
     std::memcpy(header->data, bytes, n);
     header->bytesRecorded = static_cast<std::uint32_t>(n);
     header->flags = (header->flags & ~kHeaderInQueue) | kHeaderDone;
-    if (callback_) {
-        callback_(handle_, kMimLongData, instance_, reinterpret_cast<std::uintptr_t>(header), 0);
-    }
+    Tell(kMimLongData, reinterpret_cast<std::uintptr_t>(header), 0);
 }
 
 void MidiInputDriver::ShortMessage(std::uint32_t packed) {
+    Tell(kMimData, packed, 0);
+}
+
+void MidiInputDriver::Tell(std::uint32_t message, std::uintptr_t param1, std::uintptr_t param2) {
     if (callback_) {
-        callback_(handle_, kMimData, instance_, packed, 0);
+        callback_(handle_, message, instance_, param1, param2);
+    }
+    if (waiter_ != nullptr) {
+        waiter_->Wake();
     }
 }
 

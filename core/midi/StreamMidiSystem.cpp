@@ -46,7 +46,7 @@ std::string MidiErrorText(int code) {
     }
 }
 
-StreamMidiSystem::StreamMidiSystem(Clock& clock) : pacer_(clock) {}
+StreamMidiSystem::StreamMidiSystem(Clock& clock) : clock_(clock), pacer_(clock) {}
 
 StreamMidiSystem::~StreamMidiSystem() {
     // Inputs first: closing their ports stops the driver threads that feed them.
@@ -83,7 +83,7 @@ int StreamMidiSystem::OpenInput(MidiHandle& handle, int device, MidiCallback cal
         return MidiError::kBadDeviceId;
     }
     const MidiHandle h = nextHandle_++;
-    Input input{std::make_unique<MidiInputDriver>(h, callback, instance), nullptr};
+    Input input{std::make_unique<MidiInputDriver>(h, callback, instance, &clock_), nullptr};
     const int code = OpenInputPort(inputs_[device], *input.driver, input.port);
     if (code != MidiError::kNoError) {
         return code;

@@ -82,6 +82,7 @@ class StreamMidiSystem : public MidiSystem {
     MidiInputDriver* FindInput(MidiHandle handle);
     Port* FindOutput(MidiHandle handle);
 
+    Clock& clock_; // woken by every input
     WirePacer pacer_;
     std::vector<std::string> inputs_;
     std::vector<std::string> outputs_;

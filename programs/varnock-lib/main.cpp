@@ -1,7 +1,9 @@
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/library/TemporaryFiles.h"
@@ -17,6 +19,12 @@ void OnInterrupt(int) {
     interrupted = 1;
 }
 
+// As in the editor: VARNOCK_WIRE_TIMING=0 for a device that needs no pacing.
+bool WireTimingWanted() {
+    const char* wanted = std::getenv("VARNOCK_WIRE_TIMING");
+    return wanted == nullptr || std::string_view(wanted) != "0";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -26,7 +34,9 @@ int main(int argc, char** argv) {
     cli::MidiEnvironment midi;
     midi.clock = &clock;
     midi.open = [&clock]() -> std::unique_ptr<MidiSystem> {
-        return std::make_unique<HostMidiSystem>(clock, "varnock-lib");
+        auto system = std::make_unique<HostMidiSystem>(clock, "varnock-lib");
+        system->SetPacing(WireTimingWanted());
+        return system;
     };
     // Only the monitor runs until Ctrl+C; every other command stops at once.
     if (argc > 1 && std::string(argv[1]) == "monitor") {
