@@ -44,7 +44,8 @@ bool Disjoint(Span a, Span b) {
 
 } // namespace
 
-OutputQueue::OutputQueue(MidiSystem& inner, PaceClock& clock) : ForwardingMidiSystem(inner), clock_(clock) {}
+OutputQueue::OutputQueue(MidiSystem& inner, PaceClock& clock)
+    : ForwardingMidiSystem(inner), clock_(clock) {}
 
 OutputQueue::~OutputQueue() {
     Stop();
