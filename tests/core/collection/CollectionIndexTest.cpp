@@ -52,6 +52,12 @@ class CollectionIndexTest : public ::testing::Test {
         EXPECT_EQ(index_.Search(query, found), kCollectionOk) << index_.Error();
         return found;
     }
+    // The one record whose name holds text.
+    IndexedRecord FindOne(const std::string& text) {
+        const std::vector<IndexedRecord> found = Search({text, std::nullopt, false});
+        EXPECT_EQ(found.size(), 1u) << text;
+        return found.empty() ? IndexedRecord{} : found[0];
+    }
 
     // The same tone under two names in three files, and one other tone.
     void WriteDuplicates() {
@@ -173,13 +179,8 @@ TEST_F(CollectionIndexTest, FavouritesAndCommentsOutliveRescansAndStayOutOfTheFi
     Scan();
     const fs::path a = Library() / "a.syx";
     const Bytes before = ReadWholeFile(a.string());
-    const auto find = [&](const std::string& text) {
-        const std::vector<IndexedRecord> found = Search({text, std::nullopt, false});
-        EXPECT_EQ(found.size(), 1u) << text;
-        return found.empty() ? IndexedRecord{} : found[0];
-    };
-    ASSERT_EQ(index_.SetNote(find("bright").id, true, "for the intro"), kCollectionOk);
-    ASSERT_EQ(index_.SetNote(find("my pad").id, false, "too dark"), kCollectionOk);
+    ASSERT_EQ(index_.SetNote(FindOne("bright").id, true, "for the intro"), kCollectionOk);
+    ASSERT_EQ(index_.SetNote(FindOne("my pad").id, false, "too dark"), kCollectionOk);
     EXPECT_EQ(index_.SetNote(1'000'000, true, ""), kCollectionFailed);
     EXPECT_EQ(ReadWholeFile(a.string()), before);
 
@@ -189,11 +190,11 @@ TEST_F(CollectionIndexTest, FavouritesAndCommentsOutliveRescansAndStayOutOfTheFi
     WriteBytes(a,
                Concat({ToneSet(0x040000, "Other     ", 40), ToneSet(0x040176, "Bright Pad", 8)}));
     EXPECT_EQ(Scan().changed, 1);
-    const IndexedRecord bright = find("bright");
+    const IndexedRecord bright = FindOne("bright");
     EXPECT_TRUE(bright.favourite);
     EXPECT_EQ(bright.comment, "for the intro");
-    EXPECT_FALSE(find("other").favourite);
-    EXPECT_EQ(find("my pad").comment, "too dark");
+    EXPECT_FALSE(FindOne("other").favourite);
+    EXPECT_EQ(FindOne("my pad").comment, "too dark");
     RecordQuery favourites;
     favourites.favouritesOnly = true;
     const std::vector<IndexedRecord> marked = Search(favourites);
@@ -205,7 +206,7 @@ TEST_F(CollectionIndexTest, FavouritesAndCommentsOutliveRescansAndStayOutOfTheFi
 
     ASSERT_EQ(index_.SetNote(bright.id, false, ""), kCollectionOk);
     EXPECT_TRUE(Search(favourites).empty());
-    EXPECT_EQ(find("bright").comment, "");
+    EXPECT_EQ(FindOne("bright").comment, "");
 }
 
 // Odd names reach the database as values: spaces, quotes, SQL and bytes that
@@ -328,13 +329,8 @@ TEST_F(CollectionIndexTest, DamagedReadOnlyOrNewerIndexFailsClearlyAndRebuilds) 
 TEST_F(CollectionIndexTest, ARebuildCarriesOverTheNotesItCanRead) {
     WriteDuplicates();
     Scan();
-    const auto find = [&](const std::string& text) {
-        const std::vector<IndexedRecord> found = Search({text, std::nullopt, false});
-        EXPECT_EQ(found.size(), 1u) << text;
-        return found.empty() ? IndexedRecord{} : found[0];
-    };
-    ASSERT_EQ(index_.SetNote(find("bright").id, true, "for the intro"), kCollectionOk);
-    ASSERT_EQ(index_.SetNote(find("my pad").id, false, "too dark"), kCollectionOk);
+    ASSERT_EQ(index_.SetNote(FindOne("bright").id, true, "for the intro"), kCollectionOk);
+    ASSERT_EQ(index_.SetNote(FindOne("my pad").id, false, "too dark"), kCollectionOk);
     index_.Close();
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &db), SQLITE_OK);
@@ -347,11 +343,11 @@ TEST_F(CollectionIndexTest, ARebuildCarriesOverTheNotesItCanRead) {
     EXPECT_TRUE(Search({}).empty());
     EXPECT_EQ(Scan().added, 3);
     EXPECT_EQ(Search({}).size(), 4u);
-    const IndexedRecord bright = find("bright");
+    const IndexedRecord bright = FindOne("bright");
     EXPECT_TRUE(bright.favourite);
     EXPECT_EQ(bright.comment, "for the intro");
-    EXPECT_FALSE(find("my pad").favourite);
-    EXPECT_EQ(find("my pad").comment, "too dark");
+    EXPECT_FALSE(FindOne("my pad").favourite);
+    EXPECT_EQ(FindOne("my pad").comment, "too dark");
     for (const IndexedRecord& warm : Search({"warm", std::nullopt, false})) {
         EXPECT_FALSE(warm.favourite);
         EXPECT_EQ(warm.comment, "");
