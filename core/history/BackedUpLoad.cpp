@@ -16,14 +16,6 @@
 namespace varnock {
 namespace {
 
-bool LoadAnyway(const MidiLink& link, void* owner, const char* format, const std::string& file,
-                const std::string& folder = {}) {
-    char text[1024];
-    std::snprintf(text, sizeof text, format, file.c_str(), folder.c_str());
-    return link.prompter.Show({text, kProgramCaption, PromptIcon::Question, PromptButtons::YesNo,
-                               PromptButton::No, owner}) == PromptButton::Yes;
-}
-
 bool Within(SynthAddress outer, std::size_t outerLength, const LibraryEntry& entry) {
     const std::uint32_t first = LinearAddress(outer);
     const std::uint32_t address = LinearAddress(entry.address);
@@ -136,15 +128,16 @@ int LoadWithBackup(MidiLink& link, SynthMemory& memory, const StoreGuards& guard
         const bool kept = backup == Backup::Kept;
         if (!kept) {
             records.clear();
-            if (!LoadAnyway(link, watchers.owner, kLoadBackupReadFailedText, source.fileName)) {
+            if (!GoOnWithoutBackup(link, kLoadBackupReadFailedText, source.fileName, {},
+                                   watchers.owner)) {
                 return kLoadCancelled;
             }
         }
         BackupFolder* backups = guards.backups;
         if (kept && backups != nullptr &&
             backups->WriteLoad(records, source.fileName, std::time(nullptr)).empty() &&
-            !LoadAnyway(link, watchers.owner, kLoadBackupWriteFailedText, source.fileName,
-                        backups->Folder())) {
+            !GoOnWithoutBackup(link, kLoadBackupWriteFailedText, source.fileName, backups->Folder(),
+                               watchers.owner)) {
             return kLoadCancelled;
         }
     }

@@ -23,19 +23,6 @@ bool InRange(const StoreTarget& target) {
     return target.slot >= 0 && target.slot < slotCount && source >= 0 && source < sources;
 }
 
-bool StoreAnyway(const MidiLink& link, const char* format, const std::string& slot,
-                 const std::string& folder = {}) {
-    char text[512];
-    std::snprintf(text, sizeof text, format, slot.c_str(), folder.c_str());
-    Prompt prompt;
-    prompt.text = text;
-    prompt.caption = kProgramCaption;
-    prompt.icon = PromptIcon::Question;
-    prompt.buttons = PromptButtons::YesNo;
-    prompt.defaultButton = PromptButton::No;
-    return link.prompter.Show(prompt) == PromptButton::Yes;
-}
-
 void Tell(const MidiLink& link, const char* format, const std::string& slot) {
     char text[512];
     std::snprintf(text, sizeof text, format, slot.c_str());
@@ -78,6 +65,14 @@ int Store(const MidiLink& link, SynthMemory& memory, const StoreTarget& target) 
 
 } // namespace
 
+bool GoOnWithoutBackup(const MidiLink& link, const char* format, const std::string& what,
+                       const std::string& folder, void* owner) {
+    char text[1024];
+    std::snprintf(text, sizeof text, format, what.c_str(), folder.c_str());
+    return link.prompter.Show({text, kProgramCaption, PromptIcon::Question, PromptButtons::YesNo,
+                               PromptButton::No, owner}) == PromptButton::Yes;
+}
+
 int StoreWithBackup(const MidiLink& link, SynthMemory& memory, const StoreGuards& guards,
                     const StoreTarget& target) {
     if (!InRange(target)) {
@@ -88,14 +83,14 @@ int StoreWithBackup(const MidiLink& link, SynthMemory& memory, const StoreGuards
         target.kind, target.slot, {}, StoredRecord(memory, target.kind, target.source)};
     const bool kept =
         RequestSlotRecord(link, target.kind, target.slot, record.before) == RequestStatus::Done;
-    if (!kept && !StoreAnyway(link, kBackupReadFailedText, slot)) {
+    if (!kept && !GoOnWithoutBackup(link, kBackupReadFailedText, slot)) {
         return kStoreCancelled;
     }
     BackupFolder* backups = guards.backups;
     if (kept && backups != nullptr &&
         backups->Write(record, RecordName(target.kind, record.before, memory), std::time(nullptr))
             .empty() &&
-        !StoreAnyway(link, kBackupWriteFailedText, slot, backups->Folder())) {
+        !GoOnWithoutBackup(link, kBackupWriteFailedText, slot, backups->Folder())) {
         return kStoreCancelled;
     }
     // Edits not yet committed are a step of their own, not part of the store.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "core/history/SlotRecord.h"
 
 namespace varnock {
@@ -39,6 +41,11 @@ struct StoreTarget {
     int source;
     int slot;
 };
+
+// The Yes/No question (No the default) when a backup cannot be had or kept:
+// format names what is overwritten, then the folder where there is one.
+bool GoOnWithoutBackup(const MidiLink& link, const char* format, const std::string& what,
+                       const std::string& folder = {}, void* owner = nullptr);
 
 // Stores as StoreToSynth does, but first asks the instrument for the slot's
 // whole record and keeps it in the history's step, so the store can be

@@ -28,6 +28,13 @@ namespace {
 constexpr int kNoDevice = -1;
 
 // The link of one command, closed again when the command ends.
+// The devices a command talks to, from --in, --out and --device.
+struct DeviceChoice {
+    int in = kNoDevice;
+    int out = kNoDevice;
+    std::uint8_t id = kDefaultDeviceId;
+};
+
 class CommandLink {
   public:
     CommandLink(MidiSystem& system, Clock& clock, Console& console)
@@ -43,13 +50,15 @@ class CommandLink {
     CommandLink(const CommandLink&) = delete;
     CommandLink& operator=(const CommandLink&) = delete;
 
-    // Opens the output, and the input unless in is kNoDevice.
-    bool Open(int in, int out) {
-        link.outDevice = static_cast<std::uint16_t>(out);
-        if (in == kNoDevice) {
+    // Opens the output, and the input unless it is kNoDevice, for the
+    // device id chosen.
+    bool Open(const DeviceChoice& devices) {
+        link.deviceId = devices.id;
+        link.outDevice = static_cast<std::uint16_t>(devices.out);
+        if (devices.in == kNoDevice) {
             return OpenMidiOutput(link) == 0;
         }
-        link.inDevice = static_cast<std::uint16_t>(in);
+        link.inDevice = static_cast<std::uint16_t>(devices.in);
         return OpenMidiPorts(link) == 0;
     }
 
@@ -98,6 +107,19 @@ std::optional<std::string> DeviceIdOption(const CommandLine& command, std::uint8
             return "--device takes 16 to 31";
         }
         id = static_cast<std::uint8_t>(*number);
+    }
+    return std::nullopt;
+}
+
+// --in and --out, both required, and --device: the first error of the three.
+std::optional<std::string> BothDevicesOption(const CommandLine& command, MidiSystem& system,
+                                             DeviceChoice& devices) {
+    for (auto error : {DeviceOption(command, "--in", system.InputCount(), true, devices.in),
+                       DeviceOption(command, "--out", system.OutputCount(), true, devices.out),
+                       DeviceIdOption(command, devices.id)}) {
+        if (error) {
+            return error;
+        }
     }
     return std::nullopt;
 }
@@ -184,12 +206,10 @@ int RunSend(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
         return Fail(console, "usage: varnock-lib send FILE --out N [--in N] [--device ID]",
                     kExitUsage);
     }
-    int out = kNoDevice;
-    int in = kNoDevice;
-    std::uint8_t id = kDefaultDeviceId;
-    for (auto error : {DeviceOption(command, "--out", system.OutputCount(), true, out),
-                       DeviceOption(command, "--in", system.InputCount(), false, in),
-                       DeviceIdOption(command, id)}) {
+    DeviceChoice devices;
+    for (auto error : {DeviceOption(command, "--out", system.OutputCount(), true, devices.out),
+                       DeviceOption(command, "--in", system.InputCount(), false, devices.in),
+                       DeviceIdOption(command, devices.id)}) {
         if (error) {
             return Fail(console, "send: " + *error, kExitUsage);
         }
@@ -201,14 +221,13 @@ int RunSend(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
         return exit;
     }
     CommandLink link(system, clock, console);
-    link.link.deviceId = id;
-    if (!link.Open(in, out)) {
+    if (!link.Open(devices)) {
         return Fail(console, "send: the MIDI devices did not open", kExitFailed);
     }
     ProgressBar progress(console.err, "sending");
     SynthMemory memory;
     const int result = LoadLibrary(link.link, library, loadedKinds,
-                                   in == kNoDevice ? nullptr : &memory, nullptr, &progress);
+                                   devices.in == kNoDevice ? nullptr : &memory, nullptr, &progress);
     if (result != 0) {
         return Fail(console, "send: reading back was aborted", kExitFailed);
     }
@@ -225,16 +244,12 @@ int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
     }
     const std::string& path = command.positional[0];
     const auto type = FileTypeForPath(path);
-    int out = kNoDevice;
-    int in = kNoDevice;
-    std::uint8_t id = kDefaultDeviceId;
+    DeviceChoice devices;
     std::uint32_t selection = 0;
     const std::string* areas = command.Option("--areas");
     const std::string* comment = command.Option("--comment");
     for (auto error :
-         {DeviceOption(command, "--in", system.InputCount(), true, in),
-          DeviceOption(command, "--out", system.OutputCount(), true, out),
-          DeviceIdOption(command, id),
+         {BothDevicesOption(command, system, devices),
           areas ? ParseAreas(*areas, selection)
                 : std::optional<std::string>("--areas LIST is required"),
           type ? std::nullopt
@@ -250,8 +265,7 @@ int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
         return Fail(console, "dump: " + path + " is read-only; it is not replaced", kExitFailed);
     }
     CommandLink link(system, clock, console);
-    link.link.deviceId = id;
-    if (!link.Open(in, out)) {
+    if (!link.Open(devices)) {
         return Fail(console, "dump: the MIDI devices did not open", kExitFailed);
     }
     ProgressBar progress(console.err, "saving");
@@ -299,13 +313,9 @@ int RunBackup(const CommandLine& command, MidiSystem& system, Clock& clock, Cons
     }
     const std::string& path = command.positional[0];
     const auto type = FileTypeForPath(path);
-    int out = kNoDevice;
-    int in = kNoDevice;
-    std::uint8_t id = kDefaultDeviceId;
+    DeviceChoice devices;
     for (auto error :
-         {DeviceOption(command, "--in", system.InputCount(), true, in),
-          DeviceOption(command, "--out", system.OutputCount(), true, out),
-          DeviceIdOption(command, id),
+         {BothDevicesOption(command, system, devices),
           type ? std::nullopt
                : std::optional<std::string>(path + ": the name must end in .syx or .mid")}) {
         if (error) {
@@ -316,8 +326,7 @@ int RunBackup(const CommandLine& command, MidiSystem& system, Clock& clock, Cons
         return Fail(console, "backup: " + path + " is read-only; it is not replaced", kExitFailed);
     }
     CommandLink link(system, clock, console);
-    link.link.deviceId = id;
-    if (!link.Open(in, out)) {
+    if (!link.Open(devices)) {
         return Fail(console, "backup: the MIDI devices did not open", kExitFailed);
     }
     ProgressBar progress(console.err, "saving");
@@ -343,15 +352,9 @@ int RunRestore(const CommandLine& command, MidiSystem& system, Clock& clock, Con
                     "usage: varnock-lib restore FILE --in N --out N [--verify] [--device ID]",
                     kExitUsage);
     }
-    int out = kNoDevice;
-    int in = kNoDevice;
-    std::uint8_t id = kDefaultDeviceId;
-    for (auto error : {DeviceOption(command, "--in", system.InputCount(), true, in),
-                       DeviceOption(command, "--out", system.OutputCount(), true, out),
-                       DeviceIdOption(command, id)}) {
-        if (error) {
-            return Fail(console, "restore: " + *error, kExitUsage);
-        }
+    DeviceChoice devices;
+    if (auto error = BothDevicesOption(command, system, devices)) {
+        return Fail(console, "restore: " + *error, kExitUsage);
     }
     const std::string& path = command.positional[0];
     LibraryList library;
@@ -360,8 +363,7 @@ int RunRestore(const CommandLine& command, MidiSystem& system, Clock& clock, Con
         return exit;
     }
     CommandLink link(system, clock, console);
-    link.link.deviceId = id;
-    if (!link.Open(in, out)) {
+    if (!link.Open(devices)) {
         return Fail(console, "restore: the MIDI devices did not open", kExitFailed);
     }
     ProgressBar progress(console.err, "sending");
