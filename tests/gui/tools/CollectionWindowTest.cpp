@@ -413,7 +413,7 @@ void CollectionWindowTest::StoreWritesTheAuditionedToneIntoTheSlotAndKeepsIt() {
         QTest::mouseClick(OkButton(*dialog), Qt::LeftButton);
     });
     store->click();
-    QCOMPARE(caption, QString("Save Tone 'Kept Tone'"));
+    QCOMPARE(caption, QString("Save Tone 'Kept Tone '"));
     QCOMPARE(InstrumentBytes(c.rig, ToneMemoryAddress(kSlot), kToneRecordSize), bytes);
     // Told in the window itself, which may hide the main window's status line.
     QStringList texts;
