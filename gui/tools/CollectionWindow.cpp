@@ -363,6 +363,13 @@ void CollectionWindow::ChooseRow(int row) {
     if (sent) {
         audition_ = Audition{record.kind, record.name, part, record.position};
         store_->setEnabled(true);
+        AreasChanged();
+    }
+}
+
+void CollectionWindow::AreasChanged() {
+    if (areasChanged_) {
+        areasChanged_();
     }
 }
 
@@ -408,6 +415,7 @@ void CollectionWindow::KeepAuditions() {
 }
 
 void CollectionWindow::RestoreAuditions() {
+    const bool restoring = !saved_.empty();
     Unrecorded([this] {
         for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) {
             (*saved)->Exchange();
@@ -420,6 +428,9 @@ void CollectionWindow::RestoreAuditions() {
     savedKeys_.clear();
     audition_.reset();
     store_->setEnabled(false);
+    if (restoring) {
+        AreasChanged();
+    }
 }
 
 void CollectionWindow::StoreAudition() {
