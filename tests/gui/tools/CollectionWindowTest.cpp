@@ -146,6 +146,7 @@ class CollectionWindowTest : public QObject {
     void KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone();
     void AnAuditionAndItsCancelRefreshTheEditorBehind();
     void ExportWritesTheSelectedRecordsInListOrder();
+    void ExportPlacesRecordsOfOneSlotApartAndSaysWhere();
     void AnIndexThatCannotBeUsedGivesABox_data();
     void AnIndexThatCannotBeUsedGivesABox();
     void TheProgramGoesOnWithoutAnIndexAndTriesAgainNextTime();
@@ -584,6 +585,28 @@ void CollectionWindowTest::ExportWritesTheSelectedRecordsInListOrder() {
     }
 }
 
+void CollectionWindowTest::ExportPlacesRecordsOfOneSlotApartAndSaysWhere() {
+    CollectionFixture c;
+    WriteBytes(c.Library() / "a.syx", ToneSet(kToneMemoryStart, "Alpha     ", 1));
+    WriteBytes(c.Library() / "b.syx", ToneSet(kToneMemoryStart, "Beta      ", 2));
+    c.Scan();
+    QCOMPARE(c.window.Model().rowCount(), 2);
+    c.window.View()->selectAll();
+    c.rig.prompter.Answer(PromptButton::Ok);
+    const QString out = c.dir.filePath("both.syx");
+    QVERIFY(c.window.ExportSelection(out));
+    QCOMPARE(c.rig.prompter.Prompts().size(), 1u);
+    const std::string text = c.rig.prompter.Prompts()[0].text;
+    QVERIFY2(text.find("(tone memory i01) goes to tone memory i02") != std::string::npos,
+             text.c_str());
+
+    LoadedLibrary loaded;
+    QCOMPARE(ReadSyx(loaded, ReadWholeFile(out.toStdString())), FileStatus::Read);
+    QCOMPARE(loaded.library.size(), 2u);
+    QCOMPARE(loaded.library[0].address, kToneMemoryStart);
+    QCOMPARE(loaded.library[1].address, kToneMemoryStart + 0x200);
+}
+
 void CollectionWindowTest::AnIndexThatCannotBeUsedGivesABox_data() {
     QTest::addColumn<bool>("corrupt"); // else the index's folder is a file
     QTest::addColumn<bool>("rebuild");
@@ -591,7 +614,8 @@ void CollectionWindowTest::AnIndexThatCannotBeUsedGivesABox_data() {
     QTest::addColumn<int>("boxes");
     QTest::newRow("corrupt, left alone") << true << false << false << 1;
     QTest::newRow("corrupt, rebuilt") << true << true << true << 1;
-    QTest::newRow("folder is a file, rebuilt") << false << true << false << 2;
+    // Nothing a rebuild mends: told, and no rebuild offered.
+    QTest::newRow("folder is a file") << false << true << false << 1;
 }
 
 void CollectionWindowTest::AnIndexThatCannotBeUsedGivesABox() {
@@ -612,7 +636,7 @@ void CollectionWindowTest::AnIndexThatCannotBeUsedGivesABox() {
     QCOMPARE(c.rig.prompter.Prompts().size(), static_cast<std::size_t>(boxes));
     const Prompt& box = c.rig.prompter.Prompts()[0];
     QCOMPARE(box.caption, std::string(CollectionWindow::kTitle));
-    QCOMPARE(box.buttons, PromptButtons::YesNo);
+    QCOMPARE(box.buttons, corrupt ? PromptButtons::YesNo : PromptButtons::Ok);
     QVERIFY2(box.text.starts_with("The collection index " + path + " cannot be used: "),
              box.text.c_str());
     // A damaged index's notes are lost with it; a missing one had none.
