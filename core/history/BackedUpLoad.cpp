@@ -20,6 +20,7 @@ namespace {
 // "Load bank1.syx: tone memory i01-i64, patch memory A11-B88".
 std::string LoadStepLabel(const LoadSource& source) {
     std::vector<AddressSpan> spans;
+    spans.reserve(source.library.size());
     for (std::size_t i = 0; i < source.library.size(); ++i) {
         spans.push_back({source.library[i].address, source.library[i].length});
     }

@@ -72,14 +72,14 @@ class ChangeWriter {
             return 0;
         }
         const std::uint32_t start = at - back;
-        const std::string old = FieldValue(*field, {before_ + start, field->length}, &names());
-        const std::string now = FieldValue(*field, {after_ + start, field->length}, &names());
+        const std::string old = FieldValue(*field, {before_ + start, field->length}, &Names());
+        const std::string now = FieldValue(*field, {after_ + start, field->length}, &Names());
         lines.push_back(Where(spot, &*field, image_) + field->name + ": " + old + kArrow + now +
                         std::string(field->unit));
         return start + field->length - at;
     }
 
-    const ToneNameTable& names() const { return image_.toneNames; }
+    const ToneNameTable& Names() const { return image_.toneNames; }
 
     void Plain(std::uint32_t at, const MemorySpot& spot) {
         if (plainCount_ > 0 && plainAt_ + plainCount_ == at && plainSpot_.area == spot.area &&

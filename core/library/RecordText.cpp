@@ -47,7 +47,7 @@ std::string RecordText(SynthAddress address, std::uint32_t length, const std::ui
     if (!Slotted(at.area)) {
         return "";
     }
-    const std::string text = RecordWords(at.area, at.record);
+    std::string text = RecordWords(at.area, at.record);
     const int last = LastRecord(address, length);
     if (last != at.record) {
         return text + " to " + SlotWords(at.area, last);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/history/History.h"
@@ -16,9 +18,9 @@
 namespace varnock::testsupport {
 namespace {
 
-void SetName(std::uint8_t* field, const char* name, std::size_t length) {
-    std::memset(field, ' ', length);
-    std::memcpy(field, name, std::strlen(name));
+void SetName(std::uint8_t* field, std::string_view name, std::size_t length) {
+    std::fill_n(field, length, ' ');
+    std::copy(name.begin(), name.end(), field);
 }
 
 Bytes Field(const std::uint8_t* field, std::size_t length) {
@@ -123,6 +125,7 @@ TEST(ChangeWords, AStepOfManyChangesNamesItselfAndCountsTheRest) {
 
 TEST(ChangeWords, ALoadNamesTheRecordsItCovers) {
     std::vector<AddressSpan> spans;
+    spans.reserve(kToneMemoryCount + 1);
     for (int tone = 0; tone < kToneMemoryCount; ++tone) {
         spans.push_back({ToneMemoryAddress(tone), kToneRecordSize});
     }
