@@ -367,6 +367,13 @@ void CollectionWindow::ChooseRow(int row) {
     if (sent) {
         audition_ = Audition{record.kind, record.name, part, record.position};
         store_->setEnabled(true);
+        AreasChanged();
+    }
+}
+
+void CollectionWindow::AreasChanged() {
+    if (areasChanged_) {
+        areasChanged_();
     }
 }
 
@@ -412,6 +419,7 @@ void CollectionWindow::KeepAuditions() {
 }
 
 void CollectionWindow::RestoreAuditions() {
+    const bool restoring = !saved_.empty();
     Unrecorded([this] {
         for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) {
             (*saved)->Exchange();
@@ -424,6 +432,9 @@ void CollectionWindow::RestoreAuditions() {
     savedKeys_.clear();
     audition_.reset();
     store_->setEnabled(false);
+    if (restoring) {
+        AreasChanged();
+    }
 }
 
 void CollectionWindow::StoreAudition() {

@@ -56,6 +56,7 @@ int RunSearch(const CommandLine& command, Console& console);
 int RunExport(const CommandLine& command, Console& console);
 int RunSimilar(const CommandLine& command, Console& console);
 int RunDiff(const CommandLine& command, Console& console);
+int RunRender(const CommandLine& command, Console& console);
 
 // Reads path into library; on a failure the reader's message goes to the
 // error stream. The exit code; loadedKinds, when given, gets the areas read.

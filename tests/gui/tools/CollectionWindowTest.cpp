@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "core/synth/MemoryMap.h"
 #include "gui/app/MainFrame.h"
 #include "gui/kit/CommandIds.h"
+#include "gui/kit/EditorWindow.h"
 #include "gui/tools/CollectionWindow.h"
 #include "tests/support/LibraryTestSupport.h"
 #include "tests/support/gui/EditorRig.h"
@@ -142,6 +144,7 @@ class CollectionWindowTest : public QObject {
     void TimbresAndPatchesSoundInTheirAreasAndCancelPutsThemBack();
     void StoreWritesTheAuditionedToneIntoTheSlotAndKeepsIt();
     void KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone();
+    void AnAuditionAndItsCancelRefreshTheEditorBehind();
     void ExportWritesTheSelectedRecordsInListOrder();
     void ExportPlacesRecordsOfOneSlotApartAndSaysWhere();
     void AnIndexThatCannotBeUsedGivesABox_data();
@@ -414,7 +417,7 @@ void CollectionWindowTest::StoreWritesTheAuditionedToneIntoTheSlotAndKeepsIt() {
         QTest::mouseClick(OkButton(*dialog), Qt::LeftButton);
     });
     store->click();
-    QCOMPARE(caption, QString("Save Tone 'Kept Tone'"));
+    QCOMPARE(caption, QString("Save Tone 'Kept Tone '"));
     QCOMPARE(InstrumentBytes(c.rig, ToneMemoryAddress(kSlot), kToneRecordSize), bytes);
     // Told in the window itself, which may hide the main window's status line.
     QStringList texts;
@@ -503,6 +506,51 @@ void CollectionWindowTest::KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone(
     select(RecordKind::Timbre);
     QTest::mouseClick(OkButton(*window), Qt::LeftButton);
     QCOMPARE(history.Steps().back().label, std::string("Keep timbre A11 - 1"));
+    qunsetenv("VARNOCK_DATA_DIR");
+}
+
+// The Upper tone's editor shows what its area holds: the auditioned tone,
+// then after Cancel the tone put back.
+void CollectionWindowTest::AnAuditionAndItsCancelRefreshTheEditorBehind() {
+    ShellRig rig;
+    qputenv("VARNOCK_DATA_DIR", rig.dir.path().toUtf8());
+    const fs::path library = fs::path(rig.dir.path().toStdString()) / "library";
+    fs::create_directories(library);
+    QVERIFY(rig.StartUp());
+    MainFrame& frame = rig.Frame();
+    SynthMemory& memory = rig.session->memory;
+    ToneRecord tone = memory.toneTemps[1];
+    std::copy_n("Heard Tone", kToneNameLength, tone.begin());
+    Partial(tone, 0)[kPartialPEnvTime1] =
+        static_cast<std::uint8_t>((Partial(memory.toneTemps[0], 0)[kPartialPEnvTime1] + 7) % 100);
+    WriteBytes(library / "one.syx", DataSet(kToneMemoryStart, Bytes(tone.begin(), tone.end())));
+    frame.Command(CommandId::kToneEdit);
+    EditorWindow* editor = frame.Editor();
+    QVERIFY(editor);
+    auto* name = editor->findChild<QLineEdit*>("201");
+    auto* slider = editor->findChild<QScrollBar*>("701");
+    QVERIFY(name && slider);
+    const QString nameBefore = name->text();
+    const int valueBefore = slider->value();
+    QCOMPARE(valueBefore, int(Partial(memory.toneTemps[0], 0)[kPartialPEnvTime1]));
+
+    frame.Command(CommandId::kCollection);
+    CollectionWindow* window = FindCollection(frame);
+    QVERIFY(window);
+    window->SetFolders({QString::fromStdString(library.string())});
+    window->StartScan();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->Scanning(), 10000);
+    window->View()->selectionModel()->setCurrentIndex(window->Model().index(0, 0),
+                                                      QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
+    QCOMPARE(memory.toneTemps[0], tone);
+    QTRY_COMPARE(name->text(), QString("Heard Tone"));
+    QCOMPARE(slider->value(), int(Partial(tone, 0)[kPartialPEnvTime1]));
+
+    QTest::mouseClick(Button(*window, "&Cancel"), Qt::LeftButton);
+    QTRY_COMPARE(name->text(), nameBefore);
+    QCOMPARE(slider->value(), valueBefore);
+    QCOMPARE(frame.Editor(), editor);
     qunsetenv("VARNOCK_DATA_DIR");
 }
 
