@@ -15,7 +15,7 @@ import sys
 ORDER = {
     "core": ["porthub", "synth", "tone", "midi", "library", "instrument", "select", "history",
              "monitor", "keyboard", "collection"],
-    "drivers": ["rtmidi", "jack", "host"],
+    "drivers": ["rtmidi", "jack", "rawmidi", "host"],
     "gui": ["kit", "dialogs", "editors", "toneedit", "library", "keyboard", "tools", "app"],
 }
 FORBIDDEN_ROOTS = {
