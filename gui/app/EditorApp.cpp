@@ -14,6 +14,7 @@
 #include "gui/app/StartupDialog.h"
 #include "gui/app/VirtualFrontPanel.h"
 #include "gui/keyboard/KeyboardHook.h"
+#include "gui/kit/HelpWindow.h"
 #include "gui/kit/ProgressBox.h"
 #include "gui/kit/WindowPlace.h"
 
@@ -124,6 +125,7 @@ void EditorApp::ShowPanelIfOpen() {
     panel_->move(screen.right() - panel_->frameGeometry().width(), screen.top());
     (new WindowPlace(panel_.get(), session_.settings.FilePath(), kPanelPlaceKey))->Restore();
     session_.boxes.SetReferredWindow(kWrongModeCaption, panel_.get());
+    SetWindowHelp(panel_.get(), VirtualFrontPanel::kHelpContext);
     panel_->show();
 }
 

@@ -8,6 +8,7 @@
 #include "core/history/History.h"
 #include "core/history/StepDescription.h"
 #include "gui/kit/DialogFrame.h"
+#include "gui/kit/HelpWindow.h"
 
 namespace varnock {
 namespace {
@@ -29,6 +30,7 @@ QString StepText(const HistoryStep& step) {
 HistoryDialog::HistoryDialog(QWidget* parent, const History& history)
     : QDialog(parent, kDialogFrame), list_(new QListWidget(this)) {
     setWindowTitle(kCaption);
+    SetWindowHelp(this, kHelpContext);
     list_->addItem(kStartText);
     for (const HistoryStep& step : history.Steps()) {
         list_->addItem(StepText(step));

@@ -608,6 +608,7 @@ void MainFrame::Collection(int) {
             return;
         }
         collection_ = std::move(window);
+        SetWindowHelp(collection_.get(), CollectionWindow::kHelpContext);
         (new WindowPlace(collection_.get(), session_.settings.FilePath(),
                          QStringLiteral("Collection")))
             ->Restore();
