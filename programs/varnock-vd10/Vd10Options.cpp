@@ -9,8 +9,8 @@ namespace varnock {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kValueOptions{
-    "--port-name", "--api", "--device-id", "--mode", "--latency-us", "--state"};
+constexpr std::array<std::string_view, 7> kValueOptions{
+    "--port-name", "--api", "--device-id", "--mode", "--latency-us", "--state", "--audio"};
 constexpr long kMaxLatencyUs = 10'000'000;
 
 bool ParseNumber(std::string_view text, long& value) {
@@ -41,6 +41,8 @@ bool ParseFlag(std::string_view option, Vd10Options& options) {
         options.timing.enabled = false;
     } else if (option == "--verbose") {
         options.verbose = true;
+    } else if (option == "--no-connect") {
+        options.audio.connect = false;
     } else {
         return false;
     }
@@ -57,6 +59,8 @@ bool ParseValue(std::string_view option, std::string_view value, Vd10Options& op
         options.api = value;
     } else if (option == "--mode") {
         return ParseMode(value, options.instrument.mode);
+    } else if (option == "--audio" && ParseAudioChoice(value)) {
+        options.audio.choice = *ParseAudioChoice(value);
     } else if (option == "--device-id" && ParseNumber(value, number) && number >= kMinDeviceId &&
                number <= kMaxDeviceId) {
         options.instrument.deviceId = static_cast<std::uint8_t>(number);
