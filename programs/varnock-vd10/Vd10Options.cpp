@@ -9,8 +9,9 @@ namespace varnock {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kValueOptions{
-    "--port-name", "--api", "--device-id", "--mode", "--latency-us", "--state", "--audio"};
+constexpr std::array<std::string_view, 8> kValueOptions{"--port-name", "--api",  "--rawmidi",
+                                                        "--device-id", "--mode", "--latency-us",
+                                                        "--state",     "--audio"};
 constexpr long kMaxLatencyUs = 10'000'000;
 
 bool ParseNumber(std::string_view text, long& value) {
@@ -53,6 +54,8 @@ bool ParseValue(std::string_view option, std::string_view value, Vd10Options& op
     long number = 0;
     if (option == "--port-name" && !value.empty()) {
         options.portName = value;
+    } else if (option == "--rawmidi" && !value.empty()) {
+        options.rawMidi = value;
     } else if (option == "--state" && !value.empty()) {
         options.statePath = value;
     } else if (option == "--api" && (value == "jack" || value == "alsa")) {
