@@ -322,7 +322,7 @@ TEST_F(VirtualD10OverJack, UndoAndRedoRestoreTheInstrumentByteForByte) {
     timbre[kTimbreToneNumber] = static_cast<std::uint8_t>((timbre[kTimbreToneNumber] + 9) % 64);
     library.Append(Entry(TimbreTempAddress(3), timbre));
     ASSERT_EQ(LoadWithBackup(*link_, memory_, guards,
-                             {library, ReadToneNames | ReadTimbreTemp, "JACK.SYX"}, {}),
+                             {library, "JACK.SYX"}, {}),
               kLoadVerified);
     ASSERT_EQ(history.Steps().size(), 3u);
     const std::vector<std::uint8_t> end = InstrumentBytes(*link_);
