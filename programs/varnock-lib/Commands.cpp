@@ -88,7 +88,7 @@ const std::array<Subcommand, 13> kSubcommands{{
      "send FILE --out N [--in N] [--device ID]",
      "Sends every data set of the library FILE to output device N, 25 ms apart,\n"
      "with a progress bar. With --in, reads back what it sent into the memory\n"
-     "slots and the system area and compares, as restore --verify does: exit\n"
+     "slots and the system area and compares, as a verified restore does: exit\n"
      "status 3 when the instrument holds something else or does not answer.\n",
      {"--out", "--in", "--device"},
      Needs::MidiAndClock},
