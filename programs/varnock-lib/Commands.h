@@ -61,6 +61,7 @@ int RunMonitor(const CommandLine& command, MidiSystem& system, const MidiEnviron
 int RunIndex(const CommandLine& command, Console& console);
 int RunSearch(const CommandLine& command, Console& console);
 int RunExport(const CommandLine& command, Console& console);
+int RunRender(const CommandLine& command, Console& console);
 
 // Reads path into library; on a failure the reader's message goes to the
 // error stream. The exit code.
