@@ -181,6 +181,7 @@ class VarnockLibProcess {
         : out_(folder / "varnock-lib.out"), err_(folder / "varnock-lib.err") {
         args.insert(args.begin(), VARNOCK_LIB);
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args) {
             argv.push_back(a.data());
         }
