@@ -61,6 +61,8 @@ int RunMonitor(const CommandLine& command, MidiSystem& system, const MidiEnviron
 int RunIndex(const CommandLine& command, Console& console);
 int RunSearch(const CommandLine& command, Console& console);
 int RunExport(const CommandLine& command, Console& console);
+int RunSimilar(const CommandLine& command, Console& console);
+int RunDiff(const CommandLine& command, Console& console);
 int RunRender(const CommandLine& command, Console& console);
 
 // Reads path into library; on a failure the reader's message goes to the
