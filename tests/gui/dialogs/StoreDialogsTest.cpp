@@ -403,7 +403,7 @@ void StoreDialogsTest::FinishedStoresAreConfirmedOnTheStatusLine() {
     WhenShown<SaveToneDialog>(storeInto(4));
     frame.Command(10002);
     QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored tone to i05, verified"));
-    QCOMPARE(frame.FindCommand(CommandId::kUndo)->text(), QString("Undo Store tone i05\tCtrl+Z"));
+    QCOMPARE(frame.FindCommand(CommandId::kUndo)->text(), QString("&Undo Store tone i05\tCtrl+Z"));
     WhenShown<SaveTimbreDialog>(storeInto(9));
     frame.Command(10106);
     QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored timbre to A22 - 10, verified"));

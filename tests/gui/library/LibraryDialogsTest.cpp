@@ -320,7 +320,7 @@ class LibraryDialogsTest : public QObject {
                  QString("Load tone.syx: patch temp, tone memory i01"));
         QAction* undo = rig.Frame().FindCommand(CommandId::kUndo);
         QVERIFY(undo->isEnabled());
-        QCOMPARE(undo->text(), QString("Undo Load tone.syx\tCtrl+Z"));
+        QCOMPARE(undo->text(), QString("&Undo Load tone.syx\tCtrl+Z"));
         undo->trigger();
         QCOMPARE(rig.InstrumentByte(0x080000), oldToneByte);
         QCOMPARE(rig.InstrumentByte(kPatchTempStart + 5), oldPatchByte);
