@@ -14,7 +14,7 @@
 #include "gui/app/StartupDialog.h"
 #include "gui/app/VirtualFrontPanel.h"
 #include "gui/keyboard/KeyboardHook.h"
-#include "gui/kit/ProgressBox.h"
+#include "gui/widgets/ProgressBox.h"
 
 namespace varnock {
 

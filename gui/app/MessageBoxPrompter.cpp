@@ -8,7 +8,7 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 
-#include "gui/kit/DialogFrame.h"
+#include "gui/widgets/DialogFrame.h"
 
 namespace varnock {
 

@@ -18,7 +18,7 @@
 #include "gui/app/SingleInstance.h"
 #include "gui/app/StartupDialog.h"
 #include "gui/app/StateWatch.h"
-#include "gui/kit/HelpWindow.h"
+#include "gui/state/HelpWindow.h"
 
 namespace varnock {
 

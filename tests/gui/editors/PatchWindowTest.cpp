@@ -4,9 +4,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "gui/controls/ToneButton.h"
 #include "gui/editors/PatchWindow.h"
-#include "gui/kit/DialogUnits.h"
-#include "gui/kit/ToneButton.h"
+#include "gui/widgets/DialogUnits.h"
 #include "tests/support/gui/EditorRig.h"
 #include "tests/support/gui/SliderCase.h"
 

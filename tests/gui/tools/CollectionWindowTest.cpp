@@ -21,7 +21,7 @@
 
 #include "core/synth/MemoryMap.h"
 #include "gui/app/MainFrame.h"
-#include "gui/kit/CommandIds.h"
+#include "gui/state/CommandIds.h"
 #include "gui/tools/CollectionWindow.h"
 #include "tests/support/LibraryTestSupport.h"
 #include "tests/support/gui/EditorRig.h"
