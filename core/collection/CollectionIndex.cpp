@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "core/library/ClassifyDataSet.h"
 #include "core/library/LibraryList.h"
@@ -141,6 +147,28 @@ std::uint64_t Unsigned(std::int64_t value) {
     return std::bit_cast<std::uint64_t>(value);
 }
 
+std::string LockPath(const std::string& path) {
+    return path + ".lock";
+}
+
+// The database with its journal files, as SQLite names them.
+void RemoveDatabase(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code ignored;
+        std::filesystem::remove(path + suffix, ignored);
+    }
+}
+
+void SyncFolderOf(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 IndexedRecord RecordFromRow(const SqliteStatement& row) {
     IndexedRecord record;
     record.id = row.Int(0);
@@ -172,71 +200,168 @@ void CollectionIndex::Close() {
     insertRecord_ = {};
     sqlite3_close(db_);
     db_ = nullptr;
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
 }
 
-int CollectionIndex::Fail(const std::string& what) {
+int CollectionIndex::Fail(const std::string& what, bool rebuildHelps) {
     const int code = db_ ? sqlite3_errcode(db_) : SQLITE_CANTOPEN;
-    std::string why = what;
+    reason_ = what;
+    rebuildHelps_ = rebuildHelps;
     switch (code & 0xFF) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        why = "it is damaged";
+        reason_ = "it is damaged";
+        rebuildHelps_ = true;
         break;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        why = "another program is using it";
+        reason_ = "another program is using it";
         break;
     case SQLITE_READONLY:
     case SQLITE_PERM:
-        why = "it cannot be written";
+        reason_ = "it cannot be written";
+        break;
+    case SQLITE_FULL:
+        reason_ = "the disk is full";
         break;
     default:
         break;
     }
-    error_ = "The collection index " + path_ + " cannot be used: " + why;
     if (db_ && code != SQLITE_OK) {
-        error_ += std::string(" (") + sqlite3_errmsg(db_) + ")";
+        reason_ += std::string(" (") + sqlite3_errmsg(db_) + ")";
     }
-    error_ += ". Rebuilding it reads the files again.";
+    error_ = "The collection index " + path_ + " cannot be used: " + reason_ +
+             (rebuildHelps_ ? ". Rebuilding it reads the files again." : ".");
     return kCollectionFailed;
 }
 
-int CollectionIndex::Open(const std::string& path) {
+bool CollectionIndex::LockShared(CollectionAccess access) {
+    const bool readOnly = access == CollectionAccess::ReadOnly;
+    lockFd_ =
+        ::open(LockPath(path_).c_str(), (readOnly ? O_RDONLY : O_RDWR | O_CREAT) | O_CLOEXEC, 0644);
+    // Without a lock file (a folder only to read) there is no rebuild to
+    // keep out either.
+    return lockFd_ < 0 || ::flock(lockFd_, LOCK_SH | LOCK_NB) == 0;
+}
+
+int CollectionIndex::Open(const std::string& path, CollectionAccess access) {
     Close();
     path_ = path;
     error_.clear();
+    rebuildHelps_ = false;
+    const bool readOnly = access == CollectionAccess::ReadOnly;
     std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        return Fail("it does not open");
-    }
-    if (sqlite3_db_readonly(db_, "main") == 1) {
-        error_ = "The collection index " + path_ +
-                 " cannot be used: it cannot be written. Rebuilding it reads the files again.";
+    if (readOnly && !std::filesystem::exists(path, ignored)) {
+        error_ =
+            "The collection index " + path + " does not exist yet: indexing a folder makes it.";
         return kCollectionFailed;
     }
-    const int result = Configure();
-    return result == kCollectionOk ? Migrate() : result;
+    if (!readOnly) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    }
+    if (!LockShared(access)) {
+        error_ = "The collection index " + path +
+                 " is being rebuilt by another program; try again when it is done.";
+        return kCollectionFailed;
+    }
+    return OpenFile(path, access);
+}
+
+int CollectionIndex::OpenFile(const std::string& path, CollectionAccess access) {
+    path_ = path;
+    const bool readOnly = access == CollectionAccess::ReadOnly;
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        return Fail("it does not open");
+    }
+    if (!readOnly && sqlite3_db_readonly(db_, "main") == 1) {
+        reason_ = "it cannot be written";
+        error_ = "The collection index " + path_ + " cannot be used: it cannot be written.";
+        return kCollectionFailed;
+    }
+    if (!readOnly) {
+        const int result = Configure();
+        return result == kCollectionOk ? Migrate() : result;
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    SqliteStatement version(db_, "PRAGMA user_version");
+    if (!version.Valid() || !version.Step()) {
+        return Fail("its version cannot be read");
+    }
+    const int current = static_cast<int>(version.Int(0));
+    if (current < kCollectionSchemaVersion) {
+        error_ =
+            "The collection index " + path_ +
+            " was made by an older version of Varnock: indexing a folder brings it up to date.";
+        return kCollectionFailed;
+    }
+    return CheckVersion(current);
+}
+
+int CollectionIndex::CheckVersion(int current) {
+    if (current > kCollectionSchemaVersion) {
+        rebuildHelps_ = true;
+        error_ = "The collection index " + path_ +
+                 " was made by a newer version of Varnock. Rebuilding it reads the files again.";
+        return kCollectionFailed;
+    }
+    return kCollectionOk;
 }
 
 int CollectionIndex::Rebuild() {
     Close();
+    error_.clear();
+    rebuildHelps_ = false;
+    const int lock = ::open(LockPath(path_).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lock);
+        error_ = "The collection index " + path_ +
+                 " is in use by another program (the Collection window or another varnock-lib);"
+                 " it is rebuilt once that has closed it.";
+        return kCollectionFailed;
+    }
     std::vector<KeptNote> notes;
     if (!ReadNotes(path_, notes)) {
         notes.clear();
     }
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        std::error_code error;
-        std::filesystem::remove(path_ + suffix, error);
-        if (error) {
-            error_ =
-                "The collection index " + path_ + " cannot be replaced: " + error.message() + ".";
-            return kCollectionFailed;
+    const std::string fresh = path_ + ".rebuild";
+    RemoveDatabase(fresh);
+    CollectionIndex built;
+    int result = built.OpenFile(fresh, CollectionAccess::ReadWrite);
+    if (result == kCollectionOk) {
+        result = built.KeepNotes(notes);
+    }
+    std::string reason = built.reason_;
+    built.Close();
+    std::error_code error;
+    // The new index is whole only once closing it folded its journal in.
+    if (result == kCollectionOk && std::filesystem::exists(fresh + "-wal", error)) {
+        result = kCollectionFailed;
+        reason = "its journal cannot be folded in";
+    }
+    if (result == kCollectionOk) {
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            std::filesystem::remove(path_ + suffix, error);
+        }
+        if (std::rename(fresh.c_str(), path_.c_str()) != 0) {
+            result = kCollectionFailed;
+            reason = std::strerror(errno);
         }
     }
-    const int result = Open(path_);
-    return result == kCollectionOk ? KeepNotes(notes) : result;
+    if (lock >= 0) {
+        ::close(lock);
+    }
+    if (result != kCollectionOk) {
+        RemoveDatabase(fresh);
+        error_ = "The collection index " + path_ +
+                 " is kept as it was: a new one cannot be made beside it: " + reason + ".";
+        return kCollectionFailed;
+    }
+    SyncFolderOf(path_);
+    return Open(path_);
 }
 
 bool CollectionIndex::NotesReadable() const {
@@ -293,9 +418,7 @@ int CollectionIndex::Migrate() {
     }
     int current = static_cast<int>(version.Int(0));
     version = {};
-    if (current > kCollectionSchemaVersion) {
-        error_ = "The collection index " + path_ +
-                 " was made by a newer version of Varnock. Rebuilding it reads the files again.";
+    if (CheckVersion(current) != kCollectionOk) {
         return kCollectionFailed;
     }
     for (; current < kCollectionSchemaVersion; ++current) {

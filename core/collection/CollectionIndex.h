@@ -65,6 +65,10 @@ struct RecordQuery {
     bool favouritesOnly = false;
 };
 
+// How a command uses the index: one that only reads it opens it so, and
+// then works on an index it may not write and never creates one.
+enum class CollectionAccess { ReadWrite, ReadOnly };
+
 // The collection's index: every library file found under the folders the
 // user chose, its data sets and the whole records in them, in one SQLite
 // database. It is a cache of the files: when it cannot be used, Rebuild
@@ -77,12 +81,20 @@ class CollectionIndex {
     CollectionIndex(const CollectionIndex&) = delete;
     CollectionIndex& operator=(const CollectionIndex&) = delete;
 
-    // Opens or creates the index at path and brings its schema up to date.
-    int Open(const std::string& path);
-    // Throws the index at the open path away and creates an empty one. The
-    // favourites and comments that can still be read from it are carried
-    // over, and come back with their records on the next scan.
+    // Opens or creates the index at path and brings its schema up to date;
+    // read-only, opens an up-to-date index that is there.
+    int Open(const std::string& path, CollectionAccess access = CollectionAccess::ReadWrite);
+    // Replaces the index at the open path by an empty one. The favourites
+    // and comments that can still be read from it are carried over, and
+    // come back with their records on the next scan. The new index is made
+    // beside the old one and takes its place only when it is complete, so a
+    // rebuild that fails leaves the old one as it was. Refused while another
+    // connection has the index open: it would go on with the old one.
     int Rebuild();
+    // Whether the last failure is one a rebuild mends: a damaged index, or
+    // one of a newer version. A full disk, a lock or a file the user may not
+    // write is not.
+    bool RebuildHelps() const { return rebuildHelps_; }
     // Whether Rebuild would carry them over: the old index's notes read, or
     // there is no old index to lose them with.
     bool NotesReadable() const;
@@ -118,7 +130,10 @@ class CollectionIndex {
     int SetNote(std::int64_t recordId, bool favourite, const std::string& comment);
 
   private:
-    int Fail(const std::string& what);
+    int Fail(const std::string& what, bool rebuildHelps = false);
+    int OpenFile(const std::string& path, CollectionAccess access);
+    int CheckVersion(int current);
+    bool LockShared(CollectionAccess access);
     int Configure();
     int Migrate();
     int KeepNotes(const std::vector<KeptNote>& notes);
@@ -126,8 +141,13 @@ class CollectionIndex {
     SqliteStatement& Statement(SqliteStatement& slot, const char* sql);
 
     sqlite3* db_ = nullptr;
+    // A shared lock on the index's lock file while it is open; a rebuild
+    // takes it exclusively.
+    int lockFd_ = -1;
     std::string path_;
     std::string error_;
+    std::string reason_; // the why of error_, for a rebuild's own message
+    bool rebuildHelps_ = false;
     SqliteStatement insertFile_;
     SqliteStatement updateFile_;
     SqliteStatement deleteDataSets_;

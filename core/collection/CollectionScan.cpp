@@ -17,6 +17,7 @@
 #include "core/library/LibraryState.h"
 #include "core/library/MemoryByteSource.h"
 #include "core/library/ReadLibraryFile.h"
+#include "core/library/TemporaryFiles.h"
 
 namespace varnock {
 namespace {
@@ -84,6 +85,10 @@ std::vector<FoundFile> FindFiles(std::vector<std::string>& folders,
         }
         for (std::filesystem::recursive_directory_iterator end; !error && it != end;
              it.increment(error)) {
+            // What a killed save left is no library of the user's.
+            if (IsTemporaryFileName(it->path().filename().string())) {
+                continue;
+            }
             FoundFile file{it->path().string()};
             if (StatFile(file.path, file)) {
                 found.push_back(std::move(file));

@@ -174,6 +174,35 @@ void DescribeRecord(CollectionRecord& record) {
         Fingerprint(Fingerprint(bytes.first(nameAt)), bytes.subspan(nameAt + nameSize));
 }
 
+std::optional<RecordSlot> SlotOf(RecordKind kind, SynthAddress address) {
+    const std::uint32_t linear = LinearAddress(address);
+    for (std::size_t i = 0; i < std::size(kAreas); ++i) {
+        const RecordArea& area = kAreas[i];
+        const std::uint32_t start = LinearAddress(area.start);
+        const auto stride = static_cast<std::uint32_t>(area.stride);
+        if (area.kind != kind || linear < start || (linear - start) % stride != 0 ||
+            (linear - start) / stride >= static_cast<std::uint32_t>(area.count)) {
+            continue;
+        }
+        return RecordSlot{static_cast<int>(i), static_cast<int>((linear - start) / stride)};
+    }
+    return std::nullopt;
+}
+
+int SlotCount(int area) {
+    return kAreas[area].count;
+}
+
+SynthAddress SlotAddress(const RecordSlot& slot) {
+    const RecordArea& area = kAreas[slot.area];
+    return PackedAddress(LinearAddress(area.start) +
+                         static_cast<std::uint32_t>(slot.slot * area.stride));
+}
+
+std::string SlotPosition(const RecordSlot& slot) {
+    return PositionText(kAreas[slot.area], slot.slot);
+}
+
 std::vector<CollectionRecord> FindRecords(const LibraryList& library) {
     std::vector<CollectionRecord> records;
     for (const Run& run : JoinRuns(library)) {

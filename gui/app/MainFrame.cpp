@@ -588,6 +588,11 @@ void MainFrame::Collection(int) {
                                                          session_.state, session_.link.prompter,
                                                          session_.settings.FilePath(), this);
         window->OnKept([this] { UpdateEditMenu(); });
+        window->OnAreasChanged([this] {
+            if (editor_) {
+                PostEditorRefresh(editor_);
+            }
+        });
         // Without a usable index the program goes on as it was; the next
         // choice of the item tries again.
         if (!window->Open(DefaultCollectionPath())) {

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/collection/CollectionIndex.h"
@@ -16,16 +18,53 @@
 namespace varnock::cli {
 namespace {
 
-int OpenIndex(CollectionIndex& index, bool rebuild, Console& console) {
-    int result = index.Open(DefaultCollectionPath());
-    if (rebuild && !index.Path().empty()) {
-        result = index.Rebuild();
-    }
-    if (result != kCollectionOk) {
-        return Fail(console, index.Error() + (rebuild ? "" : " (index --rebuild DIR... does)"),
+int OpenIndex(CollectionIndex& index, CollectionAccess access, Console& console) {
+    if (index.Open(DefaultCollectionPath(), access) != kCollectionOk) {
+        return Fail(console,
+                    index.Error() + (index.RebuildHelps() ? " (index --rebuild DIR... does)" : ""),
                     kExitFailed);
     }
     return kExitOk;
+}
+
+int RebuildIndex(CollectionIndex& index, Console& console) {
+    index.Open(DefaultCollectionPath());
+    if (!index.NotesReadable()) {
+        Fail(console,
+             "index: the favourites and comments in " + index.Path() +
+                 " cannot be read; the rebuilt collection starts without them",
+             kExitOk);
+    }
+    if (index.Rebuild() != kCollectionOk) {
+        return Fail(console, index.Error(), kExitFailed);
+    }
+    return kExitOk;
+}
+
+// The bytes of the UTF-8 character text begins with; 0 when it begins with
+// none.
+std::size_t Utf8Length(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 0;
+    if (length == 0 || length > text.size()) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    const auto second = static_cast<unsigned char>(length > 1 ? text[1] : 0);
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) {
+        return 0;
+    }
+    return length;
 }
 
 std::string Hex(std::uint64_t value) {
@@ -34,12 +73,54 @@ std::string Hex(std::uint64_t value) {
     return text;
 }
 
-// id, kind, name, position, copies, sound digest, file: tab-separated so
-// that names with spaces stay one field.
-void PrintRecord(std::ostream& out, const IndexedRecord& record) {
-    out << record.id << '\t' << RecordKindWord(record.kind) << '\t' << record.name << '\t'
-        << record.position << '\t' << record.copies << '\t' << Hex(record.soundPrint) << '\t'
-        << record.path << '\n';
+// A field as one line's worth of text: tabs, line ends, backslashes, other
+// control characters and bytes that are not UTF-8 escaped, so that a file
+// name cannot break the line into others or into more fields.
+std::string Escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = Utf8Length(text.substr(i));
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c == 0x7F || length == 0) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        ++i;
+    }
+    return out;
+}
+
+// id, kind, name, position, copies, sound digest, file: tab-separated and
+// escaped, or with null each field as it is and ended by a NUL.
+void PrintRecord(std::ostream& out, const IndexedRecord& record, bool null) {
+    const std::string fields[] = {std::to_string(record.id),
+                                  std::string(RecordKindWord(record.kind)),
+                                  record.name,
+                                  record.position,
+                                  std::to_string(record.copies),
+                                  Hex(record.soundPrint),
+                                  record.path};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        if (null) {
+            out << fields[i] << '\0';
+        } else {
+            out << Escaped(fields[i]) << (i + 1 < std::size(fields) ? '\t' : '\n');
+        }
+    }
 }
 
 bool ParseIds(const CommandLine& command, std::vector<std::int64_t>& ids) {
@@ -69,8 +150,11 @@ int RunIndex(const CommandLine& command, Console& console) {
         return Fail(console, "usage: varnock-lib index DIR... [--rebuild]", kExitUsage);
     }
     CollectionIndex index;
-    if (int exit = OpenIndex(index, command.Flag("--rebuild"), console); exit != kExitOk) {
-        return exit;
+    const int opened = command.Flag("--rebuild")
+                           ? RebuildIndex(index, console)
+                           : OpenIndex(index, CollectionAccess::ReadWrite, console);
+    if (opened != kExitOk) {
+        return opened;
     }
     ProgressBar bar(console.err, "index");
     const ScanResult result = ScanFolders(index, command.positional, [&](const ScanProgress& p) {
@@ -91,9 +175,10 @@ int RunIndex(const CommandLine& command, Console& console) {
 
 int RunSearch(const CommandLine& command, Console& console) {
     if (command.positional.size() > 1) {
-        return Fail(console,
-                    "usage: varnock-lib search [TEXT] [--kind KIND] [--dups] [--favourites]",
-                    kExitUsage);
+        return Fail(
+            console,
+            "usage: varnock-lib search [TEXT] [--kind KIND] [--dups] [--favourites] [--null]",
+            kExitUsage);
     }
     RecordQuery query;
     query.text = command.positional.empty() ? "" : command.positional[0];
@@ -107,15 +192,16 @@ int RunSearch(const CommandLine& command, Console& console) {
         query.kind = kind;
     }
     CollectionIndex index;
-    if (int exit = OpenIndex(index, false, console); exit != kExitOk) {
+    if (int exit = OpenIndex(index, CollectionAccess::ReadOnly, console); exit != kExitOk) {
         return exit;
     }
     std::vector<IndexedRecord> found;
     if (index.Search(query, found) != kCollectionOk) {
         return Fail(console, index.Error(), kExitFailed);
     }
+    const bool null = command.Flag("--null");
     for (const IndexedRecord& record : found) {
-        PrintRecord(console.out, record);
+        PrintRecord(console.out, record, null);
     }
     return kExitOk;
 }
@@ -134,12 +220,19 @@ int RunExport(const CommandLine& command, Console& console) {
         return Fail(console, "export: " + out + " is read-only; it is not replaced", kExitFailed);
     }
     CollectionIndex index;
-    if (int exit = OpenIndex(index, false, console); exit != kExitOk) {
+    if (int exit = OpenIndex(index, CollectionAccess::ReadOnly, console); exit != kExitOk) {
         return exit;
     }
     std::vector<IndexedRecord> records;
     if (index.Records(ids, records) != kCollectionOk) {
         return Fail(console, "export: " + index.Error(), kExitFailed);
+    }
+    const RecordPlacement placement = PlaceRecords(records);
+    if (!placement.ok) {
+        return Fail(console, "export: " + placement.refused, kExitFailed);
+    }
+    for (const std::string& moved : placement.moved) {
+        Fail(console, "export: " + moved, kExitOk);
     }
     LibraryList library;
     AppendRecords(library, records);

@@ -131,26 +131,33 @@ const std::array<Subcommand, 13> kSubcommands{{
      "(nothing on the disk is changed). Prints how many files were added, changed,\n"
      "unchanged, removed and not read. The collection lives in\n"
      "$VARNOCK_DATA_DIR/collection.sqlite or the user's data folder; --rebuild\n"
-     "throws it away first, for one that cannot be used. Exit status 3 when the\n"
-     "collection cannot be used or a folder cannot be read.\n",
+     "throws it away first, for one that is damaged or too new: the new one is made\n"
+     "beside it and replaces it only once complete, and not while another program\n"
+     "has it open. Exit status 3 when the collection cannot be used or a folder\n"
+     "cannot be read.\n",
      {},
      Needs::Files,
      {"--rebuild"}},
     {"search",
-     "search [TEXT] [--kind KIND] [--dups] [--favourites]",
+     "search [TEXT] [--kind KIND] [--dups] [--favourites] [--null]",
      "Prints every record of the collection whose name holds TEXT in any case\n"
      "(every record without TEXT), one line each, tab-separated: id, kind, name,\n"
      "position, how many records have the same sound, the sound's digest, file.\n"
+     "A backslash, tab, line end, other control character or byte that is not\n"
+     "UTF-8 in a field is written as \\\\, \\t, \\n, \\r or \\xHH; with --null each\n"
+     "field is written as it is and ended by a NUL byte, for scripts.\n"
      "--kind keeps tone, timbre, patch or system records; --dups keeps sounds found\n"
      "more than once, each group together; --favourites keeps the records marked\n"
      "as favourites in the Collection window.\n",
      {"--kind"},
      Needs::Files,
-     {"--dups", "--favourites"}},
+     {"--dups", "--favourites", "--null"}},
     {"export",
      "export OUT --ids ID,ID,...",
      "Writes the records of the collection with these ids, in the order given, to\n"
      "OUT (.syx or .mid by the name), each as one data set at its own address.\n"
+     "A record whose slot an earlier one takes goes to a free slot of its area,\n"
+     "and the command says where; with no free slot it fails and writes nothing.\n"
      "OUT is replaced only when the whole file was written.\n",
      {"--ids"},
      Needs::Files},

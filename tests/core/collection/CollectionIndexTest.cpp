@@ -11,6 +11,7 @@
 #include "core/collection/CollectionIndex.h"
 #include "core/collection/CollectionScan.h"
 #include "core/synth/MemoryMap.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LibraryTestSupport.h"
 
 namespace varnock::testsupport {
@@ -352,6 +353,106 @@ TEST_F(CollectionIndexTest, ARebuildCarriesOverTheNotesItCanRead) {
         EXPECT_FALSE(warm.favourite);
         EXPECT_EQ(warm.comment, "");
     }
+}
+
+// A rebuild that cannot write its new index (a full disk) leaves the old
+// one as it was, records and notes, and does not advise another rebuild.
+TEST_F(CollectionIndexTest, ARebuildThatCannotWriteKeepsTheOldIndex) {
+    WriteDuplicates();
+    Scan();
+    ASSERT_EQ(index_.SetNote(FindOne("bright").id, true, "for the intro"), kCollectionOk);
+    index_.Close();
+    ASSERT_EQ(index_.Open(DatabasePath()), kCollectionOk);
+    int rebuilt = 0;
+    {
+        FileSizeLimit full(1024);
+        rebuilt = index_.Rebuild();
+    }
+    EXPECT_EQ(rebuilt, kCollectionFailed);
+    EXPECT_FALSE(index_.RebuildHelps()) << index_.Error();
+    EXPECT_EQ(index_.Error().find("Rebuilding"), std::string::npos) << index_.Error();
+    EXPECT_FALSE(fs::exists(DatabasePath() + ".rebuild"));
+
+    CollectionIndex again;
+    ASSERT_EQ(again.Open(DatabasePath()), kCollectionOk) << again.Error();
+    std::vector<IndexedRecord> all;
+    ASSERT_EQ(again.Search({}, all), kCollectionOk);
+    EXPECT_EQ(all.size(), 4u);
+    RecordQuery favourites;
+    favourites.favouritesOnly = true;
+    std::vector<IndexedRecord> marked;
+    ASSERT_EQ(again.Search(favourites, marked), kCollectionOk);
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(marked[0].comment, "for the intro");
+}
+
+// A rebuild under another connection, idle or writing, would pull the index
+// from under it and lose what it commits; it is refused until that closes.
+TEST_F(CollectionIndexTest, ARebuildIsRefusedWhileTheIndexIsInUse) {
+    WriteDuplicates();
+    Scan();
+    for (bool writing : {false, true}) {
+        SCOPED_TRACE(writing ? "writing" : "idle");
+        CollectionIndex other;
+        ASSERT_EQ(other.Open(DatabasePath()), kCollectionOk) << other.Error();
+        if (writing) {
+            ASSERT_EQ(other.Begin(), kCollectionOk);
+        }
+        ASSERT_EQ(index_.Open(DatabasePath()), kCollectionOk);
+        EXPECT_EQ(index_.Rebuild(), kCollectionFailed);
+        EXPECT_NE(index_.Error().find("in use"), std::string::npos) << index_.Error();
+        std::vector<IndexedRecord> bright;
+        ASSERT_EQ(other.Search({"bright", std::nullopt, false}, bright), kCollectionOk);
+        ASSERT_EQ(bright.size(), 1u);
+        ASSERT_EQ(other.SetNote(bright[0].id, true, writing ? "written" : "idle"), kCollectionOk);
+        if (writing) {
+            ASSERT_EQ(other.Commit(), kCollectionOk);
+        }
+        other.Close();
+        ASSERT_EQ(index_.Open(DatabasePath()), kCollectionOk);
+        EXPECT_EQ(FindOne("bright").comment, writing ? "written" : "idle");
+    }
+    // Alone, the rebuild goes ahead and keeps the note.
+    ASSERT_EQ(index_.Rebuild(), kCollectionOk) << index_.Error();
+    Scan();
+    EXPECT_EQ(FindOne("bright").comment, "written");
+}
+
+// Commands that only read open the index so: they work on one they may not
+// write and never create or change one.
+TEST_F(CollectionIndexTest, AReadOnlyOpenNeitherCreatesNorWrites) {
+    index_.Close();
+    const std::string missing = (root_ / "none" / "collection.sqlite").string();
+    CollectionIndex reader;
+    EXPECT_EQ(reader.Open(missing, CollectionAccess::ReadOnly), kCollectionFailed);
+    EXPECT_FALSE(reader.RebuildHelps());
+    EXPECT_FALSE(fs::exists(missing));
+
+    ASSERT_EQ(index_.Open(DatabasePath()), kCollectionOk);
+    WriteDuplicates();
+    Scan();
+    index_.Close();
+    fs::permissions(DatabasePath(), fs::perms::owner_read, fs::perm_options::replace);
+    ASSERT_EQ(reader.Open(DatabasePath(), CollectionAccess::ReadOnly), kCollectionOk)
+        << reader.Error();
+    std::vector<IndexedRecord> found;
+    ASSERT_EQ(reader.Search({"pad", std::nullopt, false}, found), kCollectionOk);
+    EXPECT_EQ(found.size(), 4u);
+    EXPECT_EQ(reader.SetNote(found[0].id, true, ""), kCollectionFailed);
+    reader.Close();
+    fs::permissions(DatabasePath(), fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+}
+
+// A save killed half-way leaves its temporary file beside the target; it is
+// not a library of the user's.
+TEST_F(CollectionIndexTest, AKilledSavesTemporaryFileIsNotIndexed) {
+    WriteBytes(Library() / "big.syx", ToneSet(0x040000, "Kept      ", 1));
+    WriteBytes(Library() / ".big.syx.Ab3xZ9", ToneSet(0x040000, "Half Saved", 2));
+    WriteBytes(Library() / ".hidden.syx", ToneSet(0x040000, "Hidden    ", 3));
+    EXPECT_EQ(Scan().added, 2);
+    EXPECT_TRUE(Search({"half", std::nullopt, false}).empty());
+    EXPECT_EQ(Search({"hidden", std::nullopt, false}).size(), 1u);
 }
 
 // An index of the first version, without the name index and the notes, is

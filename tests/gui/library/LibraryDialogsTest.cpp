@@ -400,7 +400,8 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString());
     }
 
-    // The question names what the library replaces; No sends nothing.
+    // The question names what the library replaces. No means "not yet": the
+    // dialog stays open on the chosen file and sends nothing; Yes then loads.
     void ALoadAsksWhatItReplaces() {
         QCOMPARE(OpenLibraryDialog::ReplacesText(ReadSystem | ReadToneNames | ReadPatchTemp),
                  QString("Loading this library replaces the instrument's system settings, tone "
@@ -411,17 +412,28 @@ class LibraryDialogsTest : public QObject {
         const QString syx = dir.filePath("tone.syx");
         WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("REFUSED   "))});
         const std::uint8_t before = rig.InstrumentByte(0x080000);
+        RigOpenDialog dialog(rig);
+        dialog.show();
+        QVERIFY(ClickInFileList(dialog.FileDialog(), syx));
+        const QStringList listed = Lines(dialog.Contents());
+        QCOMPARE(listed, ReadWithCore(syx).lines);
+
         rig.prompter.Answer(PromptButton::No);
-        WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
-            ClickInFileList(dialog->FileDialog(), syx);
-            AcceptButton(dialog->FileDialog())->click();
-        });
-        rig.Frame().Command(CommandId::kOpenLibrary);
+        AcceptButton(dialog.FileDialog())->click();
         QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
         QCOMPARE(rig.prompter.Prompts()[0].text,
                  std::string("Loading this library replaces the instrument's tone memory. Go on?"));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.FileDialog()->isVisible());
+        QCOMPARE(dialog.FileDialog()->ChosenPath(), QFileInfo(syx).absoluteFilePath());
+        QCOMPARE(Lines(dialog.Contents()), listed);
         QCOMPARE(rig.InstrumentByte(0x080000), before);
         QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString());
+
+        rig.prompter.Answer(PromptButton::Yes);
+        AcceptButton(dialog.FileDialog())->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(rig.InstrumentByte(0x080000), std::uint8_t{'R'});
     }
 
     // A file given on the command line (a file manager's double-click) opens
