@@ -27,18 +27,19 @@
 #include "gui/dialogs/SelectTimbreDialog.h"
 #include "gui/dialogs/SelectToneDialog.h"
 #include "gui/keyboard/KeyboardWindow.h"
-#include "gui/library/OpenLibraryDialog.h"
-#include "gui/library/SaveLibraryDialog.h"
 #include "gui/state/CommandIds.h"
+#include "gui/widgets/DialogUnits.h"
 #include "gui/state/EditorWindow.h"
 #include "gui/state/FrameCommand.h"
 #include "gui/state/HelpWindow.h"
+#include "gui/widgets/ProgressBox.h"
+#include "gui/widgets/ScreenRoom.h"
+#include "gui/widgets/WindowPlace.h"
+#include "gui/library/OpenLibraryDialog.h"
+#include "gui/library/SaveLibraryDialog.h"
 #include "gui/toneedit/ToneEditWindow.h"
 #include "gui/tools/CollectionWindow.h"
 #include "gui/tools/MonitorWindow.h"
-#include "gui/widgets/DialogUnits.h"
-#include "gui/widgets/ProgressBox.h"
-#include "gui/widgets/ScreenRoom.h"
 
 namespace varnock {
 
@@ -193,6 +194,7 @@ void MainFrame::SetUp() {
 
     move(QApplication::primaryScreen()->availableGeometry().topLeft());
     resize(FittedSize());
+    (new WindowPlace(this, session_.settings.FilePath(), QStringLiteral("Main"), false))->Restore();
     PutEditorInArea();
     LayOutChildren();
     keyboard_->show();
@@ -302,6 +304,7 @@ void MainFrame::Redo(int) {
 
 void MainFrame::ShowHistory(int) {
     HistoryDialog dialog(this, session_.history);
+    (new WindowPlace(&dialog, session_.settings.FilePath(), QStringLiteral("History")))->Restore();
     if (dialog.exec() == QDialog::Accepted) {
         const History& history = session_.history;
         const std::size_t target = dialog.ChosenPosition();
@@ -580,6 +583,8 @@ void MainFrame::MidiMonitor(int) {
     if (!monitor_) {
         monitor_ = std::make_unique<MonitorWindow>(session_.monitor, session_.memory,
                                                    session_.link.prompter, this);
+        (new WindowPlace(monitor_.get(), session_.settings.FilePath(), QStringLiteral("Monitor")))
+            ->Restore();
     }
     monitor_->show();
     monitor_->raise();
@@ -603,6 +608,9 @@ void MainFrame::Collection(int) {
             return;
         }
         collection_ = std::move(window);
+        (new WindowPlace(collection_.get(), session_.settings.FilePath(),
+                         QStringLiteral("Collection")))
+            ->Restore();
     }
     collection_->show();
     collection_->raise();

@@ -19,6 +19,7 @@
 #include "gui/app/StartupDialog.h"
 #include "gui/app/StateWatch.h"
 #include "gui/state/HelpWindow.h"
+#include "gui/widgets/WindowPlace.h"
 
 namespace varnock {
 
@@ -96,6 +97,7 @@ int RunProgram(MidiSystem& hardware, Clock& clock, SingleInstance& instance) {
             .toStdString();
     HelpWindow help;
     help.setAttribute(Qt::WA_QuitOnClose, false);
+    (new WindowPlace(&help, session.settings.FilePath(), QStringLiteral("Help")))->Restore();
     session.state.help = &help;
 
     StartupProbe probe;
@@ -109,8 +111,8 @@ int RunProgram(MidiSystem& hardware, Clock& clock, SingleInstance& instance) {
     stateWatch.ShowNotices();
     const int status = app.Run();
     instance.SetFileHandler(nullptr);
-    stateWatch.Finish();
-    return status;
+    const bool kept = stateWatch.Finish();
+    return status == 0 && !kept ? 1 : status;
 }
 
 } // namespace varnock
