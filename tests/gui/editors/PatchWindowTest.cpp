@@ -4,8 +4,8 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "gui/controls/ToneButton.h"
 #include "core/midi/MemoryTransfer.h"
+#include "gui/controls/ToneButton.h"
 #include "gui/editors/PatchWindow.h"
 #include "gui/widgets/DialogUnits.h"
 #include "tests/support/gui/EditorRig.h"
