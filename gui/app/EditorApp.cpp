@@ -14,9 +14,9 @@
 #include "gui/app/StartupDialog.h"
 #include "gui/app/VirtualFrontPanel.h"
 #include "gui/keyboard/KeyboardHook.h"
-#include "gui/kit/HelpWindow.h"
-#include "gui/kit/ProgressBox.h"
-#include "gui/kit/WindowPlace.h"
+#include "gui/widgets/ProgressBox.h"
+#include "gui/widgets/WindowPlace.h"
+#include "gui/state/HelpWindow.h"
 
 namespace varnock {
 

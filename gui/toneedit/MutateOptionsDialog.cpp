@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "core/tone/ToneMutation.h"
-#include "gui/kit/DialogFrame.h"
-#include "gui/kit/HelpWindow.h"
+#include "gui/state/HelpWindow.h"
 #include "gui/toneedit/LockBoxes.h"
+#include "gui/widgets/DialogFrame.h"
 
 namespace varnock {
 

@@ -20,7 +20,7 @@
 #include "core/monitor/MonitorFiles.h"
 #include "core/monitor/MonitorMidiSystem.h"
 #include "core/synth/SynthMemory.h"
-#include "gui/kit/HelpWindow.h"
+#include "gui/state/HelpWindow.h"
 
 namespace varnock {
 

@@ -13,11 +13,9 @@
 #include "gui/app/HistoryDialog.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/VirtualFrontPanel.h"
+#include "gui/controls/NameEdit.h"
 #include "gui/keyboard/KeyboardWindow.h"
 #include "gui/keyboard/PianoKey.h"
-#include "gui/kit/CommandIds.h"
-#include "gui/kit/HelpWindow.h"
-#include "gui/kit/NameEdit.h"
 #include "gui/library/LibraryFileDialog.h"
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
@@ -25,6 +23,8 @@
 #include "gui/toneedit/MutateOptionsDialog.h"
 #include "gui/tools/CollectionWindow.h"
 #include "gui/tools/MonitorWindow.h"
+#include "gui/state/CommandIds.h"
+#include "gui/state/HelpWindow.h"
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
