@@ -14,9 +14,9 @@
 #include "gui/app/StartupDialog.h"
 #include "gui/app/VirtualFrontPanel.h"
 #include "gui/keyboard/KeyboardHook.h"
+#include "gui/state/HelpWindow.h"
 #include "gui/widgets/ProgressBox.h"
 #include "gui/widgets/WindowPlace.h"
-#include "gui/state/HelpWindow.h"
 
 namespace varnock {
 

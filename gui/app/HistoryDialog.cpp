@@ -7,8 +7,8 @@
 
 #include "core/history/History.h"
 #include "core/history/StepDescription.h"
-#include "gui/widgets/DialogFrame.h"
 #include "gui/state/HelpWindow.h"
+#include "gui/widgets/DialogFrame.h"
 
 namespace varnock {
 namespace {

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "core/midi/RequestData.h"
-#include "gui/state/ProgramState.h"
 #include "gui/controls/ControlWords.h"
+#include "gui/state/ProgramState.h"
 
 namespace varnock {
 

@@ -5,9 +5,9 @@
 #include <QToolTip>
 
 #include "core/midi/RequestData.h"
+#include "gui/controls/ControlWords.h"
 #include "gui/controls/ValueStatic.h"
 #include "gui/widgets/FocusMark.h"
-#include "gui/controls/ControlWords.h"
 
 namespace varnock {
 

@@ -19,12 +19,12 @@
 #include "gui/library/LibraryFileDialog.h"
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
+#include "gui/state/CommandIds.h"
+#include "gui/state/HelpWindow.h"
 #include "gui/toneedit/MorphDialog.h"
 #include "gui/toneedit/MutateOptionsDialog.h"
 #include "gui/tools/CollectionWindow.h"
 #include "gui/tools/MonitorWindow.h"
-#include "gui/state/CommandIds.h"
-#include "gui/state/HelpWindow.h"
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
