@@ -124,6 +124,20 @@ constexpr const char* kMigrations[kCollectionSchemaVersion] = {
     "ALTER TABLE notes ADD COLUMN categories INTEGER;"
     "CREATE TABLE settings (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
     "UPDATE files SET size = -1, hash = NULL;",
+    // Version 5: the name index keeps no sizes of names, the sounds no index
+    // by kind (a search for likeness reads them all), and a sound's features
+    // take half a byte each; the files are read again for them.
+    "DROP INDEX sounds_kind; DELETE FROM sounds;"
+    "DROP TRIGGER records_named; DROP TRIGGER records_unnamed; DROP TABLE record_names;"
+    "CREATE VIRTUAL TABLE record_names USING fts5(name, content='records', content_rowid='id',"
+    "  tokenize='trigram', detail='none', columnsize=0);"
+    "CREATE TRIGGER records_named AFTER INSERT ON records BEGIN"
+    "  INSERT INTO record_names(rowid, name) VALUES (new.id, new.name); END;"
+    "CREATE TRIGGER records_unnamed AFTER DELETE ON records BEGIN"
+    "  INSERT INTO record_names(record_names, rowid, name) VALUES ('delete', old.id, old.name);"
+    " END;"
+    "INSERT INTO record_names(record_names) VALUES ('rebuild');"
+    "UPDATE files SET size = -1, hash = NULL;",
 };
 
 // Pages read through a map of the file rather than a read call each, and

@@ -27,7 +27,7 @@ constexpr int kCollectionCancelled = 2;
 constexpr int kCollectionFailed = 3;
 
 // The schema this program writes; an older index is migrated step by step.
-constexpr int kCollectionSchemaVersion = 4;
+constexpr int kCollectionSchemaVersion = 5;
 
 // A library file as the index last saw it.
 struct IndexedFile {
