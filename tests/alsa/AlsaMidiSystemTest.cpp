@@ -197,6 +197,10 @@ TEST_F(AlsaMidi, APortThatGoesAwayAndComesBack) {
 
     peer_.reset();
     ASSERT_TRUE(Rebind("unbind"));
+    // A send is lost without an error: the sequencer drops an event that has
+    // no subscriber left, as JACK drops one on a port without connections.
+    const std::uint8_t reverb = 3;
+    EXPECT_EQ(SendData(*link_, 0x100001, &reverb, 1), 0);
     Bytes lost(50, 0xAA);
     EXPECT_EQ(Request(0x100000, lost), RequestStatus::Cancelled);
     EXPECT_EQ(lost, Bytes(50, 0xAA));
