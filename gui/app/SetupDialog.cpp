@@ -12,8 +12,8 @@
 #include "core/midi/MidiSystem.h"
 #include "core/synth/MemoryMap.h"
 #include "gui/app/MidiSettings.h"
-#include "gui/kit/DialogUnits.h"
-#include "gui/kit/ProgramState.h"
+#include "gui/state/ProgramState.h"
+#include "gui/widgets/DialogUnits.h"
 
 namespace varnock {
 

@@ -11,7 +11,7 @@
 #include "gui/app/BuiltInSound.h"
 #include "gui/app/MidiSettings.h"
 #include "gui/app/TakenNotice.h"
-#include "gui/kit/DialogUnits.h"
+#include "gui/widgets/DialogUnits.h"
 
 namespace varnock {
 

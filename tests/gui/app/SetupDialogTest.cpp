@@ -13,7 +13,7 @@
 #include "gui/app/MidiSettings.h"
 #include "gui/app/SetupDialog.h"
 #include "gui/app/VirtualFrontPanel.h"
-#include "gui/kit/ProgramState.h"
+#include "gui/state/ProgramState.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeMidiSystem.h"
 #include "tests/support/ScriptedPrompter.h"
