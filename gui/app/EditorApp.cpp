@@ -8,6 +8,7 @@
 #include "core/history/TransferScope.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiSystem.h"
+#include "gui/app/LibraryDrop.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/Session.h"
 #include "gui/app/SetupDialog.h"
@@ -136,6 +137,7 @@ MainFrame* EditorApp::CreateMainWindow() {
     frame_->SetPanel(panel_.get());
     session_.boxes.SetFallbackOwner(frame_.get());
     frame_->SetUp();
+    drop_ = std::make_unique<LibraryDrop>([this](const QString& file) { OpenGivenFile(file); });
     if (!openFile_.isEmpty()) {
         OpenGivenFile(openFile_);
     }
@@ -163,6 +165,7 @@ void EditorApp::OpenWhenNothingInFront(const QString& file) {
 }
 
 void EditorApp::Shutdown() {
+    drop_.reset();
     keyboardHook_.reset();
     frame_.reset();
     panel_.reset();
