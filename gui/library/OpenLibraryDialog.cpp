@@ -1,5 +1,6 @@
 #include "gui/library/OpenLibraryDialog.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -113,8 +114,13 @@ bool OpenLibraryDialog::ShowFile(const QString& path) {
         return ReadLibraryFile(library_, readState_, this, path.toStdString());
     }();
     if (status != FileStatus::Read) {
-        link_.prompter.Show({FileStatusText(status), kLibraryNotOpenedCaption,
-                             PromptIcon::Exclamation, PromptButtons::Ok, PromptButton::Ok, this});
+        // Several handed-over files may queue their boxes: each names its file.
+        const std::string file = QDir::toNativeSeparators(path).toStdString();
+        Prompt box{FileStatusText(status), kLibraryNotOpenedCaption, PromptIcon::Exclamation,
+                   PromptButtons::Ok,      PromptButton::Ok,         this};
+        box.detail = file;
+        link_.prompter.Show(box);
+        State().ConfirmDone(std::string(FileStatusText(status)) + ": " + file);
     }
     contents_->setUpdatesEnabled(true);
     return status == FileStatus::Read;
