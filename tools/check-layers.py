@@ -13,8 +13,8 @@ import re
 import sys
 
 ORDER = {
-    "core": ["porthub", "synth", "tone", "midi", "library", "instrument", "select", "history",
-             "monitor", "keyboard", "collection"],
+    "core": ["synth", "tone", "midi", "library", "instrument", "select", "history", "monitor",
+             "keyboard", "collection"],
     "drivers": ["rtmidi", "jack", "host"],
     "gui": ["kit", "dialogs", "editors", "toneedit", "library", "keyboard", "tools", "app"],
 }

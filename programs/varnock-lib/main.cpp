@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
     SteadyClock clock;
     cli::MidiEnvironment midi;
     midi.clock = &clock;
-    midi.open = [&clock]() -> std::unique_ptr<MidiSystem> {
-        auto system = std::make_unique<HostMidiSystem>(clock, "varnock-lib");
+    midi.open = []() -> std::unique_ptr<MidiSystem> {
+        auto system = std::make_unique<HostMidiSystem>("varnock-lib");
         system->SetPacing(WireTimingWanted());
         return system;
     };
