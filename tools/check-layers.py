@@ -13,9 +13,9 @@ import re
 import sys
 
 ORDER = {
-    "core": ["synth", "tone", "midi", "library", "instrument", "select", "history", "monitor",
-             "keyboard", "collection"],
-    "drivers": ["rtmidi", "jack", "host"],
+    "core": ["synth", "tone", "midi", "library", "instrument", "sound", "select", "history",
+             "monitor", "keyboard", "collection"],
+    "drivers": ["rtmidi", "jack", "audio", "rawmidi", "host"],
     "gui": ["kit", "dialogs", "editors", "toneedit", "library", "keyboard", "tools", "app"],
 }
 FORBIDDEN_ROOTS = {

@@ -17,6 +17,7 @@
 #include "core/library/LibraryState.h"
 #include "core/library/MemoryByteSource.h"
 #include "core/library/ReadLibraryFile.h"
+#include "core/library/TemporaryFiles.h"
 
 namespace varnock {
 namespace {
@@ -84,6 +85,10 @@ std::vector<FoundFile> FindFiles(std::vector<std::string>& folders,
         }
         for (std::filesystem::recursive_directory_iterator end; !error && it != end;
              it.increment(error)) {
+            // What a killed save left is no library of the user's.
+            if (IsTemporaryFileName(it->path().filename().string())) {
+                continue;
+            }
             FoundFile file{it->path().string()};
             if (StatFile(file.path, file)) {
                 found.push_back(std::move(file));
@@ -192,7 +197,7 @@ bool Scanner::MarkRemoved(const std::vector<std::string>& folders,
         }
         file.removed = true;
         if (index_.UpdateFile(file) != kCollectionOk ||
-            index_.ReplaceContents(file.id, LibraryList(), {}) != kCollectionOk) {
+            index_.ReplaceContents(file.id, {}) != kCollectionOk) {
             return Fail();
         }
         ++result_.removed;
@@ -222,8 +227,8 @@ bool Scanner::Scan(FoundFile& found) {
     if (written != kCollectionOk) {
         return Fail();
     }
-    if (!sameBytes && index_.ReplaceContents(row.id, contents.library,
-                                             FindRecords(contents.library)) != kCollectionOk) {
+    if (!sameBytes &&
+        index_.ReplaceContents(row.id, FindRecords(contents.library)) != kCollectionOk) {
         return Fail();
     }
     ++(isNew ? result_.added : sameBytes ? result_.unchanged : result_.changed);
@@ -267,7 +272,7 @@ ScanResult Scanner::Run(const std::vector<std::string>& folderNames) {
             return result_;
         }
     }
-    if (index_.Commit() != kCollectionOk) {
+    if (index_.PruneSounds() != kCollectionOk || index_.Commit() != kCollectionOk) {
         Fail();
     }
     return result_;

@@ -131,9 +131,7 @@ void AddLooseTones(const LibraryList& library, std::vector<CollectionRecord>& ou
             continue;
         }
         CollectionRecord record;
-        char text[32];
-        std::snprintf(text, sizeof text, "tone @ 0x%lx", static_cast<unsigned long>(entry.address));
-        record.position = text;
+        record.position = RecordPosition(RecordKind::Tone, entry.address);
         record.address = entry.address;
         record.bytes.assign(entry.data.get(), entry.data.get() + entry.length);
         record.dataSet = static_cast<int>(i);
@@ -172,6 +170,45 @@ void DescribeRecord(CollectionRecord& record) {
     record.name = PrintableName(bytes.subspan(nameAt, nameSize));
     record.soundPrint =
         Fingerprint(Fingerprint(bytes.first(nameAt)), bytes.subspan(nameAt + nameSize));
+}
+
+std::optional<RecordSlot> SlotOf(RecordKind kind, SynthAddress address) {
+    const std::uint32_t linear = LinearAddress(address);
+    for (std::size_t i = 0; i < std::size(kAreas); ++i) {
+        const RecordArea& area = kAreas[i];
+        const std::uint32_t start = LinearAddress(area.start);
+        const auto stride = static_cast<std::uint32_t>(area.stride);
+        if (area.kind != kind || linear < start || (linear - start) % stride != 0 ||
+            (linear - start) / stride >= static_cast<std::uint32_t>(area.count)) {
+            continue;
+        }
+        return RecordSlot{static_cast<int>(i), static_cast<int>((linear - start) / stride)};
+    }
+    return std::nullopt;
+}
+
+int SlotCount(int area) {
+    return kAreas[area].count;
+}
+
+SynthAddress SlotAddress(const RecordSlot& slot) {
+    const RecordArea& area = kAreas[slot.area];
+    return PackedAddress(LinearAddress(area.start) +
+                         static_cast<std::uint32_t>(slot.slot * area.stride));
+}
+
+std::string SlotPosition(const RecordSlot& slot) {
+    return PositionText(kAreas[slot.area], slot.slot);
+}
+
+std::string RecordPosition(RecordKind kind, SynthAddress address) {
+    if (const std::optional<RecordSlot> slot = SlotOf(kind, address)) {
+        return SlotPosition(*slot);
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%s @ 0x%lx", std::string(RecordKindWord(kind)).c_str(),
+                  static_cast<unsigned long>(address));
+    return text;
 }
 
 std::vector<CollectionRecord> FindRecords(const LibraryList& library) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/collection/CollectionRecord.h"
@@ -20,5 +22,23 @@ std::vector<CollectionRecord> FindRecords(const LibraryList& library);
 
 // Fills in the name and digests of a record from its kind and bytes.
 void DescribeRecord(CollectionRecord& record);
+
+// A slot of one of the instrument's record areas (tone memory, patch temp, ...).
+struct RecordSlot {
+    int area = 0;
+    int slot = 0;
+    bool operator==(const RecordSlot&) const = default;
+    auto operator<=>(const RecordSlot&) const = default;
+};
+// The slot a record of kind begins at address, or none for a record at an
+// address of no area's slot.
+std::optional<RecordSlot> SlotOf(RecordKind kind, SynthAddress address);
+int SlotCount(int area);
+SynthAddress SlotAddress(const RecordSlot& slot);
+// "tone memory i05", "patch A11 - 1": as positions are named.
+std::string SlotPosition(const RecordSlot& slot);
+// Where a record of kind at address lives: its slot's position, or
+// "tone @ 0x40176" for one at no slot.
+std::string RecordPosition(RecordKind kind, SynthAddress address);
 
 } // namespace varnock

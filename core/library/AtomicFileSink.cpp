@@ -92,9 +92,7 @@ bool AtomicFileSink::Open() {
         return false;
     }
     target_ = target.string();
-    std::filesystem::path temp =
-        target.parent_path() / ("." + target.filename().string() + ".XXXXXX");
-    std::string pattern = temp.string();
+    std::string pattern = TemporaryPattern(target_);
     fd_ = CreateTemporaryFile(pattern);
     if (fd_ < 0) {
         error_ = errno;
@@ -149,6 +147,7 @@ bool AtomicFileSink::Commit() {
         return false;
     }
     ForgetTemporaryFile(temp_);
+    RemoveStaleTemporaryFiles(target_, temp_);
     temp_.clear();
     SyncFolder(std::filesystem::path(target_).parent_path());
     return true;

@@ -5,13 +5,17 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <pthread.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace varnock {
 namespace {
 
 constexpr int kSlots = 16;
+constexpr std::string_view kRandomPart = "XXXXXX";
 constexpr std::size_t kPathRoom = 4096;
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
@@ -48,7 +52,57 @@ void Register(const std::string& path) {
     }
 }
 
+bool IsRandomCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// A lock is free when no open descriptor holds one: the writer is gone.
+bool NobodyWrites(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return false;
+    }
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
 } // namespace
+
+std::string TemporaryPattern(const std::string& target) {
+    const std::filesystem::path path(target);
+    return (path.parent_path() / ("." + path.filename().string() + "." + std::string(kRandomPart)))
+        .string();
+}
+
+bool IsTemporaryFileName(std::string_view name) {
+    const std::size_t random = kRandomPart.size();
+    if (name.size() < random + 3 || name.front() != '.' || name[name.size() - random - 1] != '.') {
+        return false;
+    }
+    for (char c : name.substr(name.size() - random)) {
+        if (!IsRandomCharacter(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void RemoveStaleTemporaryFiles(const std::string& target, const std::string& keep) {
+    const std::filesystem::path path(target);
+    const std::string prefix = "." + path.filename().string() + ".";
+    std::error_code error;
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + kRandomPart.size() && name.starts_with(prefix) &&
+            IsTemporaryFileName(name) && it->path().string() != keep &&
+            it->is_regular_file(error) && NobodyWrites(it->path())) {
+            std::filesystem::remove(it->path(), error);
+        }
+    }
+}
 
 int CreateTemporaryFile(std::string& pattern) {
     sigset_t blocked;
@@ -63,6 +117,9 @@ int CreateTemporaryFile(std::string& pattern) {
     const int error = errno;
     if (fd >= 0) {
         Register(pattern);
+        // Marks the file as one being written, so another save's clean-up
+        // leaves it; the lock goes with the process.
+        ::flock(fd, LOCK_EX | LOCK_NB);
     }
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
     errno = error;

@@ -129,7 +129,8 @@ std::string FormatParameter(const ToneParameter& parameter, std::uint8_t stored)
 
 std::vector<std::string> ValueTexts(const ToneParameter& parameter) {
     std::vector<std::string> texts;
-    for (int b = 0; b <= parameter.StoredMaximum(); ++b) {
+    constexpr int kLargestByte = 0x7F;
+    for (int b = 0; b <= kLargestByte; ++b) {
         texts.push_back(FormatParameter(parameter, static_cast<std::uint8_t>(b)));
     }
     return texts;

@@ -60,7 +60,8 @@ int ToneParameterForOffset(int offset);
 std::string FormatValue(DisplayKind kind, std::uint8_t stored, int minimum);
 // Only a Number is shifted by the entry's minimum.
 std::string FormatParameter(const ToneParameter& parameter, std::uint8_t stored);
-// Every text the parameter's display shows, for stored 0 up to its maximum.
+// Every text the parameter's display can show: one per seven-bit byte, since a
+// library may store more than the range allows and the display shows it as it is.
 std::vector<std::string> ValueTexts(const ToneParameter& parameter);
 // Text of the lowest and highest stored value, as "-50..50"; "?" for no entry.
 std::string RangeText(int entry);

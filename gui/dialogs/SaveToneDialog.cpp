@@ -21,8 +21,7 @@ SaveToneDialog::SaveToneDialog(QWidget* parent, ProgramState& state, SynthMemory
     BuildControls();
     setFixedSize(DialogUnits(this).Size(240, 170));
     char name[kToneNameLength + 1];
-    const QString shownName = CaptionName(QString::fromLatin1(ToneTempName(memory, n, name)));
-    setWindowTitle(QString::asprintf(kCaptionFormat, shownName.toUtf8().constData()));
+    setWindowTitle(QString::asprintf(kCaptionFormat, ToneTempName(memory, n, name)));
     Fill();
 }
 

@@ -29,6 +29,16 @@ QPushButton* MakeButton(QDialog* dialog, const char* text, int id) {
     return button;
 }
 
+// The question quotes the name as a word, without the blanks that fill its
+// field; captions and lists show every stored character.
+QString WithoutFill(const QString& name) {
+    qsizetype end = name.size();
+    while (end > 0 && name[end - 1] == u' ') {
+        --end;
+    }
+    return name.left(end);
+}
+
 } // namespace
 
 QPushButton* MakeStoreButtons(QDialog* dialog, QPushButton* help, int x, int y) {
@@ -74,7 +84,7 @@ std::string MemorySlotName(int slot) {
 
 bool AskOverwrite(QWidget* dialog, ProgramState& state, const MidiLink& link, const char* what,
                   const std::string& slot, std::string_view name) {
-    const QString shown = CaptionName(QString::fromLatin1(name.data(), qsizetype(name.size())));
+    const QString shown = WithoutFill(QString::fromLatin1(name.data(), qsizetype(name.size())));
     return AskBeforeOverwrite(
         state, link.prompter,
         QString::asprintf(kOverwriteFormat, what, slot.c_str(), shown.toLatin1().constData())
@@ -92,22 +102,13 @@ void ConfirmStored(const ProgramState& state, int storeResult, const char* what,
     }
 }
 
-QString CaptionName(const QString& name) {
-    qsizetype end = name.size();
-    while (end > 0 && name[end - 1] == u' ') {
-        --end;
-    }
-    return name.left(end);
-}
-
 void StoreDialog::SetUp(const QString& shownName) {
     SetCaption(shownName);
     Fill();
 }
 
 void StoreDialog::SetCaption(const QString& shownName) {
-    setWindowTitle(
-        QString::asprintf(kCaptionFormat, kind_, CaptionName(shownName).toUtf8().constData()));
+    setWindowTitle(QString::asprintf(kCaptionFormat, kind_, shownName.toUtf8().constData()));
 }
 
 } // namespace varnock

@@ -25,9 +25,6 @@ QPushButton* MakeStoreButtons(QDialog* dialog, QPushButton* help, int x, int y);
 // The slot list's selected line, -1 for none.
 int SelectedSlot(const QListWidget* list);
 
-// A name for a caption: the blanks that fill its field to full length left out.
-QString CaptionName(const QString& name);
-
 // "A11 - 1": patch or timbre memory slot's label.
 std::string MemorySlotName(int slot);
 

@@ -63,7 +63,7 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     files_->setLabelText(QFileDialog::Accept, kOkText);
     files_->setLabelText(QFileDialog::Reject, kCancelText);
     files_->fileSelected = [this](const QString& path) { ShowFile(path); };
-    files_->beforeAccept = [this] { return ReadTypedFile(); };
+    files_->beforeAccept = [this] { return ReadTypedFile() && MayReplace(); };
     connect(files_, &QFileDialog::accepted, this, &OpenLibraryDialog::Confirm);
     connect(files_, &QFileDialog::rejected, this, &QDialog::reject);
 
@@ -126,6 +126,13 @@ bool OpenLibraryDialog::ReadTypedFile() {
     return path.isEmpty() || path == shownPath_ || ShowFile(path);
 }
 
+// Asked while the file dialog is still open: No leaves it on the chosen file.
+bool OpenLibraryDialog::MayReplace() {
+    return library_.empty() ||
+           AskBeforeOverwrite(State(), link_.prompter,
+                              ReplacesText(readState_.loadedKinds).toStdString(), this);
+}
+
 QString OpenLibraryDialog::ReplacesText(std::uint16_t loadedKinds) {
     QStringList names;
     for (const AreaName& area : kAreaNames) {
@@ -139,12 +146,6 @@ QString OpenLibraryDialog::ReplacesText(std::uint16_t loadedKinds) {
 
 void OpenLibraryDialog::Confirm() {
     folders_.Keep(*files_);
-    if (!library_.empty() &&
-        !AskBeforeOverwrite(State(), link_.prompter,
-                            ReplacesText(readState_.loadedKinds).toStdString(), this)) {
-        reject();
-        return;
-    }
     const bool sent = !library_.empty();
     const StoreGuards& guards = State().storeGuards;
     ProgressBox progress(this);

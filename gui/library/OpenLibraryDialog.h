@@ -77,6 +77,7 @@ class OpenLibraryDialog : public HelpDialog, private DisplayList, private Editor
     // On the accept button: reads a typed name not read yet; false keeps the
     // dialog open.
     bool ReadTypedFile();
+    bool MayReplace();
     void Confirm();
 
     void AddLine(std::string_view line) override;

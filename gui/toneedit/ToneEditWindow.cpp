@@ -371,18 +371,19 @@ void ToneEditWindow::InsertEditMenu(QWidget* frame) {
         paste->addAction(kPartialItems[p])->setData(CommandId::kPastePartial + p);
     }
     editMenu_->addAction(kMutateText)->setData(CommandId::kMutate);
+    // The frame's menus end with "&Help"; the window's own come behind it.
     QMenuBar* bar = main->menuBar();
-    bar->insertMenu(bar->actions().value(kEditMenuPosition), editMenu_);
+    bar->addMenu(editMenu_);
     InsertToolsMenu(bar);
 }
 
-// Behind "&Edit", so that "&Edit" keeps its position.
+// Behind "&Edit", so that "&Edit" stays right after "&Help".
 void ToneEditWindow::InsertToolsMenu(QMenuBar* bar) {
     toolsMenu_ = new QMenu(kDesignMenuText, this);
     toolsMenu_->setObjectName(QStringLiteral("TONETOOLS"));
     toolsMenu_->addAction(kMorphText)->setData(CommandId::kMorph);
     toolsMenu_->addAction(kMutateOptionsText)->setData(CommandId::kMutateOptions);
-    bar->insertMenu(bar->actions().value(kEditMenuPosition + 1), toolsMenu_);
+    bar->addMenu(toolsMenu_);
 }
 
 void ToneEditWindow::SelectParameter(int labelId) {

@@ -41,7 +41,6 @@ class ToneEditWindow : public EditorWindow, public ToneEditHooks {
 
   public:
     static constexpr std::uint32_t kHelpContext = 528;
-    static constexpr int kEditMenuPosition = 7;
 
     ToneEditWindow(QWidget* frame, SynthMemory& memory, MidiLink& link, ProgramState& state,
                    PartialClipboard& clipboard, int n);

@@ -74,10 +74,14 @@ CollectionWindow::~CollectionWindow() {
 
 bool CollectionWindow::Open(const std::string& path) {
     open_ = index_.Open(path) == kCollectionOk;
-    if (!open_ && !index_.Path().empty() &&
-        Ask(index_.Error() + (index_.NotesReadable() ? "" : kNotesLostText) +
-            "\n\nRebuild the collection now? Without it Varnock goes on as before.") ==
-            PromptButton::Yes) {
+    // A full disk, a lock or a file the user may not write is told as it
+    // is: a rebuild would mend none of them.
+    if (!open_ && !index_.RebuildHelps()) {
+        Tell(index_.Error());
+    } else if (!open_ &&
+               Ask(index_.Error() + (index_.NotesReadable() ? "" : kNotesLostText) +
+                   "\n\nRebuild the collection now? Without it Varnock goes on as before.") ==
+                   PromptButton::Yes) {
         open_ = index_.Rebuild() == kCollectionOk;
         if (!open_) {
             Tell(index_.Error());
@@ -363,6 +367,13 @@ void CollectionWindow::ChooseRow(int row) {
     if (sent) {
         audition_ = Audition{record.kind, record.name, part, record.position};
         store_->setEnabled(true);
+        AreasChanged();
+    }
+}
+
+void CollectionWindow::AreasChanged() {
+    if (areasChanged_) {
+        areasChanged_();
     }
 }
 
@@ -408,6 +419,7 @@ void CollectionWindow::KeepAuditions() {
 }
 
 void CollectionWindow::RestoreAuditions() {
+    const bool restoring = !saved_.empty();
     Unrecorded([this] {
         for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) {
             (*saved)->Exchange();
@@ -420,6 +432,9 @@ void CollectionWindow::RestoreAuditions() {
     savedKeys_.clear();
     audition_.reset();
     store_->setEnabled(false);
+    if (restoring) {
+        AreasChanged();
+    }
 }
 
 void CollectionWindow::StoreAudition() {
@@ -489,6 +504,11 @@ bool CollectionWindow::ExportSelection(const QString& path) {
         Tell("Choose the records to export, and a name ending in .syx or .mid.");
         return false;
     }
+    const RecordPlacement placement = PlaceRecords(records);
+    if (!placement.ok) {
+        Tell("The selection was not exported: " + placement.refused + ".");
+        return false;
+    }
     LibraryList library;
     AppendRecords(library, records);
     AtomicFileSink sink(target);
@@ -499,6 +519,12 @@ bool CollectionWindow::ExportSelection(const QString& path) {
     }
     if (!written) {
         Tell("The file " + target + " cannot be written.");
+    } else if (!placement.moved.empty()) {
+        std::string text = "Records of one slot were placed apart:";
+        for (const std::string& moved : placement.moved) {
+            text += "\n" + moved + ".";
+        }
+        Tell(text);
     }
     return written;
 }

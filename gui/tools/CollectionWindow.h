@@ -56,6 +56,9 @@ class CollectionWindow : public QWidget {
 
     // Told once the auditions were kept as a history step.
     using KeptFunction = std::function<void()>;
+    // Told after an audition or its undoing changed temporary areas, so the
+    // editor behind the window can show them.
+    using AreasChangedFunction = std::function<void()>;
 
     CollectionWindow(MidiLink& link, SynthMemory& memory, ProgramState& state, Prompter& prompter,
                      const QString& settingsPath, QWidget* parent = nullptr);
@@ -79,6 +82,7 @@ class CollectionWindow : public QWidget {
     void KeepAuditions();
     void RestoreAuditions();
     void OnKept(KeptFunction kept) { kept_ = std::move(kept); }
+    void OnAreasChanged(AreasChangedFunction changed) { areasChanged_ = std::move(changed); }
     // The Save dialog of the record last auditioned, which stores it from its
     // temporary area; a store keeps the auditions.
     void StoreAudition();
@@ -113,6 +117,7 @@ class CollectionWindow : public QWidget {
     };
 
     void ChooseRow(int row);
+    void AreasChanged();
     // Sends record to its temporary area, saving what it replaces; false
     // for a record that cannot be auditioned.
     bool Send(const IndexedRecord& record, int part);
@@ -141,6 +146,7 @@ class CollectionWindow : public QWidget {
     std::set<int> savedKeys_;
     std::optional<Audition> audition_;
     KeptFunction kept_;
+    AreasChangedFunction areasChanged_;
     CollectionFolderTree* folderTree_ = nullptr;
     std::string folder_;
     QListWidget* folders_ = nullptr;

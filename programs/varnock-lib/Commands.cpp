@@ -38,12 +38,16 @@ constexpr std::string_view kProgramHelp =
     "  index DIR...              add the library files under the folders to the collection\n"
     "  search [TEXT]             the collection's records whose name holds TEXT\n"
     "  export OUT --ids LIST     write records of the collection as a library file\n"
+    "  similar ID                the records that sound most like record ID\n"
+    "  diff ID ID                the parameters in which two records differ\n"
+    "  render FILE OUT.wav --tone|--timbre|--patch WHICH\n"
+    "                            play a sound of the library into a WAV file\n"
     "\n"
     "'varnock-lib COMMAND --help' tells more about each command.\n"
     "Exit status: 0 done, 1 unknown file format, 2 read error, 3 other failure,\n"
     "64 wrong arguments.\n";
 
-const std::array<Subcommand, 13> kSubcommands{{
+const std::array<Subcommand, 16> kSubcommands{{
     {"list",
      "list FILE",
      "Prints what the Open Library dialog lists for FILE: a line per data set and,\n"
@@ -131,28 +135,73 @@ const std::array<Subcommand, 13> kSubcommands{{
      "(nothing on the disk is changed). Prints how many files were added, changed,\n"
      "unchanged, removed and not read. The collection lives in\n"
      "$VARNOCK_DATA_DIR/collection.sqlite or the user's data folder; --rebuild\n"
-     "throws it away first, for one that cannot be used. Exit status 3 when the\n"
-     "collection cannot be used or a folder cannot be read.\n",
+     "throws it away first, for one that is damaged or too new: the new one is made\n"
+     "beside it and replaces it only once complete, and not while another program\n"
+     "has it open. Exit status 3 when the collection cannot be used or a folder\n"
+     "cannot be read.\n",
      {},
      Needs::Files,
      {"--rebuild"}},
     {"search",
-     "search [TEXT] [--kind KIND] [--dups] [--favourites]",
+     "search [TEXT] [--kind KIND] [--category LIST] [--dups] [--favourites] [--null]",
      "Prints every record of the collection whose name holds TEXT in any case\n"
      "(every record without TEXT), one line each, tab-separated: id, kind, name,\n"
      "position, how many records have the same sound, the sound's digest, file.\n"
-     "--kind keeps tone, timbre, patch or system records; --dups keeps sounds found\n"
-     "more than once, each group together; --favourites keeps the records marked\n"
-     "as favourites in the Collection window.\n",
-     {"--kind"},
+     "A backslash, tab, line end, other control character or byte that is not\n"
+     "UTF-8 in a field is written as \\\\, \\t, \\n, \\r or \\xHH; with --null each\n"
+     "field is written as it is and ended by a NUL byte, for scripts.\n"
+     "--kind keeps tone, timbre, patch or system records; --category keeps those of\n"
+     "any of the comma-separated categories in LIST (piano, e-piano, organ,\n"
+     "strings, brass, winds, bass, guitar, bell, pad, lead, synth, voice, drums,\n"
+     "effects), found from the names by the words of categories.txt in the\n"
+     "collection's folder and the built-in ones, or as set in the Collection\n"
+     "window; --dups keeps sounds found more than once, each group together;\n"
+     "--favourites keeps the records marked as favourites in the Collection window.\n",
+     {"--kind", "--category"},
      Needs::Files,
-     {"--dups", "--favourites"}},
+     {"--dups", "--favourites", "--null"}},
     {"export",
      "export OUT --ids ID,ID,...",
      "Writes the records of the collection with these ids, in the order given, to\n"
      "OUT (.syx or .mid by the name), each as one data set at its own address.\n"
+     "A record whose slot an earlier one takes goes to a free slot of its area,\n"
+     "and the command says where; with no free slot it fails and writes nothing.\n"
      "OUT is replaced only when the whole file was written.\n",
      {"--ids"},
+     Needs::Files},
+    {"similar",
+     "similar ID [--limit N]",
+     "Prints the N records (10 by default) of the collection of the same kind as\n"
+     "record ID that sound most like it, nearest first, one line each,\n"
+     "tab-separated: id, kind, name, position, likeness, file. The likeness is a\n"
+     "percentage over the parameters that shape the sound (for a tone its\n"
+     "structures and each partial's waveform, pitch, TVF, TVA and envelopes, as\n"
+     "far as the partial is heard); names and slots are left out, so a renamed\n"
+     "copy is 100%.\n",
+     {"--limit"},
+     Needs::Files},
+    {"diff",
+     "diff ID ID",
+     "Prints each parameter in which the two records differ, one line each:\n"
+     "where (Common, Partial 1 to 4), the parameter, and both values as the\n"
+     "editor shows them, the first record's before the bar. The records are read\n"
+     "from their files.\n",
+     {},
+     Needs::Files},
+    {"render",
+     "render LIBRARY OUT.wav --tone GROUPNN|--timbre SLOT|--patch SLOT [--notes TEXT] "
+     "[--rate HZ]",
+     "Plays a tone (--tone i05: group a, b, i or r and 1-64), a timbre (--timbre\n"
+     "A11-1) or a patch (--patch A11) of LIBRARY on the built-in instrument's\n"
+     "sound, after loading the library into it, and writes the result to OUT.wav\n"
+     "(24-bit stereo), faster than real time and with no audio device. --notes\n"
+     "gives the phrase: steps apart by spaces, notes of a chord by commas, each\n"
+     "note a name such as C4, F#3 or Bb5 with an optional time (C4:0.5s, E4:250ms;\n"
+     "1 s when left out); the default is \"C4:1s E4:1s G4:1s C4,E4,G4:2s\". The\n"
+     "release is rendered until it has died away. --rate sets the sample rate\n"
+     "(8000-192000, default 48000). The sound is an approximation of the\n"
+     "instrument's, and PCM partials play stand-ins made from the waves' names.\n",
+     {"--tone", "--timbre", "--patch", "--notes", "--rate"},
      Needs::Files},
 }};
 
@@ -236,6 +285,15 @@ int RunVarnockLib(const std::vector<std::string>& args, const MidiEnvironment& m
         }
         if (sub.name == "export") {
             return RunExport(command, console);
+        }
+        if (sub.name == "similar") {
+            return RunSimilar(command, console);
+        }
+        if (sub.name == "diff") {
+            return RunDiff(command, console);
+        }
+        if (sub.name == "render") {
+            return RunRender(command, console);
         }
         return sub.name == "show" ? RunShow(command, console) : RunConvert(command, console);
     }

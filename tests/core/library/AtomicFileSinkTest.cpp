@@ -10,6 +10,7 @@
 
 #include "core/library/AtomicFileSink.h"
 #include "core/library/TemporaryFiles.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LibraryTestSupport.h"
 
 namespace varnock::testsupport {
@@ -74,6 +75,30 @@ TEST_F(AtomicFileSinkTest, AnUncommittedSinkLeavesTheOldFile) {
     }
     EXPECT_EQ(Contents(), "old library");
     EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+// A save killed before its commit leaves its temporary file; the next save
+// of the same target clears it, but not one another save is still writing.
+TEST_F(AtomicFileSinkTest, ASaveClearsItsTargetsStaleTemporaryFiles) {
+    WriteOld("old library");
+    const fs::path stale = folder_ / ".library.syx.k1LLed";
+    std::ofstream(stale) << "half a library";
+    const fs::path otherTarget = folder_ / ".other.syx.k1LLed";
+    std::ofstream(otherTarget) << "another file's";
+    AtomicFileSink writing(target_);
+    ASSERT_TRUE(writing.Open());
+    {
+        AtomicFileSink sink(target_);
+        ASSERT_TRUE(sink.Open());
+        ASSERT_TRUE(WriteText(sink, "new library"));
+        ASSERT_TRUE(sink.Commit());
+    }
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(otherTarget));
+    EXPECT_TRUE(fs::exists(writing.TemporaryPath()));
+    EXPECT_TRUE(IsTemporaryFileName(fs::path(writing.TemporaryPath()).filename().string()));
+    EXPECT_FALSE(IsTemporaryFileName("library.syx"));
+    EXPECT_FALSE(IsTemporaryFileName(".library.syx"));
 }
 
 // The library lives in a folder of its own; the saves go through links to it.
@@ -204,27 +229,6 @@ TEST_F(AtomicFileSinkTest, CannotOpenInAMissingFolder) {
     EXPECT_FALSE(WriteText(sink, "x"));
     EXPECT_FALSE(sink.Commit());
 }
-
-// The process's file size limit makes the real write fail part-way, as a
-// full disk would.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-  private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 TEST_F(AtomicFileSinkTest, AFailedWriteKeepsTheOldFile) {
     WriteOld("old library");

@@ -120,7 +120,7 @@ class StoreDialogsTest : public QObject {
     void FrameCommandsOpenTheStoreDialogs();
     void FinishedStoresAreConfirmedOnTheStatusLine();
     void AStoreAsksOnceBeforeOverwritingUntilToldNotTo();
-    void CaptionsShowNamesWithoutFillingBlanks();
+    void CaptionsAndLinesKeepTheNamesFillingBlanks();
 };
 
 void StoreDialogsTest::SavePatchStoresThePatchIntoTheChosenSlot() {
@@ -186,7 +186,7 @@ void StoreDialogsTest::SaveTimbreStoresThePartWhoseRadioIsTicked() {
         }
 
         QTest::mouseClick(dialog.findChild<QRadioButton*>("206"), Qt::LeftButton);
-        QCOMPARE(dialog.windowTitle(), "Save Timbre '" + sixth.trimmed() + "'");
+        QCOMPARE(dialog.windowTitle(), "Save Timbre '" + sixth + "'");
         QCOMPARE(dialog.CheckedPart(), 5);
         List(&dialog, 101)->setCurrentRow(9);
         QTest::mouseClick(Button(&dialog, 1), Qt::LeftButton);
@@ -202,16 +202,33 @@ void StoreDialogsTest::SaveTimbreStoresThePartWhoseRadioIsTicked() {
     QCOMPARE(List(&again, 101)->item(9)->text(), "(A22 - 10)  " + sixth);
 }
 
-void StoreDialogsTest::CaptionsShowNamesWithoutFillingBlanks() {
+// A name shows all its stored characters, the blanks that fill its field
+// included: "mutation  " reads differently from "mutation".
+void StoreDialogsTest::CaptionsAndLinesKeepTheNamesFillingBlanks() {
     EditorRig rig;
     SetInternalToneName(rig.memory.toneNames, 20, "  Pad     ");
     SetPartTone(rig, 1, kGroupI, 20);
+    rig.memory.timbreMemory[3] = {kGroupI, 20};
     Edit(rig, ToneTempAddress(3, kToneName), rig.memory.toneTemps[3].data() + kToneName,
-         " Bell     ", kToneNameLength);
-    const SaveTimbreDialog timbre(&rig.frame, rig.state, rig.memory, rig.link, 1);
-    QCOMPARE(timbre.windowTitle(), QString("Save Timbre '  Pad'"));
-    const SaveToneDialog tone(&rig.frame, rig.state, rig.memory, rig.link, 3);
-    QCOMPARE(tone.windowTitle(), QString("Save Tone ' Bell'"));
+         "mutation  ", kToneNameLength);
+    std::memcpy(rig.memory.patchSummaries[5].name.data(), "Brass Duo       ", kPatchNameLength);
+
+    SaveTimbreDialog timbre(&rig.frame, rig.state, rig.memory, rig.link, 1);
+    QCOMPARE(timbre.windowTitle(), QString("Save Timbre '  Pad     '"));
+    QCOMPARE(List(&timbre, 101)->item(3)->text(), QString("(A14 - 4)  "
+                                                          "  Pad     "));
+    QTest::mouseClick(timbre.findChild<QRadioButton*>("204"), Qt::LeftButton);
+    QTest::mouseClick(timbre.findChild<QRadioButton*>("202"), Qt::LeftButton);
+    QCOMPARE(timbre.windowTitle(), QString("Save Timbre '  Pad     '"));
+
+    SaveToneDialog tone(&rig.frame, rig.state, rig.memory, rig.link, 3);
+    QCOMPARE(tone.windowTitle(), QString("Save Tone 'mutation  '"));
+    QCOMPARE(List(&tone, 101)->item(20)->text(), QString("(i21)  "
+                                                         "  Pad     "));
+
+    SavePatchDialog patch(&rig.frame, rig.state, rig.memory, rig.link, "Typed ");
+    QCOMPARE(patch.windowTitle(), QString("Save Patch 'Typed '"));
+    QCOMPARE(List(&patch, 101)->item(5)->text(), QString("(A16 - 6)  Brass Duo       "));
 }
 
 void StoreDialogsTest::SaveToneStoresTheToneAndShowsWhoPlaysTheSlot() {
@@ -349,9 +366,8 @@ void StoreDialogsTest::FrameCommandsOpenTheStoreDialogs() {
                                         rig.session->memory.partTimbres[6].bytes[1]));
     WhenShown<SaveTimbreDialog>(take);
     frame.Command(10106);
-    QCOMPARE(seen, (QStringList{
-                       QString("Save Tone '%1'").arg(QString(name).trimmed()),
-                       QString("Save Timbre '%1'").arg(QString(partTone.c_str()).trimmed()), "6"}));
+    QCOMPARE(seen, (QStringList{QString("Save Tone '%1'").arg(QString(name)),
+                                QString("Save Timbre '%1'").arg(QString(partTone.c_str())), "6"}));
 
     seen.clear();
     frame.Command(3003);

@@ -316,7 +316,8 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(rig.prompter.Prompts().empty());
 
         // The load is one step, and undoing it puts the instrument back.
-        QCOMPARE(rig.session->history.Steps().back().label, std::string("Load tone.syx"));
+        QCOMPARE(QString::fromStdString(rig.session->history.Steps().back().label),
+                 QString("Load tone.syx: patch temp, tone memory i01"));
         QAction* undo = rig.Frame().FindCommand(CommandId::kUndo);
         QVERIFY(undo->isEnabled());
         QCOMPARE(undo->text(), QString("Undo Load tone.syx\tCtrl+Z"));
@@ -400,7 +401,8 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString());
     }
 
-    // The question names what the library replaces; No sends nothing.
+    // The question names what the library replaces. No means "not yet": the
+    // dialog stays open on the chosen file and sends nothing; Yes then loads.
     void ALoadAsksWhatItReplaces() {
         QCOMPARE(OpenLibraryDialog::ReplacesText(ReadSystem | ReadToneNames | ReadPatchTemp),
                  QString("Loading this library replaces the instrument's system settings, tone "
@@ -411,17 +413,28 @@ class LibraryDialogsTest : public QObject {
         const QString syx = dir.filePath("tone.syx");
         WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("REFUSED   "))});
         const std::uint8_t before = rig.InstrumentByte(0x080000);
+        RigOpenDialog dialog(rig);
+        dialog.show();
+        QVERIFY(ClickInFileList(dialog.FileDialog(), syx));
+        const QStringList listed = Lines(dialog.Contents());
+        QCOMPARE(listed, ReadWithCore(syx).lines);
+
         rig.prompter.Answer(PromptButton::No);
-        WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
-            ClickInFileList(dialog->FileDialog(), syx);
-            AcceptButton(dialog->FileDialog())->click();
-        });
-        rig.Frame().Command(CommandId::kOpenLibrary);
+        AcceptButton(dialog.FileDialog())->click();
         QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
         QCOMPARE(rig.prompter.Prompts()[0].text,
                  std::string("Loading this library replaces the instrument's tone memory. Go on?"));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.FileDialog()->isVisible());
+        QCOMPARE(dialog.FileDialog()->ChosenPath(), QFileInfo(syx).absoluteFilePath());
+        QCOMPARE(Lines(dialog.Contents()), listed);
         QCOMPARE(rig.InstrumentByte(0x080000), before);
         QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString());
+
+        rig.prompter.Answer(PromptButton::Yes);
+        AcceptButton(dialog.FileDialog())->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(rig.InstrumentByte(0x080000), std::uint8_t{'R'});
     }
 
     // A file given on the command line (a file manager's double-click) opens
@@ -701,10 +714,10 @@ class LibraryDialogsTest : public QObject {
         const std::pair<int, const char*> rows[] = {
             {0, ""},
             {1, ""},
-            {2, "Timbre mem A11 - 1 to A48 - 32"},
-            {6, "Patch mem A11 - 1 to A17 - 7"},
-            {25, "Tone mem i01 TouchPiano"},
-            {88, "Tone mem i64 Airport"},
+            {2, "Timbre memory A11 - 1 to A48 - 32"},
+            {6, "Patch memory A11 - 1 to A17 - 7"},
+            {25, "Tone memory i01 TouchPiano"},
+            {88, "Tone memory i64 Airport"},
             {89, ""},
         };
         for (const auto& [row, record] : rows) {
@@ -715,7 +728,7 @@ class LibraryDialogsTest : public QObject {
         contents->setFocus();
         contents->setCurrentItem(contents->Row(24));
         QTest::keyClick(contents, Qt::Key_Down);
-        QCOMPARE(contents->currentItem()->text(1), QString("Tone mem i01 TouchPiano"));
+        QCOMPARE(contents->currentItem()->text(1), QString("Tone memory i01 TouchPiano"));
     }
 
     // A label with a mnemonic shows it underlined only as the buddy of its
@@ -784,8 +797,9 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(dialog.SaveData()->Row(0)->text(0), QString("TONE TEMP AREA"));
         QCOMPARE(dialog.SaveData()->Row(25)->text(0), QString("PATCH MEMORY bank B"));
         QVERIFY(dialog.SaveData()->selectedItems().isEmpty());
-        QCOMPARE(dialog.SaveData()->Row(1)->text(1), QString("Tone mem i01 to i32"));
-        QCOMPARE(dialog.SaveData()->Row(25)->text(1), QString("Patch mem B11 - 65 to B88 - 128"));
+        QCOMPARE(dialog.SaveData()->Row(1)->text(1), QString("Tone memory i01 to i32"));
+        QCOMPARE(dialog.SaveData()->Row(25)->text(1),
+                 QString("Patch memory B11 - 65 to B88 - 128"));
         QCOMPARE(dialog.SaveData()->Row(6)->text(1), QString());
         dialog.FileDialog()->setDirectory(dir.path());
         TypeFileName(dialog.FileDialog(), "nothing.syx");

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 #include "core/synth/ToneRecord.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr int kUpperCount = 44;
 constexpr int kPcmStructure = 12; // both partials of the pair play PCM waves
 constexpr int kWaveCount = 256;
+constexpr int kLargestByte = 127; // a data byte has seven bits, whatever the range
 
 template <typename T = QWidget> T* Control(QWidget& window, int id) {
     return window.findChild<T*>(QString::number(id));
@@ -113,6 +115,8 @@ class ToneEditTextsTest : public QObject {
   private slots:
     void EveryValueOfEveryParameterFitsItsDisplays_data() { AddFontRows(); }
     void EveryValueOfEveryParameterFitsItsDisplays();
+    void StoredBytesAboveTheRangeShowWhole_data();
+    void StoredBytesAboveTheRangeShowWhole();
     void NamesRangesLabelsAndCaptionsFit_data() { AddFontRows(); }
     void NamesRangesLabelsAndCaptionsFit();
     void TextControlsKeepApartAndInsideTheirFrames_data() { AddFontRows(); }
@@ -126,7 +130,7 @@ void ToneEditTextsTest::EveryValueOfEveryParameterFitsItsDisplays() {
     for (int e = 0; e < kToneParameterCount; ++e) {
         const ToneParameter& entry = ToneParameterTable()[e];
         w.window->SelectParameter(LabelId(e));
-        for (int b = 0; b <= entry.StoredMaximum(); ++b) {
+        for (int b = 0; b <= kLargestByte; ++b) {
             for (int p = 0; p < 4; ++p) {
                 Partial(w.tone, p)[entry.offset] = static_cast<std::uint8_t>(b);
             }
@@ -183,6 +187,43 @@ void ToneEditTextsTest::NamesRangesLabelsAndCaptionsFit() {
         }
     }
     QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join('\n')));
+}
+
+// A foreign library may hold any seven-bit byte; the grid shows it as it is,
+// the slider's thumb stays at the end of its range.
+void ToneEditTextsTest::StoredBytesAboveTheRangeShowWhole_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("P-Env Time Key Follow 10") << 10 << 10 << "10";
+    QTest::newRow("P-Env Velo Sens 127") << 9 << 127 << "127";
+    QTest::newRow("TVA-Env Time Key Follow 10") << 19 << 10 << "10";
+    QTest::newRow("TVA-Env Time Velo Follow 99") << 20 << 99 << "99";
+    QTest::newRow("TVA Bias Level 1 127") << 16 << 127 << "115";
+    QTest::newRow("TVF Resonance 127") << 29 << 127 << "127";
+    QTest::newRow("TVF-Env Depth Key Follow 10") << 35 << 10 << "10";
+    QTest::newRow("TVF-Env Time Key Follow 10") << 43 << 10 << "10";
+    QTest::newRow("WG Pitch Fine 127") << 45 << 127 << "77";
+    QTest::newRow("WG Pitch Bender 2") << 50 << 2 << "?";
+}
+
+void ToneEditTextsTest::StoredBytesAboveTheRangeShowWhole() {
+    QFETCH(int, entry);
+    QFETCH(int, stored);
+    QFETCH(QString, text);
+    Window w(QApplication::font());
+    const ToneParameter& parameter = ToneParameterTable()[entry];
+    Partial(w.tone, 0)[parameter.offset] = static_cast<std::uint8_t>(stored);
+    w.window->RefreshAll();
+    w.window->SelectParameter(LabelId(entry));
+    const int grid = entry < kUpperCount ? 1401 + entry : 3101 + entry - kUpperCount;
+    for (int id : {grid, 801}) {
+        auto* display = Control<ValueStatic>(*w.window, id);
+        QCOMPARE(display->text(), text);
+        QVERIFY2(Misfit(display).isEmpty(), qPrintable(Misfit(display)));
+    }
+    QCOMPARE(Control<QScrollBar>(*w.window, 701)->value(), parameter.maximum - parameter.minimum);
+    QCOMPARE(Partial(w.tone, 0)[parameter.offset], stored);
 }
 
 // Sized from their texts, controls must still keep apart and inside the

@@ -605,23 +605,26 @@ void ToneEditWindowTest::TheEditMenuSitsBehindHelpWhileTheWindowExists() {
     EditorRig rig;
     PartialClipboard clipboard;
     QMainWindow main;
-    for (const char* title :
-         {"&File", "&System", "&Tone", "T&imbre ", "&Patch", "&Options", "&Help"}) {
+    const QStringList frameMenus{"&File",   "&System", "&Tone",    "T&imbre ", "&Patch",
+                                 "&Window", "T&ools",  "Histor&y", "&Help"};
+    for (const QString& title : frameMenus) {
         main.menuBar()->addMenu(title);
     }
     auto* client = new QWidget(&main);
     main.setCentralWidget(client);
     auto* window = new ToneEditWindow(client, rig.memory, rig.link, rig.state, clipboard, kArea);
     QList<QAction*> bar = main.menuBar()->actions();
-    QCOMPARE(bar.size(), 9);
-    QCOMPARE(bar[7]->text(), QString("&Edit"));
-    QCOMPARE(bar[8]->text(), QString("&Design"));
-    QList<QAction*> tools = bar[8]->menu()->actions();
+    QStringList titles;
+    for (QAction* item : bar) {
+        titles << item->text();
+    }
+    QCOMPARE(titles, frameMenus + QStringList({"&Edit", "&Design"}));
+    QList<QAction*> tools = bar[10]->menu()->actions();
     QCOMPARE(tools.size(), 2);
     QCOMPARE(tools[0]->text(), QString("&Morph..."));
     QCOMPARE(tools[0]->data().toInt(), 8400);
     QCOMPARE(tools[1]->data().toInt(), 8401);
-    QMenu* edit = bar[7]->menu();
+    QMenu* edit = bar[9]->menu();
     QStringList items;
     std::vector<int> ids;
     for (QAction* item : edit->actions()) {
@@ -641,8 +644,8 @@ void ToneEditWindowTest::TheEditMenuSitsBehindHelpWhileTheWindowExists() {
     QCOMPARE(ids, (std::vector<int>{8100, 8101, 8102, 8103, 8200, 8201, 8202, 8203, 8300}));
     delete window;
     bar = main.menuBar()->actions();
-    QCOMPARE(bar.size(), 7);
-    QCOMPARE(bar[6]->text(), QString("&Help"));
+    QCOMPARE(bar.size(), frameMenus.size());
+    QCOMPARE(bar.last()->text(), QString("&Help"));
 }
 
 void ToneEditWindowTest::MorphOkKeepsTheBlendAndRefreshesTheWindow() {
@@ -698,7 +701,8 @@ void ToneEditWindowTest::TheFramesEditCommandsReachTheOpenToneWindow() {
     QCOMPARE(window->Area(), 2);
     QCOMPARE(frame.windowTitle(), QString("Varnock - Part 3"));
     QCOMPARE(frame.menuBar()->actions().size(), barItems + 2);
-    QCOMPARE(frame.menuBar()->actions().value(7)->text(), QString("&Edit"));
+    QCOMPARE(frame.menuBar()->actions().value(barItems - 1)->text(), QString("&Help"));
+    QCOMPARE(frame.menuBar()->actions().value(barItems)->text(), QString("&Edit"));
     frame.Command(8101);
 
     // Another part's tone: its own window, still one "&Edit" menu.
@@ -709,7 +713,7 @@ void ToneEditWindowTest::TheFramesEditCommandsReachTheOpenToneWindow() {
     QCOMPARE(window->Area(), 0);
     const ToneRecord opened = memory.toneTemps[0];
     QCOMPARE(frame.menuBar()->actions().size(), barItems + 2);
-    QMenu* edit = frame.menuBar()->actions().value(7)->menu();
+    QMenu* edit = frame.menuBar()->actions().value(barItems)->menu();
     QVERIFY(edit);
     QAction* pasteTo4 = edit->actions().value(1)->menu()->actions().value(3);
     QCOMPARE(pasteTo4->data().toInt(), 8203);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "core/synth/MemoryMap.h"
 #include "gui/app/MainFrame.h"
 #include "gui/kit/CommandIds.h"
+#include "gui/kit/EditorWindow.h"
 #include "gui/tools/CollectionWindow.h"
 #include "tests/support/LibraryTestSupport.h"
 #include "tests/support/gui/EditorRig.h"
@@ -142,7 +144,9 @@ class CollectionWindowTest : public QObject {
     void TimbresAndPatchesSoundInTheirAreasAndCancelPutsThemBack();
     void StoreWritesTheAuditionedToneIntoTheSlotAndKeepsIt();
     void KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone();
+    void AnAuditionAndItsCancelRefreshTheEditorBehind();
     void ExportWritesTheSelectedRecordsInListOrder();
+    void ExportPlacesRecordsOfOneSlotApartAndSaysWhere();
     void AnIndexThatCannotBeUsedGivesABox_data();
     void AnIndexThatCannotBeUsedGivesABox();
     void TheProgramGoesOnWithoutAnIndexAndTriesAgainNextTime();
@@ -413,7 +417,7 @@ void CollectionWindowTest::StoreWritesTheAuditionedToneIntoTheSlotAndKeepsIt() {
         QTest::mouseClick(OkButton(*dialog), Qt::LeftButton);
     });
     store->click();
-    QCOMPARE(caption, QString("Save Tone 'Kept Tone'"));
+    QCOMPARE(caption, QString("Save Tone 'Kept Tone '"));
     QCOMPARE(InstrumentBytes(c.rig, ToneMemoryAddress(kSlot), kToneRecordSize), bytes);
     // Told in the window itself, which may hide the main window's status line.
     QStringList texts;
@@ -505,6 +509,51 @@ void CollectionWindowTest::KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone(
     qunsetenv("VARNOCK_DATA_DIR");
 }
 
+// The Upper tone's editor shows what its area holds: the auditioned tone,
+// then after Cancel the tone put back.
+void CollectionWindowTest::AnAuditionAndItsCancelRefreshTheEditorBehind() {
+    ShellRig rig;
+    qputenv("VARNOCK_DATA_DIR", rig.dir.path().toUtf8());
+    const fs::path library = fs::path(rig.dir.path().toStdString()) / "library";
+    fs::create_directories(library);
+    QVERIFY(rig.StartUp());
+    MainFrame& frame = rig.Frame();
+    SynthMemory& memory = rig.session->memory;
+    ToneRecord tone = memory.toneTemps[1];
+    std::copy_n("Heard Tone", kToneNameLength, tone.begin());
+    Partial(tone, 0)[kPartialPEnvTime1] =
+        static_cast<std::uint8_t>((Partial(memory.toneTemps[0], 0)[kPartialPEnvTime1] + 7) % 100);
+    WriteBytes(library / "one.syx", DataSet(kToneMemoryStart, Bytes(tone.begin(), tone.end())));
+    frame.Command(CommandId::kToneEdit);
+    EditorWindow* editor = frame.Editor();
+    QVERIFY(editor);
+    auto* name = editor->findChild<QLineEdit*>("201");
+    auto* slider = editor->findChild<QScrollBar*>("701");
+    QVERIFY(name && slider);
+    const QString nameBefore = name->text();
+    const int valueBefore = slider->value();
+    QCOMPARE(valueBefore, int(Partial(memory.toneTemps[0], 0)[kPartialPEnvTime1]));
+
+    frame.Command(CommandId::kCollection);
+    CollectionWindow* window = FindCollection(frame);
+    QVERIFY(window);
+    window->SetFolders({QString::fromStdString(library.string())});
+    window->StartScan();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->Scanning(), 10000);
+    window->View()->selectionModel()->setCurrentIndex(window->Model().index(0, 0),
+                                                      QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
+    QCOMPARE(memory.toneTemps[0], tone);
+    QTRY_COMPARE(name->text(), QString("Heard Tone"));
+    QCOMPARE(slider->value(), int(Partial(tone, 0)[kPartialPEnvTime1]));
+
+    QTest::mouseClick(Button(*window, "&Cancel"), Qt::LeftButton);
+    QTRY_COMPARE(name->text(), nameBefore);
+    QCOMPARE(slider->value(), valueBefore);
+    QCOMPARE(frame.Editor(), editor);
+    qunsetenv("VARNOCK_DATA_DIR");
+}
+
 void CollectionWindowTest::ExportWritesTheSelectedRecordsInListOrder() {
     CollectionFixture c;
     const Bytes first = NamedRecord(kToneRecordSize, 0, "Alpha     ", 1);
@@ -536,6 +585,28 @@ void CollectionWindowTest::ExportWritesTheSelectedRecordsInListOrder() {
     }
 }
 
+void CollectionWindowTest::ExportPlacesRecordsOfOneSlotApartAndSaysWhere() {
+    CollectionFixture c;
+    WriteBytes(c.Library() / "a.syx", ToneSet(kToneMemoryStart, "Alpha     ", 1));
+    WriteBytes(c.Library() / "b.syx", ToneSet(kToneMemoryStart, "Beta      ", 2));
+    c.Scan();
+    QCOMPARE(c.window.Model().rowCount(), 2);
+    c.window.View()->selectAll();
+    c.rig.prompter.Answer(PromptButton::Ok);
+    const QString out = c.dir.filePath("both.syx");
+    QVERIFY(c.window.ExportSelection(out));
+    QCOMPARE(c.rig.prompter.Prompts().size(), 1u);
+    const std::string text = c.rig.prompter.Prompts()[0].text;
+    QVERIFY2(text.find("(tone memory i01) goes to tone memory i02") != std::string::npos,
+             text.c_str());
+
+    LoadedLibrary loaded;
+    QCOMPARE(ReadSyx(loaded, ReadWholeFile(out.toStdString())), FileStatus::Read);
+    QCOMPARE(loaded.library.size(), 2u);
+    QCOMPARE(loaded.library[0].address, kToneMemoryStart);
+    QCOMPARE(loaded.library[1].address, kToneMemoryStart + 0x200);
+}
+
 void CollectionWindowTest::AnIndexThatCannotBeUsedGivesABox_data() {
     QTest::addColumn<bool>("corrupt"); // else the index's folder is a file
     QTest::addColumn<bool>("rebuild");
@@ -543,7 +614,8 @@ void CollectionWindowTest::AnIndexThatCannotBeUsedGivesABox_data() {
     QTest::addColumn<int>("boxes");
     QTest::newRow("corrupt, left alone") << true << false << false << 1;
     QTest::newRow("corrupt, rebuilt") << true << true << true << 1;
-    QTest::newRow("folder is a file, rebuilt") << false << true << false << 2;
+    // Nothing a rebuild mends: told, and no rebuild offered.
+    QTest::newRow("folder is a file") << false << true << false << 1;
 }
 
 void CollectionWindowTest::AnIndexThatCannotBeUsedGivesABox() {
@@ -564,7 +636,7 @@ void CollectionWindowTest::AnIndexThatCannotBeUsedGivesABox() {
     QCOMPARE(c.rig.prompter.Prompts().size(), static_cast<std::size_t>(boxes));
     const Prompt& box = c.rig.prompter.Prompts()[0];
     QCOMPARE(box.caption, std::string(CollectionWindow::kTitle));
-    QCOMPARE(box.buttons, PromptButtons::YesNo);
+    QCOMPARE(box.buttons, corrupt ? PromptButtons::YesNo : PromptButtons::Ok);
     QVERIFY2(box.text.starts_with("The collection index " + path + " cannot be used: "),
              box.text.c_str());
     // A damaged index's notes are lost with it; a missing one had none.

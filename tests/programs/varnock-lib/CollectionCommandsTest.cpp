@@ -11,6 +11,7 @@
 #include "core/collection/RecordFinder.h"
 #include "core/library/ReadLibraryFile.h"
 #include "core/synth/MemoryMap.h"
+#include "core/synth/ToneRecord.h"
 #include "programs/varnock-lib/Commands.h"
 #include "tests/support/LibraryTestSupport.h"
 #include "tests/support/ProgramOutput.h"
@@ -52,7 +53,7 @@ class CollectionCommandsTest : public ::testing::Test {
         fs::remove_all(root_);
     }
 
-    int Run(std::vector<std::string> args) {
+    int Run(const std::vector<std::string>& args) {
         out_.str("");
         err_.str("");
         cli::Console console{out_, err_};
@@ -130,6 +131,132 @@ TEST_F(CollectionCommandsTest, ExportReadsBackAsTheSameRecords) {
     EXPECT_EQ(Run({"export", (root_ / "x.syx").string(), "--ids", "99999"}), 3);
     EXPECT_FALSE(fs::exists(root_ / "x.syx"));
     EXPECT_EQ(Run({"export", (root_ / "x.syx").string(), "--ids", "1,two"}), 64);
+}
+
+// Two records from the same slot of two files never go to that one slot:
+// the later is placed in a slot no other record of the export takes, and
+// the command says where.
+TEST_F(CollectionCommandsTest, ExportNeverPutsTwoRecordsInOneSlot) {
+    WriteBytes(root_ / "library" / "d.syx",
+               Concat({ToneSet(0x080000, "Other i01 ", 41), ToneSet(0x080200, "Other i02 ", 42)}));
+    ASSERT_EQ(Run({"index", (root_ / "library").string()}), 0);
+    ASSERT_EQ(Run({"search", "i0"}), 0);
+    const std::vector<std::string> others = Lines(out_.str());
+    ASSERT_EQ(others.size(), 2u);
+    ASSERT_EQ(Run({"search", "my pad"}), 0);
+    const std::string mine = Fields(Lines(out_.str()).at(0))[0];
+    const std::string out = (root_ / "both.syx").string();
+    ASSERT_EQ(Run({"export", out, "--ids",
+                   mine + "," + Fields(others[0])[0] + "," + Fields(others[1])[0]}),
+              0)
+        << err_.str();
+    EXPECT_NE(err_.str().find("\"Other i01\" (tone memory i01) goes to tone memory i03"),
+              std::string::npos)
+        << err_.str();
+    LibraryList library;
+    LibraryState state;
+    ASSERT_EQ(ReadLibraryFile(library, state, nullptr, out), FileStatus::Read);
+    std::vector<std::string> placed;
+    for (const CollectionRecord& record : FindRecords(library)) {
+        placed.push_back(record.name + " @ " + record.position);
+    }
+    EXPECT_EQ(placed,
+              (std::vector<std::string>{"My Pad @ tone memory i01", "Other i01 @ tone memory i03",
+                                        "Other i02 @ tone memory i02"}));
+
+    // The one patch temporary area has no other slot: refused, nothing written.
+    WriteBytes(root_ / "library" / "e.syx",
+               DataSet(kPatchTempStart, NamedRecord(38, 21, "Second Patch    ", 9)));
+    ASSERT_EQ(Run({"index", (root_ / "library").string()}), 0);
+    ASSERT_EQ(Run({"search", "patch", "--kind", "patch"}), 0);
+    const std::vector<std::string> patches = Lines(out_.str());
+    ASSERT_EQ(patches.size(), 2u);
+    const std::string refused = (root_ / "patches.syx").string();
+    EXPECT_EQ(
+        Run({"export", refused, "--ids", Fields(patches[0])[0] + "," + Fields(patches[1])[0]}), 3);
+    EXPECT_NE(err_.str().find("patch temp"), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists(refused));
+}
+
+// Whatever a file's name holds, a line is one record of seven fields; with
+// --null the fields come as they are, each ended by a NUL.
+TEST_F(CollectionCommandsTest, SearchOutputStaysParseableWithAnyFileName) {
+    const std::string odd = "tab\there\nnew line \\ \xff.syx";
+    WriteBytes(root_ / "library" / odd, ToneSet(0x080000, "Odd Name  ", 9));
+    ASSERT_EQ(Run({"index", (root_ / "library").string()}), 0);
+    ASSERT_EQ(Run({"search", "odd"}), 0);
+    const std::vector<std::string> lines = Lines(out_.str());
+    ASSERT_EQ(lines.size(), 1u) << out_.str();
+    const std::vector<std::string> fields = Fields(lines[0]);
+    ASSERT_EQ(fields.size(), 7u);
+    EXPECT_EQ(fields[6], (root_ / "library").string() + "/tab\\there\\nnew line \\\\ \\xff.syx");
+
+    ASSERT_EQ(Run({"search", "odd", "--null"}), 0);
+    const std::string raw = out_.str();
+    std::vector<std::string> nulled;
+    for (std::size_t from = 0, end; (end = raw.find('\0', from)) != std::string::npos;
+         from = end + 1) {
+        nulled.push_back(raw.substr(from, end - from));
+    }
+    ASSERT_EQ(nulled.size(), 7u) << raw;
+    EXPECT_EQ(nulled[2], "Odd Name");
+    EXPECT_EQ(nulled[6], (root_ / "library" / odd).string());
+    EXPECT_EQ(raw.back(), '\0');
+}
+
+// Searching and exporting only read the collection: they do not create one,
+// and they work on one the user may not write.
+TEST_F(CollectionCommandsTest, ReadingCommandsOpenTheIndexReadOnly) {
+    const fs::path database = root_ / "data" / "collection.sqlite";
+    EXPECT_EQ(Run({"search", "pad"}), 3);
+    EXPECT_FALSE(fs::exists(database));
+    EXPECT_EQ(err_.str().find("--rebuild"), std::string::npos) << err_.str();
+    ASSERT_EQ(Run({"index", (root_ / "library").string()}), 0);
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write a read-only file";
+    }
+    fs::permissions(database, fs::perms::owner_read, fs::perm_options::replace);
+    EXPECT_EQ(Run({"search", "pad"}), 0) << err_.str();
+    EXPECT_EQ(Lines(out_.str()).size(), 3u);
+    const std::string id = Fields(Lines(out_.str())[0])[0];
+    EXPECT_EQ(Run({"export", (root_ / "one.syx").string(), "--ids", id}), 0) << err_.str();
+    fs::permissions(database, fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+}
+
+// A librarian's questions: every bass, what sounds like this one, and how
+// two versions of a tone differ.
+TEST_F(CollectionCommandsTest, CategoriesLikenessAndDifferences) {
+    Bytes darker = NamedRecord(kToneRecordSize, 0, "Slap Bass ", 7);
+    darker[PartialStart(0) + kPartialTvfCutoff] = 20;
+    WriteBytes(root_ / "library" / "d.syx", DataSet(0x080400, darker));
+    ASSERT_EQ(Run({"index", (root_ / "library").string()}), 0);
+    ASSERT_EQ(Run({"search", "--category", "bass"}), 0);
+    const std::vector<std::string> basses = Lines(out_.str());
+    ASSERT_EQ(basses.size(), 1u);
+    EXPECT_EQ(Fields(basses[0])[2], "Slap Bass");
+    EXPECT_EQ(Run({"search", "--category", "basses"}), 64);
+    EXPECT_NE(err_.str().find("piano, e-piano, organ"), std::string::npos) << err_.str();
+
+    ASSERT_EQ(Run({"search", "warm pad"}), 0);
+    const std::string warm = Fields(Lines(out_.str()).at(0))[0];
+    ASSERT_EQ(Run({"similar", warm, "--limit", "2"}), 0) << err_.str();
+    const std::vector<std::string> similar = Lines(out_.str());
+    ASSERT_EQ(similar.size(), 2u);
+    EXPECT_EQ(Fields(similar[0])[2], "My Pad");
+    EXPECT_EQ(Fields(similar[0])[4], "100.0%");
+    EXPECT_EQ(Fields(similar[1])[2], "Slap Bass");
+    EXPECT_EQ(Run({"similar", "x"}), 64);
+
+    ASSERT_EQ(Run({"diff", warm, Fields(basses[0])[0]}), 0) << err_.str();
+    const std::vector<std::string> differences = Lines(out_.str());
+    ASSERT_EQ(differences.size(), 2u) << out_.str();
+    EXPECT_EQ(differences[0], "Common: Name: Warm Pad | Slap Bass");
+    EXPECT_TRUE(differences[1].starts_with("Partial 1: TVF Cutoff Freq: ")) << differences[1];
+    EXPECT_TRUE(differences[1].ends_with(" | 20")) << differences[1];
+    ASSERT_EQ(Run({"search", "pad patch"}), 0);
+    EXPECT_EQ(Run({"diff", warm, Fields(Lines(out_.str()).at(0))[0]}), 3);
+    EXPECT_NE(err_.str().find("no parameters in common"), std::string::npos);
 }
 
 TEST_F(CollectionCommandsTest, ADamagedIndexFailsEveryCommandUntilRebuilt) {
