@@ -19,6 +19,7 @@
 #include "gui/app/StartupDialog.h"
 #include "gui/app/StateWatch.h"
 #include "gui/kit/HelpWindow.h"
+#include "gui/kit/WindowPlace.h"
 
 namespace varnock {
 
@@ -98,6 +99,7 @@ int RunProgram(const std::vector<MidiSystem*>& hardware, Clock& clock, SingleIns
             .toStdString();
     HelpWindow help;
     help.setAttribute(Qt::WA_QuitOnClose, false);
+    (new WindowPlace(&help, session.settings.FilePath(), QStringLiteral("Help")))->Restore();
     session.state.help = &help;
 
     StartupProbe probe;
