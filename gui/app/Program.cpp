@@ -113,8 +113,8 @@ int RunProgram(const std::vector<MidiSystem*>& hardware, Clock& clock, SingleIns
     stateWatch.ShowNotices();
     const int status = app.Run();
     instance.SetFileHandler(nullptr);
-    stateWatch.Finish();
-    return status;
+    const bool kept = stateWatch.Finish();
+    return status == 0 && !kept ? 1 : status;
 }
 
 } // namespace varnock
