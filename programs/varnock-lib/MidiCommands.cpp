@@ -394,7 +394,10 @@ int RunMonitor(const CommandLine& command, MidiSystem& system, const MidiEnviron
     MonitorMidiSystem monitor(system, clock, ring);
     MidiInPort port;
     if (OpenInput(monitor, port, in) != MidiError::kNoError) {
-        return Fail(console, "monitor: the MIDI input did not open", kExitFailed);
+        const std::string reason = monitor.OpenFailure();
+        return Fail(console,
+                    "monitor: the MIDI input did not open" + (reason.empty() ? "" : ": " + reason),
+                    kExitFailed);
     }
     const std::uint32_t start = clock.Milliseconds();
     DecodeContext context;
