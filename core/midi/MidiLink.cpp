@@ -65,26 +65,13 @@ int Keep(Record& port, OpenedPort<Port> opened, std::string* reason) {
     return MidiError::kNoError;
 }
 
-int OpenInputExplained(MidiSystem& system, MidiInPort& port, int device, std::string* reason) {
-    CloseInput(system, port);
-    port.DropWaiting();
-    return Keep(port, system.OpenInput(device, port), reason);
-}
-
-int OpenOutputExplained(MidiSystem& system, MidiOutPort& port, int device, std::string* reason) {
-    CloseOutput(system, port);
-    return Keep(port, system.OpenOutput(device), reason);
-}
-
 } // namespace
 
 int OpenMidiPorts(MidiLink& link, void* owner) {
     MidiSystem& system = link.system;
     const bool inOpen = OpenWithRetry(
         link.prompter, owner, kCannotOpenInText,
-        [&](std::string& reason) {
-            return OpenInputExplained(system, link.inPort, link.inDevice, &reason);
-        },
+        [&](std::string& reason) { return OpenInput(system, link.inPort, link.inDevice, &reason); },
         [&](std::string& name) { system.InputName(link.inDevice, name); });
     return inOpen ? OpenMidiOutput(link, owner) : 1;
 }
@@ -94,14 +81,15 @@ int OpenMidiOutput(MidiLink& link, void* owner) {
     const bool outOpen = OpenWithRetry(
         link.prompter, owner, kCannotOpenOutText,
         [&](std::string& reason) {
-            return OpenOutputExplained(system, link.outPort, link.outDevice, &reason);
+            return OpenOutput(system, link.outPort, link.outDevice, &reason);
         },
         [&](std::string& name) { system.OutputName(link.outDevice, name); });
     return outOpen ? 0 : 1;
 }
 
-int OpenInput(MidiSystem& system, MidiInPort& port, int device) {
-    return OpenInputExplained(system, port, device, nullptr);
+int OpenInput(MidiSystem& system, MidiInPort& port, int device, std::string* reason) {
+    CloseInput(system, port);
+    return Keep(port, system.OpenInput(device, port), reason);
 }
 
 int CloseInput(MidiSystem&, MidiInPort& port) {
@@ -111,8 +99,9 @@ int CloseInput(MidiSystem&, MidiInPort& port) {
     return 0;
 }
 
-int OpenOutput(MidiSystem& system, MidiOutPort& port, int device) {
-    return OpenOutputExplained(system, port, device, nullptr);
+int OpenOutput(MidiSystem& system, MidiOutPort& port, int device, std::string* reason) {
+    CloseOutput(system, port);
+    return Keep(port, system.OpenOutput(device), reason);
 }
 
 int CloseOutput(MidiSystem&, MidiOutPort& port) {

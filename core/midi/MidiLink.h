@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "core/midi/MidiPorts.h"
 #include "core/midi/SysExMessage.h"
@@ -65,10 +66,11 @@ int OpenMidiPorts(MidiLink& link, void* owner = nullptr);
 // The output alone, as OpenMidiPorts opens it, for a link that only sends.
 int OpenMidiOutput(MidiLink& link, void* owner = nullptr);
 
-// 0 or the MidiSystem's error code. Opening an open port closes it first.
-int OpenInput(MidiSystem& system, MidiInPort& port, int device);
+// 0 or the MidiSystem's error code, and then, when reason is given, the
+// system's words for why. Opening an open port closes it first.
+int OpenInput(MidiSystem& system, MidiInPort& port, int device, std::string* reason = nullptr);
 int CloseInput(MidiSystem& system, MidiInPort& port);
-int OpenOutput(MidiSystem& system, MidiOutPort& port, int device);
+int OpenOutput(MidiSystem& system, MidiOutPort& port, int device, std::string* reason = nullptr);
 int CloseOutput(MidiSystem& system, MidiOutPort& port);
 
 // Hands one whole message to the output, asking Retry/Cancel while the

@@ -393,8 +393,8 @@ int RunMonitor(const CommandLine& command, MidiSystem& system, const MidiEnviron
     MessageRing ring;
     MonitorMidiSystem monitor(system, clock, ring);
     MidiInPort port;
-    if (OpenInput(monitor, port, in) != MidiError::kNoError) {
-        const std::string reason = monitor.OpenFailure();
+    std::string reason;
+    if (OpenInput(monitor, port, in, &reason) != MidiError::kNoError) {
         return Fail(console,
                     "monitor: the MIDI input did not open" + (reason.empty() ? "" : ": " + reason),
                     kExitFailed);
