@@ -9,6 +9,7 @@
 
 #include "core/instrument/VirtualMidiSystem.h"
 #include "drivers/host/CombinedMidiSystem.h"
+#include "gui/app/BuiltInSound.h"
 #include "gui/app/EditorApp.h"
 #include "gui/app/HelpFilePath.h"
 #include "gui/app/MainFrame.h"
@@ -18,6 +19,7 @@
 #include "gui/app/SingleInstance.h"
 #include "gui/app/StartupDialog.h"
 #include "gui/app/StateWatch.h"
+#include "gui/app/VirtualFrontPanel.h"
 #include "gui/state/HelpWindow.h"
 #include "gui/widgets/WindowPlace.h"
 
@@ -107,7 +109,15 @@ int RunProgram(const std::vector<MidiSystem*>& hardware, Clock& clock, SingleIns
         qApp->installEventFilter(&probe);
     }
     // The one argument is a library file, as a file manager hands it over.
-    EditorApp app(session, {.builtIn = &builtIn.Device(), .openFile = arguments.value(1)});
+    BuiltInSound sound(builtIn.Device(), session.settings);
+    EditorApp app(session,
+                  {.builtIn = &builtIn.Device(), .sound = &sound, .openFile = arguments.value(1)});
+    session.state.audioChanged = [&sound, &app] {
+        sound.Reopen();
+        if (app.Panel() != nullptr) {
+            app.Panel()->Update();
+        }
+    };
     instance.SetFileHandler([&app](const QString& file) { app.OpenGivenFile(file); });
     StateWatch stateWatch(*builtIn.State(), builtIn.Device(), session.link.prompter);
     stateWatch.ShowNotices();
