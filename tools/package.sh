@@ -5,6 +5,7 @@
 #   tools/package.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/install-deps.sh
 build_dir=${1:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
