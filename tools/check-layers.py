@@ -13,9 +13,9 @@ import re
 import sys
 
 ORDER = {
-    "core": ["porthub", "synth", "tone", "midi", "library", "instrument", "select", "history",
+    "core": ["porthub", "synth", "tone", "midi", "library", "instrument", "sound", "select", "history",
              "monitor", "keyboard", "collection"],
-    "drivers": ["rtmidi", "jack", "host"],
+    "drivers": ["rtmidi", "jack", "audio", "host"],
     "gui": ["kit", "dialogs", "editors", "toneedit", "library", "keyboard", "tools", "app"],
 }
 FORBIDDEN_ROOTS = {

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
-  librtmidi-dev libjack-jackd2-dev jackd2 libsqlite3-dev
+  librtmidi-dev libjack-jackd2-dev jackd2 libsqlite3-dev libsndfile1-dev librtaudio-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-dejavu-core python3 python3-mido midicsv xvfb xauth man-db
   lintian desktop-file-utils appstream file shared-mime-info libxml2-utils

@@ -12,9 +12,21 @@
 #include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
 #include "core/midi/TransferProgress.h"
+#include "core/tone/MemoryWords.h"
 
 namespace varnock {
 namespace {
+
+// "Load bank1.syx: tone memory i01-i64, patch memory A11-B88".
+std::string LoadStepLabel(const LoadSource& source) {
+    std::vector<AddressSpan> spans;
+    spans.reserve(source.library.size());
+    for (std::size_t i = 0; i < source.library.size(); ++i) {
+        spans.push_back({source.library[i].address, source.library[i].length});
+    }
+    const std::string covered = CoverageWords(spans);
+    return "Load " + source.fileName + (covered.empty() ? "" : ": " + covered);
+}
 
 bool Within(SynthAddress outer, std::size_t outerLength, const LibraryEntry& entry) {
     const std::uint32_t first = LinearAddress(outer);
@@ -151,7 +163,7 @@ int LoadWithBackup(MidiLink& link, SynthMemory& memory, const StoreGuards& guard
         result = VerifyLoad(link, source.library, watchers.owner);
     }
     if (guards.history != nullptr) {
-        guards.history->Commit("Load " + source.fileName, {}, std::move(records));
+        guards.history->Commit(LoadStepLabel(source), {}, std::move(records));
     }
     return result;
 }

@@ -116,6 +116,7 @@ HistoryStep History::Diff(const SynthMemory& before, std::string_view label,
             step.cannotUndo = kSlotsWithoutBackup;
         }
     }
+    step.changes = DescribeChanges(step.runs, before, memory_);
     return step;
 }
 

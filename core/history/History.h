@@ -33,6 +33,8 @@ struct HistoryStep {
     std::uint32_t tick = 0; // when it was last extended
     std::vector<ImageRun> runs;
     std::vector<std::uint8_t> bytes;
+    // What it changed, a line a parameter (see DescribeChanges).
+    std::vector<std::string> changes;
     // What a store or a load overwrote, as the instrument held it: undo and
     // redo send these instead of the image's partial mirror of them.
     std::vector<MemoryRecord> records;

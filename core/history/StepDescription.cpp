@@ -1,87 +1,134 @@
 #include "core/history/StepDescription.h"
 
+#include <optional>
+
 #include "core/history/ImageMap.h"
-#include "core/tone/ToneParameterTable.h"
+#include "core/synth/ToneRecord.h"
+#include "core/tone/MemoryWords.h"
 
 namespace varnock {
 namespace {
 
-std::string AreaName(const ImageSegment& segment) {
-    char slot[16];
-    const std::string number = std::to_string(segment.index + 1);
-    switch (segment.area) {
-    case ImageArea::System:
-        return "System area";
-    case ImageArea::PatchTemp:
-        return "Patch temporary area";
-    case ImageArea::PartTimbre:
-        return "Part " + number + " timbre";
-    case ImageArea::ToneTemp:
-        return "Tone temporary area " + number;
-    case ImageArea::TimbreMemory:
-        return std::string("Timbre memory ") + SlotLabel(segment.index, slot);
-    case ImageArea::PatchMemoryToneRefs:
-        return std::string("Patch memory ") + SlotLabel(segment.index, slot) + " tones";
-    case ImageArea::PatchMemoryName:
-        return std::string("Patch memory ") + SlotLabel(segment.index, slot) + " name";
-    case ImageArea::ToneMemoryName:
-        return "Tone memory i" + std::string(segment.index < 9 ? "0" : "") + number + " name";
+constexpr const char* kArrow = " \u2192 ";
+
+const std::uint8_t* Bytes(const SynthMemory& memory) {
+    return reinterpret_cast<const std::uint8_t*>(&memory);
+}
+
+// The record a change lies in, where the parameter's name does not say it:
+// none for the system area and the patch being played, the tone's name
+// beside a tone temporary area.
+std::string Where(const MemorySpot& spot, const ParameterField* field, const SynthMemory& after) {
+    if (spot.area == MemoryArea::System || spot.area == MemoryArea::PatchTemp) {
+        return {};
     }
-    return "?";
-}
-
-// The tone parameter a byte of a tone temporary area holds, if any.
-const ToneParameter* ParameterAt(const ImageSegment& segment, int offset, int& partial) {
-    if (segment.area != ImageArea::ToneTemp || offset < kToneCommonSize) {
-        return nullptr;
+    std::string where = RecordWords(spot.area, spot.record);
+    if (spot.area == MemoryArea::ToneTemp && !(field && field->kind == FieldKind::Name)) {
+        char name[kToneNameLength + 1];
+        std::string text = ToneTempName(after, spot.record, name);
+        text.erase(text.find_last_not_of(' ') + 1);
+        where += text.empty() ? "" : ' ' + text;
     }
-    partial = (offset - kToneCommonSize) / kPartialRecordSize;
-    return ToneParameterAt(ToneParameterForOffset((offset - kToneCommonSize) % kPartialRecordSize));
+    if (field && field->partial >= 0) {
+        where += ", partial " + std::to_string(field->partial + 1);
+    }
+    return where + ", ";
 }
 
-std::string Values(int before, int after) {
-    return std::to_string(before) + " \u2192 " + std::to_string(after);
-}
+class ChangeWriter {
+  public:
+    ChangeWriter(const SynthMemory& before, const SynthMemory& after)
+        : before_(Bytes(before)), after_(Bytes(after)), image_(after) {}
 
-void DescribeRun(const HistoryStep& step, const ImageRun& run, std::vector<std::string>& lines) {
-    const ImageSegment& segment = ImageSegments()[run.segment];
-    const int first = static_cast<int>(run.offset - segment.offset);
-    const std::uint8_t* before = step.bytes.data() + run.data;
-    const std::uint8_t* after = before + run.length;
-    int plain = -1; // start of the bytes no parameter names
-    auto flushPlain = [&](int end) {
-        if (plain < 0) {
+    void Describe(const ImageRun& run) {
+        const ImageSegment& segment = ImageSegments()[run.segment];
+        for (std::uint32_t i = 0; i < run.length;) {
+            const MemorySpot spot = LocateByte(OffsetAddress(run.address, i));
+            const std::uint32_t used = Field(segment, run.offset + i, spot);
+            if (used == 0) {
+                Plain(run.offset + i, spot);
+                ++i;
+            } else {
+                FlushPlain();
+                i += used;
+            }
+        }
+        FlushPlain();
+    }
+
+    std::vector<std::string> lines;
+
+  private:
+    // The line of the parameter at image offset at, and how many bytes of
+    // the run from at it covers; 0 when no parameter lies wholly in the segment.
+    std::uint32_t Field(const ImageSegment& segment, std::uint32_t at, const MemorySpot& spot) {
+        const std::optional<ParameterField> field = FieldAt(spot);
+        if (!field) {
+            return 0;
+        }
+        const std::uint32_t back = spot.offset - field->first;
+        if (at - segment.offset < back ||
+            at - back + field->length > segment.offset + segment.length) {
+            return 0;
+        }
+        const std::uint32_t start = at - back;
+        const std::string old = FieldValue(*field, {before_ + start, field->length}, &Names());
+        const std::string now = FieldValue(*field, {after_ + start, field->length}, &Names());
+        lines.push_back(Where(spot, &*field, image_) + field->name + ": " + old + kArrow + now +
+                        std::string(field->unit));
+        return start + field->length - at;
+    }
+
+    const ToneNameTable& Names() const { return image_.toneNames; }
+
+    void Plain(std::uint32_t at, const MemorySpot& spot) {
+        if (plainCount_ > 0 && plainAt_ + plainCount_ == at && plainSpot_.area == spot.area &&
+            plainSpot_.record == spot.record) {
+            ++plainCount_;
             return;
         }
-        const std::string area = AreaName(segment);
-        lines.push_back(end - plain == 1 ? area + ", byte " + std::to_string(first + plain) + ": " +
-                                               Values(before[plain], after[plain])
-                                         : area + ", bytes " + std::to_string(first + plain) + "-" +
-                                               std::to_string(first + end - 1));
-        plain = -1;
-    };
-    for (int i = 0; i < run.length; ++i) {
-        int partial = 0;
-        const ToneParameter* parameter = ParameterAt(segment, first + i, partial);
-        if (!parameter) {
-            plain = plain < 0 ? i : plain;
-            continue;
-        }
-        flushPlain(i);
-        lines.push_back(std::string(parameter->name) + ", partial " + std::to_string(partial + 1) +
-                        ": " + FormatParameter(*parameter, before[i]) + " \u2192 " +
-                        FormatParameter(*parameter, after[i]));
+        FlushPlain();
+        plainAt_ = at;
+        plainSpot_ = spot;
+        plainCount_ = 1;
     }
-    flushPlain(run.length);
-}
+
+    void FlushPlain() {
+        if (plainCount_ == 0) {
+            return;
+        }
+        std::string where = Where(plainSpot_, nullptr, image_);
+        where = where.empty() ? RecordWords(plainSpot_.area, plainSpot_.record) + ", " : where;
+        const std::string first = std::to_string(plainSpot_.offset);
+        lines.push_back(plainCount_ == 1
+                            ? where + "byte " + first + ": " + std::to_string(before_[plainAt_]) +
+                                  kArrow + std::to_string(after_[plainAt_])
+                            : where + "bytes " + first + "-" +
+                                  std::to_string(plainSpot_.offset + plainCount_ - 1));
+        plainCount_ = 0;
+    }
+
+    const std::uint8_t* before_;
+    const std::uint8_t* after_;
+    const SynthMemory& image_;
+    std::uint32_t plainAt_ = 0;
+    std::uint32_t plainCount_ = 0;
+    MemorySpot plainSpot_;
+};
 
 } // namespace
 
-std::vector<std::string> DescribeStep(const HistoryStep& step, std::size_t limit) {
-    std::vector<std::string> lines;
-    for (const ImageRun& run : step.runs) {
-        DescribeRun(step, run, lines);
+std::vector<std::string> DescribeChanges(const std::vector<ImageRun>& runs,
+                                         const SynthMemory& before, const SynthMemory& after) {
+    ChangeWriter writer(before, after);
+    for (const ImageRun& run : runs) {
+        writer.Describe(run);
     }
+    return std::move(writer.lines);
+}
+
+std::vector<std::string> DescribeStep(const HistoryStep& step, std::size_t limit) {
+    std::vector<std::string> lines = step.changes;
     if (lines.size() > limit && limit > 0) {
         const std::size_t left = lines.size() - (limit - 1);
         lines.resize(limit - 1);
@@ -91,11 +138,17 @@ std::vector<std::string> DescribeStep(const HistoryStep& step, std::size_t limit
 }
 
 std::string StepName(const HistoryStep& step) {
-    const std::vector<std::string> lines = DescribeStep(step, 2);
-    if (lines.size() != 1) {
+    if (step.changes.size() != 1) {
         return kUnnamedStepLabel;
     }
-    return lines[0].substr(0, lines[0].find(": "));
+    return step.changes[0].substr(0, step.changes[0].find(": "));
+}
+
+std::string StepSummary(const HistoryStep& step) {
+    if (step.changes.size() == 1 && step.changes[0].starts_with(step.label + ": ")) {
+        return step.changes[0];
+    }
+    return step.label;
 }
 
 } // namespace varnock

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,19 @@
 
 namespace varnock {
 
-// What a step changed, a line a change: a tone parameter as
-// "TVA-Env Time 2, partial 2: 45 → 60", other bytes by area and offset.
-// At most limit lines; the last one then counts what is left out.
+// What the runs changed from before to after (two whole images), a line a
+// parameter in the musician's words: "Master tune: 440 → 441 Hz", "Patch
+// name: 'Piano Pad' → 'Piano Pad2'", "Tone temp 1 GlassBell, partial 1,
+// TVA-Env Time 1: 10 → 20"; bytes no parameter names by record and offset.
+std::vector<std::string> DescribeChanges(const std::vector<ImageRun>& runs,
+                                         const SynthMemory& before, const SynthMemory& after);
+// The step's lines, at most limit; the last one then counts what is left out.
 std::vector<std::string> DescribeStep(const HistoryStep& step, std::size_t limit);
 // A name for a step given none: its one change without the values
-// ("TVA-Env Time 2, partial 2"), or "Edit" for more.
+// ("Master tune"), or "Edit" for more.
 std::string StepName(const HistoryStep& step);
+// The step for a status line: its one change with the values when the label
+// names that change ("Master tune: 440 → 441 Hz"), else the label.
+std::string StepSummary(const HistoryStep& step);
 
 } // namespace varnock

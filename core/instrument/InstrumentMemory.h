@@ -60,37 +60,6 @@ constexpr const AreaLayout& Layout(InstrumentArea area) {
     return kInstrumentAreas[static_cast<int>(area)];
 }
 
-// System area bytes the instrument obeys and the program only carries.
-constexpr int kSystemMasterTune = 0;
-constexpr int kSystemReverbMode = 1;
-constexpr int kSystemReverbTime = 2;
-constexpr int kSystemReverbLevel = 3;
-constexpr int kSystemPartialReserve = 4;  // parts 1-8, then the rhythm part
-constexpr int kSystemReceiveChannel = 13; // parts 1-8, then the rhythm part
-constexpr int kSystemVolume = 33;         // parts 1-8, then the rhythm part
-constexpr int kSystemPanpot = 42;         // parts 1-8
-
-// Patch record fields beyond the tone references and the name.
-constexpr int kPatchKeyMode = 0;
-constexpr int kPatchSplitPoint = 1;
-constexpr int kPatchKeyShift = 6; // lower, upper
-constexpr int kPatchFineTune = 8;
-constexpr int kPatchBenderRange = 10;
-constexpr int kPatchAssignMode = 12;
-constexpr int kPatchReverbSwitch = 14;
-constexpr int kPatchReverbMode = 16;
-constexpr int kPatchReverbTime = 17;
-constexpr int kPatchReverbLevel = 18;
-constexpr int kPatchBalance = 19;
-constexpr int kPatchLevel = 20;
-
-// Timbre record fields after the tone reference.
-constexpr int kTimbreKeyShift = 2;
-constexpr int kTimbreFineTune = 3;
-constexpr int kTimbreBenderRange = 4;
-constexpr int kTimbreAssignMode = 5;
-constexpr int kTimbreReverbSwitch = 6;
-
 // Upper and lower tone of the patch in performance mode.
 constexpr int kUpperToneTemp = 0;
 constexpr int kLowerToneTemp = 1;

@@ -10,8 +10,8 @@ namespace varnock {
 
 // A data set in the user's terms: the area, the memory slots it covers and,
 // for one record with its name inside, the name without trailing blanks:
-// "Tone mem i05 TouchPiano", "Patch mem A11 - 1 Brass", "Timbre temp 3
-// a05 ElecPiano1", "Patch mem A11 - 1 to A17 - 7" for several records.
+// "Tone memory i05 TouchPiano", "Patch memory A11 - 1 Brass", "Timbre temp 3
+// a05 ElecPiano1", "Patch memory A11 - 1 to A17 - 7" for several records.
 // Empty for the system area and for addresses outside the slotted areas.
 // data may be null (no names); a timbre's tone is named from names when
 // given, else only for the built-in groups.

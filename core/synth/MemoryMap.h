@@ -66,6 +66,37 @@ constexpr int kPatchNameLength = 16;
 constexpr int kTimbreToneGroup = 0;
 constexpr int kTimbreToneNumber = 1;
 
+// System area bytes the instrument obeys and the program only carries.
+constexpr int kSystemMasterTune = 0;
+constexpr int kSystemReverbMode = 1;
+constexpr int kSystemReverbTime = 2;
+constexpr int kSystemReverbLevel = 3;
+constexpr int kSystemPartialReserve = 4;  // parts 1-8, then the rhythm part
+constexpr int kSystemReceiveChannel = 13; // parts 1-8, then the rhythm part
+constexpr int kSystemVolume = 33;         // parts 1-8, then the rhythm part
+constexpr int kSystemPanpot = 42;         // parts 1-8
+
+// Patch record fields beyond the tone references and the name.
+constexpr int kPatchKeyMode = 0;
+constexpr int kPatchSplitPoint = 1;
+constexpr int kPatchKeyShift = 6; // lower, upper
+constexpr int kPatchFineTune = 8;
+constexpr int kPatchBenderRange = 10;
+constexpr int kPatchAssignMode = 12;
+constexpr int kPatchReverbSwitch = 14;
+constexpr int kPatchReverbMode = 16;
+constexpr int kPatchReverbTime = 17;
+constexpr int kPatchReverbLevel = 18;
+constexpr int kPatchBalance = 19;
+constexpr int kPatchLevel = 20;
+
+// Timbre record fields after the tone reference.
+constexpr int kTimbreKeyShift = 2;
+constexpr int kTimbreFineTune = 3;
+constexpr int kTimbreBenderRange = 4;
+constexpr int kTimbreAssignMode = 5;
+constexpr int kTimbreReverbSwitch = 6;
+
 enum ToneGroup : int { kGroupA = 0, kGroupB = 1, kGroupI = 2, kGroupR = 3 };
 constexpr int kToneGroupCount = 4;
 constexpr int kTonesPerGroup = 64;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "core/history/StepDescription.h"
 #include "core/history/TransferScope.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/Prompter.h"
@@ -274,8 +275,11 @@ void MainFrame::CommitStep(const QString& label, const QString& mergeKey) {
 void MainFrame::UpdateEditMenu() {
     const History& history = session_.history;
     const auto itemText = [](const char* verb, const HistoryStep* step, const char* keys) {
+        // A load's label goes on to list the areas; the menu keeps to its file.
         const QString label =
-            step ? QStringLiteral(" ") + QString::fromStdString(step->label) : QString();
+            step ? QStringLiteral(" ") +
+                       QString::fromStdString(step->label).section(QStringLiteral(": "), 0, 0)
+                 : QString();
         return QString::fromLatin1(verb) + label + QLatin1Char('\t') + QString::fromLatin1(keys);
     };
     QAction* undo = FindCommand(CommandId::kUndo);
@@ -322,7 +326,7 @@ void MainFrame::Undone(HistoryStatus status, const HistoryStep* step, const char
         editor_->RefreshAll();
     }
     if (status == HistoryStatus::Done && step && done) {
-        session_.state.ConfirmDone(done + step->label);
+        session_.state.ConfirmDone(done + StepSummary(*step));
     }
     UpdateEditMenu();
 }

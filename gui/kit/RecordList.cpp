@@ -30,6 +30,7 @@ RecordList::RecordList(QWidget* parent, const QString& firstHeading, const QStri
 void RecordList::AddRow(std::string_view line, std::string_view record) {
     auto* row = new QTreeWidgetItem(this, {Latin1(line), Latin1(record)});
     row->setToolTip(0, row->text(1));
+    row->setToolTip(1, row->text(1));
 }
 
 } // namespace varnock

@@ -38,12 +38,14 @@ constexpr std::string_view kProgramHelp =
     "  index DIR...              add the library files under the folders to the collection\n"
     "  search [TEXT]             the collection's records whose name holds TEXT\n"
     "  export OUT --ids LIST     write records of the collection as a library file\n"
+    "  render FILE OUT.wav --tone|--timbre|--patch WHICH\n"
+    "                            play a sound of the library into a WAV file\n"
     "\n"
     "'varnock-lib COMMAND --help' tells more about each command.\n"
     "Exit status: 0 done, 1 unknown file format, 2 read error, 3 other failure,\n"
     "64 wrong arguments.\n";
 
-const std::array<Subcommand, 13> kSubcommands{{
+const std::array<Subcommand, 14> kSubcommands{{
     {"list",
      "list FILE",
      "Prints what the Open Library dialog lists for FILE: a line per data set and,\n"
@@ -161,6 +163,21 @@ const std::array<Subcommand, 13> kSubcommands{{
      "OUT is replaced only when the whole file was written.\n",
      {"--ids"},
      Needs::Files},
+    {"render",
+     "render LIBRARY OUT.wav --tone GROUPNN|--timbre SLOT|--patch SLOT [--notes TEXT] "
+     "[--rate HZ]",
+     "Plays a tone (--tone i05: group a, b, i or r and 1-64), a timbre (--timbre\n"
+     "A11-1) or a patch (--patch A11) of LIBRARY on the built-in instrument's\n"
+     "sound, after loading the library into it, and writes the result to OUT.wav\n"
+     "(24-bit stereo), faster than real time and with no audio device. --notes\n"
+     "gives the phrase: steps apart by spaces, notes of a chord by commas, each\n"
+     "note a name such as C4, F#3 or Bb5 with an optional time (C4:0.5s, E4:250ms;\n"
+     "1 s when left out); the default is \"C4:1s E4:1s G4:1s C4,E4,G4:2s\". The\n"
+     "release is rendered until it has died away. --rate sets the sample rate\n"
+     "(8000-192000, default 48000). The sound is an approximation of the\n"
+     "instrument's, and PCM partials play stand-ins made from the waves' names.\n",
+     {"--tone", "--timbre", "--patch", "--notes", "--rate"},
+     Needs::Files},
 }};
 
 int RunWithMidi(const Subcommand& sub, const CommandLine& command, const MidiEnvironment& midi,
@@ -243,6 +260,9 @@ int RunVarnockLib(const std::vector<std::string>& args, const MidiEnvironment& m
         }
         if (sub.name == "export") {
             return RunExport(command, console);
+        }
+        if (sub.name == "render") {
+            return RunRender(command, console);
         }
         return sub.name == "show" ? RunShow(command, console) : RunConvert(command, console);
     }

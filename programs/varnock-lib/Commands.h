@@ -54,6 +54,7 @@ int RunMonitor(const CommandLine& command, MidiSystem& system, Clock& clock, Con
 int RunIndex(const CommandLine& command, Console& console);
 int RunSearch(const CommandLine& command, Console& console);
 int RunExport(const CommandLine& command, Console& console);
+int RunRender(const CommandLine& command, Console& console);
 
 // Reads path into library; on a failure the reader's message goes to the
 // error stream. The exit code; loadedKinds, when given, gets the areas read.

@@ -72,7 +72,8 @@ class BackedUpLoadTest : public VirtualLinkTest {
         const SynthMemory imageLoaded = memory_;
         ASSERT_NE(loaded, before);
         ASSERT_EQ(history_.Steps().size(), 1u);
-        EXPECT_EQ(history_.Steps()[0].label, "Load D5__ORIG.MID");
+        EXPECT_TRUE(history_.Steps()[0].label.starts_with("Load D5__ORIG.MID: "))
+            << history_.Steps()[0].label;
         EXPECT_TRUE(history_.Steps()[0].cannotUndo.empty());
         std::size_t changed = 0;
         for (std::size_t i = 0; i < before.size(); ++i) {

@@ -146,7 +146,7 @@ TEST_F(HistoryTest, UndoOfOneParameterSendsOneShortDataSet) {
     TvaTime2(memory_, 1) = 60;
     ASSERT_TRUE(history_.Commit("TVA-Env Time 2"));
     EXPECT_EQ(DescribeStep(history_.Steps()[0], 10),
-              std::vector<std::string>{"TVA-Env Time 2, partial 2: 45 \u2192 60"});
+              std::vector<std::string>{"Tone temp 1, partial 2, TVA-Env Time 2: 45 \u2192 60"});
     TakeSent();
 
     EXPECT_EQ(history_.Undo(link_), HistoryStatus::Done);

@@ -35,25 +35,26 @@ struct Case {
 TEST(RecordText, NamesSlotsAndRecords) {
     const Case cases[] = {
         {"a tone memory slot as the instrument dumps it", ToneMemoryAddress(4),
-         Named(256, 0, "TouchPiano"), "Tone mem i05 TouchPiano"},
+         Named(256, 0, "TouchPiano"), "Tone memory i05 TouchPiano"},
         {"a tone record, trailing blanks left out", ToneMemoryAddress(63),
-         Named(246, 0, "Airport   "), "Tone mem i64 Airport"},
+         Named(246, 0, "Airport   "), "Tone memory i64 Airport"},
         {"a tone temporary area", ToneTempAddress(2, 0), Named(246, 0, "Fretless  "),
          "Tone temp 3 Fretless"},
         {"one byte inside a partial", ToneTempAddress(7, 100), Bytes(1, 5), "Tone temp 8"},
         {"a patch memory slot", PatchMemoryAddress(65), Named(38, kPatchName, "Brass Section"),
-         "Patch mem B12 - 66 Brass Section"},
+         "Patch memory B12 - 66 Brass Section"},
         {"the patch temporary area", kPatchTempStart, Named(38, kPatchName, "Live Set"),
          "Patch temp Live Set"},
         {"a part's timbre on a preset tone", TimbreTempAddress(2), TimbreRecord(16, kGroupA, 4),
          "Timbre temp 3 a05 ElecPiano1"},
         {"a timbre memory slot on a memory tone", TimbreMemoryAddress(0),
-         TimbreRecord(8, kGroupI, 4), "Timbre mem A11 - 1 i05"},
+         TimbreRecord(8, kGroupI, 4), "Timbre memory A11 - 1 i05"},
         {"a block of patches, the last one cut", kPatchMemoryStart, Bytes(256, 0),
-         "Patch mem A11 - 1 to A17 - 7"},
+         "Patch memory A11 - 1 to A17 - 7"},
         {"a bank of timbres", kTimbreMemoryBankB, Bytes(512, 0),
-         "Timbre mem B11 - 65 to B88 - 128"},
-        {"more than the area holds", ToneMemoryAddress(62), Bytes(1024, 0), "Tone mem i63 to i64"},
+         "Timbre memory B11 - 65 to B88 - 128"},
+        {"more than the area holds", ToneMemoryAddress(62), Bytes(1024, 0),
+         "Tone memory i63 to i64"},
         {"the system area", kSystemAreaStart, Bytes(50, 0), ""},
         {"outside the known areas", 0x090000, Bytes(256, 0), ""},
     };
@@ -70,8 +71,9 @@ TEST(RecordText, MemoryTonesAreNamedFromTheImagesNames) {
     SetInternalToneName(names, 4, "MyPiano   ");
     const Bytes timbre = TimbreRecord(8, kGroupI, 4);
     EXPECT_EQ(RecordText(TimbreMemoryAddress(1), 8, timbre.data(), &names),
-              "Timbre mem A12 - 2 i05 MyPiano");
-    EXPECT_EQ(RecordText(ToneMemoryAddress(4), 256, nullptr), "Tone mem i05") << "no data, no name";
+              "Timbre memory A12 - 2 i05 MyPiano");
+    EXPECT_EQ(RecordText(ToneMemoryAddress(4), 256, nullptr), "Tone memory i05")
+        << "no data, no name";
 }
 
 } // namespace

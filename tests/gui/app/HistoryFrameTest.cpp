@@ -239,8 +239,8 @@ class HistoryFrameTest : public QObject {
         choose(1);
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines[0], QString("Start"));
-        const QRegularExpression first(
-            "^First  \\d\\d:\\d\\d:\\d\\d\n    TVA-Env Time 2, partial 2: 45 \u2192 60$");
+        const QRegularExpression first("^First  \\d\\d:\\d\\d:\\d\\d\n    Tone temp 1 AcouPiano1, "
+                                       "partial 2, TVA-Env Time 2: 45 \u2192 60$");
         QVERIFY2(first.match(lines[1]).hasMatch(), qPrintable(lines[1]));
         QVERIFY(lines[3].startsWith("Third  "));
         QCOMPARE(history.Position(), std::size_t{1});

@@ -316,7 +316,8 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(rig.prompter.Prompts().empty());
 
         // The load is one step, and undoing it puts the instrument back.
-        QCOMPARE(rig.session->history.Steps().back().label, std::string("Load tone.syx"));
+        QCOMPARE(QString::fromStdString(rig.session->history.Steps().back().label),
+                 QString("Load tone.syx: patch temp, tone memory i01"));
         QAction* undo = rig.Frame().FindCommand(CommandId::kUndo);
         QVERIFY(undo->isEnabled());
         QCOMPARE(undo->text(), QString("Undo Load tone.syx\tCtrl+Z"));
@@ -745,10 +746,10 @@ class LibraryDialogsTest : public QObject {
         const std::pair<int, const char*> rows[] = {
             {0, ""},
             {1, ""},
-            {2, "Timbre mem A11 - 1 to A48 - 32"},
-            {6, "Patch mem A11 - 1 to A17 - 7"},
-            {25, "Tone mem i01 TouchPiano"},
-            {88, "Tone mem i64 Airport"},
+            {2, "Timbre memory A11 - 1 to A48 - 32"},
+            {6, "Patch memory A11 - 1 to A17 - 7"},
+            {25, "Tone memory i01 TouchPiano"},
+            {88, "Tone memory i64 Airport"},
             {89, ""},
         };
         for (const auto& [row, record] : rows) {
@@ -759,7 +760,7 @@ class LibraryDialogsTest : public QObject {
         contents->setFocus();
         contents->setCurrentItem(contents->Row(24));
         QTest::keyClick(contents, Qt::Key_Down);
-        QCOMPARE(contents->currentItem()->text(1), QString("Tone mem i01 TouchPiano"));
+        QCOMPARE(contents->currentItem()->text(1), QString("Tone memory i01 TouchPiano"));
     }
 
     // A label with a mnemonic shows it underlined only as the buddy of its
@@ -828,8 +829,9 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(dialog.SaveData()->Row(0)->text(0), QString("TONE TEMP AREA"));
         QCOMPARE(dialog.SaveData()->Row(25)->text(0), QString("PATCH MEMORY bank B"));
         QVERIFY(dialog.SaveData()->selectedItems().isEmpty());
-        QCOMPARE(dialog.SaveData()->Row(1)->text(1), QString("Tone mem i01 to i32"));
-        QCOMPARE(dialog.SaveData()->Row(25)->text(1), QString("Patch mem B11 - 65 to B88 - 128"));
+        QCOMPARE(dialog.SaveData()->Row(1)->text(1), QString("Tone memory i01 to i32"));
+        QCOMPARE(dialog.SaveData()->Row(25)->text(1),
+                 QString("Patch memory B11 - 65 to B88 - 128"));
         QCOMPARE(dialog.SaveData()->Row(6)->text(1), QString());
         dialog.FileDialog()->setDirectory(dir.path());
         TypeFileName(dialog.FileDialog(), "nothing.syx");

@@ -111,7 +111,7 @@ class MonitorWindowTest : public QObject {
         QCOMPARE(Column(f.window, MonitorModel::kDirection), QStringList({"In", "Out", "In"}));
         const QStringList decoded = Column(f.window, MonitorModel::kDecoded);
         QCOMPARE(decoded[0], QString("Note on C4 velocity 100 channel 1"));
-        QCOMPARE(decoded[1], QString("DT1 device 17: System: Master Tune = 440 Hz, checksum OK"));
+        QCOMPARE(decoded[1], QString("DT1 device 17: System: Master tune = 440 Hz, checksum OK"));
         const QString bytes = Column(f.window, MonitorModel::kBytes)[2];
         QVERIFY2(bytes.startsWith("F0 41 10 16 12 08 00 00 41") && bytes.endsWith("bytes)"),
                  qPrintable(bytes));
@@ -291,7 +291,7 @@ class MonitorWindowTest : public QObject {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()),
-                 QString("7\tOut\tDT1 device 17: System: Master Tune = 440 Hz, checksum OK\n"
+                 QString("7\tOut\tDT1 device 17: System: Master tune = 440 Hz, checksum OK\n"
                          "\t\tF0 41 10 16 12 10 00 00 40 30 F7\n"));
     }
 
@@ -319,7 +319,7 @@ class MonitorWindowTest : public QObject {
         frame.Command(CommandId::kRefresh);
         QTRY_VERIFY(window->Model().rowCount() > 2);
         const QStringList decoded = Column(*window, MonitorModel::kDecoded);
-        QVERIFY2(decoded[0].startsWith("DT1 device 17: System: Volume 1 = "),
+        QVERIFY2(decoded[0].startsWith("DT1 device 17: System: Part 1 volume = "),
                  qPrintable(decoded[0]));
         QCOMPARE(Column(*window, MonitorModel::kDirection)[0], QString("Out"));
         QVERIFY(Column(*window, MonitorModel::kDirection).contains("In"));

@@ -250,16 +250,15 @@ TEST_F(CommandTest, DecodePrintsEveryMessageOfBothFormats) {
     const std::string syx = WriteFile("in.syx", Concat({kSystem, bad, {0xF0, 0x41}}));
     ASSERT_EQ(Run({"decode", syx}), 0) << err_.str();
     EXPECT_EQ(out_.str(), "DT1 device 17: System, bytes 0-49, checksum OK\n"
-                          "DT1 device 17: System: Master Tune = 440 Hz, checksum BAD\n"
+                          "DT1 device 17: System: Master tune = 440 Hz, checksum BAD\n"
                           "Error: unterminated exclusive message, 2 bytes\n");
 
     const std::string mid = WriteFile(
         "in.mid", Concat({SmfHeader(1),
                           Track(Concat({SysExEvent(kTone), {0x00, 0x90, 69, 1}, EndOfTrack()}))}));
     ASSERT_EQ(Run({"decode", mid}), 0) << err_.str();
-    EXPECT_EQ(out_.str(),
-              "DT1 device 17: Tone memory i01, bytes 0-245 \"ABCDEFGHIJ\", checksum OK\n"
-              "Note on A4 velocity 1 channel 1\n");
+    EXPECT_EQ(out_.str(), "DT1 device 17: Tone memory i01, bytes 0-245 'ABCDEFGHIJ', checksum OK\n"
+                          "Note on A4 velocity 1 channel 1\n");
 
     EXPECT_EQ(Run({"decode", WriteFile("text.txt", {'h', 'i'})}), 1);
     EXPECT_EQ(Run({"decode", Path("missing.syx")}), 2);
