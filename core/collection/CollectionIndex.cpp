@@ -8,13 +8,20 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <system_error>
 #include <unistd.h>
+#include <unordered_map>
 
-#include "core/library/ClassifyDataSet.h"
+#include "core/collection/Likeness.h"
+#include "core/collection/RecordFinder.h"
 #include "core/library/LibraryList.h"
+#include "core/library/LibraryState.h"
+#include "core/library/ReadLibraryFile.h"
 
 namespace varnock {
 
@@ -25,6 +32,7 @@ struct KeptNote {
     std::int64_t fullPrint = 0;
     std::int64_t favourite = 0;
     std::string comment;
+    std::optional<std::int64_t> categories;
 };
 
 namespace {
@@ -82,19 +90,58 @@ constexpr const char* kMigrations[kCollectionSchemaVersion] = {
     "  favourite INTEGER NOT NULL,"
     "  comment TEXT NOT NULL,"
     "  PRIMARY KEY (file_id, full_print)) WITHOUT ROWID;",
+    // Version 4: a record's id tells its file, so a file's records go by one
+    // range and no index of files; its bytes stay in the file, and what it
+    // sounds like, how many copies it has and its categories are kept, so
+    // that the index stays smaller than the files and a search counts each
+    // sound once. The old records go, and the files are read again.
+    "DROP TRIGGER records_named; DROP TRIGGER records_unnamed; DROP TABLE record_names;"
+    "DROP TABLE records; DROP TABLE data_sets;"
+    "CREATE TABLE records ("
+    "  id INTEGER PRIMARY KEY,"
+    "  kind INTEGER NOT NULL,"
+    "  name TEXT NOT NULL,"
+    "  address INTEGER NOT NULL,"
+    "  full_print INTEGER NOT NULL,"
+    "  sound_print INTEGER NOT NULL,"
+    "  categories INTEGER NOT NULL);"
+    "CREATE INDEX records_sound ON records(sound_print);"
+    // Only which names hold a trigram, not where: a third of the size, and
+    // LIKE checks the names it finds.
+    "CREATE VIRTUAL TABLE record_names USING fts5("
+    "  name, content='records', content_rowid='id', tokenize='trigram', detail='none');"
+    "CREATE TRIGGER records_named AFTER INSERT ON records BEGIN"
+    "  INSERT INTO record_names(rowid, name) VALUES (new.id, new.name); END;"
+    "CREATE TRIGGER records_unnamed AFTER DELETE ON records BEGIN"
+    "  INSERT INTO record_names(record_names, rowid, name) VALUES ('delete', old.id, old.name);"
+    " END;"
+    "CREATE TABLE sounds ("
+    "  sound_print INTEGER PRIMARY KEY,"
+    "  kind INTEGER NOT NULL,"
+    "  copies INTEGER NOT NULL,"
+    "  features BLOB NOT NULL);"
+    "CREATE INDEX sounds_kind ON sounds(kind);"
+    "ALTER TABLE notes ADD COLUMN categories INTEGER;"
+    "CREATE TABLE settings (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+    "UPDATE files SET size = -1, hash = NULL;",
 };
+
+// A record's id is its file's id shifted by this, plus its place in the file.
+constexpr int kRecordIdShift = 20;
+constexpr std::size_t kMostRecordsPerFile = std::size_t{1} << kRecordIdShift;
+constexpr const char* kCategoryDigestKey = "category words";
 
 // The trigram index finds substrings of three characters or more.
 constexpr std::size_t kShortestIndexedText = 3;
 
 constexpr const char* kRecordColumns =
-    "SELECT r.id, r.kind, r.name, r.position, f.path, r.address, r.full_print, r.sound_print,"
-    " (SELECT count(*) FROM records d WHERE d.sound_print = r.sound_print),"
-    " coalesce(n.favourite, 0), coalesce(n.comment, '')";
+    "SELECT r.id, r.kind, r.name, f.path, r.address, r.full_print, r.sound_print,"
+    " coalesce(s.copies, 0), coalesce(n.favourite, 0), coalesce(n.comment, ''),"
+    " coalesce(n.categories, r.categories), n.categories IS NOT NULL";
 constexpr const char* kRecordTables =
-    " FROM records r JOIN files f ON f.id = r.file_id"
-    " LEFT JOIN notes n ON n.file_id = r.file_id AND n.full_print = r.full_print";
-constexpr int kBytesColumn = 11;
+    " FROM records r JOIN files f ON f.id = r.id >> 20"
+    " LEFT JOIN sounds s ON s.sound_print = r.sound_print"
+    " LEFT JOIN notes n ON n.file_id = r.id >> 20 AND n.full_print = r.full_print";
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](char c) {
@@ -103,16 +150,23 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The text as one phrase of the full-text query language, taken literally.
-std::string Phrase(const std::string& text) {
-    std::string phrase = "\"";
-    for (char c : text) {
-        phrase += c;
-        if (c == '"') {
-            phrase += '"';
-        }
+// The LIKE pattern for names holding text; false for text the trigram
+// index cannot look up: shorter than three characters, or with LIKE's own
+// wildcards in it.
+bool LikePattern(const std::string& text, std::string& pattern) {
+    if (text.size() < kShortestIndexedText || text.find_first_of("%_") != std::string::npos) {
+        return false;
     }
-    return phrase + "\"";
+    pattern = "%" + text + "%";
+    return true;
+}
+
+std::int64_t FirstRecordId(std::int64_t fileId) {
+    return fileId << kRecordIdShift;
+}
+
+std::int64_t LastRecordId(std::int64_t fileId) {
+    return FirstRecordId(fileId) + static_cast<std::int64_t>(kMostRecordsPerFile) - 1;
 }
 
 std::string Bytes(std::span<const std::uint8_t> blob) {
@@ -123,15 +177,21 @@ std::span<const std::uint8_t> Bytes(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// All of the notes in the index at path, or false.
+// All of the notes in the index at path, or false. An index from before
+// categories has notes without them.
 bool ReadNotes(const std::string& path, std::vector<KeptNote>& notes) {
     sqlite3* db = nullptr;
     bool read = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
     if (read) {
-        SqliteStatement row(db, "SELECT f.path, n.full_print, n.favourite, n.comment"
+        SqliteStatement row(db, "SELECT f.path, n.full_print, n.favourite, n.comment, n.categories"
                                 " FROM notes n JOIN files f ON f.id = n.file_id");
+        if (!row.Valid()) {
+            row = SqliteStatement(db, "SELECT f.path, n.full_print, n.favourite, n.comment, NULL"
+                                      " FROM notes n JOIN files f ON f.id = n.file_id");
+        }
         while (row.Valid() && row.Step()) {
-            notes.push_back({Bytes(row.Blob(0)), row.Int(1), row.Int(2), row.Text(3)});
+            notes.push_back({Bytes(row.Blob(0)), row.Int(1), row.Int(2), row.Text(3),
+                             row.IsNull(4) ? std::nullopt : std::optional(row.Int(4))});
         }
         read = row.Valid() && row.Result() == SQLITE_DONE;
     }
@@ -174,15 +234,39 @@ IndexedRecord RecordFromRow(const SqliteStatement& row) {
     record.id = row.Int(0);
     record.kind = static_cast<RecordKind>(row.Int(1));
     record.name = row.Text(2);
-    record.position = row.Text(3);
-    record.path = Bytes(row.Blob(4));
-    record.address = static_cast<SynthAddress>(row.Int(5));
-    record.fullPrint = Unsigned(row.Int(6));
-    record.soundPrint = Unsigned(row.Int(7));
-    record.copies = static_cast<int>(row.Int(8));
-    record.favourite = row.Int(9) != 0;
-    record.comment = row.Text(10);
+    record.path = Bytes(row.Blob(3));
+    record.address = static_cast<SynthAddress>(row.Int(4));
+    record.position = RecordPosition(record.kind, record.address);
+    record.fullPrint = Unsigned(row.Int(5));
+    record.soundPrint = Unsigned(row.Int(6));
+    record.copies = static_cast<int>(row.Int(7));
+    record.favourite = row.Int(8) != 0;
+    record.comment = row.Text(9);
+    record.categories = static_cast<CategorySet>(row.Int(10));
+    record.categoriesSet = row.Int(11) != 0;
     return record;
+}
+
+// The bytes of the records of one file, read from it now; false when the
+// file no longer holds one of them as it was indexed.
+bool ReadRecordBytes(const std::string& path, std::vector<IndexedRecord*>& records) {
+    LibraryList library;
+    LibraryState state;
+    if (ReadLibraryFile(library, state, nullptr, path) != FileStatus::Read) {
+        return false;
+    }
+    const std::vector<CollectionRecord> found = FindRecords(library);
+    for (IndexedRecord* record : records) {
+        const auto same = std::find_if(found.begin(), found.end(), [&](const auto& candidate) {
+            return candidate.kind == record->kind && candidate.address == record->address &&
+                   candidate.fullPrint == record->fullPrint;
+        });
+        if (same == found.end()) {
+            return false;
+        }
+        record->bytes = same->bytes;
+    }
+    return true;
 }
 
 } // namespace
@@ -194,10 +278,10 @@ CollectionIndex::~CollectionIndex() {
 void CollectionIndex::Close() {
     insertFile_ = {};
     updateFile_ = {};
-    deleteDataSets_ = {};
+    uncountSounds_ = {};
     deleteRecords_ = {};
-    insertDataSet_ = {};
     insertRecord_ = {};
+    countSound_ = {};
     sqlite3_close(db_);
     db_ = nullptr;
     if (lockFd_ >= 0) {
@@ -267,7 +351,45 @@ int CollectionIndex::Open(const std::string& path, CollectionAccess access) {
                  " is being rebuilt by another program; try again when it is done.";
         return kCollectionFailed;
     }
-    return OpenFile(path, access);
+    categories_ = CategoryTable();
+    categories_.AddFile((std::filesystem::path(path).parent_path() / kCategoryTableFile).string());
+    const int result = OpenFile(path, access);
+    return result == kCollectionOk && !readOnly ? RefreshCategories() : result;
+}
+
+// The categories found from names follow the word table: when its words
+// changed since they were found, every record's are found again.
+int CollectionIndex::RefreshCategories() {
+    const auto digest = Signed(categories_.Digest());
+    SqliteStatement stored(db_, "SELECT value FROM settings WHERE key = ?1");
+    if (!stored.Valid()) {
+        return Fail("its settings cannot be read");
+    }
+    stored.BindText(1, kCategoryDigestKey);
+    if (stored.Step() && stored.Int(0) == digest) {
+        return kCollectionOk;
+    }
+    stored = {};
+    SqliteStatement row(db_, "SELECT id, name FROM records");
+    SqliteStatement update(db_, "UPDATE records SET categories = ?2 WHERE id = ?1");
+    SqliteStatement keep(db_, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)");
+    if (!row.Valid() || !update.Valid() || !keep.Valid() || Begin() != kCollectionOk) {
+        return Fail("its categories cannot be found again");
+    }
+    while (row.Step()) {
+        update.Bind(1, row.Int(0)).Bind(2, categories_.Categorize(row.Text(1)));
+        if (!update.Run()) {
+            const int result = Fail("its categories cannot be found again");
+            Rollback();
+            return result;
+        }
+    }
+    if (!keep.BindText(1, kCategoryDigestKey).Bind(2, digest).Run()) {
+        const int result = Fail("its categories cannot be found again");
+        Rollback();
+        return result;
+    }
+    return Commit();
 }
 
 int CollectionIndex::OpenFile(const std::string& path, CollectionAccess access) {
@@ -375,8 +497,9 @@ bool CollectionIndex::NotesReadable() const {
 int CollectionIndex::KeepNotes(const std::vector<KeptNote>& notes) {
     SqliteStatement file(db_, "INSERT INTO files (path, size, mtime, status, reason, removed)"
                               " VALUES (?1, -1, 0, 0, '', 1) ON CONFLICT (path) DO NOTHING");
-    SqliteStatement note(db_, "INSERT INTO notes (file_id, full_print, favourite, comment)"
-                              " SELECT id, ?2, ?3, ?4 FROM files WHERE path = ?1");
+    SqliteStatement note(db_,
+                         "INSERT INTO notes (file_id, full_print, favourite, comment, categories)"
+                         " SELECT id, ?2, ?3, ?4, ?5 FROM files WHERE path = ?1");
     if (!file.Valid() || !note.Valid() || Begin() != kCollectionOk) {
         return Fail("the favourites and comments cannot be kept");
     }
@@ -384,6 +507,9 @@ int CollectionIndex::KeepNotes(const std::vector<KeptNote>& notes) {
         file.BindBlob(1, Bytes(kept.path));
         note.BindBlob(1, Bytes(kept.path)).Bind(2, kept.fullPrint).Bind(3, kept.favourite);
         note.BindText(4, kept.comment);
+        if (kept.categories) {
+            note.Bind(5, *kept.categories);
+        }
         if (!file.Run() || !note.Run()) {
             const int result = Fail("the favourites and comments cannot be kept");
             Rollback();
@@ -497,78 +623,104 @@ int CollectionIndex::UpdateFile(const IndexedFile& file) {
     return update.Run() ? kCollectionOk : Fail("a file cannot be updated");
 }
 
-int CollectionIndex::ReplaceContents(std::int64_t fileId, const LibraryList& library,
+int CollectionIndex::ReplaceContents(std::int64_t fileId,
                                      const std::vector<CollectionRecord>& records) {
-    SqliteStatement& dropSets =
-        Statement(deleteDataSets_, "DELETE FROM data_sets WHERE file_id = ?1");
-    SqliteStatement& dropRecords =
-        Statement(deleteRecords_, "DELETE FROM records WHERE file_id = ?1");
-    if (!dropSets.Bind(1, fileId).Run() || !dropRecords.Bind(1, fileId).Run()) {
+    const std::int64_t first = FirstRecordId(fileId);
+    const std::int64_t last = LastRecordId(fileId);
+    SqliteStatement& uncount = Statement(
+        uncountSounds_, "UPDATE sounds SET copies = copies - c FROM (SELECT sound_print AS p,"
+                        " count(*) AS c FROM records WHERE id BETWEEN ?1 AND ?2 GROUP BY p)"
+                        " WHERE sound_print = p");
+    SqliteStatement& drop =
+        Statement(deleteRecords_, "DELETE FROM records WHERE id BETWEEN ?1 AND ?2");
+    if (!uncount.Bind(1, first).Bind(2, last).Run() || !drop.Bind(1, first).Bind(2, last).Run()) {
         return Fail("a file's records cannot be replaced");
     }
-    SqliteStatement& addSet =
-        Statement(insertDataSet_, "INSERT INTO data_sets (file_id, ordinal, address, length, kind)"
-                                  " VALUES (?1, ?2, ?3, ?4, ?5)");
-    for (std::size_t i = 0; i < library.size(); ++i) {
-        const LibraryEntry& entry = library[i];
-        addSet.Bind(1, fileId).Bind(2, static_cast<std::int64_t>(i)).Bind(3, entry.address);
-        addSet.Bind(4, entry.length).Bind(5, DataSetKind(entry.address));
-        if (!addSet.Run()) {
-            return Fail("a data set cannot be added");
-        }
-    }
     SqliteStatement& addRecord = Statement(
-        insertRecord_, "INSERT INTO records (file_id, data_set, kind, name, lname, position,"
-                       " address, full_print, sound_print, bytes)"
-                       " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-    for (const CollectionRecord& record : records) {
-        addRecord.Bind(1, fileId).Bind(2, record.dataSet).Bind(3, static_cast<int>(record.kind));
-        addRecord.BindText(4, record.name).BindText(5, Lower(record.name));
-        addRecord.BindText(6, record.position).Bind(7, record.address);
-        addRecord.Bind(8, Signed(record.fullPrint)).Bind(9, Signed(record.soundPrint));
-        addRecord.BindBlob(10, record.bytes);
+        insertRecord_, "INSERT INTO records (id, kind, name, address, full_print, sound_print,"
+                       " categories) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    SqliteStatement& count =
+        Statement(countSound_, "INSERT INTO sounds (sound_print, kind, copies, features)"
+                               " VALUES (?1, ?2, ?3, ?4) ON CONFLICT (sound_print) DO UPDATE SET"
+                               " copies = copies + excluded.copies");
+    // Each sound of the file is counted once, however many copies it holds.
+    std::unordered_map<std::uint64_t, std::pair<const CollectionRecord*, int>> sounds;
+    const std::size_t kept = std::min(records.size(), kMostRecordsPerFile);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const CollectionRecord& record = records[i];
+        addRecord.Bind(1, first + static_cast<std::int64_t>(i))
+            .Bind(2, static_cast<int>(record.kind))
+            .BindText(3, record.name)
+            .Bind(4, record.address);
+        addRecord.Bind(5, Signed(record.fullPrint)).Bind(6, Signed(record.soundPrint));
+        addRecord.Bind(7, categories_.Categorize(record.name));
         if (!addRecord.Run()) {
             return Fail("a record cannot be added");
+        }
+        auto& [example, copies] = sounds.try_emplace(record.soundPrint, &record, 0).first->second;
+        ++copies;
+    }
+    for (const auto& [print, sound] : sounds) {
+        const std::vector<std::uint8_t> features =
+            SoundFeatures(sound.first->kind, sound.first->bytes);
+        count.Bind(1, Signed(print)).Bind(2, static_cast<int>(sound.first->kind));
+        count.Bind(3, sound.second).BindBlob(4, features);
+        if (!count.Run()) {
+            return Fail("a record's sound cannot be counted");
         }
     }
     return kCollectionOk;
 }
 
+int CollectionIndex::PruneSounds() {
+    return Exec("DELETE FROM sounds WHERE copies <= 0") ? kCollectionOk
+                                                        : Fail("its sounds cannot be counted");
+}
+
 int CollectionIndex::Search(const RecordQuery& query, std::vector<IndexedRecord>& out) {
     const std::string text = Lower(query.text);
-    const bool indexed = text.size() >= kShortestIndexedText;
+    std::string pattern;
+    const bool indexed = LikePattern(text, pattern);
     std::string folder = query.folder;
     while (!folder.empty() && folder.back() == '/') {
         folder.pop_back();
     }
+    // A folder's records are found through its files, each file's records
+    // one range of ids; every path below the folder sorts between
+    // "folder/" and "folder0".
+    const std::string tables =
+        query.folder.empty()
+            ? std::string(kRecordTables)
+            : " FROM files f CROSS JOIN records r ON r.id BETWEEN f.id << 20 AND"
+              " (f.id << 20) + 1048575"
+              " LEFT JOIN sounds s ON s.sound_print = r.sound_print"
+              " LEFT JOIN notes n ON n.file_id = f.id AND n.full_print = r.full_print"
+              " WHERE f.path > ?5 AND f.path < ?6 AND";
     const std::string sql =
-        std::string(kRecordColumns) + kRecordTables +
-        (indexed ? " WHERE r.id IN (SELECT rowid FROM record_names WHERE record_names MATCH ?3)"
-         : text.empty() ? " WHERE ?1 = ''" // every record, without gathering their ids first
-                        : " WHERE r.id IN (SELECT id FROM records INDEXED BY records_name"
-                          " WHERE instr(lname, ?1) > 0)") +
-        " AND (?2 < 0 OR r.kind = ?2)" +
-        // Every path below the folder sorts between "folder/" and "folder0".
-        (query.folder.empty() ? ""
-                              : " AND r.file_id IN (SELECT id FROM files WHERE path > ?5"
-                                " AND path < ?6)") +
-        (query.favouritesOnly ? " AND n.favourite = 1" : "") +
-        (query.duplicatesOnly ? " AND EXISTS (SELECT 1 FROM records d WHERE"
-                                " d.sound_print = r.sound_print AND d.id <> r.id)"
-                                " ORDER BY r.sound_print, r.id"
-                              : " ORDER BY r.id") +
-        " LIMIT ?4";
+        std::string(kRecordColumns) + tables + (query.folder.empty() ? " WHERE" : "") +
+        (indexed        ? " r.id IN (SELECT rowid FROM record_names WHERE name LIKE ?3)"
+                          " AND instr(lower(r.name), ?1) > 0"
+         : text.empty() ? " ?1 = ''"
+                        : " instr(lower(r.name), ?1) > 0") +
+        " AND (?2 < 0 OR r.kind = ?2)" + (query.favouritesOnly ? " AND n.favourite = 1" : "") +
+        (query.categories != 0 ? " AND (coalesce(n.categories, r.categories) & ?7) <> 0" : "") +
+        (query.duplicatesOnly
+             ? " AND r.sound_print IN (SELECT sound_print FROM sounds WHERE copies > 1)"
+               " ORDER BY r.sound_print, r.id"
+             : " ORDER BY r.id") +
+        " LIMIT ?4 OFFSET ?8";
     SqliteStatement row(db_, sql);
     if (!row.Valid()) {
         return Fail("it cannot be searched");
     }
-    row.BindText(1, text).BindText(3, Phrase(text));
+    row.BindText(1, text).BindText(3, pattern);
     row.Bind(2, query.kind ? static_cast<int>(*query.kind) : -1);
     // SQLite reads a negative limit as none.
     row.Bind(4, query.limit > 0 ? static_cast<std::int64_t>(query.limit) : -1);
     if (!query.folder.empty()) {
         row.BindBlob(5, Bytes(folder + '/')).BindBlob(6, Bytes(folder + '0'));
     }
+    row.Bind(7, query.categories).Bind(8, static_cast<std::int64_t>(query.offset));
     while (row.Step()) {
         out.push_back(RecordFromRow(row));
     }
@@ -577,22 +729,82 @@ int CollectionIndex::Search(const RecordQuery& query, std::vector<IndexedRecord>
 
 int CollectionIndex::Records(const std::vector<std::int64_t>& ids,
                              std::vector<IndexedRecord>& out) {
-    SqliteStatement row(db_, std::string(kRecordColumns) + ", r.bytes" + kRecordTables +
-                                 " WHERE r.id = ?1");
+    SqliteStatement row(db_, std::string(kRecordColumns) + kRecordTables + " WHERE r.id = ?1");
     if (!row.Valid()) {
         return Fail("its records cannot be read");
     }
+    std::vector<IndexedRecord> records;
     for (std::int64_t id : ids) {
         row.Bind(1, id);
         if (!row.Step()) {
             error_ = "The collection holds no record " + std::to_string(id) + ".";
             return kCollectionFailed;
         }
-        IndexedRecord record = RecordFromRow(row);
-        const std::span<const std::uint8_t> bytes = row.Blob(kBytesColumn);
-        record.bytes.assign(bytes.begin(), bytes.end());
-        out.push_back(std::move(record));
+        records.push_back(RecordFromRow(row));
         row.Reset();
+    }
+    // The bytes stay in the files: each file is read once for all of its records.
+    std::map<std::string, std::vector<IndexedRecord*>> byFile;
+    for (IndexedRecord& record : records) {
+        byFile[record.path].push_back(&record);
+    }
+    for (auto& [path, inFile] : byFile) {
+        if (!ReadRecordBytes(path, inFile)) {
+            error_ = "The file " + path +
+                     " no longer holds the records indexed from it: index its folder again.";
+            return kCollectionFailed;
+        }
+    }
+    out.insert(out.end(), std::make_move_iterator(records.begin()),
+               std::make_move_iterator(records.end()));
+    return kCollectionOk;
+}
+
+int CollectionIndex::Similar(std::int64_t recordId, std::size_t limit,
+                             std::vector<SimilarRecord>& out) {
+    SqliteStatement self(db_, "SELECT r.kind, r.sound_print, s.features FROM records r"
+                              " JOIN sounds s ON s.sound_print = r.sound_print WHERE r.id = ?1");
+    if (!self.Valid()) {
+        return Fail("its sounds cannot be read");
+    }
+    if (!self.Bind(1, recordId).Step()) {
+        error_ = "The collection holds no record " + std::to_string(recordId) + ".";
+        return kCollectionFailed;
+    }
+    const auto kind = static_cast<RecordKind>(self.Int(0));
+    const std::span<const std::uint8_t> mine = self.Blob(2);
+    SqliteStatement sound(
+        db_, "SELECT sound_print, features FROM sounds WHERE kind = ?1 AND copies > 0");
+    if (!sound.Valid()) {
+        return Fail("its sounds cannot be read");
+    }
+    std::vector<std::pair<double, std::int64_t>> ranked;
+    sound.Bind(1, static_cast<int>(kind));
+    while (sound.Step()) {
+        ranked.emplace_back(Likeness(kind, mine, sound.Blob(1)), sound.Int(0));
+    }
+    if (sound.Result() != SQLITE_DONE) {
+        return Fail("its sounds cannot be read");
+    }
+    // Every sound has a record; more sounds than records asked are never needed.
+    const std::size_t wanted = std::min(ranked.size(), limit + 1);
+    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(wanted),
+                      ranked.end(), [](const auto& a, const auto& b) {
+                          return a.first > b.first || (a.first == b.first && a.second < b.second);
+                      });
+    SqliteStatement copies(db_, std::string(kRecordColumns) + kRecordTables +
+                                    " WHERE r.sound_print = ?1 AND r.id <> ?2 ORDER BY r.id"
+                                    " LIMIT ?3");
+    if (!copies.Valid()) {
+        return Fail("its records cannot be read");
+    }
+    for (std::size_t i = 0; i < wanted && out.size() < limit; ++i) {
+        copies.Bind(1, ranked[i].second).Bind(2, recordId);
+        copies.Bind(3, static_cast<std::int64_t>(limit - out.size()));
+        while (copies.Step()) {
+            out.push_back({RecordFromRow(copies), ranked[i].first});
+        }
+        copies.Reset();
     }
     return kCollectionOk;
 }
@@ -608,7 +820,8 @@ int CollectionIndex::RecordCount(std::int64_t& count) {
 
 int CollectionIndex::RecordFolders(std::vector<std::string>& out) {
     SqliteStatement row(db_, "SELECT path FROM files f WHERE removed = 0 AND EXISTS"
-                             " (SELECT 1 FROM records r WHERE r.file_id = f.id)");
+                             " (SELECT 1 FROM records r WHERE r.id BETWEEN f.id << 20"
+                             " AND (f.id << 20) + 1048575)");
     if (!row.Valid()) {
         return Fail("its folders cannot be read");
     }
@@ -628,26 +841,47 @@ int CollectionIndex::RecordFolders(std::vector<std::string>& out) {
 }
 
 int CollectionIndex::SetNote(std::int64_t recordId, bool favourite, const std::string& comment) {
-    // A record without either mark keeps no row.
-    SqliteStatement change(db_,
-                           favourite || !comment.empty()
-                               ? "INSERT INTO notes (file_id, full_print, favourite, comment)"
-                                 " SELECT file_id, full_print, ?2, ?3 FROM records WHERE id = ?1"
-                                 " ON CONFLICT (file_id, full_print) DO UPDATE SET"
-                                 " favourite = excluded.favourite, comment = excluded.comment"
-                               : "DELETE FROM notes WHERE (file_id, full_print) ="
-                                 " (SELECT file_id, full_print FROM records WHERE id = ?1)");
+    SqliteStatement change(db_, "INSERT INTO notes (file_id, full_print, favourite, comment)"
+                                " SELECT id >> 20, full_print, ?2, ?3 FROM records WHERE id = ?1"
+                                " ON CONFLICT (file_id, full_print) DO UPDATE SET"
+                                " favourite = excluded.favourite, comment = excluded.comment");
     if (!change.Valid()) {
         return Fail("a note cannot be kept");
     }
-    // Binding a value the statement does not use does nothing.
     change.Bind(1, recordId).Bind(2, favourite ? 1 : 0).BindText(3, comment);
+    return ChangeNote(change, recordId);
+}
+
+int CollectionIndex::SetCategories(std::int64_t recordId, std::optional<CategorySet> categories) {
+    SqliteStatement change(
+        db_, "INSERT INTO notes (file_id, full_print, favourite, comment, categories)"
+             " SELECT id >> 20, full_print, 0, '', ?2 FROM records WHERE id = ?1"
+             " ON CONFLICT (file_id, full_print) DO UPDATE SET categories = excluded.categories");
+    if (!change.Valid()) {
+        return Fail("a note cannot be kept");
+    }
+    change.Bind(1, recordId);
+    // Unbound, the categories are NULL: found from the name again.
+    if (categories) {
+        change.Bind(2, *categories);
+    }
+    return ChangeNote(change, recordId);
+}
+
+int CollectionIndex::ChangeNote(SqliteStatement& change, std::int64_t recordId) {
     if (!change.Run()) {
         return Fail("a note cannot be kept");
     }
-    if ((favourite || !comment.empty()) && sqlite3_changes(db_) == 0) {
+    if (sqlite3_changes(db_) == 0) {
         error_ = "The collection holds no record " + std::to_string(recordId) + ".";
         return kCollectionFailed;
+    }
+    // A record without any mark keeps no row.
+    SqliteStatement prune(db_, "DELETE FROM notes WHERE favourite = 0 AND comment = ''"
+                               " AND categories IS NULL AND (file_id, full_print) ="
+                               " (SELECT id >> 20, full_print FROM records WHERE id = ?1)");
+    if (!prune.Valid() || !prune.Bind(1, recordId).Run()) {
+        return Fail("a note cannot be kept");
     }
     return kCollectionOk;
 }

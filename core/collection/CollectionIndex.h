@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/collection/CategoryTable.h"
 #include "core/collection/CollectionRecord.h"
 #include "core/collection/SqliteStatement.h"
 
@@ -16,13 +17,16 @@ namespace varnock {
 class LibraryList;
 struct KeptNote;
 
+// The user's own category words, in the folder of the index.
+constexpr const char* kCategoryTableFile = "categories.txt";
+
 // Results of the collection's operations, the program's own small numbers.
 constexpr int kCollectionOk = 0;
 constexpr int kCollectionCancelled = 2;
 constexpr int kCollectionFailed = 3;
 
 // The schema this program writes; an older index is migrated step by step.
-constexpr int kCollectionSchemaVersion = 3;
+constexpr int kCollectionSchemaVersion = 4;
 
 // A library file as the index last saw it.
 struct IndexedFile {
@@ -50,7 +54,15 @@ struct IndexedRecord {
     // The user's own marks, kept in the index and never in the file.
     bool favourite = false;
     std::string comment;
+    // Found from the name, or as the user set them.
+    CategorySet categories = 0;
+    bool categoriesSet = false;
     std::vector<std::uint8_t> bytes; // only from Records()
+};
+
+struct SimilarRecord {
+    IndexedRecord record;
+    double likeness = 0; // percent
 };
 
 struct RecordQuery {
@@ -63,6 +75,10 @@ struct RecordQuery {
     // Only records of files in this folder or below it; empty for all.
     std::string folder{};
     bool favouritesOnly = false;
+    // Only records of any of these categories; 0 for all.
+    CategorySet categories = 0;
+    // Leaves out this many records first, for the next page.
+    std::size_t offset = 0;
 };
 
 // How a command uses the index: one that only reads it opens it so, and
@@ -112,15 +128,20 @@ class CollectionIndex {
     // A new file row; its id in file.id.
     int AddFile(IndexedFile& file);
     int UpdateFile(const IndexedFile& file);
-    // Replaces what the index holds of a file by the data sets and records
-    // read from it now (none for a file that was not read).
-    int ReplaceContents(std::int64_t fileId, const LibraryList& library,
-                        const std::vector<CollectionRecord>& records);
+    // Replaces what the index holds of a file by the records read from it
+    // now (none for a file that was not read).
+    int ReplaceContents(std::int64_t fileId, const std::vector<CollectionRecord>& records);
+    // Forgets sounds no record has any more; a scan does it once at its end.
+    int PruneSounds();
 
     int Search(const RecordQuery& query, std::vector<IndexedRecord>& out);
-    // The records of ids with their bytes, in the order given; fails on an
-    // id the index does not hold.
+    // The records of ids with their bytes, read from their files, in the
+    // order given; fails on an id the index does not hold and on a file that
+    // changed since it was indexed.
     int Records(const std::vector<std::int64_t>& ids, std::vector<IndexedRecord>& out);
+    // Up to limit records of the same kind nearest in sound to the record,
+    // nearest first; copies of its sound are 100 %.
+    int Similar(std::int64_t recordId, std::size_t limit, std::vector<SimilarRecord>& out);
     int RecordCount(std::int64_t& count);
     // The folders that hold files with records, each once, in byte order.
     int RecordFolders(std::vector<std::string>& out);
@@ -128,6 +149,11 @@ class CollectionIndex {
     // file and its full fingerprint, so they outlast rescans and come back
     // with the same record when the file changes around it.
     int SetNote(std::int64_t recordId, bool favourite, const std::string& comment);
+    // The user's categories of a record, kept as its notes are; none to find
+    // them from its name again.
+    int SetCategories(std::int64_t recordId, std::optional<CategorySet> categories);
+    // The lines of the user's word table that were left out, with why.
+    const std::vector<std::string>& CategoryProblems() const { return categories_.Problems(); }
 
   private:
     int Fail(const std::string& what, bool rebuildHelps = false);
@@ -137,6 +163,8 @@ class CollectionIndex {
     int Configure();
     int Migrate();
     int KeepNotes(const std::vector<KeptNote>& notes);
+    int ChangeNote(SqliteStatement& change, std::int64_t recordId);
+    int RefreshCategories();
     bool Exec(const char* sql);
     SqliteStatement& Statement(SqliteStatement& slot, const char* sql);
 
@@ -148,12 +176,13 @@ class CollectionIndex {
     std::string error_;
     std::string reason_; // the why of error_, for a rebuild's own message
     bool rebuildHelps_ = false;
+    CategoryTable categories_;
     SqliteStatement insertFile_;
     SqliteStatement updateFile_;
-    SqliteStatement deleteDataSets_;
+    SqliteStatement uncountSounds_;
     SqliteStatement deleteRecords_;
-    SqliteStatement insertDataSet_;
     SqliteStatement insertRecord_;
+    SqliteStatement countSound_;
 };
 
 // Where the index lives: $VARNOCK_DATA_DIR/collection.sqlite, else

@@ -197,7 +197,7 @@ bool Scanner::MarkRemoved(const std::vector<std::string>& folders,
         }
         file.removed = true;
         if (index_.UpdateFile(file) != kCollectionOk ||
-            index_.ReplaceContents(file.id, LibraryList(), {}) != kCollectionOk) {
+            index_.ReplaceContents(file.id, {}) != kCollectionOk) {
             return Fail();
         }
         ++result_.removed;
@@ -227,8 +227,8 @@ bool Scanner::Scan(FoundFile& found) {
     if (written != kCollectionOk) {
         return Fail();
     }
-    if (!sameBytes && index_.ReplaceContents(row.id, contents.library,
-                                             FindRecords(contents.library)) != kCollectionOk) {
+    if (!sameBytes &&
+        index_.ReplaceContents(row.id, FindRecords(contents.library)) != kCollectionOk) {
         return Fail();
     }
     ++(isNew ? result_.added : sameBytes ? result_.unchanged : result_.changed);
@@ -272,7 +272,7 @@ ScanResult Scanner::Run(const std::vector<std::string>& folderNames) {
             return result_;
         }
     }
-    if (index_.Commit() != kCollectionOk) {
+    if (index_.PruneSounds() != kCollectionOk || index_.Commit() != kCollectionOk) {
         Fail();
     }
     return result_;

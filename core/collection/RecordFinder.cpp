@@ -131,9 +131,7 @@ void AddLooseTones(const LibraryList& library, std::vector<CollectionRecord>& ou
             continue;
         }
         CollectionRecord record;
-        char text[32];
-        std::snprintf(text, sizeof text, "tone @ 0x%lx", static_cast<unsigned long>(entry.address));
-        record.position = text;
+        record.position = RecordPosition(RecordKind::Tone, entry.address);
         record.address = entry.address;
         record.bytes.assign(entry.data.get(), entry.data.get() + entry.length);
         record.dataSet = static_cast<int>(i);
@@ -201,6 +199,16 @@ SynthAddress SlotAddress(const RecordSlot& slot) {
 
 std::string SlotPosition(const RecordSlot& slot) {
     return PositionText(kAreas[slot.area], slot.slot);
+}
+
+std::string RecordPosition(RecordKind kind, SynthAddress address) {
+    if (const std::optional<RecordSlot> slot = SlotOf(kind, address)) {
+        return SlotPosition(*slot);
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%s @ 0x%lx", std::string(RecordKindWord(kind)).c_str(),
+                  static_cast<unsigned long>(address));
+    return text;
 }
 
 std::vector<CollectionRecord> FindRecords(const LibraryList& library) {

@@ -37,5 +37,8 @@ int SlotCount(int area);
 SynthAddress SlotAddress(const RecordSlot& slot);
 // "tone memory i05", "patch A11 - 1": as positions are named.
 std::string SlotPosition(const RecordSlot& slot);
+// Where a record of kind at address lives: its slot's position, or
+// "tone @ 0x40176" for one at no slot.
+std::string RecordPosition(RecordKind kind, SynthAddress address);
 
 } // namespace varnock

@@ -1,13 +1,14 @@
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <iterator>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/collection/CollectionIndex.h"
 #include "core/collection/CollectionScan.h"
+#include "core/collection/RecordDiff.h"
 #include "core/collection/RecordLibrary.h"
 #include "core/library/LibraryList.h"
 #include "core/library/WriteLibrary.h"
@@ -24,7 +25,25 @@ int OpenIndex(CollectionIndex& index, CollectionAccess access, Console& console)
                     index.Error() + (index.RebuildHelps() ? " (index --rebuild DIR... does)" : ""),
                     kExitFailed);
     }
+    for (const std::string& problem : index.CategoryProblems()) {
+        Fail(console, problem, kExitOk);
+    }
     return kExitOk;
+}
+
+// "bass,piano": the categories, or false for a word that names none.
+bool ParseCategories(const std::string& list, CategorySet& set) {
+    std::size_t from = 0;
+    while (from <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', from), list.size());
+        Category category{};
+        if (!CategoryFromWord(list.substr(from, comma - from), category)) {
+            return false;
+        }
+        set |= CategoryBit(category);
+        from = comma + 1;
+    }
+    return set != 0;
 }
 
 int RebuildIndex(CollectionIndex& index, Console& console) {
@@ -37,6 +56,9 @@ int RebuildIndex(CollectionIndex& index, Console& console) {
     }
     if (index.Rebuild() != kCollectionOk) {
         return Fail(console, index.Error(), kExitFailed);
+    }
+    for (const std::string& problem : index.CategoryProblems()) {
+        Fail(console, problem, kExitOk);
     }
     return kExitOk;
 }
@@ -104,28 +126,36 @@ std::string Escaped(std::string_view text) {
     return out;
 }
 
-// id, kind, name, position, copies, sound digest, file: tab-separated and
-// escaped, or with null each field as it is and ended by a NUL.
-void PrintRecord(std::ostream& out, const IndexedRecord& record, bool null) {
-    const std::string fields[] = {std::to_string(record.id),
-                                  std::string(RecordKindWord(record.kind)),
-                                  record.name,
-                                  record.position,
-                                  std::to_string(record.copies),
-                                  Hex(record.soundPrint),
-                                  record.path};
-    for (std::size_t i = 0; i < std::size(fields); ++i) {
+void PrintFields(std::ostream& out, const std::vector<std::string>& fields, bool null) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         if (null) {
             out << fields[i] << '\0';
         } else {
-            out << Escaped(fields[i]) << (i + 1 < std::size(fields) ? '\t' : '\n');
+            out << Escaped(fields[i]) << (i + 1 < fields.size() ? '\t' : '\n');
         }
     }
 }
 
-bool ParseIds(const CommandLine& command, std::vector<std::int64_t>& ids) {
-    std::vector<std::string> texts(command.positional.begin() + 1, command.positional.end());
-    if (const std::string* list = command.Option("--ids")) {
+// id, kind, name, position, copies, sound digest, file: tab-separated and
+// escaped, or with null each field as it is and ended by a NUL.
+void PrintRecord(std::ostream& out, const IndexedRecord& record, bool null) {
+    PrintFields(out,
+                {std::to_string(record.id), std::string(RecordKindWord(record.kind)), record.name,
+                 record.position, std::to_string(record.copies), Hex(record.soundPrint),
+                 record.path},
+                null);
+}
+
+std::string Percent(double likeness) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f%%", likeness);
+    return text;
+}
+
+// Record ids: the texts, then the comma-separated list if there is one.
+bool ParseIds(std::vector<std::string> texts, const std::string* list,
+              std::vector<std::int64_t>& ids) {
+    if (list) {
         std::size_t from = 0;
         while (from <= list->size()) {
             const std::size_t comma = std::min(list->find(',', from), list->size());
@@ -134,11 +164,12 @@ bool ParseIds(const CommandLine& command, std::vector<std::int64_t>& ids) {
         }
     }
     for (const std::string& text : texts) {
-        const auto id = ParseNumber(text, 1, std::numeric_limits<int>::max());
-        if (!id) {
+        std::int64_t id = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size() || id < 1) {
             return false;
         }
-        ids.push_back(*id);
+        ids.push_back(id);
     }
     return !ids.empty();
 }
@@ -175,10 +206,10 @@ int RunIndex(const CommandLine& command, Console& console) {
 
 int RunSearch(const CommandLine& command, Console& console) {
     if (command.positional.size() > 1) {
-        return Fail(
-            console,
-            "usage: varnock-lib search [TEXT] [--kind KIND] [--dups] [--favourites] [--null]",
-            kExitUsage);
+        return Fail(console,
+                    "usage: varnock-lib search [TEXT] [--kind KIND] [--category LIST] [--dups]"
+                    " [--favourites] [--null]",
+                    kExitUsage);
     }
     RecordQuery query;
     query.text = command.positional.empty() ? "" : command.positional[0];
@@ -190,6 +221,14 @@ int RunSearch(const CommandLine& command, Console& console) {
             return Fail(console, "search: --kind takes tone, timbre, patch or system", kExitUsage);
         }
         query.kind = kind;
+    }
+    if (const std::string* list = command.Option("--category");
+        list && !ParseCategories(*list, query.categories)) {
+        std::string words;
+        for (int i = 0; i < kCategoryCount; ++i) {
+            words += (i ? ", " : "") + std::string(CategoryWord(static_cast<Category>(i)));
+        }
+        return Fail(console, "search: --category takes " + words, kExitUsage);
     }
     CollectionIndex index;
     if (int exit = OpenIndex(index, CollectionAccess::ReadOnly, console); exit != kExitOk) {
@@ -208,7 +247,9 @@ int RunSearch(const CommandLine& command, Console& console) {
 
 int RunExport(const CommandLine& command, Console& console) {
     std::vector<std::int64_t> ids;
-    if (command.positional.empty() || !ParseIds(command, ids)) {
+    if (command.positional.empty() ||
+        !ParseIds({command.positional.begin() + 1, command.positional.end()},
+                  command.Option("--ids"), ids)) {
         return Fail(console, "usage: varnock-lib export OUT --ids ID,ID,...", kExitUsage);
     }
     const std::string& out = command.positional[0];
@@ -237,6 +278,61 @@ int RunExport(const CommandLine& command, Console& console) {
     LibraryList library;
     AppendRecords(library, records);
     return WriteLibraryFile("export", library, out, *type, kDefaultDeviceId, "", false, console);
+}
+
+int RunSimilar(const CommandLine& command, Console& console) {
+    std::vector<std::int64_t> ids;
+    std::optional<int> limit = 10;
+    if (const std::string* text = command.Option("--limit")) {
+        limit = ParseNumber(*text, 1, 100000);
+    }
+    if (command.positional.size() != 1 || !ParseIds(command.positional, nullptr, ids) || !limit) {
+        return Fail(console, "usage: varnock-lib similar ID [--limit N]", kExitUsage);
+    }
+    CollectionIndex index;
+    if (int exit = OpenIndex(index, CollectionAccess::ReadOnly, console); exit != kExitOk) {
+        return exit;
+    }
+    std::vector<SimilarRecord> found;
+    if (index.Similar(ids[0], static_cast<std::size_t>(*limit), found) != kCollectionOk) {
+        return Fail(console, "similar: " + index.Error(), kExitFailed);
+    }
+    for (const SimilarRecord& similar : found) {
+        const IndexedRecord& record = similar.record;
+        PrintFields(console.out,
+                    {std::to_string(record.id), std::string(RecordKindWord(record.kind)),
+                     record.name, record.position, Percent(similar.likeness), record.path},
+                    false);
+    }
+    return kExitOk;
+}
+
+int RunDiff(const CommandLine& command, Console& console) {
+    std::vector<std::int64_t> ids;
+    if (command.positional.size() != 2 || !ParseIds(command.positional, nullptr, ids)) {
+        return Fail(console, "usage: varnock-lib diff ID ID", kExitUsage);
+    }
+    CollectionIndex index;
+    if (int exit = OpenIndex(index, CollectionAccess::ReadOnly, console); exit != kExitOk) {
+        return exit;
+    }
+    std::vector<IndexedRecord> records;
+    if (index.Records(ids, records) != kCollectionOk) {
+        return Fail(console, "diff: " + index.Error(), kExitFailed);
+    }
+    if (records[0].kind != records[1].kind) {
+        return Fail(console,
+                    "diff: a " + std::string(RecordKindWord(records[0].kind)) + " and a " +
+                        std::string(RecordKindWord(records[1].kind)) +
+                        " hold no parameters in common",
+                    kExitFailed);
+    }
+    for (const ParameterDifference& difference :
+         DiffRecords(records[0].kind, records[0].bytes, records[1].bytes)) {
+        console.out << difference.part << ": " << difference.parameter << ": " << difference.first
+                    << " | " << difference.second << '\n';
+    }
+    return kExitOk;
 }
 
 } // namespace varnock::cli

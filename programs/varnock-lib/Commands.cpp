@@ -38,6 +38,8 @@ constexpr std::string_view kProgramHelp =
     "  index DIR...              add the library files under the folders to the collection\n"
     "  search [TEXT]             the collection's records whose name holds TEXT\n"
     "  export OUT --ids LIST     write records of the collection as a library file\n"
+    "  similar ID                the records that sound most like record ID\n"
+    "  diff ID ID                the parameters in which two records differ\n"
     "  render FILE OUT.wav --tone|--timbre|--patch WHICH\n"
     "                            play a sound of the library into a WAV file\n"
     "\n"
@@ -45,7 +47,7 @@ constexpr std::string_view kProgramHelp =
     "Exit status: 0 done, 1 unknown file format, 2 read error, 3 other failure,\n"
     "64 wrong arguments.\n";
 
-const std::array<Subcommand, 14> kSubcommands{{
+const std::array<Subcommand, 16> kSubcommands{{
     {"list",
      "list FILE",
      "Prints what the Open Library dialog lists for FILE: a line per data set and,\n"
@@ -141,17 +143,21 @@ const std::array<Subcommand, 14> kSubcommands{{
      Needs::Files,
      {"--rebuild"}},
     {"search",
-     "search [TEXT] [--kind KIND] [--dups] [--favourites] [--null]",
+     "search [TEXT] [--kind KIND] [--category LIST] [--dups] [--favourites] [--null]",
      "Prints every record of the collection whose name holds TEXT in any case\n"
      "(every record without TEXT), one line each, tab-separated: id, kind, name,\n"
      "position, how many records have the same sound, the sound's digest, file.\n"
      "A backslash, tab, line end, other control character or byte that is not\n"
      "UTF-8 in a field is written as \\\\, \\t, \\n, \\r or \\xHH; with --null each\n"
      "field is written as it is and ended by a NUL byte, for scripts.\n"
-     "--kind keeps tone, timbre, patch or system records; --dups keeps sounds found\n"
-     "more than once, each group together; --favourites keeps the records marked\n"
-     "as favourites in the Collection window.\n",
-     {"--kind"},
+     "--kind keeps tone, timbre, patch or system records; --category keeps those of\n"
+     "any of the comma-separated categories in LIST (piano, e-piano, organ,\n"
+     "strings, brass, winds, bass, guitar, bell, pad, lead, synth, voice, drums,\n"
+     "effects), found from the names by the words of categories.txt in the\n"
+     "collection's folder and the built-in ones, or as set in the Collection\n"
+     "window; --dups keeps sounds found more than once, each group together;\n"
+     "--favourites keeps the records marked as favourites in the Collection window.\n",
+     {"--kind", "--category"},
      Needs::Files,
      {"--dups", "--favourites", "--null"}},
     {"export",
@@ -162,6 +168,25 @@ const std::array<Subcommand, 14> kSubcommands{{
      "and the command says where; with no free slot it fails and writes nothing.\n"
      "OUT is replaced only when the whole file was written.\n",
      {"--ids"},
+     Needs::Files},
+    {"similar",
+     "similar ID [--limit N]",
+     "Prints the N records (10 by default) of the collection of the same kind as\n"
+     "record ID that sound most like it, nearest first, one line each,\n"
+     "tab-separated: id, kind, name, position, likeness, file. The likeness is a\n"
+     "percentage over the parameters that shape the sound (for a tone its\n"
+     "structures and each partial's waveform, pitch, TVF, TVA and envelopes, as\n"
+     "far as the partial is heard); names and slots are left out, so a renamed\n"
+     "copy is 100%.\n",
+     {"--limit"},
+     Needs::Files},
+    {"diff",
+     "diff ID ID",
+     "Prints each parameter in which the two records differ, one line each:\n"
+     "where (Common, Partial 1 to 4), the parameter, and both values as the\n"
+     "editor shows them, the first record's before the bar. The records are read\n"
+     "from their files.\n",
+     {},
      Needs::Files},
     {"render",
      "render LIBRARY OUT.wav --tone GROUPNN|--timbre SLOT|--patch SLOT [--notes TEXT] "
@@ -260,6 +285,12 @@ int RunVarnockLib(const std::vector<std::string>& args, const MidiEnvironment& m
         }
         if (sub.name == "export") {
             return RunExport(command, console);
+        }
+        if (sub.name == "similar") {
+            return RunSimilar(command, console);
+        }
+        if (sub.name == "diff") {
+            return RunDiff(command, console);
         }
         if (sub.name == "render") {
             return RunRender(command, console);

@@ -54,6 +54,8 @@ int RunMonitor(const CommandLine& command, MidiSystem& system, Clock& clock, Con
 int RunIndex(const CommandLine& command, Console& console);
 int RunSearch(const CommandLine& command, Console& console);
 int RunExport(const CommandLine& command, Console& console);
+int RunSimilar(const CommandLine& command, Console& console);
+int RunDiff(const CommandLine& command, Console& console);
 int RunRender(const CommandLine& command, Console& console);
 
 // Reads path into library; on a failure the reader's message goes to the

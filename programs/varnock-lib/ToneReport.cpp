@@ -1,7 +1,9 @@
 #include "programs/varnock-lib/ToneReport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/library/LibraryList.h"
 #include "core/synth/MemoryMap.h"
@@ -39,26 +41,35 @@ std::vector<LibraryTone> LibraryTones(const LibraryList& library) {
 }
 
 void PrintTone(std::ostream& out, const LibraryTone& entry) {
+    // One write per tone: a stream insert per value costs more than the
+    // formatting itself.
     const ToneRecord& tone = entry.tone;
     const char* name = reinterpret_cast<const char*>(tone.data() + kToneName);
-    out << "Tone @ 0x" << std::hex << entry.address << std::dec << ": "
-        << std::string(name, std::find(name, name + kToneNameLength, '\0')) << '\n';
-    out << "  Structure 1-2: " << StructureText(tone[kToneStructure12]) << '\n';
-    out << "  Structure 3-4: " << StructureText(tone[kToneStructure34]) << '\n';
-    out << "  Partial mute:";
+    char address[16];
+    std::snprintf(address, sizeof address, "%lx", static_cast<unsigned long>(entry.address));
+    std::string text;
+    text.reserve(8192);
+    text.append("Tone @ 0x").append(address).append(": ");
+    text.append(name, std::find(name, name + kToneNameLength, '\0')).append("\n");
+    text.append("  Structure 1-2: ").append(StructureText(tone[kToneStructure12])).append("\n");
+    text.append("  Structure 3-4: ").append(StructureText(tone[kToneStructure34])).append("\n");
+    text.append("  Partial mute:");
     for (int p = 0; p < kPartialCount; ++p) {
-        out << ' ' << p + 1 << ((tone[kTonePartialMute] >> p) & 1 ? "=on" : "=off");
+        text.append(" ").append(std::to_string(p + 1));
+        text.append((tone[kTonePartialMute] >> p) & 1 ? "=on" : "=off");
     }
-    out << '\n';
-    out << "  Env Mode: " << Word(WordList::EnvMode, tone[kToneEnvMode] & 1) << '\n';
+    text.append("\n  Env Mode: ").append(Word(WordList::EnvMode, tone[kToneEnvMode] & 1));
+    text.append("\n");
     for (int p = 0; p < kPartialCount; ++p) {
-        out << "  Partial " << p + 1 << ": " << WaveformCaption(tone, p) << '\n';
+        text.append("  Partial ").append(std::to_string(p + 1)).append(": ");
+        text.append(WaveformCaption(tone, p)).append("\n");
         ConstPartialRecord partial = Partial(tone, p);
         for (const ToneParameter& parameter : ToneParameterTable()) {
-            out << "    " << parameter.name << ": "
-                << FormatParameter(parameter, partial[parameter.offset]) << '\n';
+            text.append("    ").append(parameter.name).append(": ");
+            text.append(FormatParameter(parameter, partial[parameter.offset])).append("\n");
         }
     }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 } // namespace varnock::cli

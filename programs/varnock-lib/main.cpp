@@ -38,9 +38,12 @@ int main(int argc, char** argv) {
         system->SetPacing(WireTimingWanted());
         return system;
     };
-    // Only the monitor runs until Ctrl+C; every other command stops at once.
+    // Only the monitor runs until Ctrl+C; every other command stops at once,
+    // and writes its output in blocks rather than a locked write per value.
     if (argc > 1 && std::string(argv[1]) == "monitor") {
         std::signal(SIGINT, OnInterrupt);
+    } else {
+        std::ios::sync_with_stdio(false);
     }
     midi.stopRequested = [] { return interrupted != 0; };
     cli::Console console{std::cout, std::cerr};

@@ -11,6 +11,7 @@
 #include "core/collection/CollectionIndex.h"
 #include "core/collection/CollectionScan.h"
 #include "core/synth/MemoryMap.h"
+#include "core/synth/ToneRecord.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LibraryTestSupport.h"
 
@@ -282,6 +283,12 @@ TEST_F(CollectionIndexTest, RecordsComeBackWithTheirBytesInTheOrderAsked) {
     std::vector<IndexedRecord> none;
     EXPECT_EQ(index_.Records({all[0].id + 1000}, none), kCollectionFailed);
     EXPECT_NE(index_.Error().find("no record"), std::string::npos);
+    // The bytes come from the file: one changed since the scan is told, not
+    // read as the record it was.
+    const IndexedRecord mine = FindOne("my pad");
+    WriteBytes(mine.path, ToneSet(0x080000, "My Pad    ", 70));
+    EXPECT_EQ(index_.Records({mine.id}, none), kCollectionFailed);
+    EXPECT_NE(index_.Error().find("b.syx no longer holds"), std::string::npos) << index_.Error();
 }
 
 // The index is a cache: one that cannot be used says so plainly and is
@@ -353,6 +360,109 @@ TEST_F(CollectionIndexTest, ARebuildCarriesOverTheNotesItCanRead) {
         EXPECT_FALSE(warm.favourite);
         EXPECT_EQ(warm.comment, "");
     }
+}
+
+// Copies are counted once per sound and kept as files come, change and go:
+// every record of a sound reports them all, whatever the search.
+TEST_F(CollectionIndexTest, CopiesStayCountedAsFilesComeChangeAndGo) {
+    constexpr int kFiles = 30;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = i % 2 ? "Warm Pad  " : "Copy " + std::to_string(i) + "    ";
+        WriteBytes(Library() / ("f" + std::to_string(i) + ".syx"),
+                   Concat({ToneSet(0x080000, name.substr(0, 10), 7),
+                           ToneSet(0x080200, "Own " + std::to_string(i) + "     ",
+                                   static_cast<std::uint8_t>(100 + i))}));
+    }
+    Scan();
+    const auto copiesOf = [&](const RecordQuery& query) {
+        std::set<int> copies;
+        for (const IndexedRecord& record : Search(query)) {
+            copies.insert(record.copies);
+        }
+        return copies;
+    };
+    EXPECT_EQ(copiesOf({"warm pad", std::nullopt, false}), std::set<int>{kFiles});
+    EXPECT_EQ(copiesOf({"copy", std::nullopt, false}), std::set<int>{kFiles});
+    EXPECT_EQ(copiesOf({"own", std::nullopt, false}), std::set<int>{1});
+    EXPECT_EQ(Search({"", std::nullopt, true}).size(), static_cast<std::size_t>(kFiles));
+
+    for (int i = 0; i < 5; ++i) {
+        fs::remove(Library() / ("f" + std::to_string(i) + ".syx"));
+    }
+    WriteBytes(Library() / "f5.syx", ToneSet(0x080000, "Changed   ", 9));
+    WriteBytes(Library() / "f6.syx", ToneSet(0x080000, "Own 6     ", 106));
+    Scan();
+    EXPECT_EQ(copiesOf({"pad", std::nullopt, false}), std::set<int>{kFiles - 7});
+    EXPECT_EQ(copiesOf({"changed", std::nullopt, false}), std::set<int>{1});
+    // Own 6 moved to another slot of its file: the same sound, one copy.
+    EXPECT_EQ(copiesOf({"own 6", std::nullopt, false}), std::set<int>{1});
+    const std::vector<IndexedRecord> dups = Search({"", std::nullopt, true});
+    EXPECT_EQ(dups.size(), static_cast<std::size_t>(kFiles - 7));
+}
+
+// Categories come from the names by the table in the index's folder, follow
+// a change of its words, and the user's own stay over a rescan.
+TEST_F(CollectionIndexTest, CategoriesComeFromNamesAndTheUserSetsThem) {
+    WriteBytes(Library() / "a.syx",
+               Concat({ToneSet(0x080000, "Slap Bass ", 1), ToneSet(0x080200, "Wurly 2   ", 2),
+                       ToneSet(0x080400, "Grand Pno ", 3)}));
+    Scan();
+    RecordQuery basses;
+    basses.categories = CategoryBit(Category::Bass);
+    ASSERT_EQ(Search(basses).size(), 1u);
+    EXPECT_EQ(Search(basses)[0].name, "Slap Bass");
+    EXPECT_EQ(FindOne("wurly").categories, 0u);
+
+    index_.Close();
+    WriteBytes(fs::path(DatabasePath()).parent_path() / kCategoryTableFile,
+               Bytes{'w', 'u', 'r', 'l', 'y', '=', 'e', '-', 'p', 'i', 'a', 'n', 'o', '\n', 'b',
+                     'a', 'd', '\n'});
+    ASSERT_EQ(index_.Open(DatabasePath()), kCollectionOk) << index_.Error();
+    ASSERT_EQ(index_.CategoryProblems().size(), 1u);
+    EXPECT_NE(index_.CategoryProblems()[0].find("categories.txt:2: "), std::string::npos);
+    EXPECT_EQ(FindOne("wurly").categories, CategoryBit(Category::EPiano));
+
+    const IndexedRecord piano = FindOne("grand");
+    EXPECT_FALSE(piano.categoriesSet);
+    ASSERT_EQ(index_.SetCategories(piano.id,
+                                   CategoryBit(Category::Bass) | CategoryBit(Category::Effects)),
+              kCollectionOk);
+    fs::last_write_time(Library() / "a.syx",
+                        fs::last_write_time(Library() / "a.syx") + std::chrono::seconds(5));
+    Scan();
+    EXPECT_EQ(Search(basses).size(), 2u);
+    EXPECT_TRUE(FindOne("grand").categoriesSet);
+    ASSERT_EQ(index_.SetCategories(FindOne("grand").id, std::nullopt), kCollectionOk);
+    EXPECT_EQ(FindOne("grand").categories, CategoryBit(Category::Piano));
+    EXPECT_FALSE(FindOne("grand").categoriesSet);
+}
+
+// The nearest sounds first: the record's own copies at 100 %, a close
+// relative next, and only records of its kind.
+TEST_F(CollectionIndexTest, SimilarSoundsComeNearestFirst) {
+    Bytes tone = NamedRecord(kToneRecordSize, 0, "Warm Pad  ", 7);
+    Bytes close = NamedRecord(kToneRecordSize, 0, "Close     ", 7);
+    close[PartialStart(0) + kPartialTvfCutoff] ^= 0x08;
+    WriteBytes(Library() / "a.syx",
+               Concat({DataSet(0x080000, tone), DataSet(0x080200, close),
+                       ToneSet(0x080400, "Far       ", 90),
+                       DataSet(kPatchTempStart, NamedRecord(38, 21, "A Patch         ", 7))}));
+    WriteBytes(Library() / "b.syx", ToneSet(0x080000, "Renamed   ", 7));
+    Scan();
+    std::vector<SimilarRecord> similar;
+    ASSERT_EQ(index_.Similar(FindOne("warm").id, 10, similar), kCollectionOk) << index_.Error();
+    std::vector<std::string> names(similar.size());
+    std::transform(similar.begin(), similar.end(), names.begin(),
+                   [](const SimilarRecord& found) { return found.record.name; });
+    EXPECT_EQ(names, (std::vector<std::string>{"Renamed", "Close", "Far"}));
+    ASSERT_EQ(similar.size(), 3u);
+    EXPECT_DOUBLE_EQ(similar[0].likeness, 100.0);
+    EXPECT_LT(similar[1].likeness, 100.0);
+    EXPECT_GT(similar[1].likeness, similar[2].likeness);
+    similar.clear();
+    ASSERT_EQ(index_.Similar(FindOne("warm").id, 1, similar), kCollectionOk);
+    EXPECT_EQ(similar.size(), 1u);
+    EXPECT_EQ(index_.Similar(1, 1, similar), kCollectionFailed);
 }
 
 // A rebuild that cannot write its new index (a full disk) leaves the old
@@ -455,23 +565,42 @@ TEST_F(CollectionIndexTest, AKilledSavesTemporaryFileIsNotIndexed) {
     EXPECT_EQ(Search({"hidden", std::nullopt, false}).size(), 1u);
 }
 
-// An index of the first version, without the name index and the notes, is
-// brought up to date when opened and works as a new one does.
-TEST_F(CollectionIndexTest, AnOlderIndexIsMigratedWithItsRecords) {
+// An index of the first version, as that program wrote it: brought up to
+// date when opened, its files read again by the next scan, and then it
+// works as a new one does.
+TEST_F(CollectionIndexTest, AnOlderIndexIsMigratedAndItsFilesReadAgain) {
     WriteDuplicates();
-    Scan();
     index_.Close();
+    fs::remove(DatabasePath());
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "DROP TRIGGER records_named; DROP TRIGGER records_unnamed;"
-                           "DROP TABLE record_names; DROP TABLE notes; PRAGMA user_version=1",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    const std::string firstVersion =
+        "CREATE TABLE files (id INTEGER PRIMARY KEY, path BLOB NOT NULL UNIQUE,"
+        " size INTEGER NOT NULL, mtime INTEGER NOT NULL, hash INTEGER, status INTEGER NOT NULL,"
+        " reason TEXT NOT NULL, removed INTEGER NOT NULL DEFAULT 0);"
+        "CREATE TABLE data_sets (id INTEGER PRIMARY KEY, file_id INTEGER NOT NULL,"
+        " ordinal INTEGER NOT NULL, address INTEGER NOT NULL, length INTEGER NOT NULL,"
+        " kind INTEGER NOT NULL);"
+        "CREATE TABLE records (id INTEGER PRIMARY KEY, file_id INTEGER NOT NULL,"
+        " data_set INTEGER NOT NULL, kind INTEGER NOT NULL, name TEXT NOT NULL,"
+        " lname TEXT NOT NULL, position TEXT NOT NULL, address INTEGER NOT NULL,"
+        " full_print INTEGER NOT NULL, sound_print INTEGER NOT NULL, bytes BLOB NOT NULL);"
+        "INSERT INTO files VALUES (1, CAST('" +
+        (Library() / "c.syx").string() +
+        "' AS BLOB), 1, 1, 7, 0, '', 0);"
+        "INSERT INTO records VALUES (1, 1, 0, 0, 'Old Name', 'old name', 'tone memory i02',"
+        " 524800, 1, 2, x'00');"
+        "PRAGMA user_version=1;";
+    ASSERT_EQ(sqlite3_exec(db, firstVersion.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     ASSERT_EQ(index_.Open(DatabasePath()), kCollectionOk) << index_.Error();
+    EXPECT_TRUE(Search({}).empty());
+    const ScanResult scan = Scan();
+    EXPECT_EQ(scan.added, 2);
+    EXPECT_EQ(scan.changed, 1);
     const std::vector<IndexedRecord> warm = Search({"warm pad", std::nullopt, false});
     ASSERT_EQ(warm.size(), 2u);
+    EXPECT_EQ(warm[0].copies, 3);
     EXPECT_EQ(index_.SetNote(warm[0].id, true, "kept"), kCollectionOk) << index_.Error();
     EXPECT_EQ(Scan().unchanged, 3);
 }

@@ -91,7 +91,7 @@ class Completion(unittest.TestCase):
     def test_varnock_lib_offers_its_commands_and_each_commands_options(self):
         commands = listed_commands(help_text("varnock-lib"))
         self.assertEqual(completions("varnock-lib", ""), set(commands) | {"--help"})
-        self.assertEqual(completions("varnock-lib", "d"), {"decode", "dump"})
+        self.assertEqual(completions("varnock-lib", "d"), {"decode", "diff", "dump"})
         for command in commands:
             with self.subTest(command=command):
                 self.assertEqual(completions("varnock-lib", command, "--"),

@@ -11,6 +11,7 @@
 #include "core/collection/RecordFinder.h"
 #include "core/library/ReadLibraryFile.h"
 #include "core/synth/MemoryMap.h"
+#include "core/synth/ToneRecord.h"
 #include "programs/varnock-lib/Commands.h"
 #include "tests/support/LibraryTestSupport.h"
 #include "tests/support/ProgramOutput.h"
@@ -221,6 +222,41 @@ TEST_F(CollectionCommandsTest, ReadingCommandsOpenTheIndexReadOnly) {
     EXPECT_EQ(Run({"export", (root_ / "one.syx").string(), "--ids", id}), 0) << err_.str();
     fs::permissions(database, fs::perms::owner_read | fs::perms::owner_write,
                     fs::perm_options::replace);
+}
+
+// A librarian's questions: every bass, what sounds like this one, and how
+// two versions of a tone differ.
+TEST_F(CollectionCommandsTest, CategoriesLikenessAndDifferences) {
+    Bytes darker = NamedRecord(kToneRecordSize, 0, "Slap Bass ", 7);
+    darker[PartialStart(0) + kPartialTvfCutoff] = 20;
+    WriteBytes(root_ / "library" / "d.syx", DataSet(0x080400, darker));
+    ASSERT_EQ(Run({"index", (root_ / "library").string()}), 0);
+    ASSERT_EQ(Run({"search", "--category", "bass"}), 0);
+    const std::vector<std::string> basses = Lines(out_.str());
+    ASSERT_EQ(basses.size(), 1u);
+    EXPECT_EQ(Fields(basses[0])[2], "Slap Bass");
+    EXPECT_EQ(Run({"search", "--category", "basses"}), 64);
+    EXPECT_NE(err_.str().find("piano, e-piano, organ"), std::string::npos) << err_.str();
+
+    ASSERT_EQ(Run({"search", "warm pad"}), 0);
+    const std::string warm = Fields(Lines(out_.str()).at(0))[0];
+    ASSERT_EQ(Run({"similar", warm, "--limit", "2"}), 0) << err_.str();
+    const std::vector<std::string> similar = Lines(out_.str());
+    ASSERT_EQ(similar.size(), 2u);
+    EXPECT_EQ(Fields(similar[0])[2], "My Pad");
+    EXPECT_EQ(Fields(similar[0])[4], "100.0%");
+    EXPECT_EQ(Fields(similar[1])[2], "Slap Bass");
+    EXPECT_EQ(Run({"similar", "x"}), 64);
+
+    ASSERT_EQ(Run({"diff", warm, Fields(basses[0])[0]}), 0) << err_.str();
+    const std::vector<std::string> differences = Lines(out_.str());
+    ASSERT_EQ(differences.size(), 2u) << out_.str();
+    EXPECT_EQ(differences[0], "Common: Name: Warm Pad | Slap Bass");
+    EXPECT_TRUE(differences[1].starts_with("Partial 1: TVF Cutoff Freq: ")) << differences[1];
+    EXPECT_TRUE(differences[1].ends_with(" | 20")) << differences[1];
+    ASSERT_EQ(Run({"search", "pad patch"}), 0);
+    EXPECT_EQ(Run({"diff", warm, Fields(Lines(out_.str()).at(0))[0]}), 3);
+    EXPECT_NE(err_.str().find("no parameters in common"), std::string::npos);
 }
 
 TEST_F(CollectionCommandsTest, ADamagedIndexFailsEveryCommandUntilRebuilt) {
