@@ -16,12 +16,16 @@ cmake -S . -B "$build_dir" "${cmake_args[@]}"
 cmake --build "$build_dir" -j "$(nproc)"
 # After the build: the Qt Test programs include moc's output.
 tools/run-tidy.sh "$build_dir"
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600 -LE jack 2>&1 |
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600 -LE 'jack|alsa' 2>&1 |
   tee "$build_dir/ctest.log"
 # The end-to-end tests over real JACK servers, one at a time, each run once:
 # a crash or a failure counts.
 ctest --test-dir "$build_dir" --output-on-failure --timeout 600 -L jack 2>&1 |
   tee "$build_dir/ctest-jack.log"
+# The ALSA sequencer and the kernel's MIDI drivers: each test program runs in
+# one boot of a virtual machine (tools/alsa-vm.sh), one machine at a time.
+ctest --test-dir "$build_dir" --output-on-failure --timeout 900 -L alsa 2>&1 |
+  tee "$build_dir/ctest-alsa.log"
 
 # Fuzz stage: every fuzz_* target with the sanitizers, a minute each in CI,
 # a short run otherwise (VARNOCK_FUZZ_SECONDS overrides both).
@@ -32,7 +36,7 @@ tools/run-fuzz.sh "${VARNOCK_FUZZ_SECONDS:-$fuzz_seconds}"
 # The suite's count again, so that it closes the output after the fuzz logs.
 passed=0
 failed=0
-for log in "$build_dir/ctest.log" "$build_dir/ctest-jack.log"; do
+for log in "$build_dir/ctest.log" "$build_dir/ctest-jack.log" "$build_dir/ctest-alsa.log"; do
   summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)
   total=${summary##*out of }
   bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$summary")

@@ -15,7 +15,7 @@ import sys
 ORDER = {
     "core": ["porthub", "synth", "tone", "midi", "library", "instrument", "sound", "select", "history",
              "monitor", "keyboard", "collection"],
-    "drivers": ["rtmidi", "jack", "audio", "host"],
+    "drivers": ["rtmidi", "jack", "audio", "rawmidi", "host"],
     "gui": ["kit", "dialogs", "editors", "toneedit", "library", "keyboard", "tools", "app"],
 }
 FORBIDDEN_ROOTS = {

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-dejavu-core python3 python3-mido midicsv xvfb xauth man-db
   lintian desktop-file-utils appstream file shared-mime-info libxml2-utils
+  qemu-system-x86 linux-image-amd64 initramfs-tools alsa-utils libasound2-dev python3-rtmidi
 )
 
 missing=()

@@ -87,6 +87,48 @@ template <typename Midi> std::unique_ptr<Midi> Make(int api, const std::string& 
     return midi;
 }
 
+// Whether a client is the kernel's (a card's driver, Midi Through), asked
+// of the sequencer itself: RtMidi's names do not tell.
+class KernelClients {
+  public:
+#if defined(VARNOCK_HAVE_ALSA)
+    KernelClients() {
+        if (snd_seq_open(&seq_, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0) {
+            seq_ = nullptr;
+        }
+    }
+    ~KernelClients() {
+        if (seq_ != nullptr) {
+            snd_seq_close(seq_);
+        }
+    }
+    bool Has(int client) const {
+        snd_seq_client_info_t* info = nullptr;
+        snd_seq_client_info_alloca(&info);
+        return seq_ != nullptr && client >= 0 &&
+               snd_seq_get_any_client_info(seq_, client, info) == 0 &&
+               snd_seq_client_info_get_type(info) == SND_SEQ_KERNEL_CLIENT;
+    }
+#else
+    bool Has(int) const {
+        return false;
+    }
+#endif
+    KernelClients(const KernelClients&) = delete;
+    KernelClients& operator=(const KernelClients&) = delete;
+
+  private:
+#if defined(VARNOCK_HAVE_ALSA)
+    snd_seq_t* seq_ = nullptr;
+#endif
+};
+
+template <typename Midi>
+std::string PortName(Midi& midi, unsigned index, const KernelClients& kernel) {
+    const std::string name = midi.getPortName(index);
+    return SequencerPortName(name, kernel.Has(SequencerClient(name)));
+}
+
 // False when the system cannot be used at all.
 template <typename Midi>
 bool AddPorts(int api, const std::string& client, std::vector<std::string>& names) {
@@ -95,10 +137,11 @@ bool AddPorts(int api, const std::string& client, std::vector<std::string>& name
     if (!midi) {
         return false;
     }
+    const KernelClients kernel;
     GuardedRtMidi([&] {
         const unsigned count = midi->getPortCount();
         for (unsigned i = 0; i < count; ++i) {
-            names.push_back(SequencerPortName(midi->getPortName(i)));
+            names.push_back(PortName(*midi, i, kernel));
         }
     });
     return true;
@@ -118,10 +161,11 @@ std::string SequencerAbsence() {
 // programs come and go, names do not.
 template <typename Midi> int FindPort(Midi& midi, const std::string& name) {
     int found = -1;
+    const KernelClients kernel;
     GuardedRtMidi([&] {
         const unsigned count = midi.getPortCount();
         for (unsigned i = 0; i < count && found < 0; ++i) {
-            if (SequencerPortName(midi.getPortName(i)) == name) {
+            if (PortName(midi, i, kernel) == name) {
                 found = static_cast<int>(i);
             }
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 
 namespace varnock {
@@ -22,7 +23,7 @@ bool IsAddress(const std::string& text) {
 
 } // namespace
 
-std::string SequencerPortName(const std::string& rtMidiName) {
+std::string SequencerPortName(const std::string& rtMidiName, bool kernelClient) {
     const std::size_t space = rtMidiName.rfind(' ');
     if (space == std::string::npos || !IsAddress(rtMidiName.substr(space + 1))) {
         return rtMidiName;
@@ -33,11 +34,22 @@ std::string SequencerPortName(const std::string& rtMidiName) {
     if (colon != std::string::npos) {
         const std::string client = names.substr(0, colon);
         const std::string port = names.substr(colon + 1);
-        if (port.starts_with(client)) {
+        if (kernelClient || port.starts_with(client)) {
             return address + " " + port;
         }
     }
     return address + " " + names;
+}
+
+int SequencerClient(const std::string& rtMidiName) {
+    const std::size_t space = rtMidiName.rfind(' ');
+    if (space == std::string::npos || !IsAddress(rtMidiName.substr(space + 1))) {
+        return -1;
+    }
+    const std::string address = rtMidiName.substr(space + 1);
+    int client = -1;
+    std::from_chars(address.data(), address.data() + address.find(':'), client);
+    return client;
 }
 
 std::string SequencerFailure(bool portGone, int error) {

@@ -103,7 +103,8 @@ int Run(const Vd10Options& options) {
 
     std::string error;
     const std::unique_ptr<VirtualPorts> ports =
-        VirtualPorts::Open(options.api, options.portName, error);
+        options.rawMidi.empty() ? VirtualPorts::Open(options.api, options.portName, error)
+                                : VirtualPorts::OpenRawMidi(options.rawMidi, error);
     if (!ports) {
         std::fprintf(stderr, "varnock-vd10: cannot open the MIDI ports: %s\n", error.c_str());
         return 1;

@@ -9,8 +9,8 @@ namespace varnock {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kValueOptions{
-    "--port-name", "--api", "--device-id", "--mode", "--latency-us", "--state"};
+constexpr std::array<std::string_view, 7> kValueOptions{
+    "--port-name", "--api", "--rawmidi", "--device-id", "--mode", "--latency-us", "--state"};
 constexpr long kMaxLatencyUs = 10'000'000;
 
 bool ParseNumber(std::string_view text, long& value) {
@@ -51,6 +51,8 @@ bool ParseValue(std::string_view option, std::string_view value, Vd10Options& op
     long number = 0;
     if (option == "--port-name" && !value.empty()) {
         options.portName = value;
+    } else if (option == "--rawmidi" && !value.empty()) {
+        options.rawMidi = value;
     } else if (option == "--state" && !value.empty()) {
         options.statePath = value;
     } else if (option == "--api" && (value == "jack" || value == "alsa")) {

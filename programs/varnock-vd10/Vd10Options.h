@@ -10,6 +10,7 @@ namespace varnock {
 struct Vd10Options {
     std::string portName = "Virtual D-10";
     std::string api = "auto"; // "jack", "alsa" or "auto"
+    std::string rawMidi;      // a raw MIDI device instead of ports of its own
     VirtualD10Options instrument;
     WireTiming timing{true, std::chrono::microseconds(0)};
     std::string statePath;
@@ -27,6 +28,10 @@ constexpr const char* kVd10Usage =
     "                      on JACK the client's name, its ports are \"in\" and \"out\"\n"
     "  --api jack|alsa     MIDI system for the ports (default: the ALSA sequencer\n"
     "                      where present, else JACK)\n"
+    "  --rawmidi DEVICE    sit behind a raw MIDI device instead (/dev/snd/midiC1D0,\n"
+    "                      or an ALSA name such as hw:1,0), as the instrument sits\n"
+    "                      behind a USB interface; its sequencer port is the\n"
+    "                      device's other side (a VirMIDI port of snd-virmidi)\n"
     "  --device-id N       exclusive device identifier, 16-31 or 0x10-0x1F\n"
     "                      (default 16, which the editor shows as 17)\n"
     "  --mode MODE         performance or multi-timbral (default multi-timbral)\n"

@@ -46,6 +46,19 @@ std::unique_ptr<VirtualPorts> VirtualPorts::Open(const std::string& api, const s
     return error.empty() ? std::move(ports) : nullptr;
 }
 
+std::unique_ptr<VirtualPorts> VirtualPorts::OpenRawMidi(const std::string& device,
+                                                        std::string& error) {
+    std::unique_ptr<VirtualPorts> ports(new VirtualPorts);
+    VirtualPorts* self = ports.get();
+    ports->raw_ = RawMidiDevice::Open(
+        device,
+        [self](const std::uint8_t* bytes, std::size_t length) {
+            self->parser_.Feed(bytes, length);
+        },
+        error);
+    return ports->raw_ ? std::move(ports) : nullptr;
+}
+
 void VirtualPorts::OpenJack(const std::string& name) {
     int code = 0;
     jack_ = JackClient::Open(
@@ -103,7 +116,24 @@ void VirtualPorts::Deliver(const std::uint8_t* bytes, std::size_t length) {
     }
 }
 
+void VirtualPorts::ExclusiveMessage(const std::uint8_t* bytes, std::size_t length) {
+    Deliver(bytes, length);
+}
+
+void VirtualPorts::ShortMessage(std::uint32_t packed) {
+    const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(packed),
+                                   static_cast<std::uint8_t>(packed >> 8),
+                                   static_cast<std::uint8_t>(packed >> 16)};
+    const int length = ShortMessageLength(bytes[0]);
+    Deliver(bytes, length > 0 ? static_cast<std::size_t>(length) : 1);
+}
+
 void VirtualPorts::Send(std::span<const std::uint8_t> message) {
+    if (raw_) {
+        std::lock_guard lock(sendMutex_);
+        raw_->Send(message); // a device gone loses the answer, as a cable pulled out would
+        return;
+    }
     if (jack_) {
         jack_->Send(message); // a full ring loses the answer, as a busy cable would
         return;

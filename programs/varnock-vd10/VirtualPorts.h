@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/midi/MidiStreamParser.h"
 #include "drivers/jack/JackClient.h"
+#include "drivers/rawmidi/RawMidiDevice.h"
 
 class RtMidiIn;
 class RtMidiOut;
@@ -17,10 +19,12 @@ namespace varnock {
 
 // The instrument's input and output as ports of its own that other
 // programs connect to like to hardware: one JACK client with an "in" and
-// an "out" port, or two ALSA sequencer ports through RtMidi. Received
-// messages go to the receiver on the driver's thread, clock and active
-// sensing left out; Send may be called from any thread.
-class VirtualPorts {
+// an "out" port, two ALSA sequencer ports through RtMidi, or a raw MIDI
+// device whose other side is a sequencer port (a VirMIDI port), as a
+// D-10 sits behind a USB interface. Received messages go to the receiver
+// on the driver's thread, clock and active sensing left out; Send may be
+// called from any thread.
+class VirtualPorts : private MidiStreamSink {
   public:
     using Receiver = std::function<void(std::vector<std::uint8_t> message)>;
 
@@ -28,7 +32,9 @@ class VirtualPorts {
     // else JACK). Null with a reason in error when the ports cannot be made.
     static std::unique_ptr<VirtualPorts> Open(const std::string& api, const std::string& name,
                                               std::string& error);
-    ~VirtualPorts();
+    // On the raw MIDI device (RawMidiDevice's names); null with the reason.
+    static std::unique_ptr<VirtualPorts> OpenRawMidi(const std::string& device, std::string& error);
+    ~VirtualPorts() override;
     VirtualPorts(const VirtualPorts&) = delete;
     VirtualPorts& operator=(const VirtualPorts&) = delete;
 
@@ -44,6 +50,9 @@ class VirtualPorts {
     void OpenAlsa(const std::string& name);
     static void Received(double seconds, std::vector<unsigned char>* message, void* self);
     void Deliver(const std::uint8_t* bytes, std::size_t length);
+    // The raw device's bytes, whole messages at a time.
+    void ExclusiveMessage(const std::uint8_t* bytes, std::size_t length) override;
+    void ShortMessage(std::uint32_t packed) override;
 
     std::string error_; // the first complaint; RtMidi's error callbacks write here
     std::mutex receiverMutex_;
@@ -53,6 +62,8 @@ class VirtualPorts {
     std::unique_ptr<RtMidiIn> in_;
     std::unique_ptr<RtMidiOut> out_;
     std::unique_ptr<JackClient> jack_;
+    MidiStreamParser parser_{*this}; // on the raw device's thread only
+    std::unique_ptr<RawMidiDevice> raw_;
 };
 
 } // namespace varnock

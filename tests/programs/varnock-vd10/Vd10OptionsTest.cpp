@@ -30,7 +30,7 @@ TEST(Vd10Options, TakesEveryOption) {
     std::string error;
     ASSERT_EQ(Parse({"--port-name", "Bench D-10", "--api", "jack", "--device-id", "0x1F", "--mode",
                      "performance", "--no-patch-area", "--no-timing", "--latency-us", "1500",
-                     "--state", "/tmp/d10.syx", "--verbose"},
+                     "--state", "/tmp/d10.syx", "--verbose", "--rawmidi", "/dev/snd/midiC1D0"},
                     options, error),
               Vd10Command::Run)
         << error;
@@ -43,6 +43,7 @@ TEST(Vd10Options, TakesEveryOption) {
     EXPECT_EQ(options.timing.replyLatency, std::chrono::microseconds(1500));
     EXPECT_EQ(options.statePath, "/tmp/d10.syx");
     EXPECT_TRUE(options.verbose);
+    EXPECT_EQ(options.rawMidi, "/dev/snd/midiC1D0");
 }
 
 TEST(Vd10Options, RefusesWhatItCannotUse) {
@@ -55,6 +56,7 @@ TEST(Vd10Options, RefusesWhatItCannotUse) {
         {{"--latency-us", "-1"}, "cannot use --latency-us '-1'"},
         {{"--port-name", ""}, "cannot use --port-name ''"},
         {{"--state"}, "--state needs a value"},
+        {{"--rawmidi", ""}, "cannot use --rawmidi ''"},
         {{"--loud"}, "unknown option '--loud'"},
     };
     for (const auto& [args, message] : cases) {
