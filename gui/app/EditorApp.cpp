@@ -15,10 +15,13 @@
 #include "gui/app/VirtualFrontPanel.h"
 #include "gui/keyboard/KeyboardHook.h"
 #include "gui/kit/ProgressBox.h"
+#include "gui/kit/WindowPlace.h"
 
 namespace varnock {
 
 namespace {
+
+constexpr const char* kPanelPlaceKey = "Panel";
 
 // How often a handed-over file looks again whether the box in front has gone.
 constexpr int kFrontBoxPollMs = 200;
@@ -115,8 +118,12 @@ void EditorApp::ShowPanelIfOpen() {
         return;
     }
     panel_ = std::make_unique<VirtualFrontPanel>(*builtIn_, session_.settings);
+    // Top right unless the user put it elsewhere before.
+    panel_->adjustSize();
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     panel_->move(screen.right() - panel_->frameGeometry().width(), screen.top());
+    (new WindowPlace(panel_.get(), session_.settings.FilePath(), kPanelPlaceKey))->Restore();
+    session_.boxes.SetReferredWindow(kWrongModeCaption, panel_.get());
     panel_->show();
 }
 

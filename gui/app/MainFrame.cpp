@@ -34,6 +34,7 @@
 #include "gui/kit/HelpWindow.h"
 #include "gui/kit/ProgressBox.h"
 #include "gui/kit/ScreenRoom.h"
+#include "gui/kit/WindowPlace.h"
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
 #include "gui/toneedit/ToneEditWindow.h"
@@ -193,6 +194,7 @@ void MainFrame::SetUp() {
 
     move(QApplication::primaryScreen()->availableGeometry().topLeft());
     resize(FittedSize());
+    (new WindowPlace(this, session_.settings.FilePath(), QStringLiteral("Main"), false))->Restore();
     PutEditorInArea();
     LayOutChildren();
     keyboard_->show();
@@ -302,6 +304,7 @@ void MainFrame::Redo(int) {
 
 void MainFrame::ShowHistory(int) {
     HistoryDialog dialog(this, session_.history);
+    (new WindowPlace(&dialog, session_.settings.FilePath(), QStringLiteral("History")))->Restore();
     if (dialog.exec() == QDialog::Accepted) {
         const History& history = session_.history;
         const std::size_t target = dialog.ChosenPosition();
@@ -580,6 +583,8 @@ void MainFrame::MidiMonitor(int) {
     if (!monitor_) {
         monitor_ = std::make_unique<MonitorWindow>(session_.monitor, session_.memory,
                                                    session_.link.prompter, this);
+        (new WindowPlace(monitor_.get(), session_.settings.FilePath(), QStringLiteral("Monitor")))
+            ->Restore();
     }
     monitor_->show();
     monitor_->raise();
@@ -603,6 +608,9 @@ void MainFrame::Collection(int) {
             return;
         }
         collection_ = std::move(window);
+        (new WindowPlace(collection_.get(), session_.settings.FilePath(),
+                         QStringLiteral("Collection")))
+            ->Restore();
     }
     collection_->show();
     collection_->raise();

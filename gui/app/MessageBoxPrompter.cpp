@@ -132,6 +132,10 @@ PromptButton MessageBoxPrompter::Show(const Prompt& prompt) {
     }
     // After the check box: setting it lays the box out anew.
     FitCaption(box);
+    if (referred_ && prompt.caption == referredCaption_) {
+        referred_->show();
+        referred_->raise();
+    }
     const PromptButton answer = PromptOf(box.exec());
     if (prompt.checked) {
         *prompt.checked = box.checkBox()->isChecked();

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <string>
+
 #include "core/midi/Prompter.h"
 
 namespace varnock {
@@ -15,12 +17,20 @@ namespace varnock {
 class MessageBoxPrompter : public Prompter {
   public:
     void SetFallbackOwner(QWidget* owner) { fallbackOwner_ = owner; }
+    // A window the boxes with this caption tell the user to use: it comes
+    // to the front beside the box.
+    void SetReferredWindow(const std::string& caption, QWidget* window) {
+        referredCaption_ = caption;
+        referred_ = window;
+    }
     PromptButton Show(const Prompt& prompt) override;
 
   private:
     QWidget* OwnerFor(const Prompt& prompt) const;
 
     QPointer<QWidget> fallbackOwner_;
+    std::string referredCaption_;
+    QPointer<QWidget> referred_;
 };
 
 } // namespace varnock

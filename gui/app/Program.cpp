@@ -19,6 +19,7 @@
 #include "gui/app/StartupDialog.h"
 #include "gui/app/StateWatch.h"
 #include "gui/kit/HelpWindow.h"
+#include "gui/kit/WindowPlace.h"
 
 namespace varnock {
 
@@ -96,6 +97,7 @@ int RunProgram(MidiSystem& hardware, Clock& clock, SingleInstance& instance) {
             .toStdString();
     HelpWindow help;
     help.setAttribute(Qt::WA_QuitOnClose, false);
+    (new WindowPlace(&help, session.settings.FilePath(), QStringLiteral("Help")))->Restore();
     session.state.help = &help;
 
     StartupProbe probe;
