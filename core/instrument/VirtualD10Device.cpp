@@ -130,7 +130,7 @@ void VirtualD10Device::Run() {
     }
 }
 
-int VirtualD10Device::AddOnTaken(std::function<void()> onTaken) {
+int VirtualD10Device::AddOnTaken(OnTaken onTaken) {
     std::lock_guard lock(onTakenMutex_);
     onTaken_.emplace_back(++lastOnTaken_, std::move(onTaken));
     return lastOnTaken_;
@@ -162,7 +162,7 @@ void VirtualD10Device::Take(const Pending& pending, bool live) {
     {
         std::lock_guard lock(onTakenMutex_);
         for (const auto& [id, onTaken] : onTaken_) {
-            onTaken();
+            onTaken(pending.bytes);
         }
     }
     for (const VirtualD10::Message& reply : replies) {

@@ -79,9 +79,11 @@ class VirtualD10Device {
     // Messages taken so far, for the front panel's activity light.
     std::uint32_t MessagesTaken() const { return taken_.load(std::memory_order_relaxed); }
     // onTaken runs on the instrument's thread after each message it has
-    // taken in, until RemoveOnTaken with the number this returns; once that
-    // has returned, the call is not running and does not come again.
-    int AddOnTaken(std::function<void()> onTaken);
+    // taken in, with that message, until RemoveOnTaken with the number this
+    // returns; once that has returned, the call is not running and does not
+    // come again.
+    using OnTaken = std::function<void(std::span<const std::uint8_t> message)>;
+    int AddOnTaken(OnTaken onTaken);
     void RemoveOnTaken(int id);
 
   private:
@@ -122,7 +124,7 @@ class VirtualD10Device {
     bool stopping_ = false;
     std::atomic<std::uint32_t> taken_{0};
     std::mutex onTakenMutex_;
-    std::vector<std::pair<int, std::function<void()>>> onTaken_;
+    std::vector<std::pair<int, OnTaken>> onTaken_;
     int lastOnTaken_ = 0;
     std::thread thread_; // last: starts once everything above exists
 };

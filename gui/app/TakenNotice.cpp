@@ -7,7 +7,8 @@
 namespace varnock {
 
 TakenNotice::TakenNotice(VirtualD10Device& device, QObject* receiver, std::function<void()> taken)
-    : device_(device), taken_(std::move(taken)), id_(device.AddOnTaken([this, receiver] {
+    : device_(device), taken_(std::move(taken)),
+      id_(device.AddOnTaken([this, receiver](std::span<const std::uint8_t>) {
           if (!posted_.exchange(true)) {
               QMetaObject::invokeMethod(
                   receiver,

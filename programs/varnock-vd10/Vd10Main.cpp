@@ -10,6 +10,7 @@
 #include "core/instrument/StateKeeper.h"
 #include "core/instrument/VirtualD10Device.h"
 #include "core/midi/Clock.h"
+#include "drivers/audio/LiveSound.h"
 #include "programs/varnock-vd10/Vd10Options.h"
 #include "programs/varnock-vd10/VirtualPorts.h"
 
@@ -65,7 +66,7 @@ void TellNotices(StateKeeper* state) {
 void WaitForStop(const sigset_t& signals, StateKeeper& state, VirtualD10Device& device) {
     std::atomic<bool> told{false};
     const pthread_t waiter = pthread_self();
-    const int watcher = device.AddOnTaken([&told, waiter] {
+    const int watcher = device.AddOnTaken([&told, waiter](std::span<const std::uint8_t>) {
         if (!told.exchange(true)) {
             pthread_kill(waiter, kTakenSignal);
         }
@@ -120,6 +121,10 @@ int Run(const Vd10Options& options) {
         state = std::make_unique<StateKeeper>(device, options.statePath, clock);
         TellNotices(state.get());
     }
+    AudioOptions audio = options.audio;
+    audio.clientName = options.portName + " sound";
+    const LiveSound sound(device, audio);
+    std::fprintf(stderr, "varnock-vd10: audio: %s\n", sound.Status().c_str());
     ports->Listen([&](std::vector<std::uint8_t> message) { device.Post(std::move(message)); });
     std::printf("ready\n");
     std::fflush(stdout);

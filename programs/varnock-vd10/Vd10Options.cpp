@@ -9,8 +9,9 @@ namespace varnock {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kValueOptions{
-    "--port-name", "--api", "--rawmidi", "--device-id", "--mode", "--latency-us", "--state"};
+constexpr std::array<std::string_view, 8> kValueOptions{"--port-name", "--api",  "--rawmidi",
+                                                        "--device-id", "--mode", "--latency-us",
+                                                        "--state",     "--audio"};
 constexpr long kMaxLatencyUs = 10'000'000;
 
 bool ParseNumber(std::string_view text, long& value) {
@@ -41,6 +42,8 @@ bool ParseFlag(std::string_view option, Vd10Options& options) {
         options.timing.enabled = false;
     } else if (option == "--verbose") {
         options.verbose = true;
+    } else if (option == "--no-connect") {
+        options.audio.connect = false;
     } else {
         return false;
     }
@@ -59,6 +62,8 @@ bool ParseValue(std::string_view option, std::string_view value, Vd10Options& op
         options.api = value;
     } else if (option == "--mode") {
         return ParseMode(value, options.instrument.mode);
+    } else if (option == "--audio" && ParseAudioChoice(value)) {
+        options.audio.choice = *ParseAudioChoice(value);
     } else if (option == "--device-id" && ParseNumber(value, number) && number >= kMinDeviceId &&
                number <= kMaxDeviceId) {
         options.instrument.deviceId = static_cast<std::uint8_t>(number);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/instrument/VirtualD10Device.h"
+#include "core/sound/AudioChoice.h"
 
 namespace varnock {
 
@@ -15,6 +16,9 @@ struct Vd10Options {
     WireTiming timing{true, std::chrono::microseconds(0)};
     std::string statePath;
     bool verbose = false;
+    // The instrument's sound; off unless asked for. On JACK its client is
+    // the port name and " sound".
+    AudioOptions audio{AudioChoice::Off, "", true};
 };
 
 enum class Vd10Command { Run, Help, Error };
@@ -42,6 +46,13 @@ constexpr const char* kVd10Usage =
     "  --state FILE        load the memory from FILE (.syx) at start and save it\n"
     "                      there soon after each change and on exit; a FILE that\n"
     "                      cannot be read is kept as FILE.bad-<time>\n"
+    "  --audio jack|desktop|off\n"
+    "                      play the instrument's approximate sound (PCM partials by\n"
+    "                      stand-ins) through JACK, with the client's ports out_left\n"
+    "                      and out_right, or the desktop's sound server (default off);\n"
+    "                      with no such device it runs silent and says why\n"
+    "  --no-connect        leave the JACK outputs unconnected instead of connecting\n"
+    "                      them to the system's playback ports\n"
     "  --verbose           log every message received (<) and sent (>), and the\n"
     "                      messages dropped while its input queue is full (!)\n"
     "  --help              show this text\n"

@@ -139,8 +139,9 @@ TEST(VirtualD10DeviceWatchers, EachHearsOfEveryMessageOnceItIsTaken) {
     VirtualD10Device device({}, {}, [](std::span<const std::uint8_t>) {});
     std::vector<std::uint8_t> tunesSeen;
     int second = 0;
-    const int firstId = device.AddOnTaken([&] { tunesSeen.push_back(Tune(device)); });
-    const int secondId = device.AddOnTaken([&] { ++second; });
+    const int firstId = device.AddOnTaken(
+        [&](std::span<const std::uint8_t>) { tunesSeen.push_back(Tune(device)); });
+    const int secondId = device.AddOnTaken([&](std::span<const std::uint8_t>) { ++second; });
     EXPECT_NE(firstId, secondId);
     device.Post(TuneDataSet(21));
     device.Post({0x90, 60, 100});

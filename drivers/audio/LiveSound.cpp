@@ -1,0 +1,62 @@
+#include "drivers/audio/LiveSound.h"
+
+#include "core/instrument/VirtualD10Device.h"
+#include "drivers/audio/DesktopAudioOutput.h"
+#include "drivers/audio/JackAudioOutput.h"
+
+namespace varnock {
+
+LiveSound::LiveSound(VirtualD10Device& device, const AudioOptions& options) : device_(device) {
+    const auto make = [this](double rate) -> SoundFeed& { return MakeFeed(rate); };
+    switch (options.choice) {
+    case AudioChoice::Off:
+        silentReason_ = "audio is off";
+        return;
+    case AudioChoice::Jack:
+        output_ = JackAudioOutput::Open(options.clientName, options.connect, make, silentReason_);
+        break;
+    case AudioChoice::Desktop:
+        output_ = DesktopAudioOutput::Open(make, silentReason_);
+        break;
+    }
+    if (!output_) {
+        return;
+    }
+    onTaken_ = device_.AddOnTaken([this](std::span<const std::uint8_t> message) {
+        device_.With([&](const VirtualD10& instrument) {
+            feed_->Publish(instrument.Memory(), instrument.Mode());
+        });
+        feed_->Post(message);
+    });
+}
+
+LiveSound::~LiveSound() {
+    if (onTaken_ != 0) {
+        device_.RemoveOnTaken(onTaken_);
+    }
+    // The output's callback reads the feed: it stops first.
+    output_.reset();
+}
+
+SoundFeed& LiveSound::MakeFeed(double sampleRate) {
+    feed_.emplace(sampleRate);
+    Refresh();
+    return *feed_;
+}
+
+void LiveSound::Refresh() {
+    if (feed_) {
+        device_.With([&](const VirtualD10& instrument) {
+            feed_->Publish(instrument.Memory(), instrument.Mode());
+        });
+    }
+}
+
+std::string LiveSound::Status() const {
+    if (!output_) {
+        return "silent: " + silentReason_;
+    }
+    return output_->Status();
+}
+
+} // namespace varnock
