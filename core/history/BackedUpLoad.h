@@ -28,8 +28,7 @@ constexpr const char* kLoadBackupWriteFailedText =
 // A library to load and where it came from.
 struct LoadSource {
     const LibraryList& library;
-    std::uint16_t loadedKinds; // read flags of what it holds
-    std::string fileName;      // names the step and the backup file
+    std::string fileName; // names the step and the backup file
 };
 
 // Who follows a load: the editor to redraw, the progress of the backup and

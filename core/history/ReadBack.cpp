@@ -10,6 +10,7 @@
 #include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
 #include "core/midi/RequestData.h"
+#include "core/midi/SilenceCount.h"
 #include "core/synth/MemoryMap.h"
 
 namespace varnock {
@@ -19,15 +20,25 @@ std::vector<std::uint8_t> Data(const LibraryEntry& entry) {
     return {entry.data.get(), entry.data.get() + entry.length};
 }
 
+enum class Held { Same, Otherwise, NoAnswer };
+
 // Whether the instrument holds what library leaves at entry's addresses.
-bool Matches(const MidiLink& link, const LibraryList& library, std::size_t index) {
+Held Compare(const MidiLink& link, const LibraryList& library, std::size_t index) {
     const LibraryEntry& entry = library[index];
     std::vector<std::uint8_t> expected = Data(entry);
     for (std::size_t later = index + 1; later < library.size(); ++later) {
         Overlay(expected, entry.address, Data(library[later]), library[later].address);
     }
     std::vector<std::uint8_t> held(expected.size());
-    return RequestRange(link, entry.address, entry.length, held.data()) && held == expected;
+    if (!RequestRange(link, entry.address, entry.length, held.data())) {
+        return Held::NoAnswer;
+    }
+    return held == expected ? Held::Same : Held::Otherwise;
+}
+
+void ShowBox(const MidiLink& link, const std::string& text, void* owner) {
+    link.prompter.Show({text, kProgramCaption, PromptIcon::Exclamation, PromptButtons::Ok,
+                        PromptButton::Ok, owner});
 }
 
 } // namespace
@@ -55,20 +66,32 @@ bool RequestRange(const MidiLink& link, SynthAddress address, int length,
     return true;
 }
 
-std::vector<SynthAddress> UnmatchedEntries(const MidiLink& link, const LibraryList& library) {
-    std::vector<SynthAddress> unmatched;
-    for (std::size_t i = 0; i < library.size(); ++i) {
+ReadBackCheck CheckReadBack(const MidiLink& link, const LibraryList& library) {
+    ReadBackCheck check;
+    SilenceCount silence;
+    for (std::size_t i = 0; i < library.size() && !check.silent; ++i) {
         const LibraryEntry& entry = library[i];
-        if (LinearAddress(entry.address) >= LinearAddress(kTimbreMemoryStart) &&
-            InstrumentHolds(entry.address, entry.length) && !Matches(link, library, i)) {
-            unmatched.push_back(entry.address);
+        if (LinearAddress(entry.address) < LinearAddress(kTimbreMemoryStart) ||
+            !InstrumentHolds(entry.address, entry.length)) {
+            continue;
+        }
+        const Held held = Compare(link, library, i);
+        check.silent =
+            silence.Note(held == Held::NoAnswer ? RequestStatus::Cancelled : RequestStatus::Done);
+        if (held != Held::Same) {
+            check.unmatched.push_back(entry.address);
         }
     }
-    return unmatched;
+    return check;
 }
 
 int VerifyLoad(const MidiLink& link, const LibraryList& library, void* owner) {
-    const std::vector<SynthAddress> unmatched = UnmatchedEntries(link, library);
+    const ReadBackCheck check = CheckReadBack(link, library);
+    if (check.silent) {
+        ShowBox(link, kLoadNoAnswerText, owner);
+        return kLoadNotVerified;
+    }
+    const std::vector<SynthAddress>& unmatched = check.unmatched;
     if (unmatched.empty()) {
         return kLoadVerified;
     }
@@ -82,8 +105,7 @@ int VerifyLoad(const MidiLink& link, const LibraryList& library, void* owner) {
     std::string text(std::string(kLoadNotVerifiedText).size() + addresses.size(), '\0');
     text.resize(static_cast<std::size_t>(
         std::snprintf(text.data(), text.size(), kLoadNotVerifiedText, addresses.c_str())));
-    link.prompter.Show({text, kProgramCaption, PromptIcon::Exclamation, PromptButtons::Ok,
-                        PromptButton::Ok, owner});
+    ShowBox(link, text, owner);
     return kLoadNotVerified;
 }
 

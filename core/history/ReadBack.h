@@ -27,21 +27,31 @@ constexpr int kLoadVerified = 0;
 // Ends the confirmation of a store or load whose read-back matched.
 constexpr const char* kVerifiedSuffix = ", verified";
 constexpr int kLoadNotVerified = 4;
+constexpr const char* kLoadNoAnswerText =
+    "The instrument stopped answering, so what was loaded could not be read back.";
 constexpr const char* kLoadNotVerifiedText =
     "The instrument does not hold what was loaded at %s. A real instrument ignores memory "
     "writes while its memory protect is on: switch it off and load again.";
 
+// What a read-back found: the addresses of the entries the instrument holds
+// otherwise or did not send, in library order, and whether it stopped
+// answering (kSilentRequests pieces in a row), after which the rest was not
+// asked for.
+struct ReadBackCheck {
+    std::vector<SynthAddress> unmatched;
+    bool silent = false;
+};
+
 // Reads the entries of library that lie in the memory slots or the system
 // area back from the instrument and compares with what the library leaves
-// there (a later entry over an earlier one wins): the addresses of those it
-// holds otherwise or did not send, in library order. Entries for memory the
-// instrument does not have are left out. The temporary areas
-// are left out, as the instrument itself reloads the tone temporary areas
-// when a timbre or patch is written. No box: an unanswered piece is a
-// mismatch.
-std::vector<SynthAddress> UnmatchedEntries(const MidiLink& link, const LibraryList& library);
+// there (a later entry over an earlier one wins). Entries for memory the
+// instrument does not have are left out. The temporary areas are left out,
+// as the instrument itself reloads the tone temporary areas when a timbre
+// or patch is written. No box: an unanswered piece is a mismatch.
+ReadBackCheck CheckReadBack(const MidiLink& link, const LibraryList& library);
 
-// The same after a load, with a box naming the addresses when any differ.
+// The same after a load, with a box naming the addresses when any differ,
+// or saying the instrument stopped answering.
 int VerifyLoad(const MidiLink& link, const LibraryList& library, void* owner);
 
 } // namespace varnock

@@ -23,6 +23,7 @@ constexpr const char* kNotSavedText =
     "). The Virtual D-10 starts with its factory memory and saves nothing over it in this run.";
 constexpr const char* kSaveFailedText = "The Virtual D-10's memory could not be saved in ";
 constexpr const char* kTriedAgainText = "); saving will be tried again.";
+constexpr const char* kChangesLostText = "); the changes since its last save are lost.";
 
 bool Exists(const std::string& path) {
     struct stat info {};
@@ -130,8 +131,16 @@ bool StateKeeper::Save(const Bytes& bytes, std::uint32_t now) {
         notices_.push_back(kSaveFailedText + path_ + " (" + std::strerror(error) + kTriedAgainText);
     }
     failing_ = true;
+    error_ = error;
     retryAt_ = now + kRetryMs;
     return false;
+}
+
+std::string StateKeeper::LastFailure() const {
+    if (!failing_) {
+        return {};
+    }
+    return kSaveFailedText + path_ + " (" + std::strerror(error_) + kChangesLostText;
 }
 
 std::vector<std::string> StateKeeper::TakeNotices() {

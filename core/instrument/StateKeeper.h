@@ -43,6 +43,10 @@ class StateKeeper {
     bool Flush();
     // The texts for the user since the last call, oldest first.
     std::vector<std::string> TakeNotices();
+    // Why the last save failed, said as the end of the run says it (nothing
+    // will be tried again); empty when the file holds the memory or no save
+    // was made.
+    std::string LastFailure() const;
 
   private:
     using Bytes = std::vector<std::uint8_t>;
@@ -62,6 +66,7 @@ class StateKeeper {
     std::uint32_t firstChange_ = 0;
     std::uint32_t lastChange_ = 0;
     bool failing_ = false;
+    int error_ = 0; // errno of the last failed save
     std::uint32_t retryAt_ = 0;
     std::vector<std::string> notices_;
 };

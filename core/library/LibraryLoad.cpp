@@ -81,9 +81,16 @@ unsigned ReloadFlags(std::uint16_t loadedKinds) {
     return flags;
 }
 
-int LoadLibrary(MidiLink& link, const LibraryList& library, std::uint16_t loadedKinds,
-                SynthMemory* memory, EditorRefresher* refresher, TransferProgress* progress,
-                TransferProgress* reread) {
+std::uint16_t LibraryKinds(const LibraryList& library) {
+    std::uint16_t kinds = 0;
+    for (const LibraryEntry& entry : library) {
+        kinds |= static_cast<std::uint16_t>(DataSetKind(entry.address));
+    }
+    return kinds;
+}
+
+int LoadLibrary(MidiLink& link, const LibraryList& library, SynthMemory* memory,
+                EditorRefresher* refresher, TransferProgress* progress, TransferProgress* reread) {
     if (library.empty()) {
         return kTransferDone;
     }
@@ -94,7 +101,7 @@ int LoadLibrary(MidiLink& link, const LibraryList& library, std::uint16_t loaded
     if (memory == nullptr || (stopped && sentKinds == 0)) {
         return stopped ? kTransferCancelled : kTransferDone;
     }
-    const unsigned flags = ReloadFlags(stopped ? sentKinds : loadedKinds);
+    const unsigned flags = ReloadFlags(sentKinds);
     const int result = ReadSynthMemory(link, *memory, flags, kAllTones, reread);
     if (refresher != nullptr) {
         refresher->RefreshEditor();

@@ -30,15 +30,19 @@ class EditorRefresher {
 // temporary area also changes the tone temporary areas.
 unsigned ReloadFlags(std::uint16_t loadedKinds);
 
+// The read flags of the data sets library holds: what loading it changes,
+// whatever the reader made of the rest of the file.
+std::uint16_t LibraryKinds(const LibraryList& library);
+
 // Sends every entry of library in order, each followed by the 25 ms pause,
 // until progress stops it between two entries: the user is then told which
 // were not sent. Then, when memory is given, reads the areas of the entries
-// sent back into it and asks refresher (if any) to redraw. An empty library
+// sent (ReloadFlags) back into it and asks refresher (if any) to redraw. An empty library
 // sends, reads and refreshes nothing. Returns the read's result (0, 3 when
 // the user aborted it, or 2 when reread stopped it), or 2 when progress
 // stopped the sending.
-int LoadLibrary(MidiLink& link, const LibraryList& library, std::uint16_t loadedKinds,
-                SynthMemory* memory, EditorRefresher* refresher,
-                TransferProgress* progress = nullptr, TransferProgress* reread = nullptr);
+int LoadLibrary(MidiLink& link, const LibraryList& library, SynthMemory* memory,
+                EditorRefresher* refresher, TransferProgress* progress = nullptr,
+                TransferProgress* reread = nullptr);
 
 } // namespace varnock

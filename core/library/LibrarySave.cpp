@@ -11,6 +11,7 @@
 #include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
 #include "core/midi/RequestData.h"
+#include "core/midi/SilenceCount.h"
 #include "core/midi/SysExMessage.h"
 #include "core/midi/TransferProgress.h"
 
@@ -23,7 +24,7 @@ void ShowSaveEnd(Prompter& prompter, const SaveOutcome& outcome, const std::stri
     if (outcome.error == kSaveDone && outcome.skipped == 0) {
         return;
     }
-    if (outcome.error == kSaveStopped) {
+    if (outcome.error == kSaveStopped || outcome.error == kSaveNoAnswer) {
         char text[320];
         std::snprintf(text, sizeof text, kSaveStoppedText,
                       std::filesystem::path(path).filename().c_str());
@@ -64,6 +65,17 @@ std::string BlockText(int n, int total) {
     return "Saving block " + std::to_string(n) + " of " + std::to_string(total);
 }
 
+// Whether to save what was read once the instrument stopped answering.
+bool SaveWhatWasRead(const MidiLink& link, MissingBlocks missing) {
+    if (missing != MissingBlocks::Ask) {
+        return missing == MissingBlocks::LeaveOut;
+    }
+    Prompt prompt{kStoppedAnsweringText, kProgramCaption, PromptIcon::Question,
+                  PromptButtons::YesNo, PromptButton::No};
+    prompt.buttonTexts = {kSaveWhatWasReadText, kKeepOldFileText};
+    return link.prompter.Show(prompt) == PromptButton::Yes;
+}
+
 } // namespace
 
 SaveOutcome SaveLibraryBlocks(const MidiLink& link, std::uint32_t saveSelection,
@@ -73,21 +85,34 @@ SaveOutcome SaveLibraryBlocks(const MidiLink& link, std::uint32_t saveSelection,
     const int total = static_cast<int>(blocks.size());
     SaveOutcome outcome;
     std::uint8_t answer[kInputBufferSize];
+    SilenceCount silence;
     for (int i = 0; i < total; ++i) {
         if (progress != nullptr && !progress->Step(BlockText(i + 1, total), i, total)) {
             outcome.error = kSaveStopped;
             return outcome;
         }
         const SaveBlock& block = blocks[static_cast<std::size_t>(i)];
-        if (RequestData(link, block.address, block.size, answer, TimeoutBox::RetryCancel, true) !=
-            RequestStatus::Done) {
+        const RequestStatus status =
+            RequestData(link, block.address, block.size, answer,
+                        silence.Unanswered() ? TimeoutBox::None : TimeoutBox::RetryCancel, true);
+        if (status != RequestStatus::Done) {
             ++outcome.skipped;
             if (missing == MissingBlocks::EndSave) {
                 outcome.error = kSaveBlockMissing;
                 return outcome;
             }
+            if (silence.Note(status)) {
+                outcome.silent = true;
+                if (!SaveWhatWasRead(link, missing)) {
+                    outcome.error = kSaveNoAnswer;
+                    return outcome;
+                }
+                outcome.skipped = total - outcome.written;
+                break;
+            }
             continue;
         }
+        silence.Note(status);
         if (writer.WriteBlock(answer, block.size + SysExMessage::kDataOverhead) != kBlockWritten) {
             outcome.error = kSaveWriteFailed;
             return outcome;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "core/midi/BusyCursor.h"
 #include "core/midi/MidiLink.h"
@@ -77,6 +78,8 @@ class MemoryReader {
         : link_(link), memory_(memory), progress_(progress), total_(total) {}
 
     bool Cancelled() const { return cancelled_; }
+    // Whether a request went unanswered since the last call.
+    bool TakeMissed() { return std::exchange(missed_, false); }
 
     bool System() {
         if (!Announce("Reading system area")) {
@@ -190,8 +193,14 @@ class MemoryReader {
             if (!Announce(Counted("tone temporary area", n + 1, count))) {
                 return false;
             }
-            RequestData(link_, ToneTempAddress(n, 0), kToneRecordSize, memory_.toneTemps[n].data(),
-                        TimeoutBox::RetryCancel, false);
+            const bool read = RequestData(link_, ToneTempAddress(n, 0), kToneRecordSize,
+                                          memory_.toneTemps[n].data(), TimeoutBox::RetryCancel,
+                                          false) == RequestStatus::Done;
+            if (read) {
+                link_.unreadToneTemps &= ~(1u << n);
+            } else {
+                link_.unreadToneTemps |= 1u << n;
+            }
         }
         return true;
     }
@@ -210,6 +219,7 @@ class MemoryReader {
         const RequestStatus status = RequestData(link_, address, static_cast<int>(size),
                                                  destination, TimeoutBox::AbortRetryIgnore, false);
         aborted_ = status == RequestStatus::Aborted;
+        missed_ = missed_ || status != RequestStatus::Done;
         return status;
     }
 
@@ -230,10 +240,13 @@ class MemoryReader {
     int done_ = 0;
     bool aborted_ = false;
     bool cancelled_ = false;
+    bool missed_ = false;
 };
 
-// Reads the wanted areas in order, taking each off unread once it is through.
-bool ReadAreas(MemoryReader& reader, unsigned flags, unsigned toneMask, unsigned& unread) {
+// Reads the wanted areas in order, taking each off unread once it is through,
+// and marks on the link which were read whole.
+bool ReadAreas(MemoryReader& reader, MidiLink& link, unsigned flags, unsigned toneMask,
+               unsigned& unread) {
     unread = flags & kReadAll;
     if (flags & ReadAllToneTemps) {
         unread &= ~static_cast<unsigned>(ReadTwoToneTemps);
@@ -242,10 +255,17 @@ bool ReadAreas(MemoryReader& reader, unsigned flags, unsigned toneMask, unsigned
         if (!(unread & f)) {
             return true;
         }
+        reader.TakeMissed();
         if (!step()) {
+            link.unreadAreas |= reader.TakeMissed() ? f : 0u;
             return false;
         }
         unread &= ~static_cast<unsigned>(f);
+        if (reader.TakeMissed()) {
+            link.unreadAreas |= f;
+        } else {
+            link.unreadAreas &= ~static_cast<unsigned>(f);
+        }
         return true;
     };
     const auto tones = [&] { return reader.ToneTemps(ToneTempCount(flags), toneMask); };
@@ -318,7 +338,7 @@ int ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags, unsigne
     MemoryReader reader(link, memory, progress,
                         MessageCount(flags, toneMask, link.patchAreaPresent));
     unsigned unread = 0;
-    if (ReadAreas(reader, flags, toneMask, unread)) {
+    if (ReadAreas(reader, link, flags, toneMask, unread)) {
         return kTransferDone;
     }
     if (!reader.Cancelled()) {

@@ -44,6 +44,12 @@ struct MidiLink {
     // Cleared for the rest of the run when the instrument does not answer
     // for the patch temporary area.
     bool patchAreaPresent = true;
+    // The image's areas not (wholly) read from the instrument: their bytes
+    // are no copy of the instrument's, so nothing sends them back unasked.
+    // unreadAreas holds ReadSynthMemory's area flags, unreadToneTemps bit n
+    // tone temporary area n + 1. Everything starts unread.
+    unsigned unreadAreas = ~0u;
+    unsigned unreadToneTemps = 0xFF;
 };
 
 constexpr const char* kProgramCaption = "Varnock";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace varnock {
 
@@ -24,6 +25,9 @@ struct Prompt {
     bool* checked = nullptr;
     // Shown under text, apart from it: the system's own words on what went wrong.
     std::string detail{};
+    // When given, the buttons' own words in place of the standard ones, in
+    // the order buttons names them ("Save what was read" for Yes).
+    std::vector<std::string> buttonTexts{};
 };
 
 // Shows a box to the user and returns the button chosen.

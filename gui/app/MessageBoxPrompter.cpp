@@ -6,7 +6,10 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
+
+#include <vector>
 
 #include "gui/kit/DialogFrame.h"
 
@@ -14,22 +17,23 @@ namespace varnock {
 
 namespace {
 
-QMessageBox::StandardButtons ButtonsOf(PromptButtons buttons) {
+// The answers of a set in the order its buttons are named.
+std::vector<PromptButton> AnswersOf(PromptButtons buttons) {
     switch (buttons) {
     case PromptButtons::Ok:
-        return QMessageBox::Ok;
+        return {PromptButton::Ok};
     case PromptButtons::OkCancel:
-        return QMessageBox::Ok | QMessageBox::Cancel;
+        return {PromptButton::Ok, PromptButton::Cancel};
     case PromptButtons::RetryCancel:
-        return QMessageBox::Retry | QMessageBox::Cancel;
+        return {PromptButton::Retry, PromptButton::Cancel};
     case PromptButtons::AbortRetryIgnore:
-        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+        return {PromptButton::Abort, PromptButton::Retry, PromptButton::Ignore};
     case PromptButtons::YesNo:
-        return QMessageBox::Yes | QMessageBox::No;
+        return {PromptButton::Yes, PromptButton::No};
     case PromptButtons::YesNoCancel:
-        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        return {PromptButton::Yes, PromptButton::No, PromptButton::Cancel};
     }
-    return QMessageBox::Ok;
+    return {PromptButton::Ok};
 }
 
 QMessageBox::StandardButton StandardOf(PromptButton button) {
@@ -50,6 +54,14 @@ QMessageBox::StandardButton StandardOf(PromptButton button) {
         return QMessageBox::No;
     }
     return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButtons ButtonsOf(PromptButtons buttons) {
+    QMessageBox::StandardButtons standard;
+    for (const PromptButton answer : AnswersOf(buttons)) {
+        standard |= StandardOf(answer);
+    }
+    return standard;
 }
 
 PromptButton PromptOf(int standard) {
@@ -120,6 +132,10 @@ PromptButton MessageBoxPrompter::Show(const Prompt& prompt) {
                     QString::fromStdString(prompt.text), ButtonsOf(prompt.buttons),
                     OwnerFor(prompt));
     box.setDefaultButton(StandardOf(prompt.defaultButton));
+    const std::vector<PromptButton> answers = AnswersOf(prompt.buttons);
+    for (std::size_t i = 0; i < prompt.buttonTexts.size() && i < answers.size(); ++i) {
+        box.button(StandardOf(answers[i]))->setText(QString::fromStdString(prompt.buttonTexts[i]));
+    }
     if (!prompt.detail.empty()) {
         box.setInformativeText(QString::fromStdString(prompt.detail));
     }

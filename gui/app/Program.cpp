@@ -111,8 +111,8 @@ int RunProgram(MidiSystem& hardware, Clock& clock, SingleInstance& instance) {
     stateWatch.ShowNotices();
     const int status = app.Run();
     instance.SetFileHandler(nullptr);
-    stateWatch.Finish();
-    return status;
+    const bool kept = stateWatch.Finish();
+    return status == 0 && !kept ? 1 : status;
 }
 
 } // namespace varnock

@@ -44,35 +44,48 @@ void StateWatch::ShowNotices() {
         return; // a box is open; the rest waits for the next tick
     }
     showing_ = true;
-    for (const std::string& text : keeper_.TakeNotices()) {
-        prompter_.Show({text, kProgramCaption, PromptIcon::Exclamation, PromptButtons::Ok,
-                        PromptButton::Ok, nullptr});
-    }
+    TellNotices(keeper_.TakeNotices());
     showing_ = false;
 }
 
-void StateWatch::PrintNotices() {
-    for (const std::string& text : keeper_.TakeNotices()) {
-        std::fprintf(stderr, "varnock: %s\n", text.c_str());
+void StateWatch::TellNotices(const std::vector<std::string>& notices) {
+    for (const std::string& text : notices) {
+        Tell(text);
     }
+}
+
+void StateWatch::Tell(const std::string& text) {
+    if (stopped_) {
+        std::fprintf(stderr, "varnock: %s\n", text.c_str());
+        return;
+    }
+    prompter_.Show({text, kProgramCaption, PromptIcon::Exclamation, PromptButtons::Ok,
+                    PromptButton::Ok, nullptr});
 }
 
 void StateWatch::Stop() {
     stopped_ = true;
     keeper_.Flush();
-    PrintNotices();
+    TellNotices(keeper_.TakeNotices());
     QCoreApplication::quit();
     timer_.start();
 }
 
-void StateWatch::Finish() {
+// A failure of this last save promises no further try: the one the run
+// ends with is told in its place.
+bool StateWatch::Finish() {
     timer_.stop();
-    keeper_.Flush();
-    if (stopped_) {
-        PrintNotices();
-    } else {
-        ShowNotices();
+    const bool saved = keeper_.Flush();
+    const std::vector<std::string> notices = keeper_.TakeNotices();
+    if (saved) {
+        TellNotices(notices);
+        return true;
     }
+    const std::string failure = keeper_.LastFailure();
+    if (!failure.empty()) {
+        Tell(failure);
+    }
+    return false;
 }
 
 } // namespace varnock

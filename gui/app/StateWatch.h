@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QTimer>
 
+#include <string>
+#include <vector>
+
 #include "gui/app/StopSignals.h"
 #include "gui/app/TakenNotice.h"
 
@@ -25,15 +28,18 @@ class StateWatch : public QObject {
 
     // Shows the keeper's notices; at start, what became of the state file.
     void ShowNotices();
-    // After the run: saves what is not saved yet and tells of a failure.
-    void Finish();
+    // After the run: saves what is not saved yet; false, after telling the
+    // failure once more, when the memory could not be kept.
+    bool Finish();
 
   private:
     // On the GUI thread, after the instrument took one message or more.
     void Taken();
     void Tick();
     void Stop();
-    void PrintNotices();
+    // In a box, or on the error stream once a stop signal came.
+    void Tell(const std::string& text);
+    void TellNotices(const std::vector<std::string>& notices);
 
     StateKeeper& keeper_;
     Prompter& prompter_;

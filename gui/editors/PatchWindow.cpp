@@ -3,6 +3,8 @@
 #include <QPushButton>
 
 #include "core/instrument/InstrumentMemory.h"
+#include "core/midi/MemoryTransfer.h"
+#include "core/midi/MidiLink.h"
 #include "core/synth/SynthMemory.h"
 #include "gui/dialogs/SavePatchDialog.h"
 #include "gui/dialogs/SelectPatchDialog.h"
@@ -100,13 +102,15 @@ PatchWindow::PatchWindow(QWidget* frame, SynthMemory& memory, MidiLink& link, Pr
     BuildSide(link, 0);
     BuildSide(link, 1);
     SetEditorSize(this, DialogUnits(this));
+    ShowUnread(Unread());
     SetSnapshot(std::make_unique<PerformanceSnapshot>(link, memory));
 }
 
 void PatchWindow::BuildCommon(MidiLink& link, ProgramState& state) {
     const DialogUnits du(this);
-    name_ = new NameEdit(this, kNameEdit, link, state, PatchAddress(kPatchName),
-                         &memory_.patchTemp[kPatchName], kPatchNameLength);
+    name_ =
+        new NameEdit(this, kNameEdit, link, state, PatchAddress(kPatchName),
+                     &memory_.patchTemp[kPatchName], kPatchNameLength, [this] { return Unread(); });
     du.Place(name_, 40, 12, 70, 14);
     auto* change = new QPushButton(QString::fromLatin1(kChangeCaption), this);
     change->setObjectName(QString::number(kChangeButton));
@@ -178,7 +182,12 @@ bool PatchWindow::EditorCommand(int command) {
     return true;
 }
 
+bool PatchWindow::Unread() const {
+    return (link_.unreadAreas & ReadPatchTemp) != 0;
+}
+
 void PatchWindow::RefreshAll() {
+    ShowUnread(Unread());
     name_->Refresh();
     splitPoint_->Refresh();
     balance_->Refresh();

@@ -36,6 +36,8 @@ class PatchWindow : public EditorWindow {
     bool EditorCommand(int command) override;
 
   private:
+    // The window's area was not read from the instrument.
+    bool Unread() const;
     struct Side {
         ToneButton* tone = nullptr;
         std::array<ParamSlider*, kSideRows> sliders{};

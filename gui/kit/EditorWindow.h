@@ -44,10 +44,14 @@ class EditorWindow : public QWidget {
 
   protected:
     void SetSnapshot(std::unique_ptr<Snapshot> made);
+    // Says, while unread, that the window's area was not read from the
+    // instrument, with a button for the frame's Refresh.
+    void ShowUnread(bool unread);
     bool event(QEvent* event) override;
 
   private:
     std::unique_ptr<Snapshot> snapshot_;
+    QWidget* unreadNotice_ = nullptr;
 };
 
 } // namespace varnock

@@ -19,9 +19,10 @@ const QRegularExpression kPrintableAscii(QStringLiteral("[\\x20-\\x7E]*"));
 } // namespace
 
 NameEdit::NameEdit(QWidget* parent, int id, MidiLink& link, ProgramState& state,
-                   SynthAddress address, std::uint8_t* name, int length)
+                   SynthAddress address, std::uint8_t* name, int length,
+                   std::function<bool()> unread)
     : QLineEdit(parent), link_(link), state_(state), address_(address), name_(name),
-      length_(length), buffer_(static_cast<std::size_t>(length)) {
+      length_(length), unread_(std::move(unread)), buffer_(static_cast<std::size_t>(length)) {
     setObjectName(QString::number(id));
     setMaxLength(length);
     setValidator(new QRegularExpressionValidator(kPrintableAscii, this));
@@ -39,7 +40,9 @@ void NameEdit::Refresh() {
         const QSignalBlocker quiet(this);
         setText(QString::fromLatin1(reinterpret_cast<const char*>(name_), shown));
     }
-    TextChanged();
+    if (!unread_ || !unread_()) {
+        TextChanged();
+    }
 }
 
 void NameEdit::TextChanged() {

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -17,15 +18,16 @@ struct ProgramState;
 
 // Edits a fixed-length, space-filled name (16 for a patch, 10 for a tone).
 // Every change of the text, typed or set by Refresh, sends the whole padded
-// name as one DT1 and then stores it. While it has the focus the computer
-// keys do not play notes; the focus it loses to another window or a pop-up
-// it gets back, so those keep the piano silent.
+// name as one DT1 and then stores it; only while unread says the name was
+// not read from the instrument, Refresh shows it and sends nothing. While it has the focus the
+// computer keys do not play notes; the focus it loses to another window or a pop-up it gets back,
+// so those keep the piano silent.
 class NameEdit : public QLineEdit {
     Q_OBJECT
 
   public:
     NameEdit(QWidget* parent, int id, MidiLink& link, ProgramState& state, SynthAddress address,
-             std::uint8_t* name, int length);
+             std::uint8_t* name, int length, std::function<bool()> unread = {});
 
     // Shows the stored name without its trailing spaces; sends it once.
     void Refresh();
@@ -44,6 +46,7 @@ class NameEdit : public QLineEdit {
     SynthAddress address_;
     std::uint8_t* name_;
     int length_;
+    std::function<bool()> unread_;
     std::vector<std::uint8_t> buffer_;
     std::optional<KeyboardSuspension> suspension_;
 };

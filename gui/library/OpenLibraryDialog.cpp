@@ -6,6 +6,7 @@
 
 #include "core/history/BackedUpLoad.h"
 #include "core/history/ReadBack.h"
+#include "core/library/LibraryLoad.h"
 #include "core/library/ReadLibraryFile.h"
 #include "core/midi/BusyCursor.h"
 #include "core/midi/MemoryTransfer.h"
@@ -151,7 +152,7 @@ bool OpenLibraryDialog::ReadTypedFile() {
 bool OpenLibraryDialog::MayReplace() {
     return library_.empty() ||
            AskBeforeOverwrite(State(), link_.prompter,
-                              ReplacesText(readState_.loadedKinds).toStdString(), this);
+                              ReplacesText(LibraryKinds(library_)).toStdString(), this);
 }
 
 QString OpenLibraryDialog::ReplacesText(std::uint16_t loadedKinds) {
@@ -171,8 +172,7 @@ void OpenLibraryDialog::Confirm() {
     const StoreGuards& guards = State().storeGuards;
     ProgressBox progress(this);
     const QString file = QFileInfo(shownPath_).fileName();
-    const int loaded = LoadWithBackup(link_, memory_, guards,
-                                      {library_, readState_.loadedKinds, file.toStdString()},
+    const int loaded = LoadWithBackup(link_, memory_, guards, {library_, file.toStdString()},
                                       {this, &progress, &progress, this});
     if (loaded == kLoadVerified && sent) {
         QString done = QString::asprintf(kLoadedFormat, static_cast<int>(library_.size()),

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/midi/Clock.h"
+#include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/RequestData.h"
 #include "core/synth/SynthMemory.h"
@@ -188,6 +189,7 @@ ToneEditWindow::ToneEditWindow(QWidget* frame, SynthMemory& memory, MidiLink& li
         BuildPartialBlock(p);
     }
     SetEditorSize(this, units_);
+    ShowUnread(Unread());
     InsertEditMenu(frame);
     SetSnapshot(std::make_unique<ToneSnapshot>(link, memory, n));
 
@@ -205,7 +207,7 @@ void ToneEditWindow::BuildCommon() {
     const DialogUnits& du = units_;
     ToneRecord& tone = memory_.toneTemps[n_];
     name_ = new NameEdit(this, kNameEdit, link_, state_, ToneTempAddress(n_, kToneName),
-                         &tone[kToneName], kToneNameLength);
+                         &tone[kToneName], kToneNameLength, [this] { return Unread(); });
     du.Place(name_, 6, 4, 50, 12);
     for (int pair = 0; pair < 2; ++pair) {
         structures_[pair] =
@@ -496,8 +498,13 @@ void ToneEditWindow::RepaintGraphs(int p) {
     partials_[p].tvfGraph->update();
 }
 
+bool ToneEditWindow::Unread() const {
+    return (link_.unreadToneTemps & (1u << n_)) != 0;
+}
+
 void ToneEditWindow::RefreshAll() {
     const ToneRecord& tone = memory_.toneTemps[n_];
+    ShowUnread(Unread());
     name_->Refresh();
     structures_[0]->SetStructure(tone[kToneStructure12]);
     structures_[1]->SetStructure(tone[kToneStructure34]);

@@ -68,6 +68,8 @@ class ToneEditWindow : public EditorWindow, public ToneEditHooks {
     int SelectedEntry() const { return selectedEntry_; }
 
   private:
+    // The window's area was not read from the instrument.
+    bool Unread() const;
     struct PartialControls {
         PartialSlider* slider = nullptr;
         KindStatic* sliderValue = nullptr;

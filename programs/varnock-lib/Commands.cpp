@@ -91,8 +91,9 @@ const std::array<Subcommand, 16> kSubcommands{{
     {"send",
      "send FILE --out N [--in N] [--device ID]",
      "Sends every data set of the library FILE to output device N, 25 ms apart,\n"
-     "with a progress bar. With --in, reads the areas it changed back from the\n"
-     "instrument as the editor does after a load.\n",
+     "with a progress bar. With --in, reads back what it sent into the memory\n"
+     "slots and the system area and compares, as a verified restore does: exit\n"
+     "status 3 when the instrument holds something else or does not answer.\n",
      {"--out", "--in", "--device"},
      Needs::MidiAndClock},
     {"monitor",
@@ -215,20 +216,22 @@ int RunWithMidi(const Subcommand& sub, const CommandLine& command, const MidiEnv
         return RunPorts(command, *system, console);
     }
     if (sub.name == "monitor") {
-        return RunMonitor(
-            command, *system, *midi.clock, console,
-            midi.stopRequested ? midi.stopRequested : [] { return false; });
+        MidiEnvironment monitor = midi;
+        if (!monitor.stopRequested) {
+            monitor.stopRequested = [] { return false; };
+        }
+        return RunMonitor(command, *system, monitor, console);
     }
     if (sub.name == "send") {
-        return RunSend(command, *system, *midi.clock, console);
+        return RunSend(command, *system, midi, console);
     }
     if (sub.name == "backup") {
-        return RunBackup(command, *system, *midi.clock, console);
+        return RunBackup(command, *system, midi, console);
     }
     if (sub.name == "restore") {
-        return RunRestore(command, *system, *midi.clock, console);
+        return RunRestore(command, *system, midi, console);
     }
-    return RunDump(command, *system, *midi.clock, console);
+    return RunDump(command, *system, midi, console);
 }
 
 } // namespace

@@ -33,6 +33,9 @@ struct MidiEnvironment {
     Clock* clock = nullptr;
     // True once the user asked a running monitor to stop (Ctrl+C).
     std::function<bool()> stopRequested;
+    // True once the MIDI server the devices belong to has gone (JACK quit),
+    // which is why the instrument no longer answers.
+    std::function<bool()> serverGone;
 };
 
 // varnock-lib's arguments after the program name; returns the exit code.
@@ -44,12 +47,16 @@ int RunShow(const CommandLine& command, Console& console);
 int RunConvert(const CommandLine& command, Console& console);
 int RunDecode(const CommandLine& command, Console& console);
 int RunPorts(const CommandLine& command, MidiSystem& system, Console& console);
-int RunSend(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console);
-int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console);
-int RunBackup(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console);
-int RunRestore(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console);
-int RunMonitor(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console,
-               const std::function<bool()>& stopRequested);
+int RunSend(const CommandLine& command, MidiSystem& system, const MidiEnvironment& midi,
+            Console& console);
+int RunDump(const CommandLine& command, MidiSystem& system, const MidiEnvironment& midi,
+            Console& console);
+int RunBackup(const CommandLine& command, MidiSystem& system, const MidiEnvironment& midi,
+              Console& console);
+int RunRestore(const CommandLine& command, MidiSystem& system, const MidiEnvironment& midi,
+               Console& console);
+int RunMonitor(const CommandLine& command, MidiSystem& system, const MidiEnvironment& midi,
+               Console& console);
 
 int RunIndex(const CommandLine& command, Console& console);
 int RunSearch(const CommandLine& command, Console& console);
@@ -59,9 +66,8 @@ int RunDiff(const CommandLine& command, Console& console);
 int RunRender(const CommandLine& command, Console& console);
 
 // Reads path into library; on a failure the reader's message goes to the
-// error stream. The exit code; loadedKinds, when given, gets the areas read.
-int ReadInto(LibraryList& library, DisplayList* display, const std::string& path, Console& console,
-             std::uint16_t* loadedKinds = nullptr);
+// error stream. The exit code.
+int ReadInto(LibraryList& library, DisplayList* display, const std::string& path, Console& console);
 
 // Writes library to out, which is replaced only when nothing failed and
 // nothing was left out but by the user's leave; the exit code. Failures are

@@ -75,16 +75,13 @@ bool OneFile(const CommandLine& command, std::size_t count, const char* usage, C
 
 } // namespace
 
-int ReadInto(LibraryList& library, DisplayList* display, const std::string& path, Console& console,
-             std::uint16_t* loadedKinds) {
+int ReadInto(LibraryList& library, DisplayList* display, const std::string& path,
+             Console& console) {
     ConsolePrompter prompter(console.err);
     LibraryState state{0, &prompter};
     const FileStatus status = ReadLibraryFile(library, state, display, path);
     if (status != FileStatus::Read) {
         return Fail(console, path + ": " + FileStatusText(status), StatusExit(status));
-    }
-    if (loadedKinds != nullptr) {
-        *loadedKinds = state.loadedKinds;
     }
     return kExitOk;
 }

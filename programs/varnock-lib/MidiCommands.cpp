@@ -154,12 +154,20 @@ std::optional<std::string> ParseAreas(const std::string& list, std::uint32_t& se
     return std::nullopt;
 }
 
-std::string SaveFailure(const SaveOutcome& outcome) {
+// Why the instrument stopped answering, as far as the program can tell.
+std::string NoAnswerReason(const MidiEnvironment& midi) {
+    return midi.serverGone && midi.serverGone() ? "the JACK server has gone"
+                                                : "no answer from the instrument";
+}
+
+// partial: the command takes --allow-partial.
+std::string SaveFailure(const SaveOutcome& outcome, const MidiEnvironment& midi, bool partial) {
     switch (outcome.error) {
     case kSaveNothingReceived:
         return "the instrument answered no request";
     case kSaveBlockMissing:
-        return "a block got no answer (--allow-partial saves the others)";
+        return partial ? "a block got no answer (--allow-partial saves the others)"
+                       : NoAnswerReason(midi);
     default:
         break;
     }
@@ -189,6 +197,53 @@ void ListUnavailable(Console& console, MidiSystem& system) {
     }
 }
 
+// Reads library back; true when the instrument holds all of it. Each data
+// set it holds otherwise is named on err; an instrument that stopped
+// answering is told once.
+bool ReportReadBack(const MidiLink& link, const LibraryList& library, const MidiEnvironment& midi,
+                    Console& console, const char* command) {
+    const ReadBackCheck check = CheckReadBack(link, library);
+    if (check.silent) {
+        Fail(console, std::string(command) + ": " + NoAnswerReason(midi), kExitFailed);
+        return false;
+    }
+    for (const SynthAddress address : check.unmatched) {
+        char line[96];
+        std::snprintf(line, sizeof line,
+                      "varnock-lib: %s: the instrument does not hold the data set at %06X\n",
+                      command, static_cast<unsigned>(address));
+        console.err << line;
+    }
+    if (!check.unmatched.empty()) {
+        console.err << "varnock-lib: " << command
+                    << ": a real instrument ignores memory writes while its memory protect is on\n";
+    }
+    return check.unmatched.empty();
+}
+
+// Sends the library at path, then, with verify, reads it back as a backup
+// is: the exit code, told as command's.
+int SendFile(const char* command, const std::string& path, const DeviceChoice& devices, bool verify,
+             MidiSystem& system, const MidiEnvironment& midi, Console& console) {
+    LibraryList library;
+    if (const int exit = ReadInto(library, nullptr, path, console)) {
+        return exit;
+    }
+    CommandLink link(system, *midi.clock, console);
+    if (!link.Open(devices)) {
+        return Fail(console, std::string(command) + ": the MIDI devices did not open", kExitFailed);
+    }
+    ProgressBar progress(console.err, "sending");
+    LoadLibrary(link.link, library, nullptr, nullptr, &progress);
+    if (verify && !ReportReadBack(link.link, library, midi, console, command)) {
+        return Fail(console, std::string(command) + ": " + path + " is sent but not verified",
+                    kExitFailed);
+    }
+    console.err << "sent " << library.size() << " data sets" << (verify ? ", verified" : "")
+                << '\n';
+    return kExitOk;
+}
+
 } // namespace
 
 int RunPorts(const CommandLine& command, MidiSystem& system, Console& console) {
@@ -201,7 +256,8 @@ int RunPorts(const CommandLine& command, MidiSystem& system, Console& console) {
     return kExitOk;
 }
 
-int RunSend(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console) {
+int RunSend(const CommandLine& command, MidiSystem& system, const MidiEnvironment& midi,
+            Console& console) {
     if (command.positional.size() != 1) {
         return Fail(console, "usage: varnock-lib send FILE --out N [--in N] [--device ID]",
                     kExitUsage);
@@ -214,28 +270,12 @@ int RunSend(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
             return Fail(console, "send: " + *error, kExitUsage);
         }
     }
-    const std::string& path = command.positional[0];
-    LibraryList library;
-    std::uint16_t loadedKinds = 0;
-    if (const int exit = ReadInto(library, nullptr, path, console, &loadedKinds)) {
-        return exit;
-    }
-    CommandLink link(system, clock, console);
-    if (!link.Open(devices)) {
-        return Fail(console, "send: the MIDI devices did not open", kExitFailed);
-    }
-    ProgressBar progress(console.err, "sending");
-    SynthMemory memory;
-    const int result = LoadLibrary(link.link, library, loadedKinds,
-                                   devices.in == kNoDevice ? nullptr : &memory, nullptr, &progress);
-    if (result != 0) {
-        return Fail(console, "send: reading back was aborted", kExitFailed);
-    }
-    console.err << "sent " << library.size() << " data sets\n";
-    return kExitOk;
+    return SendFile("send", command.positional[0], devices, devices.in != kNoDevice, system, midi,
+                    console);
 }
 
-int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console) {
+int RunDump(const CommandLine& command, MidiSystem& system, const MidiEnvironment& midi,
+            Console& console) {
     if (command.positional.size() != 1) {
         return Fail(console,
                     "usage: varnock-lib dump OUT --in N --out N --areas LIST [--comment TEXT] "
@@ -264,7 +304,7 @@ int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
     if (IsReadOnlyFile(path)) {
         return Fail(console, "dump: " + path + " is read-only; it is not replaced", kExitFailed);
     }
-    CommandLink link(system, clock, console);
+    CommandLink link(system, *midi.clock, console);
     if (!link.Open(devices)) {
         return Fail(console, "dump: the MIDI devices did not open", kExitFailed);
     }
@@ -273,7 +313,8 @@ int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
         link.link, path, *type, comment ? *comment : "", selection, &progress,
         command.Flag("--allow-partial") ? MissingBlocks::LeaveOut : MissingBlocks::EndSave);
     if (outcome.error != kSaveDone) {
-        return Fail(console, "dump: " + path + " not saved: " + SaveFailure(outcome), kExitFailed);
+        return Fail(console, "dump: " + path + " not saved: " + SaveFailure(outcome, midi, true),
+                    kExitFailed);
     }
     console.err << "saved " << outcome.written << " blocks";
     if (outcome.skipped > 0) {
@@ -283,30 +324,8 @@ int RunDump(const CommandLine& command, MidiSystem& system, Clock& clock, Consol
     return kExitOk;
 }
 
-namespace {
-
-// Reads library back; 0 when the instrument holds all of it, else the
-// number of data sets it does not, each named on err.
-std::size_t ReportUnmatched(const MidiLink& link, const LibraryList& library, Console& console,
-                            const char* command) {
-    const std::vector<SynthAddress> unmatched = UnmatchedEntries(link, library);
-    for (const SynthAddress address : unmatched) {
-        char line[96];
-        std::snprintf(line, sizeof line,
-                      "varnock-lib: %s: the instrument does not hold the data set at %06X\n",
-                      command, static_cast<unsigned>(address));
-        console.err << line;
-    }
-    if (!unmatched.empty()) {
-        console.err << "varnock-lib: " << command
-                    << ": a real instrument ignores memory writes while its memory protect is on\n";
-    }
-    return unmatched.size();
-}
-
-} // namespace
-
-int RunBackup(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console) {
+int RunBackup(const CommandLine& command, MidiSystem& system, const MidiEnvironment& midi,
+              Console& console) {
     if (command.positional.size() != 1) {
         return Fail(console, "usage: varnock-lib backup OUT --in N --out N [--device ID]",
                     kExitUsage);
@@ -325,7 +344,7 @@ int RunBackup(const CommandLine& command, MidiSystem& system, Clock& clock, Cons
     if (IsReadOnlyFile(path)) {
         return Fail(console, "backup: " + path + " is read-only; it is not replaced", kExitFailed);
     }
-    CommandLink link(system, clock, console);
+    CommandLink link(system, *midi.clock, console);
     if (!link.Open(devices)) {
         return Fail(console, "backup: the MIDI devices did not open", kExitFailed);
     }
@@ -333,20 +352,21 @@ int RunBackup(const CommandLine& command, MidiSystem& system, Clock& clock, Cons
     const SaveOutcome outcome = SaveLibraryFile(link.link, path, *type, "", kWholeInstrument,
                                                 &progress, MissingBlocks::EndSave);
     if (outcome.error != kSaveDone) {
-        return Fail(console, "backup: " + path + " not saved: " + SaveFailure(outcome),
+        return Fail(console, "backup: " + path + " not saved: " + SaveFailure(outcome, midi, false),
                     kExitFailed);
     }
     LibraryList library;
     LibraryState state{0, &link.Boxes()};
     if (ReadLibraryFile(library, state, nullptr, path) != FileStatus::Read ||
-        ReportUnmatched(link.link, library, console, "backup") != 0) {
+        !ReportReadBack(link.link, library, midi, console, "backup")) {
         return Fail(console, "backup: " + path + " is saved but not verified", kExitFailed);
     }
     console.err << "saved " << outcome.written << " blocks, verified\n";
     return kExitOk;
 }
 
-int RunRestore(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console) {
+int RunRestore(const CommandLine& command, MidiSystem& system, const MidiEnvironment& midi,
+               Console& console) {
     if (command.positional.size() != 1) {
         return Fail(console,
                     "usage: varnock-lib restore FILE --in N --out N [--verify] [--device ID]",
@@ -356,29 +376,13 @@ int RunRestore(const CommandLine& command, MidiSystem& system, Clock& clock, Con
     if (auto error = BothDevicesOption(command, system, devices)) {
         return Fail(console, "restore: " + *error, kExitUsage);
     }
-    const std::string& path = command.positional[0];
-    LibraryList library;
-    std::uint16_t loadedKinds = 0;
-    if (const int exit = ReadInto(library, nullptr, path, console, &loadedKinds)) {
-        return exit;
-    }
-    CommandLink link(system, clock, console);
-    if (!link.Open(devices)) {
-        return Fail(console, "restore: the MIDI devices did not open", kExitFailed);
-    }
-    ProgressBar progress(console.err, "sending");
-    LoadLibrary(link.link, library, loadedKinds, nullptr, nullptr, &progress);
-    const bool verify = command.Flag("--verify");
-    if (verify && ReportUnmatched(link.link, library, console, "restore") != 0) {
-        return Fail(console, "restore: " + path + " is sent but not verified", kExitFailed);
-    }
-    console.err << "sent " << library.size() << " data sets" << (verify ? ", verified" : "")
-                << '\n';
-    return kExitOk;
+    return SendFile("restore", command.positional[0], devices, command.Flag("--verify"), system,
+                    midi, console);
 }
 
-int RunMonitor(const CommandLine& command, MidiSystem& system, Clock& clock, Console& console,
-               const std::function<bool()>& stopRequested) {
+int RunMonitor(const CommandLine& command, MidiSystem& system, const MidiEnvironment& midi,
+               Console& console) {
+    Clock& clock = *midi.clock;
     int in = kNoDevice;
     if (!command.positional.empty()) {
         return Fail(console, "usage: varnock-lib monitor --in N", kExitUsage);
@@ -406,7 +410,7 @@ int RunMonitor(const CommandLine& command, MidiSystem& system, Clock& clock, Con
         }
     };
     clock.BeginWait();
-    while (!stopRequested()) {
+    while (!midi.stopRequested()) {
         if (port.longArrived.load(std::memory_order_acquire)) {
             RecycleInput(link, port.bufferHeader.load(std::memory_order_acquire));
         }

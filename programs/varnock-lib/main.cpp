@@ -9,6 +9,7 @@
 #include "core/library/TemporaryFiles.h"
 #include "core/midi/Clock.h"
 #include "drivers/host/HostMidiSystem.h"
+#include "drivers/jack/JackClient.h"
 #include "programs/varnock-lib/Commands.h"
 
 namespace {
@@ -25,6 +26,12 @@ bool WireTimingWanted() {
     return wanted == nullptr || std::string_view(wanted) != "0";
 }
 
+bool JackServerRunning() {
+    std::vector<std::string> sources;
+    std::vector<std::string> destinations;
+    return varnock::JackClient::ListPorts("varnock-lib", sources, destinations) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -33,11 +40,14 @@ int main(int argc, char** argv) {
     SteadyClock clock;
     cli::MidiEnvironment midi;
     midi.clock = &clock;
-    midi.open = [&clock]() -> std::unique_ptr<MidiSystem> {
+    bool jackWasRunning = false;
+    midi.open = [&clock, &jackWasRunning]() -> std::unique_ptr<MidiSystem> {
+        jackWasRunning = JackServerRunning();
         auto system = std::make_unique<HostMidiSystem>(clock, "varnock-lib");
         system->SetPacing(WireTimingWanted());
         return system;
     };
+    midi.serverGone = [&jackWasRunning] { return jackWasRunning && !JackServerRunning(); };
     // Only the monitor runs until Ctrl+C; every other command stops at once,
     // and writes its output in blocks rather than a locked write per value.
     if (argc > 1 && std::string(argv[1]) == "monitor") {

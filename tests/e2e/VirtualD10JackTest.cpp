@@ -321,9 +321,7 @@ TEST_F(VirtualD10OverJack, UndoAndRedoRestoreTheInstrumentByteForByte) {
                                      memory_.partTimbres[3].bytes.end());
     timbre[kTimbreToneNumber] = static_cast<std::uint8_t>((timbre[kTimbreToneNumber] + 9) % 64);
     library.Append(Entry(TimbreTempAddress(3), timbre));
-    ASSERT_EQ(LoadWithBackup(*link_, memory_, guards,
-                             {library, ReadToneNames | ReadTimbreTemp, "JACK.SYX"}, {}),
-              kLoadVerified);
+    ASSERT_EQ(LoadWithBackup(*link_, memory_, guards, {library, "JACK.SYX"}, {}), kLoadVerified);
     ASSERT_EQ(history.Steps().size(), 3u);
     const std::vector<std::uint8_t> end = InstrumentBytes(*link_);
     ASSERT_NE(end, start);

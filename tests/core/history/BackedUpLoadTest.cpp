@@ -47,9 +47,9 @@ class BackedUpLoadTest : public VirtualLinkTest {
             return all;
         });
     }
-    int Load(const LibraryList& library, std::uint16_t kinds, BackupFolder* backups) {
+    int Load(const LibraryList& library, BackupFolder* backups) {
         return LoadWithBackup(*link_, memory_, {&history_, backups, true},
-                              {library, kinds, "D5__ORIG.MID"}, {});
+                              {library, "D5__ORIG.MID"}, {});
     }
     // Data bytes and data sets sent since the last call.
     std::pair<std::size_t, std::size_t> TakeSent() {
@@ -63,11 +63,11 @@ class BackedUpLoadTest : public VirtualLinkTest {
     }
     // Loads library, undoes and redoes it: instrument and image go back and
     // forth byte for byte, and undo sends no more than the load changed.
-    void RoundTrip(const LibraryList& library, std::uint16_t kinds, bool fewestBytes = true) {
+    void RoundTrip(const LibraryList& library, bool fewestBytes = true) {
         const Bytes before = Instrument();
         const SynthMemory imageBefore = memory_;
         BackupFolder backups(folder_.string(), kDefaultBackupCap);
-        ASSERT_EQ(Load(library, kinds, &backups), kLoadVerified);
+        ASSERT_EQ(Load(library, &backups), kLoadVerified);
         const Bytes loaded = Instrument();
         const SynthMemory imageLoaded = memory_;
         ASSERT_NE(loaded, before);
@@ -125,7 +125,7 @@ void MixedLibrary(LoadedLibrary& loaded, const SynthMemory& memory) {
 TEST_F(BackedUpLoadTest, UndoingALoadSendsBackOnlyWhatItChanged) {
     LoadedLibrary loaded;
     MixedLibrary(loaded, memory_);
-    RoundTrip(loaded.library, loaded.state.loadedKinds);
+    RoundTrip(loaded.library);
 }
 
 // A part's new timbre makes the instrument reload the part's tone from its
@@ -145,7 +145,7 @@ TEST_F(BackedUpLoadTest, UndoingATimbreKeepsTheEditedTone) {
         LoadedLibrary loaded;
         ASSERT_EQ(ReadSyx(loaded, library), FileStatus::Read);
         // The reloaded tone goes out whole: more than the fewest bytes.
-        RoundTrip(loaded.library, loaded.state.loadedKinds, false);
+        RoundTrip(loaded.library, false);
         ASSERT_EQ(history_.Undo(*link_), HistoryStatus::Done);
         history_.Reset();
     }
@@ -158,7 +158,7 @@ TEST_F(BackedUpLoadTest, UndoingTheFactoryLibraryRestoresTheInstrument) {
     }
     LoadedLibrary loaded;
     ASSERT_EQ(ReadMid(loaded, ReadWholeFile(path)), FileStatus::Read);
-    RoundTrip(loaded.library, loaded.state.loadedKinds);
+    RoundTrip(loaded.library);
 }
 
 // One file for the load, holding the old bytes at every written address.
@@ -170,7 +170,7 @@ TEST_F(BackedUpLoadTest, TheBackupFileHoldsWhatTheLoadOverwrote) {
         return Bytes(range.begin(), range.end());
     });
     BackupFolder backups(folder_.string(), kDefaultBackupCap);
-    ASSERT_EQ(Load(loaded.library, loaded.state.loadedKinds, &backups), kLoadVerified);
+    ASSERT_EQ(Load(loaded.library, &backups), kLoadVerified);
 
     std::vector<fs::path> files(fs::directory_iterator(folder_), fs::directory_iterator{});
     ASSERT_EQ(files.size(), 1u);
@@ -199,7 +199,7 @@ TEST_F(BackedUpLoadTest, AnUnansweredBackupRequestAsksBeforeLoading) {
     };
 
     prompter_.Answer(PromptButton::No);
-    EXPECT_EQ(Load(loaded.library, loaded.state.loadedKinds, nullptr), kLoadCancelled);
+    EXPECT_EQ(Load(loaded.library, nullptr), kLoadCancelled);
     EXPECT_TRUE(recorder_->longSent.size() > 0); // the requests
     EXPECT_EQ(Instrument(), before);
     EXPECT_TRUE(history_.Steps().empty());
@@ -211,7 +211,7 @@ TEST_F(BackedUpLoadTest, AnUnansweredBackupRequestAsksBeforeLoading) {
     // Loaded anyway, the memory slots it wrote cannot be put back.
     CloseInput(*midi_, ports_.in);
     prompter_.Answer(PromptButton::Yes);
-    EXPECT_EQ(Load(loaded.library, loaded.state.loadedKinds, nullptr), kLoadVerified);
+    EXPECT_EQ(Load(loaded.library, nullptr), kLoadVerified);
     EXPECT_NE(Instrument(), before);
     EXPECT_EQ(history_.Undo(*link_), HistoryStatus::CannotUndo);
 }
@@ -226,7 +226,7 @@ TEST_F(BackedUpLoadTest, ABackupStoppedHalfWayLoadsNothing) {
     progress.stopAt = 1;
     prompter_.Answer(PromptButton::Ok);
     EXPECT_EQ(LoadWithBackup(*link_, memory_, {&history_, nullptr, true},
-                             {loaded.library, loaded.state.loadedKinds, "D5__ORIG.MID"},
+                             {loaded.library, "D5__ORIG.MID"},
                              {nullptr, &progress, nullptr, nullptr}),
               kLoadCancelled);
     EXPECT_EQ(progress.texts, (std::vector<std::string>{"Backing up data set 1 of 3",
@@ -243,7 +243,7 @@ TEST_F(BackedUpLoadTest, ABackupStoppedHalfWayLoadsNothing) {
     // Let through, the backup's texts count every data set up to the last.
     progress = {};
     ASSERT_EQ(LoadWithBackup(*link_, memory_, {&history_, nullptr, true},
-                             {loaded.library, loaded.state.loadedKinds, "D5__ORIG.MID"},
+                             {loaded.library, "D5__ORIG.MID"},
                              {nullptr, &progress, nullptr, nullptr}),
               kLoadVerified);
     ASSERT_GE(progress.texts.size(), 5u);
@@ -260,14 +260,14 @@ TEST_F(BackedUpLoadTest, AnUnwritableFolderAsksBeforeLoading) {
     MixedLibrary(loaded, memory_);
     const Bytes before = Instrument();
     prompter_.Answer(PromptButton::No);
-    EXPECT_EQ(Load(loaded.library, loaded.state.loadedKinds, &backups), kLoadCancelled);
+    EXPECT_EQ(Load(loaded.library, &backups), kLoadCancelled);
     EXPECT_EQ(Instrument(), before);
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
     EXPECT_NE(prompter_.Prompts()[0].text.find(folder_.string()), std::string::npos);
 
     // The step keeps the old bytes all the same.
     prompter_.Answer(PromptButton::Yes);
-    EXPECT_EQ(Load(loaded.library, loaded.state.loadedKinds, &backups), kLoadVerified);
+    EXPECT_EQ(Load(loaded.library, &backups), kLoadVerified);
     EXPECT_EQ(history_.Undo(*link_), HistoryStatus::Done);
     EXPECT_EQ(Instrument(), before);
 }
@@ -277,7 +277,7 @@ TEST_F(BackedUpLoadTest, ALoadTheInstrumentIgnoredIsNotVerified) {
     MixedLibrary(loaded, memory_);
     midi_->Device().With([](VirtualD10& d) { d.SetMemoryProtect(true); });
     prompter_.Answer(PromptButton::Ok);
-    EXPECT_EQ(Load(loaded.library, loaded.state.loadedKinds, nullptr), kLoadNotVerified);
+    EXPECT_EQ(Load(loaded.library, nullptr), kLoadNotVerified);
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
     EXPECT_NE(prompter_.Prompts()[0].text.find("memory protect"), std::string::npos);
 }

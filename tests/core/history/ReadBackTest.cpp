@@ -25,13 +25,13 @@ TEST_F(ReadBackTest, ALoadIntoProtectedMemoryNamesTheDataSetsItDidNotTake) {
     library.Append(Entry(ToneMemoryAddress(2), kToneRecordSize, 0x21));
     library.Append(Entry(PatchMemoryAddress(5), kPatchRecordSize, 0x05));
 
-    LoadLibrary(*link_, library, 0, nullptr, nullptr);
+    LoadLibrary(*link_, library, nullptr, nullptr);
     EXPECT_EQ(VerifyLoad(*link_, library, nullptr), kLoadVerified);
     EXPECT_TRUE(prompter_.Prompts().empty());
 
     midi_->Device().With([](VirtualD10& d) { d.SetMemoryProtect(true); });
     library.Append(Entry(ToneMemoryAddress(3), kToneRecordSize, 0x33));
-    LoadLibrary(*link_, library, 0, nullptr, nullptr);
+    LoadLibrary(*link_, library, nullptr, nullptr);
     prompter_.Answer(PromptButton::Ok);
     EXPECT_EQ(VerifyLoad(*link_, library, nullptr), kLoadNotVerified);
     ASSERT_EQ(prompter_.Prompts().size(), 1u);

@@ -32,9 +32,8 @@ class LoadEngineTest : public ScriptedLinkFixture {
   protected:
     // The library a file with these data sets gives.
     void Add(SynthAddress address, const Bytes& data) {
-        kinds_ |= static_cast<std::uint16_t>(
-            ClassifyDataSet(loaded_.library, &loaded_.prompter, nullptr, address,
-                            static_cast<std::uint32_t>(data.size()), data.data()));
+        ClassifyDataSet(loaded_.library, &loaded_.prompter, nullptr, address,
+                        static_cast<std::uint32_t>(data.size()), data.data());
     }
     // Every data set the instrument took and the time it came.
     void RecordSends() {
@@ -48,7 +47,6 @@ class LoadEngineTest : public ScriptedLinkFixture {
     }
 
     LoadedLibrary loaded_;
-    std::uint16_t kinds_ = 0;
     CountingRefresher refresher_;
     std::vector<std::uint32_t> sendTimes_;
 };
@@ -58,7 +56,7 @@ TEST_F(LoadEngineTest, SendsEachEntry25MillisecondsApart) {
     Add(0x080000, Ramp(246));
     Add(0x080200, Ramp(246, 1));
     Add(0x100000, Ramp(50));
-    EXPECT_EQ(LoadLibrary(link_, loaded_.library, kinds_, &memory_, &refresher_), 0);
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, &memory_, &refresher_), 0);
     ASSERT_EQ(instrument_.DataSets().size(), 3u);
     EXPECT_EQ(instrument_.DataSets()[0], (std::pair<SynthAddress, Bytes>{0x080000, Ramp(246)}));
     EXPECT_EQ(instrument_.DataSets()[2], (std::pair<SynthAddress, Bytes>{0x100000, Ramp(50)}));
@@ -74,13 +72,13 @@ TEST_F(LoadEngineTest, SendsEachEntry25MillisecondsApart) {
 TEST_F(LoadEngineTest, EachPieceHasPlayedBeforeItsPause) {
     Add(0x080000, Ramp(246));
     Add(0x060000, Ramp(300));
-    LoadLibrary(link_, loaded_.library, kinds_, nullptr, nullptr);
+    LoadLibrary(link_, loaded_.library, nullptr, nullptr);
     EXPECT_EQ(midi_.PlayedWaits(), (std::vector<std::size_t>{1, 2, 3}));
 }
 
 TEST_F(LoadEngineTest, ToneMemoryReReadsOnlyTheToneNames) {
     Add(0x080000, Ramp(246));
-    EXPECT_EQ(LoadLibrary(link_, loaded_.library, kinds_, &memory_, &refresher_), 0);
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, &memory_, &refresher_), 0);
     const Requests& requests = instrument_.Requests();
     ASSERT_EQ(requests.size(), 1u + 64u) << "the patch probe, then the 64 names";
     EXPECT_EQ(requests[0], (std::pair<SynthAddress, int>{0x030400, 2}));
@@ -97,7 +95,7 @@ TEST_F(LoadEngineTest, TheReadBackCanBeStoppedAndSaysWhatWasNotRead) {
     Add(0x080000, Ramp(246));
     StopAtSecond reread;
     prompter_.Answer(PromptButton::Ok);
-    EXPECT_EQ(LoadLibrary(link_, loaded_.library, kinds_, &memory_, &refresher_, nullptr, &reread),
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, &memory_, &refresher_, nullptr, &reread),
               kTransferCancelled);
     EXPECT_EQ(instrument_.Requests().size(), 1u + 1u) << "the patch probe and one name";
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
@@ -108,7 +106,7 @@ TEST_F(LoadEngineTest, TheReadBackCanBeStoppedAndSaysWhatWasNotRead) {
 
 TEST_F(LoadEngineTest, PatchTempReReadsThePatchAndEveryToneTemp) {
     Add(0x030400, Ramp(38));
-    EXPECT_EQ(LoadLibrary(link_, loaded_.library, kinds_, &memory_, &refresher_), 0);
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, &memory_, &refresher_), 0);
     Requests expected{{0x030400, 2}, {0x030400, 38}};
     for (int n = 0; n < 8; ++n) {
         expected.emplace_back(ToneTempAddress(n, 0), 246);
@@ -118,14 +116,14 @@ TEST_F(LoadEngineTest, PatchTempReReadsThePatchAndEveryToneTemp) {
 }
 
 TEST_F(LoadEngineTest, AnEmptyLibraryDoesNothing) {
-    EXPECT_EQ(LoadLibrary(link_, loaded_.library, 0xFF, &memory_, &refresher_), 0);
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, &memory_, &refresher_), 0);
     EXPECT_TRUE(midi_.LongSent().empty());
     EXPECT_EQ(refresher_.refreshes, 0);
 }
 
 TEST_F(LoadEngineTest, WithoutAnImageItOnlySends) {
     Add(0x030000, Ramp(16));
-    EXPECT_EQ(LoadLibrary(link_, loaded_.library, kinds_, nullptr, &refresher_), 0);
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, nullptr, &refresher_), 0);
     EXPECT_EQ(instrument_.DataSets().size(), 1u);
     EXPECT_TRUE(instrument_.Requests().empty());
     EXPECT_EQ(refresher_.refreshes, 0);
@@ -134,7 +132,7 @@ TEST_F(LoadEngineTest, WithoutAnImageItOnlySends) {
 TEST_F(LoadEngineTest, ALongEntryGoesOutInPieces) {
     RecordSends();
     Add(0x060000, Ramp(300));
-    LoadLibrary(link_, loaded_.library, kinds_, nullptr, nullptr);
+    LoadLibrary(link_, loaded_.library, nullptr, nullptr);
     ASSERT_EQ(instrument_.DataSets().size(), 2u);
     EXPECT_EQ(instrument_.DataSets()[0].first, 0x060000u);
     EXPECT_EQ(instrument_.DataSets()[0].second, Ramp(256));
@@ -147,7 +145,7 @@ TEST_F(LoadEngineTest, ReportsProgress) {
     ProgressRecorder progress;
     Add(0x100000, Ramp(50));
     Add(0x100000, Ramp(50));
-    LoadLibrary(link_, loaded_.library, kinds_, nullptr, nullptr, &progress);
+    LoadLibrary(link_, loaded_.library, nullptr, nullptr, &progress);
     EXPECT_EQ(progress.seen, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
     EXPECT_EQ(progress.texts,
               (std::vector<std::string>{"Sending data set 1 of 2", "Sending data set 2 of 2", ""}));
@@ -162,7 +160,7 @@ TEST_F(LoadEngineTest, AStoppedLoadSaysWhatWasNotSentAndReadsBackWhatWas) {
     ProgressRecorder progress;
     progress.stopAt = 1;
     prompter_.Answer(PromptButton::Ok);
-    EXPECT_EQ(LoadLibrary(link_, loaded_.library, kinds_, &memory_, &refresher_, &progress),
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, &memory_, &refresher_, &progress),
               kTransferCancelled);
     ASSERT_EQ(instrument_.DataSets().size(), 1u);
     EXPECT_EQ(instrument_.DataSets()[0].first, 0x080000u);
@@ -176,7 +174,7 @@ TEST_F(LoadEngineTest, AStoppedLoadSaysWhatWasNotSentAndReadsBackWhatWas) {
 
     progress.stopAt = 0;
     prompter_.Answer(PromptButton::Ok);
-    EXPECT_EQ(LoadLibrary(link_, loaded_.library, kinds_, &memory_, &refresher_, &progress),
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, &memory_, &refresher_, &progress),
               kTransferCancelled);
     EXPECT_EQ(instrument_.DataSets().size(), 1u) << "nothing more sent";
     EXPECT_EQ(instrument_.Requests().size(), 1u + 64u) << "nothing sent, nothing read back";

@@ -228,12 +228,14 @@ TEST_F(SaveFileTest, ReplacesTheOldFileWhenTheSaveSucceeds) {
 
 TEST_F(SaveFileTest, KeepsTheOldFileWhenTheInstrumentStopsAnswering) {
     instrument_.SwitchOff();
-    prompter_.Answer({PromptButton::Cancel, PromptButton::Cancel, PromptButton::Ok});
+    // The block right after one without answer asks no box of its own.
+    prompter_.Answer({PromptButton::Cancel, PromptButton::Ok});
     const SaveOutcome outcome = SaveLibraryFile(link_, path_, LibraryFileType::Midi, "comment",
                                                 Select({"SYSTEM", "PATCH TEMP AREA"}));
     EXPECT_EQ(outcome.error, kSaveNothingReceived);
     EXPECT_EQ(outcome.skipped, 2);
-    ExpectSaveErrorBox(2, "Library Save Error (2)");
+    ExpectSaveErrorBox(1, "Library Save Error (2)");
+    EXPECT_EQ(prompter_.Prompts().size(), 2u);
     EXPECT_EQ(Contents(), "old library");
     EXPECT_EQ(FilesInFolder(), 1u) << "the temporary file is gone";
 }

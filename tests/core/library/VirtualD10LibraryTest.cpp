@@ -60,16 +60,14 @@ TEST_F(LibraryRoundTrip, ALoadedLibraryReachesTheInstrumentAndTheImage) {
     LoadedLibrary loaded;
     Bytes tone = Ramp(246, 'A');
     tone[kToneStructure12] = 3; // a structure the table knows
-    std::uint16_t kinds = 0;
-    kinds |= ClassifyDataSet(loaded.library, &loaded.prompter, nullptr, ToneTempAddress(2, 0), 246,
-                             tone.data());
+    ClassifyDataSet(loaded.library, &loaded.prompter, nullptr, ToneTempAddress(2, 0), 246,
+                    tone.data());
     Bytes system(d10_.Memory().Bytes(InstrumentArea::System).begin(),
                  d10_.Memory().Bytes(InstrumentArea::System).end());
     system[0] = 70;
-    kinds |=
-        ClassifyDataSet(loaded.library, &loaded.prompter, nullptr, 0x100000, 50, system.data());
+    ClassifyDataSet(loaded.library, &loaded.prompter, nullptr, 0x100000, 50, system.data());
 
-    EXPECT_EQ(LoadLibrary(link_, loaded.library, kinds, &memory_, nullptr), 0);
+    EXPECT_EQ(LoadLibrary(link_, loaded.library, &memory_, nullptr), 0);
     const auto inInstrument = d10_.Memory().ToneTemp(2);
     EXPECT_EQ(Bytes(inInstrument.begin(), inInstrument.end()), tone);
     EXPECT_EQ(Bytes(memory_.toneTemps[2].begin(), memory_.toneTemps[2].end()), tone);

@@ -112,6 +112,23 @@ class StateWatchTest : public QObject {
         QCOMPARE(built.prompter.Prompts().size(), std::size_t{1});
     }
 
+    // The save at the end of the run fails as the earlier ones did: the
+    // failure is told again, without the promise of another try.
+    void AFailedLastSaveIsToldAgainAtTheEnd() {
+        WatchedInstrument built(path_);
+        built.prompter.Answer({PromptButton::Ok, PromptButton::Ok});
+        fs::remove_all(dir_);
+        built.SetMasterTune(45);
+        QTRY_COMPARE_WITH_TIMEOUT(built.prompter.Prompts().size(), std::size_t{1}, 5000);
+        built.SetMasterTune(46);
+        QVERIFY(!built.watch->Finish());
+        QCOMPARE(built.prompter.Prompts().size(), std::size_t{2});
+        const std::string& text = built.prompter.Prompts()[1].text;
+        QVERIFY2(text.find("could not be saved in " + path_.string()) != std::string::npos,
+                 text.c_str());
+        QVERIFY2(text.find("tried again") == std::string::npos, text.c_str());
+    }
+
     void StopSignalsSaveTheMemoryAndEndTheRun_data() {
         QTest::addColumn<int>("signal");
         QTest::newRow("SIGTERM") << SIGTERM;

@@ -4,11 +4,13 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "core/midi/MemoryTransfer.h"
 #include "gui/editors/PatchWindow.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/ToneButton.h"
 #include "tests/support/gui/EditorRig.h"
 #include "tests/support/gui/SliderCase.h"
+#include "tests/support/gui/UnreadNotice.h"
 
 using namespace varnock;
 using namespace varnock::testsupport;
@@ -67,6 +69,7 @@ class PatchWindowTest : public QObject {
     void NameEditSendsSixteenCharactersOnEachKeystroke();
     void ToneButtonsBelongToTheirAreas();
     void EditorRefreshShowsTheImageAndSendsOnlyTheName();
+    void AnUnreadAreaSendsNothingAndOffersRefresh();
 };
 
 void PatchWindowTest::EverySliderStoresSendsAndShowsOneLineStep() {
@@ -226,6 +229,30 @@ void PatchWindowTest::EditorRefreshShowsTheImageAndSendsOnlyTheName() {
     QCOMPARE(sent.size(), 1u);
     QCOMPARE(sent[0].address, kName);
     QCOMPARE(Sent(sent[0]), QString("Loaded          "));
+}
+
+// An image nothing was read into holds no patch name of the instrument's:
+// the window sends none back, says so and offers the frame's Refresh; once
+// the area is read the name is sent as usual.
+void PatchWindowTest::AnUnreadAreaSendsNothingAndOffersRefresh() {
+    EditorRig rig(SynthMode::Performance);
+    rig.memory = SynthMemory{};
+    rig.link.unreadAreas = kReadAll;
+    rig.link.unreadToneTemps = kAllTones;
+    PatchWindow window(&rig.frame, rig.memory, rig.link, rig.state);
+    PostEditorRefresh(&window);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(rig.TakeSent().empty());
+    CheckUnreadNotice(window, rig.frame);
+
+    QCOMPARE(ReadSynthMemory(rig.link, rig.memory, kReadPerformance, kAllTones), kTransferDone);
+    rig.TakeSent();
+    PostEditorRefresh(&window);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!window.findChild<QWidget*>("unreadNotice")->isVisible());
+    const auto sent = rig.TakeDataSets();
+    QCOMPARE(sent.size(), 1u);
+    QCOMPARE(sent[0].address, kName);
 }
 
 QTEST_MAIN(PatchWindowTest)

@@ -437,6 +437,35 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(rig.InstrumentByte(0x080000), std::uint8_t{'R'});
     }
 
+    // A fault in the middle of the file: the reader keeps the data sets before
+    // it ("Unknown format"), the question names their areas, and those are
+    // sent and read back into the image.
+    void ALibraryWithAFaultIsReadBackAsFarAsItWasSent() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString syx = dir.filePath("faulty.syx");
+        Bytes system(kSystemAreaSize, 0);
+        system[1] = 7;
+        WriteFile(syx, {HandDataSet(kSystemAreaStart, system), Bytes{0x01, 0x02},
+                        HandDataSet(kPatchTempStart, Bytes(kPatchRecordSize, 2))});
+        QVERIFY(rig.session->memory.systemArea[1] != 7);
+        rig.prompter.Answer({PromptButton::Ok, PromptButton::Yes});
+        WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
+            ClickInFileList(dialog->FileDialog(), syx);
+            AcceptButton(dialog->FileDialog())->click();
+        });
+        rig.Frame().Command(CommandId::kOpenLibrary);
+        const std::vector<Prompt>& boxes = rig.prompter.Prompts();
+        QCOMPARE(boxes.size(), std::size_t{2});
+        QCOMPARE(boxes[0].text, std::string("Unknown format"));
+        QCOMPARE(boxes[1].text,
+                 std::string("Loading this library replaces the instrument's system settings. "
+                             "Go on?"));
+        QCOMPARE(rig.InstrumentByte(kSystemAreaStart + 1), std::uint8_t{7});
+        QCOMPARE(rig.session->memory.systemArea[1], std::uint8_t{7});
+    }
+
     // A file given on the command line (a file manager's double-click) opens
     // the dialog on it once the main window is up: listed, and loaded on OK.
     void TheFileArgumentOpensTheDialogOnIt() {
@@ -957,6 +986,56 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(FileBytes(path), QByteArray("\xF0\xF7"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.syx"});
         QCOMPARE(rig.Frame().statusBar()->currentMessage(), QString());
+    }
+
+    // The instrument dies half-way through a save onto an existing file: one
+    // time-out box, then, a few blocks in a row later, one question. Keeping
+    // the old file is its default; the other choice saves what was read.
+    void AnInstrumentThatDiesHalfWayIsAskedAboutOnce_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("endText");
+        QTest::addColumn<int>("fileSize");
+        QTest::newRow("keep") << static_cast<int>(PromptButton::No)
+                              << "Saving stopped. Nothing was written to kept.syx." << 2;
+        QTest::newRow("save what was read")
+            << static_cast<int>(PromptButton::Yes)
+            << "Library saved without 28 of 32 blocks (no answer)" << 4 * 256;
+    }
+    void AnInstrumentThatDiesHalfWayIsAskedAboutOnce() {
+        QFETCH(int, choice);
+        QFETCH(QString, endText);
+        QFETCH(int, fileSize);
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kept.syx");
+        WriteFile(path, {Bytes{0xF0, 0xF7}});
+        int requests = 0;
+        rig.Recorder().onLongSent = [&](const Bytes& message) {
+            if (message.size() > 4 && message[4] == 0x11 && ++requests == 5) {
+                rig.instrument->Device().Stop();
+            }
+        };
+        SaveLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                 rig.session->save);
+        dialog.show();
+        PrepareSave(dialog, path, {"TONE MEMORY i01-i32"});
+        rig.prompter.Answer({PromptButton::Yes, PromptButton::Cancel,
+                             static_cast<PromptButton>(choice), PromptButton::Ok});
+        AcceptButton(dialog.FileDialog())->click();
+        rig.Recorder().onLongSent = nullptr;
+        const std::vector<Prompt>& boxes = rig.prompter.Prompts();
+        QCOMPARE(boxes.size(), std::size_t{4});
+        QCOMPARE(boxes[1].caption, std::string("Sysex Request Timeout"));
+        const Prompt& question = boxes[2];
+        QCOMPARE(question.text, std::string("The instrument stopped answering."));
+        QCOMPARE(question.buttons, PromptButtons::YesNo);
+        QCOMPARE(question.defaultButton, PromptButton::No);
+        QCOMPARE(question.buttonTexts,
+                 (std::vector<std::string>{"Save what was read", "Stop and keep the old file"}));
+        QCOMPARE(QString::fromStdString(boxes[3].text), endText);
+        QCOMPARE(FileBytes(path).size(), fileSize);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.syx"});
     }
 
     // A read-only target is replaced only after a question that says so; No

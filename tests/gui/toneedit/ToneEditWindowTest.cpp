@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 
+#include "core/midi/MemoryTransfer.h"
 #include "core/synth/PcmWaveNames.h"
 #include "core/tone/PartialClipboard.h"
 #include "core/tone/ToneParameterTable.h"
@@ -28,6 +29,7 @@
 #include "gui/toneedit/ToneEditWindow.h"
 #include "tests/support/gui/EditorRig.h"
 #include "tests/support/gui/ShellRig.h"
+#include "tests/support/gui/UnreadNotice.h"
 
 using namespace varnock;
 using namespace varnock::testsupport;
@@ -129,7 +131,23 @@ class ToneEditWindowTest : public QObject {
     void MutateOptionsHoldTheMutationBack();
     void TheFramesEditCommandsReachTheOpenToneWindow();
     void ACancelledModeBoxKeepsTheEditOnInstrumentAndScreen();
+    void AnUnreadToneSendsNoNameAndOffersRefresh();
 };
+
+// A tone temporary area that was not read: its name is not sent back, the
+// window says so and offers Refresh.
+void ToneEditWindowTest::AnUnreadToneSendsNoNameAndOffersRefresh() {
+    EditorRig rig;
+    rig.memory = SynthMemory{};
+    rig.link.unreadAreas = kReadAll;
+    rig.link.unreadToneTemps = kAllTones;
+    PartialClipboard clipboard;
+    ToneEditWindow window(&rig.frame, rig.memory, rig.link, rig.state, clipboard, kArea);
+    PostEditorRefresh(&window);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(rig.TakeSent().empty());
+    CheckUnreadNotice(window, rig.frame);
+}
 
 void ToneEditWindowTest::SetUpSelectsTheFirstParameterForAllFourSliders() {
     EditorRig rig;

@@ -99,14 +99,17 @@ class VarnockLibJack : public ::testing::Test {
         jack_.reset();
         fs::remove_all(folder_);
     }
-    int Run(int (*run)(const cli::CommandLine&, MidiSystem&, Clock&, cli::Console&),
+    int Run(int (*run)(const cli::CommandLine&, MidiSystem&, const cli::MidiEnvironment&,
+                       cli::Console&),
             const std::vector<std::string>& args) {
         cli::CommandLine command;
         EXPECT_FALSE(cli::ParseCommandLine(args, {"--in", "--out", "--areas"}, command,
                                            {"--allow-partial"}));
         err_.str("");
         cli::Console console{outStream_, err_};
-        return run(command, *system_, clock_, console);
+        cli::MidiEnvironment midi;
+        midi.clock = &clock_;
+        return run(command, *system_, midi, console);
     }
 
     SteadyClock clock_;
@@ -178,6 +181,7 @@ class VarnockLibProcess {
         : out_(folder / "varnock-lib.out"), err_(folder / "varnock-lib.err") {
         args.insert(args.begin(), VARNOCK_LIB);
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args) {
             argv.push_back(a.data());
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -56,12 +57,15 @@ class CommandTest : public VirtualD10LinkFixture {
                                            command, {"--allow-partial", "--verify"}));
         return command;
     }
-    int RunMidi(int (*run)(const cli::CommandLine&, MidiSystem&, Clock&, cli::Console&),
-                const std::vector<std::string>& args) {
+    using MidiCommand = int (*)(const cli::CommandLine&, MidiSystem&, const cli::MidiEnvironment&,
+                                cli::Console&);
+    int RunMidi(MidiCommand run, const std::vector<std::string>& args) {
         out_.str("");
         err_.str("");
         cli::Console console{out_, err_};
-        return run(Command(args), midi_, clock_, console);
+        cli::MidiEnvironment midi;
+        midi.clock = &clock_;
+        return run(Command(args), midi_, midi, console);
     }
 
     std::ostringstream out_;
@@ -372,6 +376,68 @@ TEST_F(CommandTest, BackupAndRestoreRoundTripTheMemorySlotsVerified) {
     EXPECT_EQ(err_.str().find(", verified"), std::string::npos);
 }
 
+// The instrument is gone: each command that waits for it stops after a
+// few requests in a row without answer and says so, with no hint that
+// does not apply; none exits 0.
+TEST_F(CommandTest, ALostInstrumentIsToldOnceAndFailsTheCommand) {
+    const std::string whole = Path("whole.syx");
+    ASSERT_EQ(RunMidi(cli::RunBackup, {whole, "--in", "0", "--out", "0"}), 0) << err_.str();
+    midi_.onLongSent = nullptr;
+    const std::string kept = WriteFile("kept.syx", {'o', 'l', 'd'});
+    const std::vector<std::string> devices = {"--in", "0", "--out", "0"};
+    const struct {
+        MidiCommand run;
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {cli::RunRestore,
+         {whole, "--verify"},
+         "varnock-lib: restore: no answer from the instrument\n"},
+        {cli::RunBackup,
+         {kept},
+         "varnock-lib: backup: " + kept + " not saved: no answer from the instrument\n"},
+        {cli::RunSend, {whole}, "varnock-lib: send: no answer from the instrument\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), devices.begin(), devices.end());
+        midi_.ClearSent();
+        EXPECT_EQ(RunMidi(c.run, args), 3) << c.line;
+        const std::string err = err_.str();
+        EXPECT_NE(err.find(c.line), std::string::npos) << err;
+        EXPECT_EQ(err.find("does not hold"), std::string::npos) << err;
+        EXPECT_EQ(err.find("memory protect"), std::string::npos) << err;
+        EXPECT_EQ(err.find("--allow-partial"), std::string::npos) << err;
+        EXPECT_EQ(err.find(", verified"), std::string::npos) << err;
+        const auto requests =
+            std::count_if(midi_.LongSent().begin(), midi_.LongSent().end(),
+                          [](const Bytes& m) { return m.size() > 4 && m[4] == 0x11; });
+        EXPECT_LE(requests, 6) << "two tries each of three blocks, no more";
+    }
+    EXPECT_EQ(ReadFile("kept.syx"), (Bytes{'o', 'l', 'd'}));
+}
+
+// send --in compares what it sent with what the instrument then holds, as
+// restore --verify does: a peer that takes no writes fails the command.
+TEST_F(CommandTest, SendWithInputFailsWhenTheInstrumentDoesNotHoldIt) {
+    const std::string syx = WriteFile("in.syx", kSystem);
+    const auto answer = midi_.onLongSent;
+    midi_.onLongSent = [&](const Bytes& message) {
+        if (message.size() > 4 && message[4] == 0x11) {
+            answer(message);
+        }
+    };
+    EXPECT_EQ(RunMidi(cli::RunSend, {syx, "--out", "0", "--in", "0"}), 3);
+    EXPECT_NE(err_.str().find("the instrument does not hold the data set at 100000"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_EQ(err_.str().find("sent 1 data sets"), std::string::npos) << err_.str();
+
+    midi_.onLongSent = answer;
+    EXPECT_EQ(RunMidi(cli::RunSend, {syx, "--out", "0", "--in", "0"}), 0) << err_.str();
+    EXPECT_NE(err_.str().find("sent 1 data sets, verified\n"), std::string::npos) << err_.str();
+}
+
 TEST_F(CommandTest, MonitorPrintsEachArrivingMessageUntilStopped) {
     const std::uint32_t start = clock_.Milliseconds();
     midi_.DeliverAt(start + 10, kSystem);
@@ -381,10 +447,10 @@ TEST_F(CommandTest, MonitorPrintsEachArrivingMessageUntilStopped) {
     out_.str("");
     cli::Console console{out_, err_};
     cli::CommandLine command = Command({"--in", "0"});
-    EXPECT_EQ(cli::RunMonitor(command, midi_, clock_, console,
-                              [&] { return clock_.Milliseconds() >= start + 100; }),
-              0)
-        << err_.str();
+    cli::MidiEnvironment midi;
+    midi.clock = &clock_;
+    midi.stopRequested = [&] { return clock_.Milliseconds() >= start + 100; };
+    EXPECT_EQ(cli::RunMonitor(command, midi_, midi, console), 0) << err_.str();
     EXPECT_EQ(out_.str(), "      10 in  DT1 device 17: System, bytes 0-49, checksum OK\n"
                           "      20 in  Note on C4 velocity 100 channel 1\n"
                           "      30 in  DT1 device 17: Tone temp 1, partial 1: TVA-Env Time 2 = "
@@ -392,7 +458,8 @@ TEST_F(CommandTest, MonitorPrintsEachArrivingMessageUntilStopped) {
     EXPECT_FALSE(midi_.InputOpen()) << "the input is closed again";
 
     command = Command({"--in", "5"});
-    EXPECT_EQ(cli::RunMonitor(command, midi_, clock_, console, [] { return true; }), 64);
+    midi.stopRequested = [] { return true; };
+    EXPECT_EQ(cli::RunMonitor(command, midi_, midi, console), 64);
 }
 
 TEST_F(CommandTest, DumpSavesTheAreasAsTheDialogDoes) {
