@@ -152,6 +152,10 @@ class CollectionIndex {
     // The user's categories of a record, kept as its notes are; none to find
     // them from its name again.
     int SetCategories(std::int64_t recordId, std::optional<CategorySet> categories);
+    // The categories the word table finds in a name.
+    CategorySet FoundCategories(const std::string& name) const {
+        return categories_.Categorize(name);
+    }
     // The lines of the user's word table that were left out, with why.
     const std::vector<std::string>& CategoryProblems() const { return categories_.Problems(); }
 

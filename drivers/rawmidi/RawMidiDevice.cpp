@@ -16,6 +16,7 @@ namespace varnock {
 namespace {
 
 constexpr std::string_view kNodePrefix = "/dev/snd/midiC";
+constexpr int kFullWaitMs = 100; // between tries to write into a full output buffer
 
 void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
 
@@ -76,7 +77,6 @@ std::unique_ptr<RawMidiDevice> RawMidiDevice::Open(const std::string& device, Re
         error = snd_strerror(code);
         return nullptr;
     }
-    snd_rawmidi_nonblock(handles->out, 0);
     return std::unique_ptr<RawMidiDevice>(
         new RawMidiDevice(std::move(handles), std::move(receiver)));
 }
@@ -137,8 +137,17 @@ void RawMidiDevice::Read() {
 }
 
 std::string RawMidiDevice::Send(std::span<const std::uint8_t> bytes) {
+    // Both directions share the descriptor, which stays non-blocking for the
+    // reader's sake: a full output buffer is waited out here.
+    const int count = snd_rawmidi_poll_descriptors_count(handles_->out);
+    std::vector<pollfd> fds(static_cast<std::size_t>(count));
+    snd_rawmidi_poll_descriptors(handles_->out, fds.data(), static_cast<unsigned>(count));
     while (!bytes.empty()) {
         const ssize_t written = snd_rawmidi_write(handles_->out, bytes.data(), bytes.size());
+        if (written == -EAGAIN) {
+            poll(fds.data(), fds.size(), kFullWaitMs);
+            continue;
+        }
         if (written < 0) {
             return snd_strerror(static_cast<int>(written));
         }

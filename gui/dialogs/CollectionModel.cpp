@@ -5,8 +5,8 @@
 namespace varnock {
 namespace {
 
-constexpr const char* kHeaders[] = {"Kind",   "Name",      "Position", "File",
-                                    "Copies", "Favourite", "Comment"};
+constexpr const char* kHeaders[] = {"Kind",       "Name",     "Position",  "File",   "Copies",
+                                    "Categories", "Likeness", "Favourite", "Comment"};
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -14,9 +14,10 @@ QString Text(const std::string& text) {
 
 } // namespace
 
-void CollectionModel::SetRecords(std::vector<IndexedRecord> records) {
+void CollectionModel::SetRecords(std::vector<IndexedRecord> records, std::vector<double> likeness) {
     beginResetModel();
     records_ = std::move(records);
+    likeness_ = std::move(likeness);
     endResetModel();
 }
 
@@ -40,6 +41,9 @@ QVariant CollectionModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::EditRole && index.column() == kComment) {
         return Text(record.comment);
     }
+    if (role == Qt::EditRole && index.column() == kCategories) {
+        return Text(CategoryText(record.categories));
+    }
     if (role != Qt::DisplayRole) {
         return {};
     }
@@ -55,6 +59,13 @@ QVariant CollectionModel::data(const QModelIndex& index, int role) const {
         return QFile::decodeName(QByteArray::fromStdString(record.path));
     case kCopies:
         return record.copies;
+    case kCategories:
+        return Text(CategoryText(record.categories));
+    case kLikeness:
+        return static_cast<std::size_t>(index.row()) < likeness_.size()
+                   ? QString::number(likeness_[static_cast<std::size_t>(index.row())], 'f', 1) +
+                         " %"
+                   : QString();
     case kComment:
         return Text(record.comment);
     default:
@@ -62,7 +73,32 @@ QVariant CollectionModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+bool CollectionModel::SetCategories(const QModelIndex& index, const QString& words) {
+    CategorySet set = 0;
+    for (const QString& word : words.split(',', Qt::SkipEmptyParts)) {
+        Category category{};
+        if (!CategoryFromWord(word.trimmed().toLower().toStdString(), category)) {
+            return false;
+        }
+        set |= CategoryBit(category);
+    }
+    IndexedRecord& record = records_[static_cast<std::size_t>(index.row())];
+    const std::optional<CategorySet> chosen = set ? std::optional(set) : std::nullopt;
+    const std::optional<CategorySet> kept =
+        categories_ ? categories_(record, chosen) : std::nullopt;
+    if (!kept) {
+        return false;
+    }
+    record.categories = *kept;
+    record.categoriesSet = chosen.has_value();
+    emit dataChanged(index, index);
+    return true;
+}
+
 bool CollectionModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (index.isValid() && index.column() == kCategories && role == Qt::EditRole) {
+        return SetCategories(index, value.toString());
+    }
     const bool favourite = index.column() == kFavourite && role == Qt::CheckStateRole;
     const bool comment = index.column() == kComment && role == Qt::EditRole;
     if (!index.isValid() || (!favourite && !comment) || !note_) {
@@ -86,6 +122,7 @@ Qt::ItemFlags CollectionModel::flags(const QModelIndex& index) const {
     case kFavourite:
         return flags | Qt::ItemIsUserCheckable;
     case kComment:
+    case kCategories:
         return flags | Qt::ItemIsEditable;
     default:
         return flags;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 
+#include "core/collection/RecordDiff.h"
 #include "core/collection/RecordLibrary.h"
 #include "core/history/History.h"
 #include "core/library/AtomicFileSink.h"
@@ -39,6 +40,9 @@ namespace varnock {
 namespace {
 
 constexpr const char* kAllKinds = "All kinds";
+constexpr const char* kAllCategories = "All categories";
+// Lines of differences a box shows; the rest are counted.
+constexpr std::size_t kShownDifferences = 40;
 constexpr RecordKind kKinds[] = {RecordKind::Tone, RecordKind::Timbre, RecordKind::Patch,
                                  RecordKind::System};
 // In Performance mode the first two tone temporary areas are Upper and Lower.
@@ -121,6 +125,12 @@ void CollectionWindow::BuildControls() {
     for (RecordKind kind : kKinds) {
         kind_->addItem(QString::fromStdString(std::string(RecordKindWord(kind))));
     }
+    category_ = new QComboBox;
+    category_->addItem(kAllCategories);
+    for (int i = 0; i < kCategoryCount; ++i) {
+        category_->addItem(
+            QString::fromStdString(std::string(CategoryWord(static_cast<Category>(i)))));
+    }
     duplicates_ = new QCheckBox("Show &duplicates");
     favourites_ = new QCheckBox("Fa&vourites only");
     part_ = new QComboBox;
@@ -129,6 +139,7 @@ void CollectionWindow::BuildControls() {
     }
     connect(search_, &QLineEdit::textChanged, this, &CollectionWindow::Search);
     connect(kind_, &QComboBox::currentIndexChanged, this, &CollectionWindow::Search);
+    connect(category_, &QComboBox::currentIndexChanged, this, &CollectionWindow::Search);
     connect(duplicates_, &QCheckBox::toggled, this, &CollectionWindow::Search);
     connect(favourites_, &QCheckBox::toggled, this, &CollectionWindow::Search);
     folderTree_ = new CollectionFolderTree([this](const std::string& folder) {
@@ -143,7 +154,12 @@ void CollectionWindow::BuildControls() {
         [this](const IndexedRecord& record, bool favourite, const std::string& comment) {
             return Note(record, favourite, comment);
         });
+    model_.SetCategoriesFunction(
+        [this](const IndexedRecord& record, std::optional<CategorySet> categories) {
+            return KeepCategories(record, categories);
+        });
     view_->setModel(&model_);
+    view_->setColumnHidden(CollectionModel::kLikeness, true);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setWordWrap(false);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -159,6 +175,10 @@ void CollectionWindow::BuildControls() {
     store_ = new QPushButton("S&tore...");
     store_->setEnabled(false);
     connect(store_, &QPushButton::clicked, this, &CollectionWindow::StoreAudition);
+    auto* similar = new QPushButton("Si&milar sounds");
+    auto* compare = new QPushButton("Com&pare");
+    connect(similar, &QPushButton::clicked, this, &CollectionWindow::ShowSimilar);
+    connect(compare, &QPushButton::clicked, this, &CollectionWindow::Compare);
     auto* exportButton = new QPushButton("&Export selection...");
     auto* ok = new QPushButton("&OK");
     auto* cancel = new QPushButton("&Cancel");
@@ -182,12 +202,15 @@ void CollectionWindow::BuildControls() {
     filters->addWidget(searchLabel);
     filters->addWidget(search_, 1);
     filters->addWidget(kind_);
+    filters->addWidget(category_);
     filters->addWidget(duplicates_);
     filters->addWidget(favourites_);
-    filters->addWidget(new QLabel("Audition in:"));
-    filters->addWidget(part_);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(status_, 1);
+    buttons->addWidget(new QLabel("Audition in:"));
+    buttons->addWidget(part_);
+    buttons->addStretch(1);
+    buttons->addWidget(similar);
+    buttons->addWidget(compare);
     buttons->addWidget(store_);
     buttons->addWidget(exportButton);
     buttons->addWidget(ok);
@@ -207,6 +230,7 @@ void CollectionWindow::BuildControls() {
     split->setStretchFactor(1, 3);
     split->setChildrenCollapsible(false);
     layout->addWidget(split, 1);
+    layout->addWidget(status_);
     layout->addLayout(buttons);
     // Four lines, also while the list is empty.
     folders_->setMaximumHeight(folders_->fontMetrics().lineSpacing() * 4 +
@@ -321,6 +345,9 @@ void CollectionWindow::Search() {
     if (kind_->currentIndex() > 0) {
         query.kind = kKinds[kind_->currentIndex() - 1];
     }
+    if (category_->currentIndex() > 0) {
+        query.categories = CategoryBit(static_cast<Category>(category_->currentIndex() - 1));
+    }
     query.duplicatesOnly = duplicates_->isChecked();
     query.favouritesOnly = favourites_->isChecked();
     query.folder = folder_;
@@ -336,6 +363,7 @@ void CollectionWindow::Search() {
                                 .arg(kListLimit)
                           : QString("%1 records").arg(found.size()));
     model_.SetRecords(std::move(found));
+    view_->setColumnHidden(CollectionModel::kLikeness, true);
     // Qt measures at most a thousand rows, so a long list stays quick.
     view_->resizeColumnsToContents();
 }
@@ -545,6 +573,102 @@ void CollectionWindow::Tell(const std::string& text) {
 PromptButton CollectionWindow::Ask(const std::string& text) {
     return prompter_.Show(
         {text, kTitle, PromptIcon::Exclamation, PromptButtons::YesNo, PromptButton::No, this});
+}
+
+std::optional<CategorySet> CollectionWindow::KeepCategories(const IndexedRecord& record,
+                                                            std::optional<CategorySet> categories) {
+    if (index_.SetCategories(record.id, categories) != kCollectionOk) {
+        Tell(index_.Error());
+        return std::nullopt;
+    }
+    return categories ? *categories : index_.FoundCategories(record.name);
+}
+
+void CollectionWindow::ShowSimilar() {
+    const QModelIndex current = view_->currentIndex();
+    if (!open_ || !current.isValid()) {
+        Tell("Choose the record whose similar sounds are wanted.");
+        return;
+    }
+    const IndexedRecord chosen = model_.Record(current.row());
+    std::vector<SimilarRecord> similar;
+    if (index_.Similar(chosen.id, kListLimit, similar) != kCollectionOk) {
+        Tell(index_.Error());
+        return;
+    }
+    std::vector<IndexedRecord> records;
+    std::vector<double> likeness;
+    for (SimilarRecord& found : similar) {
+        records.push_back(std::move(found.record));
+        likeness.push_back(found.likeness);
+    }
+    status_->setText(
+        QString("%1 records sound most like %2, nearest first")
+            .arg(records.size())
+            .arg(QString::fromStdString(chosen.name.empty() ? chosen.position : chosen.name)));
+    model_.SetRecords(std::move(records), std::move(likeness));
+    view_->setColumnHidden(CollectionModel::kLikeness, false);
+    view_->resizeColumnsToContents();
+}
+
+std::optional<std::vector<std::uint8_t>> CollectionWindow::TemporaryArea(RecordKind kind) const {
+    if (kind == RecordKind::Tone) {
+        const auto part =
+            static_cast<std::size_t>(std::min(part_->currentIndex(), kToneTempCount - 1));
+        const ToneRecord& tone = memory_.toneTemps[part];
+        return std::vector<std::uint8_t>(tone.begin(), tone.end());
+    }
+    if (kind == RecordKind::Patch) {
+        return std::vector<std::uint8_t>(memory_.patchTemp.begin(), memory_.patchTemp.end());
+    }
+    return std::nullopt;
+}
+
+bool CollectionWindow::Compare() {
+    std::vector<std::int64_t> ids;
+    for (const QModelIndex& row : view_->selectionModel()->selectedRows()) {
+        ids.push_back(model_.Record(row.row()).id);
+    }
+    std::vector<IndexedRecord> records;
+    if (ids.empty() || ids.size() > 2 || index_.Records(ids, records) != kCollectionOk) {
+        Tell(ids.empty() || ids.size() > 2
+                 ? "Choose two records to compare, or one to compare with the instrument."
+                 : index_.Error());
+        return false;
+    }
+    const auto label = [](const IndexedRecord& record) {
+        return (record.name.empty() ? "" : "\"" + record.name + "\" ") + "(" + record.position +
+               ")";
+    };
+    const std::string first = label(records[0]);
+    std::string second;
+    std::vector<std::uint8_t> other;
+    if (records.size() == 2) {
+        second = label(records[1]);
+        other = records[1].bytes;
+    } else if (const auto area = TemporaryArea(records[0].kind)) {
+        second = "the instrument's temporary area";
+        other = *area;
+    }
+    if (second.empty() || (records.size() == 2 && records[0].kind != records[1].kind)) {
+        Tell("Records of one kind are compared: a tone with a tone, a patch with a patch, or "
+             "either with what the instrument holds.");
+        return false;
+    }
+    const std::vector<ParameterDifference> differences =
+        DiffRecords(records[0].kind, records[0].bytes, other);
+    std::string text = first + " and " + second +
+                       (differences.empty() ? " are set alike in every parameter." : " differ in:");
+    for (std::size_t i = 0; i < differences.size() && i < kShownDifferences; ++i) {
+        const ParameterDifference& d = differences[i];
+        text += "\n" + d.part + ": " + d.parameter + ": " + d.first + " | " + d.second;
+    }
+    if (differences.size() > kShownDifferences) {
+        text += "\nand " + std::to_string(differences.size() - kShownDifferences) + " more.";
+    }
+    prompter_.Show(
+        {text, kTitle, PromptIcon::Information, PromptButtons::Ok, PromptButton::Ok, this});
+    return true;
 }
 
 } // namespace varnock

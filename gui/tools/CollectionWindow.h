@@ -75,6 +75,13 @@ class CollectionWindow : public QWidget {
     bool Scanning() const { return scanThread_ != nullptr; }
     // Runs the search the controls describe again.
     void Search();
+    // Lists the records that sound most like the current one, nearest first,
+    // with their likeness.
+    void ShowSimilar();
+    // The parameters in which the two selected records differ, or the one
+    // selected and what the instrument's temporary area of its kind holds,
+    // told in a box; false when there is nothing to compare.
+    bool Compare();
     // The selected records, in list order, written as a new library file; false
     // (the user told) when it was not written.
     bool ExportSelection(const QString& path);
@@ -125,6 +132,10 @@ class CollectionWindow : public QWidget {
     // Keeps what the areas under key hold now, the first time only.
     void SaveAreas(int key, const std::function<std::unique_ptr<Snapshot>()>& snapshot);
     bool Note(const IndexedRecord& record, bool favourite, const std::string& comment);
+    std::optional<CategorySet> KeepCategories(const IndexedRecord& record,
+                                              std::optional<CategorySet> categories);
+    // The bytes of the temporary area a record of kind is auditioned in.
+    std::optional<std::vector<std::uint8_t>> TemporaryArea(RecordKind kind) const;
     void ShowFolders();
     void AskExportPath();
     void Tell(const std::string& text);
@@ -155,6 +166,7 @@ class CollectionWindow : public QWidget {
     QProgressBar* progress_ = nullptr;
     QLineEdit* search_ = nullptr;
     QComboBox* kind_ = nullptr;
+    QComboBox* category_ = nullptr;
     QCheckBox* duplicates_ = nullptr;
     QCheckBox* favourites_ = nullptr;
     QPushButton* store_ = nullptr;

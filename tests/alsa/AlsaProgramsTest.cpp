@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -218,6 +219,7 @@ TEST_F(AlsaPrograms, ASecondInstrumentOnTheSameDeviceIsToldItIsBusy) {
     const Finished second = Run(VARNOCK_VD10, {"--rawmidi", kVirMidi0Device});
     EXPECT_EQ(second.status, 1);
     EXPECT_EQ(second.err, "varnock-vd10: cannot open the MIDI ports: Device or resource busy\n");
+    EXPECT_EQ(d10->Stop(SIGTERM), 0) << "it ends by itself, its reader stopped";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "drivers/host/HostMidiSystem.h"
 #include "drivers/jack/JackMidiSystem.h"
 #include "tests/support/DataSets.h"
+#include "tests/support/HostileInstrument.h"
 #include "tests/support/JackPeer.h"
 #include "tests/support/JackServer.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -26,47 +27,10 @@ using Bytes = std::vector<std::uint8_t>;
 // must differ between test processes running at the same time.
 const std::string kPeerClient = "varnock-peer-" + std::to_string(getpid());
 const std::string kOwnClient = "varnock-test-" + std::to_string(getpid());
-constexpr SynthAddress kUnanswered = 0x7F0000;
-constexpr SynthAddress kNoisy = 0x7E0000;   // answered through noise on the wire
-constexpr SynthAddress kShort = 0x7D0000;   // answered with four data bytes
-constexpr SynthAddress kCorrupt = 0x7C0000; // answered with a wrong checksum
-
-Bytes Pattern(int n) {
-    Bytes b(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        b[i] = static_cast<std::uint8_t>((i * 5 + 3) & 0x7F);
-    }
-    return b;
-}
-
-// An unfinished message, then the data set with a realtime byte inside.
-Bytes Noisy(SynthAddress address, int size) {
-    Bytes noisy = HandDataSet(address, Pattern(size));
-    noisy.insert(noisy.begin() + 9, 0xFE);
-    Bytes broken{0xF0, 0x41, 0x10, 0x16, 0x12, 0x7F, 0x00, 0x00, 0x01};
-    std::copy(noisy.begin(), noisy.end(), std::back_inserter(broken));
-    return broken;
-}
-
-// A tiny instrument: answers each RQ1 with a DT1 of a fixed pattern, but
-// not at all, noisily, short or corrupt at the addresses above, and echoes
-// everything else.
+// The tiny instrument on the peer's client.
 void Answer(const Bytes& m, JackPeer& peer) {
-    if (m.size() != 13 || m[0] != 0xF0 || m[4] != 0x11) {
-        peer.Send(m);
-        return;
-    }
-    const SynthAddress address = m[5] << 16 | m[6] << 8 | m[7];
-    const int size = m[8] << 14 | m[9] << 7 | m[10];
-    Bytes answer = HandDataSet(address, Pattern(address == kShort ? 4 : size));
-    if (address == kCorrupt) {
-        answer[answer.size() - 2] ^= 0x01;
-    }
-    if (address == kNoisy) {
-        answer = Noisy(address, size);
-    }
-    if (address != kUnanswered) {
-        peer.Send(answer);
+    if (const std::optional<Bytes> answer = HostileAnswer(m)) {
+        peer.Send(*answer);
     }
 }
 
@@ -139,7 +103,7 @@ TEST_F(JackMidi, RequestsAreAnsweredThroughTheRealDriver) {
     ASSERT_EQ(RequestData(*link_, 0x100000, 50, system.data(), TimeoutBox::None, false),
               RequestStatus::Done);
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(system, Pattern(50));
+    EXPECT_EQ(system, AnswerData(50));
     EXPECT_LT(took, std::chrono::milliseconds(400)) << "answered in the first try";
     std::printf("JACK round trip at 256 frames: %.1f ms\n",
                 std::chrono::duration<double, std::milli>(took).count());
@@ -147,7 +111,8 @@ TEST_F(JackMidi, RequestsAreAnsweredThroughTheRealDriver) {
     Bytes tone(256);
     ASSERT_EQ(RequestData(*link_, 0x040176, 246, tone.data(), TimeoutBox::None, true),
               RequestStatus::Done);
-    EXPECT_EQ(tone, HandDataSet(0x040176, Pattern(246))) << "a whole 256-byte message in one piece";
+    EXPECT_EQ(tone, HandDataSet(0x040176, AnswerData(246)))
+        << "a whole 256-byte message in one piece";
     EXPECT_TRUE(prompter_.Prompts().empty());
 }
 
@@ -160,9 +125,9 @@ TEST_F(JackMidi, ShortMessagesArriveAndSysexSurvivesWhatTheWireCarries) {
     Bytes answer(20);
     ASSERT_EQ(RequestData(*link_, kNoisy, 20, answer.data(), TimeoutBox::None, false),
               RequestStatus::Done);
-    EXPECT_EQ(answer, Pattern(20));
+    EXPECT_EQ(answer, AnswerData(20));
 
-    peer_->Send(HandDataSet(0x040000, Pattern(290)));
+    peer_->Send(HandDataSet(0x040000, AnswerData(290)));
     ASSERT_TRUE(WaitFor([&] { return ports_.in.longArrived.load() != 0; }));
     EXPECT_EQ(ports_.in.bufferHeader.load()->bytesRecorded, kInputBufferSize);
     RecycleInput(*link_, ports_.in.bufferHeader.load());
@@ -179,7 +144,7 @@ TEST_F(JackMidi, AnUnfinishedExclusiveEventLeavesTheInputListening) {
     ASSERT_TRUE(WaitFor([&] { return ports_.in.shortArrived.load() != 0; }));
     EXPECT_EQ(ports_.in.shortMessage.load(), 0x403C90u);
 
-    const Bytes whole = HandDataSet(kUnanswered, Pattern(20));
+    const Bytes whole = HandDataSet(kUnanswered, AnswerData(20));
     peer_->Send(whole);
     ASSERT_TRUE(WaitFor([&] { return ports_.in.longArrived.load() != 0; }));
     const MidiHeader* header = ports_.in.bufferHeader.load();
@@ -187,7 +152,7 @@ TEST_F(JackMidi, AnUnfinishedExclusiveEventLeavesTheInputListening) {
 }
 
 TEST_F(JackMidi, ExclusiveMessagesOfAnyLengthGoOutAndComeBack) {
-    Bytes huge = HandDataSet(0x040000, Pattern(20000));
+    Bytes huge = HandDataSet(0x040000, AnswerData(20000));
     MidiHeader header{huge.data(), static_cast<std::uint32_t>(huge.size()), 0, 0};
     ASSERT_EQ(system_->SendLong(ports_.out.handle, &header), 0);
     ASSERT_TRUE(WaitFor([&] { return ports_.in.longArrived.load() != 0; }))
@@ -218,7 +183,7 @@ TEST_F(JackMidi, ShortOrCorruptAnswersAreNoAnswer) {
 
 TEST_F(JackMidi, PacedSendsTakeTheirWireTime) {
     system_->SetPacing(true);
-    const Bytes tone = Pattern(246);
+    const Bytes tone = AnswerData(246);
     const auto start = std::chrono::steady_clock::now();
     SendData(*link_, 0x040000, tone.data(), 246);
     const auto took = std::chrono::steady_clock::now() - start;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/synth/MemoryMap.h"
+#include "core/synth/ToneRecord.h"
 #include "gui/app/MainFrame.h"
 #include "gui/kit/CommandIds.h"
 #include "gui/kit/EditorWindow.h"
@@ -147,6 +148,9 @@ class CollectionWindowTest : public QObject {
     void AnAuditionAndItsCancelRefreshTheEditorBehind();
     void ExportWritesTheSelectedRecordsInListOrder();
     void ExportPlacesRecordsOfOneSlotApartAndSaysWhere();
+    void CategoriesFilterAndAreSetInTheList();
+    void SimilarSoundsComeNearestFirstWithTheirLikeness();
+    void CompareTellsTheParametersThatDiffer();
     void AnIndexThatCannotBeUsedGivesABox_data();
     void AnIndexThatCannotBeUsedGivesABox();
     void TheProgramGoesOnWithoutAnIndexAndTriesAgainNextTime();
@@ -605,6 +609,100 @@ void CollectionWindowTest::ExportPlacesRecordsOfOneSlotApartAndSaysWhere() {
     QCOMPARE(loaded.library.size(), 2u);
     QCOMPARE(loaded.library[0].address, kToneMemoryStart);
     QCOMPARE(loaded.library[1].address, kToneMemoryStart + 0x200);
+}
+
+QComboBox* CategoryCombo(const QWidget& window) {
+    for (QComboBox* combo : window.findChildren<QComboBox*>()) {
+        if (combo->itemText(0) == "All categories") {
+            return combo;
+        }
+    }
+    return nullptr;
+}
+
+void CollectionWindowTest::CategoriesFilterAndAreSetInTheList() {
+    CollectionFixture c;
+    WriteBytes(c.Library() / "a.syx", Concat({ToneSet(kToneMemoryStart, "Slap Bass ", 1),
+                                              ToneSet(kToneMemoryStart + 0x200, "Mystery   ", 2)}));
+    c.Scan();
+    QComboBox* categories = CategoryCombo(c.window);
+    QVERIFY(categories);
+    categories->setCurrentText("bass");
+    QCOMPARE(c.Names(), QStringList{"Slap Bass"});
+    const CollectionModel& model = c.window.Model();
+    QCOMPARE(model.data(model.index(0, CollectionModel::kCategories), Qt::DisplayRole).toString(),
+             QString("bass"));
+
+    categories->setCurrentIndex(0);
+    const int mystery = c.Row("Mystery");
+    auto& editable = const_cast<CollectionModel&>(model);
+    QVERIFY(!editable.setData(model.index(mystery, CollectionModel::kCategories), "basses",
+                              Qt::EditRole));
+    QVERIFY(editable.setData(model.index(mystery, CollectionModel::kCategories), "Pad, lead",
+                             Qt::EditRole));
+    QCOMPARE(
+        model.data(model.index(mystery, CollectionModel::kCategories), Qt::DisplayRole).toString(),
+        QString("pad,lead"));
+    categories->setCurrentText("lead");
+    QCOMPARE(c.Names(), QStringList{"Mystery"});
+    // Cleared, they are found from the name again: none for this one.
+    QVERIFY(editable.setData(model.index(0, CollectionModel::kCategories), "", Qt::EditRole));
+    c.window.Search();
+    QCOMPARE(c.window.Model().rowCount(), 0);
+}
+
+void CollectionWindowTest::SimilarSoundsComeNearestFirstWithTheirLikeness() {
+    CollectionFixture c;
+    Bytes close = NamedRecord(kToneRecordSize, 0, "Close     ", 1);
+    close[PartialStart(0) + kPartialTvfCutoff] ^= 0x08;
+    WriteBytes(c.Library() / "a.syx",
+               Concat({ToneSet(kToneMemoryStart, "Warm Pad  ", 1),
+                       DataSet(kToneMemoryStart + 0x200, close),
+                       ToneSet(kToneMemoryStart + 0x400, "Far       ", 60)}));
+    WriteBytes(c.Library() / "b.syx", ToneSet(kToneMemoryStart, "Renamed   ", 1));
+    c.Scan();
+    c.SelectRow(c.Row("Warm Pad"));
+    QVERIFY(c.window.View()->isColumnHidden(CollectionModel::kLikeness));
+    c.window.ShowSimilar();
+    const CollectionModel& model = c.window.Model();
+    QCOMPARE(model.rowCount(), 3);
+    QStringList order;
+    for (int row = 0; row < 3; ++row) {
+        order << QString::fromStdString(model.Record(row).name);
+    }
+    QCOMPARE(order, (QStringList{"Renamed", "Close", "Far"}));
+    QCOMPARE(model.data(model.index(0, CollectionModel::kLikeness), Qt::DisplayRole).toString(),
+             QString("100.0 %"));
+    QVERIFY(!c.window.View()->isColumnHidden(CollectionModel::kLikeness));
+    c.window.Search();
+    QVERIFY(c.window.View()->isColumnHidden(CollectionModel::kLikeness));
+}
+
+void CollectionWindowTest::CompareTellsTheParametersThatDiffer() {
+    CollectionFixture c;
+    Bytes darker = NamedRecord(kToneRecordSize, 0, "Warm Pad  ", 1);
+    darker[PartialStart(1) + kPartialTvfCutoff] = 20;
+    WriteBytes(c.Library() / "a.syx", Concat({ToneSet(kToneMemoryStart, "Warm Pad  ", 1),
+                                              DataSet(kToneMemoryStart + 0x200, darker)}));
+    c.Scan();
+    c.window.View()->selectAll();
+    c.rig.prompter.ClearPrompts();
+    c.rig.prompter.Answer(PromptButton::Ok);
+    QVERIFY(c.window.Compare());
+    QCOMPARE(c.rig.prompter.Prompts().size(), 1u);
+    const std::string text = c.rig.prompter.Prompts()[0].text;
+    const std::string expected = "\"Warm Pad\" (tone memory i01) and \"Warm Pad\" (tone memory "
+                                 "i02) differ in:\nPartial 2: TVF Cutoff Freq: ";
+    QVERIFY2(text.starts_with(expected), text.c_str());
+    QVERIFY2(text.ends_with(" | 20"), text.c_str());
+
+    // One record against what the instrument holds: the auditioned one is it.
+    c.SelectRow(0);
+    c.rig.prompter.Answer(PromptButton::Ok);
+    QVERIFY(c.window.Compare());
+    QVERIFY2(c.rig.prompter.Prompts().back().text.ends_with(
+                 "and the instrument's temporary area are set alike in every parameter."),
+             c.rig.prompter.Prompts().back().text.c_str());
 }
 
 void CollectionWindowTest::AnIndexThatCannotBeUsedGivesABox_data() {
