@@ -24,7 +24,7 @@
 #include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
 #include "core/synth/SynthMemory.h"
-#include "gui/kit/ProgramState.h"
+#include "gui/state/ProgramState.h"
 #include "gui/tools/CollectionWindow.h"
 
 namespace {

@@ -22,9 +22,9 @@
 #include "core/midi/MidiLink.h"
 #include "core/midi/OutputQueue.h"
 #include "core/synth/SynthMemory.h"
+#include "gui/controls/ParamSlider.h"
 #include "gui/editors/TimbreWindow.h"
-#include "gui/kit/ParamSlider.h"
-#include "gui/kit/ProgramState.h"
+#include "gui/state/ProgramState.h"
 
 using namespace varnock;
 

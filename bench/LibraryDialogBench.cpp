@@ -20,9 +20,9 @@
 #include "core/midi/SysExMessage.h"
 #include "core/synth/MemoryMap.h"
 #include "gui/app/Session.h"
-#include "gui/kit/RecordList.h"
 #include "gui/library/LibraryFileDialog.h"
 #include "gui/library/OpenLibraryDialog.h"
+#include "gui/widgets/RecordList.h"
 
 using namespace varnock;
 

@@ -16,7 +16,7 @@
 #include "core/synth/SynthMemory.h"
 #include "core/tone/PartialClipboard.h"
 #include "core/tone/ToneParameterTable.h"
-#include "gui/kit/ProgramState.h"
+#include "gui/state/ProgramState.h"
 #include "gui/toneedit/ToneEditWindow.h"
 
 using namespace varnock;

@@ -2,9 +2,13 @@
 """Fails when an #include runs against the layers.
 
 The roots stack as core/, drivers/, gui/, programs/: none includes a root
-after it, and core/ and drivers/ include no Qt header. Inside core/, drivers/
-and gui/ the folders are ordered; a file may include its own folder and those before it,
-and a new folder needs its place in ORDER. Prints each offending line.
+after it, and core/ and drivers/ include no Qt header (<QString>, <QtCore/...>,
+<qglobal.h>). Inside core/, drivers/ and gui/ the folders are ordered; a file
+may include its own folder and those before it, and a new folder needs its
+place in ORDER. Includes of the tree are checked whether quoted or in angle
+brackets. The build holds the same order (each folder is a target that sees
+only itself and the folders before it); this script says why, before a build.
+Prints each offending line.
 
     tools/check-layers.py [ROOT]     (default: the checkout this script is in)
 """
@@ -16,7 +20,8 @@ ORDER = {
     "core": ["porthub", "synth", "tone", "midi", "library", "instrument", "sound", "select", "history",
              "monitor", "keyboard", "collection"],
     "drivers": ["rtmidi", "jack", "audio", "rawmidi", "host"],
-    "gui": ["kit", "dialogs", "editors", "toneedit", "library", "keyboard", "tools", "app"],
+    "gui": ["widgets", "state", "controls", "dialogs", "editors", "toneedit", "library",
+            "keyboard", "tools", "app"],
 }
 FORBIDDEN_ROOTS = {
     "core": {"drivers", "gui", "programs"},
@@ -26,20 +31,26 @@ FORBIDDEN_ROOTS = {
 }
 QT_FREE = {"core", "drivers"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+# Qt's headers: the class headers (QString), the module folders (QtCore/...)
+# and the lower-case ones (qglobal.h).
+QT_HEADER = re.compile(r"^(Q|q[a-z0-9_]*\.h$)")
 
 
-def target_of(root, source, name):
-    """The included file as a path from ROOT (quoted includes without a layer are relative)."""
+def target_of(root, source, kind, name):
+    """The included file as a path from ROOT (quoted includes without a layer are relative),
+    or None for a header from outside the tree."""
     if name.split("/")[0] in FORBIDDEN_ROOTS:
         return name
+    if kind == "<":
+        return None
     here = os.path.dirname(os.path.relpath(source, root))
     return os.path.normpath(os.path.join(here, name))
 
 
-def offence(source_parts, kind, name, target_parts):
+def offence(source_parts, name, target_parts):
     layer = source_parts[0]
-    if kind == "<":
-        if layer in QT_FREE and name.startswith("Q"):
+    if target_parts is None:
+        if layer in QT_FREE and QT_HEADER.match(name):
             return f"{layer}/ includes a Qt header"
         return None
     if target_parts[0] in FORBIDDEN_ROOTS[layer]:
@@ -70,8 +81,9 @@ def main():
                         if not match:
                             continue
                         kind, name = match.groups()
-                        target_parts = target_of(root, source, name).split(os.sep)
-                        why = offence(source_parts, kind, name, target_parts)
+                        target = target_of(root, source, kind, name)
+                        target_parts = target.split(os.sep) if target is not None else None
+                        why = offence(source_parts, name, target_parts)
                         if why:
                             found += 1
                             print(f"{'/'.join(source_parts)}:{number}: {line.strip()}  ({why})")

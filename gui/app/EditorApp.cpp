@@ -14,8 +14,8 @@
 #include "gui/app/StartupDialog.h"
 #include "gui/app/VirtualFrontPanel.h"
 #include "gui/keyboard/KeyboardHook.h"
-#include "gui/kit/ProgressBox.h"
-#include "gui/kit/WindowPlace.h"
+#include "gui/widgets/ProgressBox.h"
+#include "gui/widgets/WindowPlace.h"
 
 namespace varnock {
 

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "gui/kit/CommandIds.h"
+#include "gui/state/CommandIds.h"
 
 namespace varnock {
 

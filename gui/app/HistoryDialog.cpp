@@ -7,7 +7,7 @@
 
 #include "core/history/History.h"
 #include "core/history/StepDescription.h"
-#include "gui/kit/DialogFrame.h"
+#include "gui/widgets/DialogFrame.h"
 
 namespace varnock {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "core/midi/ToneMenuHost.h"
 #include "gui/app/EditorFactory.h"
-#include "gui/kit/EditorWindow.h"
+#include "gui/state/EditorWindow.h"
 
 class QAction;
 class QMenu;

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "gui/kit/DialogFrame.h"
+#include "gui/widgets/DialogFrame.h"
 
 namespace varnock {
 

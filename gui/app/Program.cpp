@@ -18,8 +18,8 @@
 #include "gui/app/SingleInstance.h"
 #include "gui/app/StartupDialog.h"
 #include "gui/app/StateWatch.h"
-#include "gui/kit/HelpWindow.h"
-#include "gui/kit/WindowPlace.h"
+#include "gui/state/HelpWindow.h"
+#include "gui/widgets/WindowPlace.h"
 
 namespace varnock {
 

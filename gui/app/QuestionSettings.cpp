@@ -1,6 +1,6 @@
 #include "gui/app/QuestionSettings.h"
 
-#include "gui/kit/ProgramState.h"
+#include "gui/state/ProgramState.h"
 
 namespace varnock {
 

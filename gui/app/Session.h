@@ -15,7 +15,7 @@
 #include "gui/app/MessageBoxPrompter.h"
 #include "gui/app/MidiSettings.h"
 #include "gui/app/OverrideCursor.h"
-#include "gui/kit/ProgramState.h"
+#include "gui/state/ProgramState.h"
 
 namespace varnock {
 

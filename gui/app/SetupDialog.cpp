@@ -11,7 +11,7 @@
 #include "core/midi/MidiSystem.h"
 #include "core/synth/MemoryMap.h"
 #include "gui/app/MidiSettings.h"
-#include "gui/kit/DialogUnits.h"
+#include "gui/widgets/DialogUnits.h"
 
 namespace varnock {
 

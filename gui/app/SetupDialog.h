@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "gui/kit/HelpDialog.h"
+#include "gui/state/HelpDialog.h"
 
 class QComboBox;
 

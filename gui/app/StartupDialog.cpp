@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "gui/app/Platform.h"
-#include "gui/kit/DialogFrame.h"
-#include "gui/kit/DialogUnits.h"
+#include "gui/widgets/DialogFrame.h"
+#include "gui/widgets/DialogUnits.h"
 
 namespace varnock {
 

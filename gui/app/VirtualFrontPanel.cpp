@@ -10,7 +10,7 @@
 #include "core/synth/ToneRecord.h"
 #include "gui/app/MidiSettings.h"
 #include "gui/app/TakenNotice.h"
-#include "gui/kit/DialogUnits.h"
+#include "gui/widgets/DialogUnits.h"
 
 namespace varnock {
 

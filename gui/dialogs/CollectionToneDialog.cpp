@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "core/midi/Prompter.h"
-#include "gui/kit/DialogFrame.h"
+#include "gui/widgets/DialogFrame.h"
 
 namespace varnock {
 

@@ -6,8 +6,8 @@
 
 #include "core/history/BackedUpStore.h"
 #include "core/select/StoreLists.h"
-#include "gui/kit/DialogUnits.h"
-#include "gui/kit/ProgramState.h"
+#include "gui/state/ProgramState.h"
+#include "gui/widgets/DialogUnits.h"
 
 namespace varnock {
 

@@ -8,8 +8,8 @@
 #include "core/midi/MidiLink.h"
 #include "core/select/StoreLists.h"
 #include "gui/dialogs/StoreDialog.h"
-#include "gui/kit/DialogUnits.h"
-#include "gui/kit/ProgramState.h"
+#include "gui/state/ProgramState.h"
+#include "gui/widgets/DialogUnits.h"
 
 namespace varnock {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "gui/kit/HelpDialog.h"
+#include "gui/state/HelpDialog.h"
 
 class QListWidget;
 class QPushButton;

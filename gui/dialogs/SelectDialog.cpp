@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "gui/kit/DialogUnits.h"
-#include "gui/kit/EditorWindow.h"
-#include "gui/kit/FrameCommand.h"
+#include "gui/state/EditorWindow.h"
+#include "gui/state/FrameCommand.h"
+#include "gui/widgets/DialogUnits.h"
 
 namespace varnock {
 

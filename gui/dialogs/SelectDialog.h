@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/midi/Snapshot.h"
-#include "gui/kit/HelpDialog.h"
+#include "gui/state/HelpDialog.h"
 
 class QCheckBox;
 class QLabel;

@@ -17,11 +17,11 @@
 #include "core/select/SelectionLines.h"
 #include "core/select/SelectionOrder.h"
 #include "core/synth/SynthMemory.h"
-#include "gui/kit/CommandIds.h"
-#include "gui/kit/DialogFrame.h"
-#include "gui/kit/FileDialogMemory.h"
-#include "gui/kit/FileTypes.h"
-#include "gui/kit/ProgramState.h"
+#include "gui/state/CommandIds.h"
+#include "gui/state/ProgramState.h"
+#include "gui/widgets/DialogFrame.h"
+#include "gui/widgets/FileDialogMemory.h"
+#include "gui/widgets/FileTypes.h"
 
 namespace varnock {
 

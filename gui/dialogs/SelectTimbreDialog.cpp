@@ -5,7 +5,7 @@
 #include "core/select/SelectionLines.h"
 #include "core/select/SelectionOrder.h"
 #include "core/synth/SynthMemory.h"
-#include "gui/kit/CommandIds.h"
+#include "gui/state/CommandIds.h"
 
 namespace varnock {
 

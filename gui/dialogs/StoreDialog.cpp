@@ -6,9 +6,9 @@
 #include "core/history/ReadBack.h"
 #include "core/midi/MidiLink.h"
 #include "core/select/StoreToSynth.h"
-#include "gui/kit/DialogUnits.h"
-#include "gui/kit/OverwriteQuestion.h"
-#include "gui/kit/ProgramState.h"
+#include "gui/state/OverwriteQuestion.h"
+#include "gui/state/ProgramState.h"
+#include "gui/widgets/DialogUnits.h"
 
 namespace varnock {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "gui/kit/HelpDialog.h"
+#include "gui/state/HelpDialog.h"
 
 class QListWidget;
 class QPushButton;

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "gui/kit/EditorWindow.h"
+#include "gui/state/EditorWindow.h"
 
 namespace varnock {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "gui/kit/EditorWindow.h"
+#include "gui/state/EditorWindow.h"
 
 namespace varnock {
 

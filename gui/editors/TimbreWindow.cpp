@@ -7,13 +7,13 @@
 
 #include "core/instrument/InstrumentMemory.h"
 #include "core/synth/SynthMemory.h"
+#include "gui/controls/ParamSlider.h"
+#include "gui/controls/ToneButton.h"
+#include "gui/controls/ValueStatic.h"
 #include "gui/dialogs/SaveTimbreDialog.h"
-#include "gui/kit/CommandIds.h"
-#include "gui/kit/DialogUnits.h"
-#include "gui/kit/EditorLayout.h"
-#include "gui/kit/ParamSlider.h"
-#include "gui/kit/ToneButton.h"
-#include "gui/kit/ValueStatic.h"
+#include "gui/state/CommandIds.h"
+#include "gui/widgets/DialogUnits.h"
+#include "gui/widgets/EditorLayout.h"
 
 namespace varnock {
 

@@ -12,9 +12,9 @@
 #include "core/keyboard/KeyHookProcedure.h"
 #include "core/keyboard/PianoKeyMap.h"
 #include "gui/keyboard/KeyboardWindow.h"
-#include "gui/kit/EditorWindow.h"
-#include "gui/kit/HelpWindow.h"
-#include "gui/kit/ProgramState.h"
+#include "gui/state/EditorWindow.h"
+#include "gui/state/HelpWindow.h"
+#include "gui/state/ProgramState.h"
 
 namespace varnock {
 

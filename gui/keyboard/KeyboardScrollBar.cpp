@@ -6,7 +6,7 @@
 #include <QWheelEvent>
 
 #include "core/keyboard/KeyboardPlayer.h"
-#include "gui/kit/FocusMark.h"
+#include "gui/widgets/FocusMark.h"
 
 namespace varnock {
 

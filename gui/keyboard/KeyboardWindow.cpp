@@ -10,7 +10,7 @@
 
 #include "gui/keyboard/KeyboardScrollBar.h"
 #include "gui/keyboard/PianoKey.h"
-#include "gui/kit/DialogUnits.h"
+#include "gui/widgets/DialogUnits.h"
 
 namespace varnock {
 

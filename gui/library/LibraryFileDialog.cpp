@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QListView>
 
-#include "gui/kit/FileDialogMemory.h"
+#include "gui/widgets/FileDialogMemory.h"
 
 namespace varnock {
 

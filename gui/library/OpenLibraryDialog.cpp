@@ -12,14 +12,14 @@
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
-#include "gui/kit/DialogUnits.h"
-#include "gui/kit/EditorWindow.h"
-#include "gui/kit/FileTypes.h"
-#include "gui/kit/OverwriteQuestion.h"
-#include "gui/kit/ProgramState.h"
-#include "gui/kit/ProgressBox.h"
-#include "gui/kit/RecordList.h"
 #include "gui/library/LibraryFileDialog.h"
+#include "gui/state/EditorWindow.h"
+#include "gui/state/OverwriteQuestion.h"
+#include "gui/state/ProgramState.h"
+#include "gui/widgets/DialogUnits.h"
+#include "gui/widgets/FileTypes.h"
+#include "gui/widgets/ProgressBox.h"
+#include "gui/widgets/RecordList.h"
 
 namespace varnock {
 

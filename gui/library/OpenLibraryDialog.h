@@ -12,8 +12,8 @@
 #include "core/library/LibraryList.h"
 #include "core/library/LibraryLoad.h"
 #include "core/library/LibraryState.h"
-#include "gui/kit/FileDialogMemory.h"
-#include "gui/kit/HelpDialog.h"
+#include "gui/state/HelpDialog.h"
+#include "gui/widgets/FileDialogMemory.h"
 
 class QLabel;
 

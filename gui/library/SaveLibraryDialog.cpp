@@ -13,11 +13,11 @@
 #include "core/midi/MidiLink.h"
 #include "core/midi/Prompter.h"
 #include "core/synth/SynthMemory.h"
-#include "gui/kit/DialogUnits.h"
-#include "gui/kit/ProgramState.h"
-#include "gui/kit/ProgressBox.h"
-#include "gui/kit/RecordList.h"
 #include "gui/library/LibraryFileDialog.h"
+#include "gui/state/ProgramState.h"
+#include "gui/widgets/DialogUnits.h"
+#include "gui/widgets/ProgressBox.h"
+#include "gui/widgets/RecordList.h"
 
 namespace varnock {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "core/keyboard/KeyboardSwitch.h"
-#include "gui/kit/FileDialogMemory.h"
-#include "gui/kit/HelpDialog.h"
+#include "gui/state/HelpDialog.h"
+#include "gui/widgets/FileDialogMemory.h"
 
 class QLabel;
 class QLineEdit;

@@ -26,9 +26,9 @@
 #include "core/tone/ToneMorph.h"
 #include "gui/dialogs/CollectionToneDialog.h"
 #include "gui/dialogs/SelectPatchToneDialog.h"
-#include "gui/kit/DialogFrame.h"
-#include "gui/kit/FileTypes.h"
 #include "gui/toneedit/LockBoxes.h"
+#include "gui/widgets/DialogFrame.h"
+#include "gui/widgets/FileTypes.h"
 
 namespace varnock {
 

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "core/tone/ToneMutation.h"
-#include "gui/kit/DialogFrame.h"
 #include "gui/toneedit/LockBoxes.h"
+#include "gui/widgets/DialogFrame.h"
 
 namespace varnock {
 

@@ -13,7 +13,7 @@
 #include "core/synth/PcmWaveNames.h"
 #include "core/synth/SynthMemory.h"
 #include "core/tone/ToneParameterTable.h"
-#include "gui/kit/DialogUnits.h"
+#include "gui/widgets/DialogUnits.h"
 
 namespace varnock {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "gui/kit/HelpDialog.h"
+#include "gui/state/HelpDialog.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -3,10 +3,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "gui/kit/DialogFrame.h"
-#include "gui/kit/DialogUnits.h"
-#include "gui/kit/ToneEditHooks.h"
 #include "gui/toneedit/StructureControl.h"
+#include "gui/widgets/DialogFrame.h"
+#include "gui/widgets/DialogUnits.h"
 
 namespace varnock {
 
@@ -27,9 +26,8 @@ constexpr int kDialogHeight = 122;
 
 } // namespace
 
-SelectStructureDialog::SelectStructureDialog(QWidget* parent, ToneEditHooks& window, int pair,
-                                             QPoint corner)
-    : QDialog(parent, kDialogFrame), window_(window) {
+SelectStructureDialog::SelectStructureDialog(QWidget* parent, int pair, QPoint corner)
+    : QDialog(parent, kDialogFrame) {
     setObjectName(QStringLiteral("D_STRUCTURE"));
     setWindowTitle(kCaption);
     const DialogUnits du(this);
@@ -40,6 +38,7 @@ SelectStructureDialog::SelectStructureDialog(QWidget* parent, ToneEditHooks& win
         auto* picture = new StructureControl(this, kFirstPicture + s, pair, s);
         du.Place(picture, x, kRowY[row], kPictureWidth, kPictureHeight);
         connect(picture, &StructureControl::Clicked, this, &SelectStructureDialog::Chosen);
+        connect(picture, &StructureControl::Clicked, this, &QDialog::accept);
         auto* number = new QLabel(QString::number(s + 1), this);
         du.Place(number, x - 9, kRowY[row], 8, 8);
     }
@@ -53,11 +52,6 @@ SelectStructureDialog::SelectStructureDialog(QWidget* parent, ToneEditHooks& win
     setWindowTitle(
         QStringLiteral("Structure for Partials %1 & %2").arg(2 * pair + 1).arg(2 * pair + 2));
     move(corner);
-}
-
-void SelectStructureDialog::Chosen(int pair, int structure) {
-    window_.StructureChanged(pair, structure);
-    accept();
 }
 
 } // namespace varnock

@@ -16,23 +16,23 @@
 #include "core/tone/PartialClipboard.h"
 #include "core/tone/ToneMutation.h"
 #include "core/tone/ToneParameterTable.h"
-#include "gui/kit/ActiveStatic.h"
-#include "gui/kit/CommandIds.h"
-#include "gui/kit/DialogUnits.h"
-#include "gui/kit/EditorLayout.h"
-#include "gui/kit/EnvModeButton.h"
-#include "gui/kit/MuteCheckbox.h"
-#include "gui/kit/NameEdit.h"
-#include "gui/kit/PartialSlider.h"
-#include "gui/kit/SingleSelect.h"
-#include "gui/kit/ValueStatic.h"
-#include "gui/kit/WaveOrPcmButton.h"
+#include "gui/controls/EnvModeButton.h"
+#include "gui/controls/MuteCheckbox.h"
+#include "gui/controls/NameEdit.h"
+#include "gui/controls/ValueStatic.h"
+#include "gui/state/CommandIds.h"
 #include "gui/toneedit/EnvControl.h"
 #include "gui/toneedit/MorphDialog.h"
 #include "gui/toneedit/MutateOptionsDialog.h"
+#include "gui/toneedit/ParamNameStatic.h"
+#include "gui/toneedit/PartialSlider.h"
 #include "gui/toneedit/SelectPcmWaveDialog.h"
 #include "gui/toneedit/SelectStructureDialog.h"
+#include "gui/toneedit/SingleSelect.h"
 #include "gui/toneedit/StructureControl.h"
+#include "gui/toneedit/WaveOrPcmButton.h"
+#include "gui/widgets/DialogUnits.h"
+#include "gui/widgets/EditorLayout.h"
 
 namespace varnock {
 
@@ -248,6 +248,7 @@ void ToneEditWindow::BuildUpperGrid() {
             const int height = LineHeight(du, kTextHeight, value);
             const int valueLeft = right - value.width();
             auto* label = new ParamNameStatic(this, kUpperLabel + entry, kUpperLabels[entry]);
+            connect(label, &ParamNameStatic::Selected, this, &ToneEditWindow::SelectParameter);
             label->setGeometry(left, top, valueLeft - du.X(kGridTextGap) - left, height);
             upperValues_[entry] = new KindStatic(this, kUpperValue + entry);
             upperValues_[entry]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -274,6 +275,7 @@ void ToneEditWindow::BuildSliderRow(int p) {
     c.sliderValue->SetFormat(first.kind, &partial[first.offset], ValueOffset(first));
     c.slider = new PartialSlider(this, kSlider + p, link_, PartialAddress(n_, p, first.offset),
                                  &partial[first.offset], SliderRange(first), c.sliderValue, p);
+    connect(c.slider, &PartialSlider::Moved, this, &ToneEditWindow::SliderMoved);
     du.Place(c.slider, kSliderPlaces[p].x, kSliderPlaces[p].y, 92, 10);
 }
 
@@ -290,12 +292,14 @@ void ToneEditWindow::BuildPartialBlock(int p) {
     c.tvfGraph = new TvfEnvControl(this, kTvfGraph + p, partial);
     du.Place(c.tvfGraph, x, 194, 92, 36);
     c.title = new SingleSelect(this, kTitle + p, kTitleTexts[p], p);
+    connect(c.title, &SingleSelect::Selected, this, &ToneEditWindow::SelectPartial);
     du.Place(c.title, kTitlePlaces[p].x, kTitlePlaces[p].y, 84, kTextHeight);
     c.mute = new MuteCheckbox(this, kMuteBox + p, QString(), link_,
                               ToneTempAddress(n_, kTonePartialMute), &tone[kTonePartialMute], p);
     du.Place(c.mute, 8 + kPartialFrameStride * p, 242, 10, 12);
     c.wave = new WaveOrPcmButton(this, kWaveButton + p, link_,
                                  PartialAddress(n_, p, kPartialWaveform), tone, p);
+    connect(c.wave, &WaveOrPcmButton::PcmWaveWanted, this, &ToneEditWindow::SelectPcmWave);
     du.Place(c.wave, 20 + kPartialFrameStride * p, 242, 76, 12);
     for (int row = 0; row < static_cast<int>(std::size(kLowerRows)); ++row) {
         BuildLowerRow(p, row);
@@ -328,6 +332,7 @@ void ToneEditWindow::BuildLowerRow(int p, int rowIndex) {
     for (int k = row.first; k <= row.last; ++k) {
         const int id = kPartialIdStride * p + k;
         auto* label = new ParamNameStatic(this, kLowerLabel + id, kLowerLabels[k]);
+        connect(label, &ParamNameStatic::Selected, this, &ToneEditWindow::SelectParameter);
         label->setGeometry(x, top, labels[k].width(), height);
         x += labels[k].width() + gap;
         const ToneParameter& entry = LowerEntry(k);
@@ -483,13 +488,16 @@ void ToneEditWindow::OpenStructureDialog(int pair) {
     StructureControl* picture = structures_[pair];
     // The edge below the picture: rect().bottomLeft() is its last pixel row.
     const QPoint corner = picture->mapToGlobal(QPoint(0, picture->height()));
-    SelectStructureDialog dialog(this, *this, pair, corner);
+    SelectStructureDialog dialog(this, pair, corner);
+    connect(&dialog, &SelectStructureDialog::Chosen, this, &ToneEditWindow::StructureChanged);
     dialog.exec();
 }
 
-void ToneEditWindow::SelectPcmWave(QWidget*, int p) {
+void ToneEditWindow::SelectPcmWave(int p) {
     SelectPcmWaveDialog dialog(this, state_, link_, memory_, n_, p);
     dialog.exec();
+    StructureChanged(0, -1);
+    StructureChanged(1, -1);
 }
 
 void ToneEditWindow::RepaintGraphs(int p) {

@@ -6,9 +6,8 @@
 #include <cstdint>
 
 #include "core/tone/ToneMutation.h"
-#include "gui/kit/DialogUnits.h"
-#include "gui/kit/EditorWindow.h"
-#include "gui/kit/ToneEditHooks.h"
+#include "gui/state/EditorWindow.h"
+#include "gui/widgets/DialogUnits.h"
 
 class QCheckBox;
 class QLabel;
@@ -36,7 +35,7 @@ class WaveOrPcmButton;
 // selected parameter in all four partials side by side, and ticked link
 // boxes make the ticked partials follow each other. While the window exists
 // the frame's menu bar carries its "&Edit" menu (copy, paste, mutate).
-class ToneEditWindow : public EditorWindow, public ToneEditHooks {
+class ToneEditWindow : public EditorWindow {
     Q_OBJECT
 
   public:
@@ -46,11 +45,14 @@ class ToneEditWindow : public EditorWindow, public ToneEditHooks {
                    PartialClipboard& clipboard, int n);
     ~ToneEditWindow() override;
 
-    void SelectParameter(int labelId) override;
-    void SelectPartial(int partial) override;
-    void SliderMoved(int partial, std::uint8_t b) override;
-    void StructureChanged(int pair, int structure) override;
-    void SelectPcmWave(QWidget* button, int partial) override;
+    void SelectParameter(int labelId);
+    void SelectPartial(int partial);
+    // After partial slider p stored and sent b.
+    void SliderMoved(int partial, std::uint8_t b);
+    // structure -1: only the waveform buttons of the pair caption again.
+    void StructureChanged(int pair, int structure);
+    // Runs the modal PCM wave choice for a partial and captions both pairs again.
+    void SelectPcmWave(int partial);
     void RefreshParameter(int partial);
     void OpenStructureDialog(int pair);
     void RefreshAll() override;

@@ -33,8 +33,8 @@
 #include "gui/dialogs/SavePatchDialog.h"
 #include "gui/dialogs/SaveTimbreDialog.h"
 #include "gui/dialogs/SaveToneDialog.h"
-#include "gui/kit/ProgramState.h"
-#include "gui/kit/ScreenRoom.h"
+#include "gui/state/ProgramState.h"
+#include "gui/widgets/ScreenRoom.h"
 
 namespace varnock {
 namespace {

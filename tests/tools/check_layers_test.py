@@ -17,17 +17,28 @@ CASES = [
     ("core/midi/MidiLink.h", '"core/library/LibraryList.h"', True),
     ("core/synth/SynthMemory.h", '"core/keyboard/KeyMap.h"', True),
     ("core/tone/ToneRecord.h", "<QString>", True),
-    ("core/tone/ToneRecord.h", '"gui/kit/ParamSlider.h"', True),
+    ("core/tone/ToneRecord.h", '"gui/controls/ParamSlider.h"', True),
+    # The tree in angle brackets counts as quoted; Qt's lower-case headers are Qt's.
+    ("core/tone/ToneRecord.h", "<gui/widgets/DialogUnits.h>", True),
+    ("core/midi/MidiLink.h", "<core/library/LibraryList.h>", True),
+    ("core/midi/MidiLink.h", "<core/synth/SynthAddress.h>", False),
+    ("core/synth/SynthMemory.h", "<qglobal.h>", True),
+    ("core/synth/SynthMemory.h", "<queue>", False),
+    ("drivers/jack/JackClient.cpp", "<QtCore/QString>", True),
+    ("drivers/jack/JackClient.cpp", "<jack/jack.h>", False),
     ("core/select/StoreLists.cpp", '"drivers/rtmidi/RtMidiSystem.h"', True),
     ("core/select/StoreLists.cpp", '"programs/varnock/Main.h"', True),
     ("drivers/rtmidi/RtMidiSystem.cpp", '"core/midi/MidiLink.h"', False),
     ("drivers/rtmidi/RtMidiSystem.cpp", "<QObject>", True),
-    ("drivers/rtmidi/RtMidiSystem.cpp", '"gui/kit/ParamSlider.h"', True),
+    ("drivers/rtmidi/RtMidiSystem.cpp", '"gui/controls/ParamSlider.h"', True),
     ("drivers/rtmidi/RtMidiSystem.cpp", '"drivers/host/HostMidiSystem.h"', True),
     ("drivers/host/HostMidiSystem.h", '"drivers/jack/JackMidiSystem.h"', False),
-    ("gui/kit/ParamSlider.h", "<QSlider>", False),
-    ("gui/kit/ParamSlider.h", '"drivers/rtmidi/RtMidiSystem.h"', False),
-    ("gui/app/MainFrame.cpp", '"gui/kit/ParamSlider.h"', False),
+    ("gui/controls/ParamSlider.h", "<QSlider>", False),
+    ("gui/controls/ParamSlider.h", '"drivers/rtmidi/RtMidiSystem.h"', False),
+    ("gui/app/MainFrame.cpp", '"gui/controls/ParamSlider.h"', False),
+    ("gui/widgets/FocusMark.cpp", '"gui/state/ProgramState.h"', True),
+    ("gui/controls/NameEdit.cpp", '"gui/state/ProgramState.h"', False),
+    ("gui/widgets/DialogUnits.h", "<qglobal.h>", False),
     ("gui/library/OpenLibraryDialog.cpp", '"gui/app/Session.h"', True),
     ("gui/library/OpenLibraryDialog.cpp", '"../app/Session.h"', True),
     ("gui/library/OpenLibraryDialog.cpp", '"LibraryFileDialog.h"', False),
@@ -69,7 +80,7 @@ class CheckLayersTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as root:
             list(build_tree(root, [("core/newfolder/A.h", "<vector>", False),
                                    ("core/newfolder/B.h", '"core/newfolder/A.h"', False),
-                                   ("gui/kit/K.h", "<QWidget>", False)]))
+                                   ("gui/widgets/K.h", "<QWidget>", False)]))
             code, output = run(root)
         self.assertEqual(code, 1)
         self.assertEqual([line for line in output if line.startswith("core/newfolder/:")],

@@ -17,8 +17,8 @@
 #include "gui/editors/PatchWindow.h"
 #include "gui/editors/SystemWindow.h"
 #include "gui/keyboard/KeyboardWindow.h"
-#include "gui/kit/CommandIds.h"
-#include "gui/kit/HelpWindow.h"
+#include "gui/state/CommandIds.h"
+#include "gui/state/HelpWindow.h"
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;

@@ -11,7 +11,7 @@
 #include "core/midi/MidiLink.h"
 #include "gui/app/MidiSettings.h"
 #include "gui/app/SetupDialog.h"
-#include "gui/kit/ProgramState.h"
+#include "gui/state/ProgramState.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeMidiSystem.h"
 #include "tests/support/ScriptedPrompter.h"

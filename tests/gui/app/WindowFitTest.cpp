@@ -26,13 +26,13 @@
 #include "gui/dialogs/SaveToneDialog.h"
 #include "gui/keyboard/KeyboardWindow.h"
 #include "gui/keyboard/PianoKey.h"
-#include "gui/kit/CommandIds.h"
-#include "gui/kit/DialogUnits.h"
-#include "gui/kit/ProgressBox.h"
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
+#include "gui/state/CommandIds.h"
 #include "gui/toneedit/MorphDialog.h"
 #include "gui/toneedit/MutateOptionsDialog.h"
+#include "gui/widgets/DialogUnits.h"
+#include "gui/widgets/ProgressBox.h"
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;

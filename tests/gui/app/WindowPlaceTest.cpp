@@ -9,10 +9,10 @@
 #include "gui/app/HistoryDialog.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/VirtualFrontPanel.h"
-#include "gui/kit/CommandIds.h"
-#include "gui/kit/WindowPlace.h"
+#include "gui/state/CommandIds.h"
 #include "gui/tools/CollectionWindow.h"
 #include "gui/tools/MonitorWindow.h"
+#include "gui/widgets/WindowPlace.h"
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;

@@ -18,7 +18,7 @@
 #include "core/midi/MidiLink.h"
 #include "core/midi/SysExMessage.h"
 #include "gui/dialogs/SelectToneDialog.h"
-#include "gui/kit/FileDialogMemory.h"
+#include "gui/widgets/FileDialogMemory.h"
 #include "tests/support/gui/FileDialogDriver.h"
 #include "tests/support/gui/SelectionRig.h"
 #include "tests/support/gui/ShellRig.h"

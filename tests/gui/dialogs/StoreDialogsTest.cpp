@@ -19,7 +19,7 @@
 #include "gui/dialogs/SaveToneDialog.h"
 #include "gui/editors/PatchWindow.h"
 #include "gui/editors/TimbreWindow.h"
-#include "gui/kit/DialogUnits.h"
+#include "gui/widgets/DialogUnits.h"
 #include "tests/support/gui/EditorRig.h"
 #include "tests/support/gui/ShellRig.h"
 

@@ -4,10 +4,10 @@
 #include <QTest>
 
 #include "gui/app/MainFrame.h"
+#include "gui/controls/ToneButton.h"
 #include "gui/editors/PatchWindow.h"
 #include "gui/editors/SystemWindow.h"
 #include "gui/editors/TimbreWindow.h"
-#include "gui/kit/ToneButton.h"
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;

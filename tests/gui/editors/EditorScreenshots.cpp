@@ -19,7 +19,7 @@
 #include "gui/editors/PatchWindow.h"
 #include "gui/editors/SystemWindow.h"
 #include "gui/editors/TimbreWindow.h"
-#include "gui/kit/ProgramState.h"
+#include "gui/state/ProgramState.h"
 #include "gui/toneedit/ToneEditWindow.h"
 
 using namespace varnock;

@@ -5,9 +5,9 @@
 #include <QTest>
 
 #include "core/midi/MemoryTransfer.h"
+#include "gui/controls/ToneButton.h"
 #include "gui/editors/PatchWindow.h"
-#include "gui/kit/DialogUnits.h"
-#include "gui/kit/ToneButton.h"
+#include "gui/widgets/DialogUnits.h"
 #include "tests/support/gui/EditorRig.h"
 #include "tests/support/gui/SliderCase.h"
 #include "tests/support/gui/UnreadNotice.h"

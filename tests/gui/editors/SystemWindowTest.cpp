@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "gui/editors/SystemWindow.h"
-#include "gui/kit/DialogUnits.h"
-#include "gui/kit/EditorWindow.h"
+#include "gui/state/EditorWindow.h"
+#include "gui/widgets/DialogUnits.h"
 #include "tests/support/gui/EditorRig.h"
 #include "tests/support/gui/SliderCase.h"
 

@@ -4,9 +4,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "gui/controls/ParamSlider.h"
 #include "gui/editors/TimbreWindow.h"
-#include "gui/kit/DialogUnits.h"
-#include "gui/kit/ParamSlider.h"
+#include "gui/widgets/DialogUnits.h"
 #include "tests/support/gui/EditorRig.h"
 #include "tests/support/gui/SliderCase.h"
 

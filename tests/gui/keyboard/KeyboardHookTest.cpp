@@ -10,14 +10,14 @@
 
 #include "gui/app/AboutDialog.h"
 #include "gui/app/MainFrame.h"
+#include "gui/controls/NameEdit.h"
 #include "gui/keyboard/KeyboardWindow.h"
 #include "gui/keyboard/PianoKey.h"
-#include "gui/kit/CommandIds.h"
-#include "gui/kit/HelpWindow.h"
-#include "gui/kit/NameEdit.h"
 #include "gui/library/LibraryFileDialog.h"
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
+#include "gui/state/CommandIds.h"
+#include "gui/state/HelpWindow.h"
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;

@@ -8,7 +8,7 @@
 #include "core/midi/MidiLink.h"
 #include "gui/keyboard/KeyboardWindow.h"
 #include "gui/keyboard/PianoKey.h"
-#include "gui/kit/DialogUnits.h"
+#include "gui/widgets/DialogUnits.h"
 #include "tests/support/FakeMidiSystem.h"
 #include "tests/support/ScriptedPrompter.h"
 

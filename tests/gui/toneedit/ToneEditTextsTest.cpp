@@ -11,11 +11,11 @@
 #include "core/synth/ToneRecord.h"
 #include "core/tone/PartialClipboard.h"
 #include "core/tone/ToneParameterTable.h"
-#include "gui/kit/DialogUnits.h"
-#include "gui/kit/EnvModeButton.h"
-#include "gui/kit/ValueStatic.h"
-#include "gui/kit/WaveOrPcmButton.h"
+#include "gui/controls/EnvModeButton.h"
+#include "gui/controls/ValueStatic.h"
 #include "gui/toneedit/ToneEditWindow.h"
+#include "gui/toneedit/WaveOrPcmButton.h"
+#include "gui/widgets/DialogUnits.h"
 #include "tests/support/gui/EditorRig.h"
 
 using namespace varnock;

@@ -23,7 +23,7 @@
 #include "core/tone/PartialClipboard.h"
 #include "core/tone/ToneParameterTable.h"
 #include "gui/app/MainFrame.h"
-#include "gui/kit/ParamSlider.h"
+#include "gui/controls/ParamSlider.h"
 #include "gui/toneedit/EnvControl.h"
 #include "gui/toneedit/StructureControl.h"
 #include "gui/toneedit/ToneEditWindow.h"

@@ -18,7 +18,7 @@
 #include "core/synth/MemoryMap.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/Session.h"
-#include "gui/kit/CommandIds.h"
+#include "gui/state/CommandIds.h"
 #include "gui/tools/MonitorWindow.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeMidiSystem.h"

@@ -9,7 +9,7 @@
 #include "core/midi/Clock.h"
 #include "core/midi/MidiLink.h"
 #include "core/synth/SynthMemory.h"
-#include "gui/kit/ProgramState.h"
+#include "gui/state/ProgramState.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/gui/RecordingMidiSystem.h"
 

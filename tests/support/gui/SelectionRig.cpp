@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "core/instrument/InstrumentMemory.h"
-#include "gui/kit/FrameCommand.h"
+#include "gui/state/FrameCommand.h"
 
 namespace varnock::testsupport {
 

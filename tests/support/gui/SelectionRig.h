@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/kit/EditorWindow.h"
+#include "gui/state/EditorWindow.h"
 #include "tests/support/gui/EditorRig.h"
 
 class QListWidget;

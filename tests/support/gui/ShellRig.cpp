@@ -7,7 +7,7 @@
 #include "core/midi/Snapshot.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/Resources.h"
-#include "gui/kit/CommandIds.h"
+#include "gui/state/CommandIds.h"
 
 namespace varnock::testsupport {
 

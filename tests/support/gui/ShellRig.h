@@ -14,7 +14,7 @@
 #include "gui/app/EditorApp.h"
 #include "gui/app/EditorFactory.h"
 #include "gui/app/Session.h"
-#include "gui/kit/EditorWindow.h"
+#include "gui/state/EditorWindow.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/gui/RecordingMidiSystem.h"
 

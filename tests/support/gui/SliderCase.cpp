@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "gui/kit/DialogUnits.h"
+#include "gui/widgets/DialogUnits.h"
 
 namespace varnock::testsupport {
 

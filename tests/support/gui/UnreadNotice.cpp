@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "gui/kit/CommandIds.h"
-#include "gui/kit/FrameCommand.h"
+#include "gui/state/CommandIds.h"
+#include "gui/state/FrameCommand.h"
 
 namespace varnock::testsupport {
 namespace {
