@@ -11,8 +11,8 @@
 #include "gui/app/SetupDialog.h"
 #include "gui/app/StartupDialog.h"
 #include "gui/app/VirtualFrontPanel.h"
-#include "gui/kit/CommandIds.h"
-#include "gui/kit/HelpWindow.h"
+#include "gui/state/CommandIds.h"
+#include "gui/state/HelpWindow.h"
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
