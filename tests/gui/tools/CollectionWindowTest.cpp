@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/synth/MemoryMap.h"
+#include "core/synth/ToneNames.h"
 #include "core/synth/ToneRecord.h"
 #include "gui/app/MainFrame.h"
 #include "gui/state/CommandIds.h"
@@ -446,10 +447,15 @@ void CollectionWindowTest::KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone(
     ToneRecord tone = rig.session->memory.toneTemps[1];
     std::copy_n("Kept Tone ", kToneNameLength, tone.begin());
     WriteBytes(library / "one.syx", DataSet(kToneMemoryStart, Bytes(tone.begin(), tone.end())));
-    // A timbre has no name of its own.
+    // A timbre has no name of its own: it goes by its tone's.
     Bytes timbre(rig.session->memory.partTimbres[0].bytes.begin(),
                  rig.session->memory.partTimbres[0].bytes.end());
+    timbre[kTimbreToneGroup] = kGroupA;
     timbre[kTimbreToneNumber] = static_cast<std::uint8_t>((timbre[kTimbreToneNumber] + 3) % 64);
+    ToneNameTable names;
+    InitToneNames(names);
+    std::string timbreTone(ToneName(names, kGroupA, timbre[kTimbreToneNumber]));
+    timbreTone.erase(timbreTone.find_last_not_of(' ') + 1);
     timbre.push_back(0);
     WriteBytes(library / "two.syx", DataSet(kTimbreMemoryStart, timbre));
     frame.Command(CommandId::kCollection);
@@ -505,11 +511,10 @@ void CollectionWindowTest::KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone(
     QCOMPARE(rig.session->memory.toneTemps[0], before);
     QCOMPARE(InstrumentTone(rig), before);
 
-    // Kept, a record without a name is named by where it was.
     frame.Command(CommandId::kCollection);
     select(RecordKind::Timbre);
     QTest::mouseClick(OkButton(*window), Qt::LeftButton);
-    QCOMPARE(history.Steps().back().label, std::string("Keep timbre A11 - 1"));
+    QCOMPARE(history.Steps().back().label, "Keep " + timbreTone);
     qunsetenv("VARNOCK_DATA_DIR");
 }
 
