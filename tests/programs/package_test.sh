@@ -63,13 +63,23 @@ grep -q "<project_license>$licence</project_license>" "$metainfo" || fail "the m
 grep -q '<id>org.example.varnock</id>' "$metainfo" || fail "the AppStream id changed: $(grep '<id>' "$metainfo")"
 
 lintian_out=$(lintian --display-info --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true)
-if grep -q '^E:' <<<"$lintian_out"; then
-  fail "lintian reports errors:"
-  grep '^E:' <<<"$lintian_out"
+if grep -qE '^(E|W):' <<<"$lintian_out"; then
+  fail "lintian reports errors or warnings:"
+  grep -E '^(E|W):' <<<"$lintian_out"
 fi
 # Debian's hardening flags and strip leave none of these.
 unhardened=$(grep -E 'hardening-|binary-has-unneeded-section' <<<"$lintian_out" || true)
 [ -z "$unhardened" ] || fail "lintian finds the build unhardened:"$'\n'"$unhardened"
+# No private shared library, so nothing for the maintainer scripts to do.
+for tag in maintscript-calls-ldconfig shared-library-lacks-prerequisites; do
+  if grep -q "$tag" <<<"$lintian_out"; then
+    fail "lintian: $(grep "$tag" <<<"$lintian_out" | head -1)"
+  fi
+done
+dpkg-deb -e "$deb" "$scratch/control"
+for script in preinst postinst prerm postrm triggers; do
+  [ ! -e "$scratch/control/$script" ] || fail "the package has a $script"
+done
 desktop-file-validate "$root/usr/share/applications/varnock.desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=/usr/bin/varnock %f' "$root/usr/share/applications/varnock.desktop" ||
   fail "the menu entry does not hand the file to /usr/bin/varnock"
@@ -85,7 +95,7 @@ for glob in 'audio/x-syx:\*\.syx' 'audio/midi:\*\.mid'; do
   grep -q ":$glob\$" "$mime/globs2" 2>/dev/null || fail "no MIME glob $glob"
 done
 
-# The unpacked program runs from its own tree (RPATH), paints its main window
+# The unpacked program runs from its own tree, paints its main window
 # offscreen and ends; the help document lies where it looks from bin/.
 [ -f "$root/usr/bin/../share/varnock/QUILLAN.HLP" ] || fail "no help document beside bin/"
 config=$scratch/config
