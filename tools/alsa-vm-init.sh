@@ -30,8 +30,22 @@ power_off() {
 if [ ! -f "$job/command.sh" ]; then
   power_off
 fi
+# The spare UART, taken from the serial driver for snd-serial-u16550.
+release_uart() {
+  for device in /sys/bus/pnp/devices/*; do
+    if grep -q "io 0x3e8" "$device/resources" 2>/dev/null; then
+      echo "${device##*/}" >/sys/bus/pnp/drivers/serial/unbind
+    fi
+  done
+}
+
 for module in $(cat "$job/modules"); do
-  if ! reason=$(modprobe "$module" 2>&1); then
+  options=""
+  if [ "$module" = snd-serial-u16550 ]; then
+    release_uart
+    options="port=0x3e8 irq=5"
+  fi
+  if ! reason=$(modprobe "$module" $options 2>&1); then
     echo "modprobe $module failed: $reason" >"$job/error"
     echo 1 >"$job/status"
     power_off

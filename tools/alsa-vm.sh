@@ -4,13 +4,18 @@
 # machine boots the installed Debian kernel on this machine's own root file
 # system, shared read-only over 9p, so the command sees the same programs and
 # build folder at the same paths; /tmp, /run, /dev/shm and $HOME are fresh
-# tmpfs inside. Prints the command's output and ends with its exit status.
+# tmpfs inside. Besides the console the machine has a 16550 UART at 0x3e8
+# (irq 5) whose line leads nowhere: snd-serial-u16550 makes it a MIDI
+# interface as the kernel shows hardware, a raw device under a sequencer
+# client of snd-seq-midi ("Serial MIDI 1"), which the VirMIDI ports are not.
+# Prints the command's output and ends with its exit status.
 #
 # Usage: tools/alsa-vm.sh [--dir DIR] [--modules "MOD..."] [--timeout SECONDS] -- COMMAND [ARG...]
 #   --dir       keeps the initramfs (built once) and the runs' scratch folders
 #               (default build/alsa-vm)
 #   --modules   kernel modules loaded before the command
-#               (default "snd-seq-dummy snd-virmidi")
+#               (default "snd-seq-dummy snd-virmidi snd-serial-u16550":
+#               VirMIDI on card 0, the serial interface on card 1)
 #   --timeout   the whole run, boot included (default 600)
 # The command runs as root in the caller's working folder, with the caller's
 # PATH and its VARNOCK_*, GTEST_*, QT_* and JACK_* variables. When the
@@ -21,7 +26,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 dir=build/alsa-vm
-modules="snd-seq-dummy snd-virmidi"
+modules="snd-seq-dummy snd-virmidi snd-serial-u16550"
 timeout=600
 while [ $# -gt 0 ]; do
   case $1 in
@@ -92,6 +97,7 @@ started=$(date +%s.%N)
 status=0
 timeout --kill-after=10 "$timeout" qemu-system-x86_64 \
   -accel tcg,thread=multi -smp 2 -m 1536 -nographic -no-reboot -nodefaults -serial stdio \
+  -chardev null,id=midi -device isa-serial,chardev=midi,iobase=0x3e8,irq=5 \
   -kernel "/boot/vmlinuz-$kernel" -initrd "$initrd" \
   -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
   -virtfs "local,path=$job,mount_tag=job,security_model=none" \

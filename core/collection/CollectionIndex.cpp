@@ -124,7 +124,25 @@ constexpr const char* kMigrations[kCollectionSchemaVersion] = {
     "ALTER TABLE notes ADD COLUMN categories INTEGER;"
     "CREATE TABLE settings (key TEXT PRIMARY KEY, value) WITHOUT ROWID;"
     "UPDATE files SET size = -1, hash = NULL;",
+    // Version 5: the name index keeps no sizes of names, the sounds no index
+    // by kind (a search for likeness reads them all), and a sound's features
+    // take half a byte each; the files are read again for them.
+    "DROP INDEX sounds_kind; DELETE FROM sounds;"
+    "DROP TRIGGER records_named; DROP TRIGGER records_unnamed; DROP TABLE record_names;"
+    "CREATE VIRTUAL TABLE record_names USING fts5(name, content='records', content_rowid='id',"
+    "  tokenize='trigram', detail='none', columnsize=0);"
+    "CREATE TRIGGER records_named AFTER INSERT ON records BEGIN"
+    "  INSERT INTO record_names(rowid, name) VALUES (new.id, new.name); END;"
+    "CREATE TRIGGER records_unnamed AFTER DELETE ON records BEGIN"
+    "  INSERT INTO record_names(record_names, rowid, name) VALUES ('delete', old.id, old.name);"
+    " END;"
+    "INSERT INTO record_names(record_names) VALUES ('rebuild');"
+    "UPDATE files SET size = -1, hash = NULL;",
 };
+
+// Pages read through a map of the file rather than a read call each, and
+// 256 MiB of them kept: a search of millions of records touches most pages.
+constexpr const char* kReadPragmas = "PRAGMA cache_size=-262144; PRAGMA mmap_size=1073741824";
 
 // A record's id is its file's id shifted by this, plus its place in the file.
 constexpr int kRecordIdShift = 20;
@@ -409,6 +427,9 @@ int CollectionIndex::OpenFile(const std::string& path, CollectionAccess access) 
         return result == kCollectionOk ? Migrate() : result;
     }
     sqlite3_busy_timeout(db_, 2000);
+    if (!Exec(kReadPragmas)) {
+        return Fail("it cannot be set up");
+    }
     SqliteStatement version(db_, "PRAGMA user_version");
     if (!version.Valid() || !version.Step()) {
         return Fail("its version cannot be read");
@@ -531,7 +552,7 @@ int CollectionIndex::Configure() {
     if (!wal.Valid() || !wal.Step() || wal.Text(0) != "wal") {
         return Fail("its journal cannot be set up");
     }
-    if (!Exec("PRAGMA synchronous=NORMAL") || !Exec("PRAGMA cache_size=-65536")) {
+    if (!Exec("PRAGMA synchronous=NORMAL") || !Exec(kReadPragmas)) {
         return Fail("it cannot be set up");
     }
     return kCollectionOk;
@@ -678,6 +699,10 @@ int CollectionIndex::PruneSounds() {
 }
 
 int CollectionIndex::Search(const RecordQuery& query, std::vector<IndexedRecord>& out) {
+    return Search(query, [&out](IndexedRecord&& record) { out.push_back(std::move(record)); });
+}
+
+int CollectionIndex::Search(const RecordQuery& query, const RecordFunction& found) {
     const std::string text = Lower(query.text);
     std::string pattern;
     const bool indexed = LikePattern(text, pattern);
@@ -722,7 +747,7 @@ int CollectionIndex::Search(const RecordQuery& query, std::vector<IndexedRecord>
     }
     row.Bind(7, query.categories).Bind(8, static_cast<std::int64_t>(query.offset));
     while (row.Step()) {
-        out.push_back(RecordFromRow(row));
+        found(RecordFromRow(row));
     }
     return row.Result() == SQLITE_DONE ? kCollectionOk : Fail("it cannot be searched");
 }

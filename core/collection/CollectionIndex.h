@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ constexpr int kCollectionCancelled = 2;
 constexpr int kCollectionFailed = 3;
 
 // The schema this program writes; an older index is migrated step by step.
-constexpr int kCollectionSchemaVersion = 4;
+constexpr int kCollectionSchemaVersion = 5;
 
 // A library file as the index last saw it.
 struct IndexedFile {
@@ -135,6 +136,9 @@ class CollectionIndex {
     int PruneSounds();
 
     int Search(const RecordQuery& query, std::vector<IndexedRecord>& out);
+    // Each record found as it is read, so a search of any size holds one.
+    using RecordFunction = std::function<void(IndexedRecord&&)>;
+    int Search(const RecordQuery& query, const RecordFunction& found);
     // The records of ids with their bytes, read from their files, in the
     // order given; fails on an id the index does not hold and on a file that
     // changed since it was indexed.

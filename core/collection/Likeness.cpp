@@ -49,17 +49,32 @@ constexpr int kPartialFeatureCount = static_cast<int>(std::size(kPartialFeatures
 // Structures, then per partial whether and how loud it is heard, then its features.
 constexpr int kToneCommonFeatures = 2;
 constexpr int kPerPartial = 1 + kPartialFeatureCount;
-constexpr int kToneFeatureSize = kToneCommonFeatures + kPartialCount * kPerPartial;
+constexpr int kToneFeatureCount = kToneCommonFeatures + kPartialCount * kPerPartial;
+// Sixteen levels a feature, two to a byte: the index keeps one set for each
+// sound, and a search for likeness reads them all.
+constexpr std::size_t kToneFeatureSize = (kToneFeatureCount + 1) / 2;
 constexpr int kStructureWeight = 10;
-constexpr std::uint8_t kFull = 255;
+constexpr int kFull = 15;
 
-std::uint8_t Scaled(std::uint8_t value, int maximum) {
-    return static_cast<std::uint8_t>(std::min(int{value}, maximum) * kFull / maximum);
+int Scaled(std::uint8_t value, int maximum) {
+    return std::min(int{value}, maximum) * kFull / maximum;
+}
+
+int Level(std::span<const std::uint8_t> features, std::size_t i) {
+    return (features[i / 2] >> (i % 2 * 4)) & 0x0F;
+}
+
+std::vector<std::uint8_t> Packed(const std::vector<int>& levels) {
+    std::vector<std::uint8_t> packed((levels.size() + 1) / 2);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        packed[i / 2] = static_cast<std::uint8_t>(packed[i / 2] | levels[i] << (i % 2 * 4));
+    }
+    return packed;
 }
 
 std::vector<std::uint8_t> ToneFeatures(std::span<const std::uint8_t> bytes) {
-    std::vector<std::uint8_t> features;
-    features.reserve(kToneFeatureSize);
+    std::vector<int> features;
+    features.reserve(kToneFeatureCount);
     features.push_back(Scaled(bytes[kToneStructure12], kStructureCount - 1));
     features.push_back(Scaled(bytes[kToneStructure34], kStructureCount - 1));
     for (int p = 0; p < kPartialCount; ++p) {
@@ -72,30 +87,31 @@ std::vector<std::uint8_t> ToneFeatures(std::span<const std::uint8_t> bytes) {
                 Scaled(partial[static_cast<std::size_t>(feature.offset)], feature.maximum));
         }
     }
-    return features;
+    return Packed(features);
 }
 
+// Whole numbers throughout: a search for likeness compares every sound.
 double ToneLikeness(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-    double distance = 0;
-    double most = 0;
-    const auto add = [&](double weight, int x, int y) {
-        distance += weight * std::abs(x - y);
-        most += weight * kFull;
-    };
-    add(kStructureWeight, a[0], b[0]);
-    add(kStructureWeight, a[1], b[1]);
+    // The structures count as fully heard: they are in kFull sixteenths.
+    int distance = kStructureWeight * kFull *
+                   (std::abs(Level(a, 0) - Level(b, 0)) + std::abs(Level(a, 1) - Level(b, 1)));
+    int most = 2 * kStructureWeight * kFull * kFull;
     for (int p = 0; p < kPartialCount; ++p) {
         const std::size_t at = kToneCommonFeatures + static_cast<std::size_t>(p * kPerPartial);
         // A partial counts as much as it is heard in either sound: one that
         // is silent in both shapes neither.
-        const double heard = std::max(a[at], b[at]) / double{kFull};
-        add(kPartialFeatureCount * heard, a[at], b[at]);
+        const int heard = std::max(Level(a, at), Level(b, at));
+        int partial = kPartialFeatureCount * std::abs(Level(a, at) - Level(b, at));
+        int weights = kPartialFeatureCount;
         for (int f = 0; f < kPartialFeatureCount; ++f) {
             const std::size_t i = at + 1 + static_cast<std::size_t>(f);
-            add(kPartialFeatures[f].weight * heard, a[i], b[i]);
+            partial += kPartialFeatures[f].weight * std::abs(Level(a, i) - Level(b, i));
+            weights += kPartialFeatures[f].weight;
         }
+        distance += heard * partial;
+        most += heard * weights * kFull;
     }
-    return most > 0 ? 100.0 * (1.0 - distance / most) : 100.0;
+    return most > 0 ? 100.0 * (1.0 - static_cast<double>(distance) / most) : 100.0;
 }
 
 } // namespace

@@ -8,11 +8,11 @@
 
 namespace varnock {
 
-// What of a record shapes its sound, a byte a value: for a tone the
-// structures, and for each partial its waveform, pitch, TVF, TVA and their
-// envelopes, each weighted by how much of it is heard; for a patch or a
-// timbre its bytes but the name. The name and the slot are left out, so a
-// renamed copy is the same sound.
+// What of a record shapes its sound: for a tone, in sixteen levels two to a
+// byte, the structures and for each partial its waveform, pitch, TVF, TVA
+// and their envelopes, each weighted by how much of it is heard; for a patch
+// or a timbre its bytes but the name. The name and the slot are left out, so
+// a renamed copy is the same sound.
 std::vector<std::uint8_t> SoundFeatures(RecordKind kind, std::span<const std::uint8_t> bytes);
 
 // How alike two sounds of one kind are by their features: 100 for the same,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -55,6 +56,11 @@ int SequencerClient(const std::string& rtMidiName) {
 std::string SequencerFailure(bool portGone, int error) {
     if (portGone) {
         return "No such ALSA sequencer port";
+    }
+    // A card's port whose raw device another program holds refuses the
+    // connection with EAGAIN, though nothing will change by trying again.
+    if (error == EAGAIN) {
+        error = EBUSY;
     }
     return error != 0 ? std::strerror(error) : "";
 }

@@ -18,8 +18,9 @@ std::string SequencerPortName(const std::string& rtMidiName, bool kernelClient);
 int SequencerClient(const std::string& rtMidiName);
 
 // Why opening a port failed: gone since the list was made, or the words of
-// error, the errno the sequencer call behind RtMidi's failure left; empty
-// when it left none.
+// error, the errno the sequencer call behind RtMidi's failure left (EAGAIN,
+// a card's raw device held by another program, reads as busy); empty when
+// it left none.
 std::string SequencerFailure(bool portGone, int error);
 
 } // namespace varnock

@@ -48,7 +48,8 @@ std::uint16_t Resolved(std::uint16_t stored, const QString& name, const QStringL
 
 EditorApp::EditorApp(Session& session, const Parts& parts)
     : session_(session), catalog_(session), editors_(parts.editors ? *parts.editors : catalog_),
-      builtIn_(parts.builtIn), questions_(session.settings.FilePath()), openFile_(parts.openFile) {
+      builtIn_(parts.builtIn), sound_(parts.sound), questions_(session.settings.FilePath()),
+      openFile_(parts.openFile) {
     questions_.Apply(session_.state);
 }
 
@@ -117,7 +118,7 @@ void EditorApp::ShowPanelIfOpen() {
     if (!builtIn_ || (link.inDevice != kBuiltInDevice && link.outDevice != kBuiltInDevice)) {
         return;
     }
-    panel_ = std::make_unique<VirtualFrontPanel>(*builtIn_, session_.settings);
+    panel_ = std::make_unique<VirtualFrontPanel>(*builtIn_, session_.settings, sound_);
     // Top right unless the user put it elsewhere before.
     panel_->adjustSize();
     const QRect screen = QApplication::primaryScreen()->availableGeometry();

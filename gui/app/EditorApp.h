@@ -12,6 +12,7 @@ class QWidget;
 namespace varnock {
 
 struct Session;
+class BuiltInSound;
 class KeyboardHook;
 class MainFrame;
 class StartupDialog;
@@ -32,6 +33,8 @@ class EditorApp {
         // The built-in instrument, device 0 of system; its panel is shown
         // while it is an open device.
         VirtualD10Device* builtIn = nullptr;
+        // Its sound, which the panel tells of; null for none.
+        BuiltInSound* sound = nullptr;
         // A library file to open in the Open Library dialog once the main
         // window is up; empty for none.
         QString openFile = {};
@@ -65,6 +68,7 @@ class EditorApp {
     EditorCatalog catalog_;
     EditorFactory& editors_;
     VirtualD10Device* builtIn_;
+    BuiltInSound* sound_;
     QuestionSettings questions_;
     QString openFile_;
     std::unique_ptr<VirtualFrontPanel> panel_;

@@ -91,6 +91,17 @@ void MidiSettings::WriteBuiltInMode(SynthMode mode) {
     WriteKey(kBuiltInMode, QString::number(static_cast<int>(mode)));
 }
 
+AudioChoice MidiSettings::BuiltInAudio() const {
+    settings_.sync();
+    const auto choice = ParseAudioChoice(settings_.value(kBuiltInAudio).toString().toStdString());
+    return choice ? *choice : AudioChoice::Desktop;
+}
+
+void MidiSettings::WriteBuiltInAudio(AudioChoice choice) {
+    const std::string_view word = AudioChoiceWord(choice);
+    WriteKey(kBuiltInAudio, QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())));
+}
+
 void MidiSettings::WriteText(const QString& key, const QString& text) {
     WriteKey(SectionKey(key), text);
 }

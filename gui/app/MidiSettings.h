@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/sound/AudioChoice.h"
 #include "core/synth/SynthMode.h"
 
 namespace varnock {
@@ -34,6 +35,8 @@ class MidiSettings {
     static constexpr const char* kBuiltInWireTiming = "VirtualD10/WireTiming";
     // The mode last chosen on the built-in instrument's panel: 1 Performance, 0 Multi-Timbral.
     static constexpr const char* kBuiltInMode = "VirtualD10/Mode";
+    // Where the built-in instrument's sound goes: jack, desktop or off.
+    static constexpr const char* kBuiltInAudio = "VirtualD10/Audio";
 
     // prompter, when given, hears once that the settings cannot be saved.
     explicit MidiSettings(const QString& filePath, Prompter* prompter = nullptr);
@@ -66,6 +69,9 @@ class MidiSettings {
     bool BuiltInWireTiming() const;
     SynthMode BuiltInMode() const;
     void WriteBuiltInMode(SynthMode mode);
+    // Desktop when unset or not one of the three words.
+    AudioChoice BuiltInAudio() const;
+    void WriteBuiltInAudio(AudioChoice choice);
 
   private:
     std::uint16_t ReadDevice(const QString& key) const;

@@ -9,6 +9,7 @@
 
 #include "core/instrument/CombinedMidiSystem.h"
 #include "core/instrument/VirtualMidiSystem.h"
+#include "gui/app/BuiltInSound.h"
 #include "gui/app/EditorApp.h"
 #include "gui/app/HelpFilePath.h"
 #include "gui/app/MainFrame.h"
@@ -18,6 +19,7 @@
 #include "gui/app/SingleInstance.h"
 #include "gui/app/StartupDialog.h"
 #include "gui/app/StateWatch.h"
+#include "gui/app/VirtualFrontPanel.h"
 #include "gui/state/HelpWindow.h"
 #include "gui/widgets/WindowPlace.h"
 
@@ -105,7 +107,15 @@ int RunProgram(MidiSystem& hardware, Clock& clock, SingleInstance& instance) {
         qApp->installEventFilter(&probe);
     }
     // The one argument is a library file, as a file manager hands it over.
-    EditorApp app(session, {.builtIn = &builtIn.Device(), .openFile = arguments.value(1)});
+    BuiltInSound sound(builtIn.Device(), session.settings);
+    EditorApp app(session,
+                  {.builtIn = &builtIn.Device(), .sound = &sound, .openFile = arguments.value(1)});
+    session.state.audioChanged = [&sound, &app] {
+        sound.Reopen();
+        if (app.Panel() != nullptr) {
+            app.Panel()->Update();
+        }
+    };
     instance.SetFileHandler([&app](const QString& file) { app.OpenGivenFile(file); });
     StateWatch stateWatch(*builtIn.State(), builtIn.Device(), session.link.prompter);
     stateWatch.ShowNotices();

@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <string>
 
 #include "core/midi/MidiLink.h"
 #include "core/midi/MidiSystem.h"
 #include "core/synth/MemoryMap.h"
 #include "gui/app/MidiSettings.h"
+#include "gui/state/ProgramState.h"
 #include "gui/widgets/DialogUnits.h"
 
 namespace varnock {
@@ -41,6 +43,8 @@ constexpr int kButtonY = 92;
 constexpr int kButtonWidth = 44;
 constexpr int kButtonHeight = 14;
 constexpr int kButtonX[3] = {82, 132, 182};
+constexpr int kAudioLabelWidth = 24;
+constexpr int kAudioListWidth = 44;
 
 QComboBox* MakeList(QWidget* parent, int id) {
     auto* list = new QComboBox(parent);
@@ -70,7 +74,7 @@ SetupDialog::SetupDialog(QWidget* parent, ProgramState& state, MidiLink& link,
                          MidiSettings& settings)
     : HelpDialog(parent, state, kHelpNumber), link_(link), settings_(settings),
       midiIn_(MakeList(this, kMidiInId)), midiOut_(MakeList(this, kMidiOutId)),
-      sysExChannel_(MakeList(this, kSysExChannelId)) {
+      sysExChannel_(MakeList(this, kSysExChannelId)), audio_(MakeList(this, kAudioId)) {
     setWindowTitle(kCaption);
     Lay();
     Fill();
@@ -98,6 +102,9 @@ void SetupDialog::Lay() {
         label->setGeometry(du.X(x), parts_[k - 1]->y(), du.X(kPartListOffset - 3),
                            parts_[k - 1]->height());
     }
+
+    AddLabel(this, du, QString::fromLatin1(kAudioLabel), kGroupX, kButtonY + 3, kAudioLabelWidth);
+    du.Place(audio_, kGroupX + kAudioLabelWidth, kButtonY + 1, kAudioListWidth, kComboHeight);
 
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("1"));
@@ -162,6 +169,10 @@ void SetupDialog::Fill() {
         }
         SelectEntry(parts_[k], link_.partChannels[k]);
     }
+    for (const char* choice : kAudioChoices) {
+        audio_->addItem(QString::fromLatin1(choice));
+    }
+    SelectEntry(audio_, static_cast<int>(settings_.BuiltInAudio()));
 }
 
 void SetupDialog::Store() {
@@ -177,6 +188,13 @@ void SetupDialog::Store() {
     }
     settings_.WriteText(MidiSettings::kMidiInName, midiIn_->currentText());
     settings_.WriteText(MidiSettings::kMidiOutName, midiOut_->currentText());
+    const auto audio = static_cast<AudioChoice>(std::max(audio_->currentIndex(), 0));
+    if (audio != settings_.BuiltInAudio()) {
+        settings_.WriteBuiltInAudio(audio);
+        if (State().audioChanged) {
+            State().audioChanged();
+        }
+    }
 }
 
 } // namespace varnock

@@ -26,6 +26,10 @@ class SetupDialog : public HelpDialog {
     static constexpr int kMidiOutId = 102;
     static constexpr int kSysExChannelId = 103;
     static constexpr int kPartIdBase = 1000; // + part 1..8
+    static constexpr int kAudioId = 104;
+    // The built-in instrument's sound, in the order of AudioChoice.
+    static constexpr const char* kAudioLabel = "Audio:";
+    static constexpr std::array<const char*, 3> kAudioChoices{"JACK", "desktop", "off"};
 
     SetupDialog(QWidget* parent, ProgramState& state, MidiLink& link, MidiSettings& settings);
 
@@ -40,6 +44,7 @@ class SetupDialog : public HelpDialog {
     QComboBox* midiIn_;
     QComboBox* midiOut_;
     QComboBox* sysExChannel_;
+    QComboBox* audio_;
     std::array<QComboBox*, 8> parts_{};
 };
 

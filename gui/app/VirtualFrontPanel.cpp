@@ -8,6 +8,7 @@
 
 #include "core/instrument/VirtualD10Device.h"
 #include "core/synth/ToneRecord.h"
+#include "gui/app/BuiltInSound.h"
 #include "gui/app/MidiSettings.h"
 #include "gui/app/TakenNotice.h"
 #include "gui/widgets/DialogUnits.h"
@@ -32,7 +33,7 @@ constexpr int kMultiX = 80;
 constexpr int kModeButtonWidth = 68;
 constexpr int kPartX = 168;
 constexpr int kPartWidth = 40;
-constexpr int kSilentRect[4] = {8, 54, 220, 10};
+constexpr int kSoundRect[4] = {8, 54, 220, 10};
 
 constexpr const char* kLcdStyle = "background:#2b3a1e; color:#b8f26a; border:2px inset #555;"
                                   "padding:2px 6px;";
@@ -53,8 +54,10 @@ void Place(const DialogUnits& du, QWidget* w, const int (&r)[4]) {
 
 } // namespace
 
-VirtualFrontPanel::VirtualFrontPanel(VirtualD10Device& device, MidiSettings& settings)
-    : device_(device), settings_(settings), lcd_(new QLabel(this)), light_(new QLabel(this)),
+VirtualFrontPanel::VirtualFrontPanel(VirtualD10Device& device, MidiSettings& settings,
+                                     BuiltInSound* sound)
+    : device_(device), settings_(settings), sound_(sound), lcd_(new QLabel(this)),
+      soundLine_(new QLabel(this)), light_(new QLabel(this)),
       performance_(new QPushButton(kPerformanceButton, this)),
       multiTimbral_(new QPushButton(kMultiTimbralButton, this)), lightOff_(new QTimer(this)) {
     setWindowTitle(kCaption);
@@ -68,7 +71,7 @@ VirtualFrontPanel::VirtualFrontPanel(VirtualD10Device& device, MidiSettings& set
     Place(du, light_, kLightRect);
     auto* midi = new QLabel(QStringLiteral("MIDI"), this);
     Place(du, midi, kLightLabelRect);
-    Place(du, new QLabel(kSilentText, this), kSilentRect);
+    Place(du, soundLine_, kSoundRect);
 
     auto* modes = new QButtonGroup(this);
     for (QPushButton* button : {performance_, multiTimbral_}) {
@@ -110,6 +113,10 @@ QString VirtualFrontPanel::LcdText() const {
     return lcd_->text();
 }
 
+QString VirtualFrontPanel::SoundText() const {
+    return soundLine_->text();
+}
+
 void VirtualFrontPanel::Update() {
     const QString line = LcdLine();
     if (lcd_->text() != line) {
@@ -119,6 +126,10 @@ void VirtualFrontPanel::Update() {
         device_.With([](VirtualD10& d) { return d.Mode() == SynthMode::Performance; });
     performance_->setChecked(inPerformance);
     multiTimbral_->setChecked(!inPerformance);
+    const QString sound = sound_ ? sound_->PanelText() : QString::fromLatin1(kSilentText);
+    if (soundLine_->text() != sound) {
+        soundLine_->setText(sound);
+    }
 }
 
 void VirtualFrontPanel::SetMode(bool toPerformance) {
@@ -130,6 +141,9 @@ void VirtualFrontPanel::SetMode(bool toPerformance) {
         }
     });
     settings_.WriteBuiltInMode(mode);
+    if (sound_) {
+        sound_->Refresh();
+    }
     Update();
 }
 

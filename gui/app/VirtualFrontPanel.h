@@ -11,6 +11,7 @@ class QTimer;
 
 namespace varnock {
 
+class BuiltInSound;
 class MidiSettings;
 class TakenNotice;
 class VirtualD10Device;
@@ -18,7 +19,8 @@ class VirtualD10Device;
 // The built-in instrument's front panel, a window of its own: the mode
 // buttons, an LCD line with the patch (Performance) or a part and its tone
 // (Multi-Timbral), a light that flashes for each message the instrument
-// takes, and a line saying it makes no sound. It stays usable while the
+// takes, and a line saying what its sound is: an approximation, or silent
+// and why. It stays usable while the
 // program's own windows wait on a box, since switching the instrument is what
 // the wrong-mode box asks for. It shows anew when the instrument has taken a
 // message, and a mode chosen on it is written to the settings for the next run.
@@ -30,10 +32,13 @@ class VirtualFrontPanel : public QWidget {
     static constexpr const char* kPartButton = "PART";
     static constexpr const char* kSilentText = "silent: connect a D-10 to hear it";
 
-    VirtualFrontPanel(VirtualD10Device& device, MidiSettings& settings);
+    // sound null: the panel has no sound to tell of.
+    VirtualFrontPanel(VirtualD10Device& device, MidiSettings& settings,
+                      BuiltInSound* sound = nullptr);
     ~VirtualFrontPanel() override;
 
     QString LcdText() const;
+    QString SoundText() const;
     bool ActivityLit() const { return lit_; }
     // What the panel shows, read from the instrument now.
     void Update();
@@ -48,7 +53,9 @@ class VirtualFrontPanel : public QWidget {
 
     VirtualD10Device& device_;
     MidiSettings& settings_;
+    BuiltInSound* sound_;
     QLabel* lcd_;
+    QLabel* soundLine_;
     QLabel* light_;
     QPushButton* performance_;
     QPushButton* multiTimbral_;

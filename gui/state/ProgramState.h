@@ -31,6 +31,9 @@ struct ProgramState {
     // memory until the user says not to; askingStopped keeps that choice.
     bool askBeforeOverwrite = true;
     std::function<void()> askingStopped;
+    // Setup has changed where the built-in instrument's sound goes; unset,
+    // nothing follows the change until the next start.
+    std::function<void()> audioChanged;
     // Tells the user that a store, load or save has finished; unset, nobody is told.
     std::function<void(const std::string&)> confirmDone;
 

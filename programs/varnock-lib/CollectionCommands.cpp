@@ -126,14 +126,14 @@ std::string Escaped(std::string_view text) {
     return out;
 }
 
+// One write a line: a stream insert a field would cost more than the search.
 void PrintFields(std::ostream& out, const std::vector<std::string>& fields, bool null) {
+    std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (null) {
-            out << fields[i] << '\0';
-        } else {
-            out << Escaped(fields[i]) << (i + 1 < fields.size() ? '\t' : '\n');
-        }
+        line += null ? fields[i] : Escaped(fields[i]);
+        line += null ? '\0' : i + 1 < fields.size() ? '\t' : '\n';
     }
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 // id, kind, name, position, copies, sound digest, file: tab-separated and
@@ -234,13 +234,11 @@ int RunSearch(const CommandLine& command, Console& console) {
     if (int exit = OpenIndex(index, CollectionAccess::ReadOnly, console); exit != kExitOk) {
         return exit;
     }
-    std::vector<IndexedRecord> found;
-    if (index.Search(query, found) != kCollectionOk) {
-        return Fail(console, index.Error(), kExitFailed);
-    }
     const bool null = command.Flag("--null");
-    for (const IndexedRecord& record : found) {
-        PrintRecord(console.out, record, null);
+    const int searched = index.Search(
+        query, [&](IndexedRecord&& record) { PrintRecord(console.out, record, null); });
+    if (searched != kCollectionOk) {
+        return Fail(console, index.Error(), kExitFailed);
     }
     return kExitOk;
 }

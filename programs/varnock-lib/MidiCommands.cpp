@@ -397,7 +397,10 @@ int RunMonitor(const CommandLine& command, MidiSystem& system, const MidiEnviron
     MidiLink link(ports, monitor, clock, prompter);
     MidiInPort& port = ports.in;
     if (OpenInput(monitor, port, in) != MidiError::kNoError) {
-        return Fail(console, "monitor: the MIDI input did not open", kExitFailed);
+        const std::string reason = monitor.OpenFailure();
+        return Fail(console,
+                    "monitor: the MIDI input did not open" + (reason.empty() ? "" : ": " + reason),
+                    kExitFailed);
     }
     const std::uint32_t start = clock.Milliseconds();
     DecodeContext context;

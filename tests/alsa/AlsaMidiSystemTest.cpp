@@ -75,12 +75,12 @@ class RawPeer {
     std::unique_ptr<RawMidiDevice> device_;
 };
 
-int FindDevice(MidiSystem& system, bool input) {
+int FindDevice(MidiSystem& system, bool input, const std::string& port = VirMidiPort(kPeerPort)) {
     const int count = input ? system.InputCount() : system.OutputCount();
     for (int i = 0; i < count; ++i) {
         std::string name;
         input ? system.InputName(i, name) : system.OutputName(i, name);
-        if (name.ends_with(" " + VirMidiPort(kPeerPort))) {
+        if (name.ends_with(" " + port)) {
             return i;
         }
     }
@@ -197,6 +197,10 @@ TEST_F(AlsaMidi, APortThatGoesAwayAndComesBack) {
 
     peer_.reset();
     ASSERT_TRUE(Rebind("unbind"));
+    // A send is lost without an error: the sequencer drops an event that has
+    // no subscriber left, as JACK drops one on a port without connections.
+    const std::uint8_t reverb = 3;
+    EXPECT_EQ(SendData(*link_, 0x100001, &reverb, 1), 0);
     Bytes lost(50, 0xAA);
     EXPECT_EQ(Request(0x100000, lost), RequestStatus::Cancelled);
     EXPECT_EQ(lost, Bytes(50, 0xAA));
@@ -216,6 +220,50 @@ TEST_F(AlsaMidi, APortThatGoesAwayAndComesBack) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Cannot open MIDI In device '" + name + "' (2)");
     EXPECT_EQ(boxes[0].detail, "No such ALSA sequencer port");
+}
+
+// A MIDI interface as the kernel shows hardware (the machine's serial one,
+// a USB one on most desks): while another program holds its raw device,
+// neither of its sequencer port's directions opens, and the open box says
+// it is busy, not the sequencer's "Resource temporarily unavailable".
+TEST_F(AlsaMidi, AnInterfaceHeldByAnotherProgramGivesTheOpenBoxSayingItIsBusy) {
+    std::string error;
+    auto holder = RawMidiDevice::Open(
+        kSerialDevice, [](const std::uint8_t*, std::size_t) {}, error);
+    ASSERT_TRUE(holder) << error;
+    CloseInput(*system_, ports_.in);
+    CloseOutput(*system_, ports_.out);
+    system_->Refresh();
+    const int in = FindDevice(*system_, true, kSerialPort);
+    const int out = FindDevice(*system_, false, kSerialPort);
+    ASSERT_GE(in, 0);
+    ASSERT_GE(out, 0);
+    std::string inName;
+    std::string outName;
+    system_->InputName(in, inName);
+    system_->OutputName(out, outName);
+    EXPECT_TRUE(inName.ends_with(":0 Serial MIDI 1")) << inName;
+
+    const std::uint16_t peerIn = link_->inDevice;
+    link_->inDevice = static_cast<std::uint16_t>(in);
+    prompter_.Answer(PromptButton::Cancel);
+    EXPECT_NE(OpenMidiPorts(*link_), 0);
+    link_->inDevice = peerIn;
+    link_->outDevice = static_cast<std::uint16_t>(out);
+    prompter_.Answer(PromptButton::Cancel);
+    EXPECT_NE(OpenMidiPorts(*link_), 0);
+    const std::vector<Prompt>& boxes = prompter_.Prompts();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].text.starts_with("Cannot open MIDI In device '" + inName + "' ("))
+        << boxes[0].text;
+    EXPECT_EQ(boxes[0].detail, "Device or resource busy");
+    EXPECT_TRUE(boxes[1].text.starts_with("Cannot open MIDI Out device '" + outName + "' ("))
+        << boxes[1].text;
+    EXPECT_EQ(boxes[1].detail, "Device or resource busy");
+
+    holder.reset();
+    link_->inDevice = static_cast<std::uint16_t>(in);
+    EXPECT_EQ(OpenMidiPorts(*link_), 0) << "free again";
 }
 
 } // namespace

@@ -222,5 +222,22 @@ TEST_F(AlsaPrograms, ASecondInstrumentOnTheSameDeviceIsToldItIsBusy) {
     EXPECT_EQ(d10->Stop(SIGTERM), 0) << "it ends by itself, its reader stopped";
 }
 
+// The instrument behind a MIDI interface as the kernel shows hardware holds
+// its raw device: varnock-lib cannot open the interface's port and says why.
+TEST_F(AlsaPrograms, AnInterfaceHeldByAnotherProgramIsReportedBusy) {
+    const auto d10 = StartD10({"--rawmidi", kSerialDevice});
+    const auto devices = Devices(kSerialPort, "", "");
+    const Finished monitor = Lib({"monitor", "--in", devices.first});
+    EXPECT_EQ(monitor.status, 3);
+    EXPECT_EQ(monitor.err,
+              "varnock-lib: monitor: the MIDI input did not open: Device or resource busy\n");
+    const Finished dump = Lib({"dump", (folder_.Path() / "dump.syx").string(), "--in",
+                               devices.first, "--out", devices.second, "--areas", "SYSTEM"});
+    EXPECT_EQ(dump.status, 3);
+    EXPECT_NE(dump.err.find("Cannot open MIDI In device '"), std::string::npos) << dump.err;
+    EXPECT_NE(dump.err.find(kSerialPort + "' ("), std::string::npos) << dump.err;
+    EXPECT_NE(dump.err.find("): Device or resource busy"), std::string::npos) << dump.err;
+}
+
 } // namespace
 } // namespace varnock::testsupport

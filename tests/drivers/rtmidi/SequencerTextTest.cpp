@@ -41,6 +41,7 @@ TEST(SequencerText, PortNamesReadAsTheSequencersOwnTools) {
 // errno as the ALSA call behind RtMidi's error left it.
 TEST(SequencerText, AFailedOpenIsExplainedInTheSystemsWords) {
     EXPECT_EQ(SequencerFailure(false, EBUSY), "Device or resource busy");
+    EXPECT_EQ(SequencerFailure(false, EAGAIN), "Device or resource busy");
     EXPECT_EQ(SequencerFailure(false, EPERM), "Operation not permitted");
     EXPECT_EQ(SequencerFailure(false, 0), "");
     EXPECT_EQ(SequencerFailure(true, EBUSY), "No such ALSA sequencer port");

@@ -9,8 +9,10 @@
 #include "core/instrument/CombinedMidiSystem.h"
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/MidiLink.h"
+#include "gui/app/BuiltInSound.h"
 #include "gui/app/MidiSettings.h"
 #include "gui/app/SetupDialog.h"
+#include "gui/app/VirtualFrontPanel.h"
 #include "gui/state/ProgramState.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeMidiSystem.h"
@@ -179,6 +181,43 @@ class SetupDialogTest : public QObject {
         QCOMPARE(link_->partChannels, partChannels);
         QCOMPARE(link_->inDevice, inDevice);
         QVERIFY(!QFile::exists(IniPath()));
+    }
+
+    // The built-in instrument's sound: desktop until chosen otherwise; a new
+    // choice is written under [VirtualD10] and told, so the sound follows it.
+    void AudioIsChosenStoredAndTold() {
+        MidiSettings settings(IniPath());
+        int told = 0;
+        state_.audioChanged = [&told] { ++told; };
+        {
+            SetupDialog dialog(nullptr, state_, *link_, settings);
+            QCOMPARE(Entries(List(dialog, 104)), QStringList({"JACK", "desktop", "off"}));
+            QCOMPARE(List(dialog, 104)->currentText(), QString("desktop"));
+            List(dialog, 104)->setCurrentText("off");
+            Press(dialog, "1");
+        }
+        QCOMPARE(told, 1);
+        QCOMPARE(QSettings(IniPath(), QSettings::IniFormat).value("VirtualD10/Audio").toString(),
+                 QString("off"));
+        {
+            SetupDialog dialog(nullptr, state_, *link_, settings);
+            QCOMPARE(List(dialog, 104)->currentText(), QString("off"));
+            Press(dialog, "1");
+        }
+        QCOMPARE(told, 1); // unchanged: nothing to follow
+        state_.audioChanged = nullptr;
+    }
+
+    // The panel says what the sound is; with the sound off, that it is silent and why.
+    void PanelTellsWhatTheSoundIs() {
+        MidiSettings settings(IniPath());
+        settings.WriteBuiltInAudio(AudioChoice::Off);
+        BuiltInSound sound(builtIn_->Device(), settings);
+        QCOMPARE(sound.PanelText(), QString("silent: audio is off"));
+        VirtualFrontPanel panel(builtIn_->Device(), settings, &sound);
+        QCOMPARE(panel.SoundText(), QString("silent: audio is off"));
+        VirtualFrontPanel without(builtIn_->Device(), settings);
+        QCOMPARE(without.SoundText(), QString(VirtualFrontPanel::kSilentText));
     }
 
     void WithoutDevicesNothingIsSelectedAndOkWritesMinusOne() {

@@ -1,0 +1,27 @@
+#include "gui/app/BuiltInSound.h"
+
+#include "gui/app/MidiSettings.h"
+
+namespace varnock {
+
+BuiltInSound::BuiltInSound(VirtualD10Device& device, const MidiSettings& settings)
+    : device_(device), settings_(settings) {
+    Reopen();
+}
+
+void BuiltInSound::Reopen() {
+    // The old output stops before the new one takes the device.
+    sound_.reset();
+    sound_.emplace(device_, AudioOptions{settings_.BuiltInAudio(), "Varnock", true});
+}
+
+void BuiltInSound::Refresh() {
+    sound_->Refresh();
+}
+
+QString BuiltInSound::PanelText() const {
+    return sound_->Playing() ? QString::fromLatin1(LiveSound::kApproximateText)
+                             : QString::fromStdString(sound_->Status());
+}
+
+} // namespace varnock
