@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -32,17 +33,36 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The virtual D-10 behind a system that notes when each long message arrives.
+// The virtual D-10 behind a system that notes when each message arrives.
 class StampingSystem : public VirtualMidiSystem {
   public:
     using VirtualMidiSystem::VirtualMidiSystem;
-    int SendLong(MidiHandle handle, MidiHeader* header) override {
-        handedOver = Clock::now();
-        ++sent;
-        return VirtualMidiSystem::SendLong(handle, header);
+    OpenedPort<MidiOutput> OpenOutput(int device) override {
+        OpenedPort<MidiOutput> opened = VirtualMidiSystem::OpenOutput(device);
+        if (opened.port) {
+            opened.port = std::make_unique<Stamped>(*this, std::move(opened.port));
+        }
+        return opened;
     }
-    Clock::time_point handedOver;
-    long sent = 0;
+    std::atomic<Clock::time_point> handedOver;
+    std::atomic<long> sent = 0;
+
+  private:
+    class Stamped : public MidiOutput {
+      public:
+        Stamped(StampingSystem& system, std::unique_ptr<MidiOutput> inner)
+            : system_(system), inner_(std::move(inner)) {}
+        MidiError::Code Send(std::span<const std::uint8_t> message) override {
+            system_.handedOver = Clock::now();
+            ++system_.sent;
+            return inner_->Send(message);
+        }
+        bool Paced() const override { return inner_->Paced(); }
+
+      private:
+        StampingSystem& system_;
+        std::unique_ptr<MidiOutput> inner_;
+    };
 };
 
 // Paced: the instrument plays and answers at a cable's pace. Queued: the
@@ -103,7 +123,7 @@ void BM_SliderActionToMidiSystem(benchmark::State& state) {
             const auto start = Clock::now();
             slider.triggerAction(action);
             const std::chrono::duration<double, std::micro> took =
-                instrument.system.handedOver - start;
+                instrument.system.handedOver.load() - start;
             micros.push_back(took.count());
         }
     }
@@ -151,7 +171,7 @@ void BM_SliderKeyPressHoldsTheWindow(benchmark::State& state) {
         QCoreApplication::processEvents(); // the repaint, as the loop would
         state.ResumeTiming();
     }
-    instrument.output.Drain();
+    WaitPlayed(instrument.link);
     instrument.system.Device().WaitIdle();
     const std::uint8_t taken = instrument.system.Device().With(
         [&](VirtualD10& d) { return d.Memory().Range(slider->Address(), 1)[0]; });

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/midi/MidiPorts.h"
 #include "core/midi/SysExMessage.h"
 #include "core/monitor/MessageDecoder.h"
 #include "core/monitor/MessageRing.h"
-#include "core/porthub/MidiPorts.h"
 #include "core/synth/MemoryMap.h"
 
 namespace varnock {

@@ -2,19 +2,22 @@
 // - wire timing on: a full ReadSynthMemory against the sum of the wire times
 //   of its requests and answers, the physical limit of a MIDI cable;
 // - wire timing off: the reply latency of the device (request handed to the
-//   MIDI system until the answer sits in the input port record), against the
+//   MIDI system until the waiting link has taken the answer), against the
 //   bare model answering the same request on the calling thread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <vector>
 
 #include "bench/CountingPrompter.h"
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/Clock.h"
+#include "core/midi/ForwardingMidiSystem.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
+#include "core/midi/OutputQueue.h"
 #include "core/midi/SysExMessage.h"
 #include "core/synth/SynthMemory.h"
 
@@ -25,49 +28,50 @@ using Clock = std::chrono::steady_clock;
 
 // Passes everything to the built-in device and counts the bytes on the
 // cable: every message sent, and the answer each RQ1 asks for (size + 10).
-class WireCounter : public MidiSystem {
+class WireCounter : public ForwardingMidiSystem {
   public:
-    explicit WireCounter(MidiSystem& inner) : inner_(inner) {}
-    std::size_t bytes = 0;
+    using ForwardingMidiSystem::ForwardingMidiSystem;
+    std::atomic<std::size_t> bytes = 0;
 
-    int InputCount() override { return inner_.InputCount(); }
-    int OutputCount() override { return inner_.OutputCount(); }
-    int InputName(int d, std::string& n) override { return inner_.InputName(d, n); }
-    int OutputName(int d, std::string& n) override { return inner_.OutputName(d, n); }
-    int OpenInput(MidiHandle& h, int d, MidiCallback c, std::uintptr_t i) override {
-        return inner_.OpenInput(h, d, c, i);
-    }
-    int CloseInput(MidiHandle h) override { return inner_.CloseInput(h); }
-    int AddInputBuffer(MidiHandle h, MidiHeader* b) override { return inner_.AddInputBuffer(h, b); }
-    int StartInput(MidiHandle h) override { return inner_.StartInput(h); }
-    int StopInput(MidiHandle h) override { return inner_.StopInput(h); }
-    int ResetInput(MidiHandle h) override { return inner_.ResetInput(h); }
-    int OpenOutput(MidiHandle& h, int d, MidiCallback c, std::uintptr_t i) override {
-        return inner_.OpenOutput(h, d, c, i);
-    }
-    int CloseOutput(MidiHandle h) override { return inner_.CloseOutput(h); }
-    int ResetOutput(MidiHandle h) override { return inner_.ResetOutput(h); }
-    int SendLong(MidiHandle h, MidiHeader* header) override {
-        bytes += header->bufferLength;
-        const std::uint8_t* m = header->data;
-        if (header->bufferLength == SysExMessage::kRequestLength && m[4] == SysExMessage::kRQ1) {
-            bytes += m[8] * 16384u + m[9] * 128u + m[10] + SysExMessage::kDataOverhead;
+    OpenedPort<MidiOutput> OpenOutput(int device) override {
+        OpenedPort<MidiOutput> opened = inner_.OpenOutput(device);
+        if (opened.port) {
+            opened.port = std::make_unique<Counted>(*this, std::move(opened.port));
         }
-        return inner_.SendLong(h, header);
+        return opened;
     }
-    int ReleaseLong(MidiHandle h, MidiHeader* b) override { return inner_.ReleaseLong(h, b); }
-    int SendShort(MidiHandle h, std::uint32_t m) override { return inner_.SendShort(h, m); }
-    std::string ErrorText(int code) override { return inner_.ErrorText(code); }
 
   private:
-    MidiSystem& inner_;
+    class Counted : public MidiOutput {
+      public:
+        Counted(WireCounter& counter, std::unique_ptr<MidiOutput> inner)
+            : counter_(counter), inner_(std::move(inner)) {}
+        MidiError::Code Send(std::span<const std::uint8_t> m) override {
+            counter_.bytes += m.size();
+            if (m.size() == SysExMessage::kRequestLength && m[4] == SysExMessage::kRQ1) {
+                counter_.bytes += m[8] * 16384u + m[9] * 128u + m[10] + SysExMessage::kDataOverhead;
+            }
+            return inner_->Send(m);
+        }
+        bool Paced() const override { return inner_->Paced(); }
+
+      private:
+        WireCounter& counter_;
+        std::unique_ptr<MidiOutput> inner_;
+    };
 };
 
+// With wire timing the link sends through an output queue, which paces
+// the sends, as the program does.
 struct Rig {
-    explicit Rig(bool timing) : midi(Options(timing), clock), counter(midi) { OpenMidiPorts(link); }
+    explicit Rig(bool timing)
+        : midi(Options(timing), clock), counter(midi), queue(counter, pace),
+          link(ports, timing ? static_cast<MidiSystem&>(queue) : counter, clock, prompter) {
+        OpenMidiPorts(link);
+    }
     ~Rig() {
-        CloseInput(counter, ports.in);
-        CloseOutput(counter, ports.out);
+        CloseInput(link.system, ports.in);
+        CloseOutput(link.system, ports.out);
     }
     static VirtualMidiOptions Options(bool timing) {
         VirtualMidiOptions options;
@@ -77,9 +81,11 @@ struct Rig {
     SteadyClock clock;
     VirtualMidiSystem midi;
     WireCounter counter;
+    SteadyPaceClock pace;
+    OutputQueue queue;
     CountingPrompter prompter;
     MidiPorts ports;
-    MidiLink link{ports, counter, clock, prompter};
+    MidiLink link;
     SynthMemory memory;
 };
 
@@ -104,26 +110,23 @@ void BM_FullReadAtWireSpeed(benchmark::State& state) {
 }
 BENCHMARK(BM_FullReadAtWireSpeed)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One RQ1 for the system area, from SendLong until the answer's flag is up.
+// One RQ1 for the system area, from the send until the waiting link has
+// taken the answer off its input queue.
 void BM_ReplyLatency(benchmark::State& state) {
     Rig rig(false);
     MidiInPort& in = rig.ports.in;
     std::uint8_t request[SysExMessage::kRequestLength];
     EncodeMessage(rig.link.deviceId, request, nullptr, kSystemAreaSize, SysExMessage::kRQ1,
                   kSystemAreaStart);
-    MidiHeader header;
-    header.data = request;
-    header.bufferLength = sizeof request;
+    InputMessage answer;
     std::vector<double> samples;
     for (auto _ : state) {
         const auto start = Clock::now();
-        rig.counter.SendLong(rig.ports.out.handle, &header);
-        while (!in.longArrived.load(std::memory_order_acquire)) {
-        }
+        SendLong(rig.link, request);
+        in.Take(rig.clock, rig.clock.Milliseconds() + 1000, answer);
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(took);
         samples.push_back(took);
-        RecycleInput(rig.link, in.bufferHeader.load(std::memory_order_relaxed));
     }
     std::sort(samples.begin(), samples.end());
     state.counters["median_us"] = 1e6 * samples[samples.size() / 2];

@@ -1,5 +1,5 @@
 # The Debian package: what `cmake --install` puts under /usr, with the
-# dependencies dpkg-shlibdeps finds in the programs and the callback library.
+# dependencies dpkg-shlibdeps finds in the programs.
 include(GNUInstallDirs)
 
 
@@ -27,8 +27,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VARNOCK_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The callback library is the programs' own, found through their RPATH.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/core/porthub)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor and librarian for the D-10 synthesizer")

@@ -17,7 +17,7 @@ import re
 import sys
 
 ORDER = {
-    "core": ["porthub", "synth", "tone", "midi", "library", "instrument", "sound", "select", "history",
+    "core": ["synth", "tone", "midi", "library", "instrument", "sound", "select", "history",
              "monitor", "keyboard", "collection"],
     "drivers": ["rtmidi", "jack", "audio", "rawmidi", "host"],
     "gui": ["widgets", "state", "controls", "dialogs", "editors", "toneedit", "library",

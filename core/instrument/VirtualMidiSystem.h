@@ -2,13 +2,13 @@
 
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 
 #include "core/instrument/StateKeeper.h"
 #include "core/instrument/VirtualD10Device.h"
 #include "core/midi/MidiInputDriver.h"
 #include "core/midi/MidiSystem.h"
-#include "core/midi/WirePacer.h"
 
 namespace varnock {
 
@@ -25,47 +25,33 @@ struct VirtualMidiOptions {
 // The built-in virtual D-10 as a MIDI system of one input and one output
 // device, both named "Virtual D-10". It answers through the same input path
 // as real hardware, from its own thread, so the program cannot tell the two
-// apart. With wire timing, sends count as playing for their wire time. With
-// a state file its StateKeeper loads the memory at start; it saves when the
-// output closes and when the system goes away, and after each change for as
-// long as the program polls it.
+// apart. With wire timing its output plays at a cable's pace. With a state
+// file its StateKeeper loads the memory at start; it saves when the output
+// closes and when the system goes away, and after each change for as long
+// as the program polls it.
 class VirtualMidiSystem : public MidiSystem {
   public:
     VirtualMidiSystem(const VirtualMidiOptions& options, Clock& clock);
     ~VirtualMidiSystem() override;
+    VirtualMidiSystem(const VirtualMidiSystem&) = delete;
+    VirtualMidiSystem& operator=(const VirtualMidiSystem&) = delete;
 
     VirtualD10Device& Device() { return *device_; }
     // Null without a state file.
     StateKeeper* State() { return state_.get(); }
 
-    int InputCount() override { return 1; }
-    int OutputCount() override { return 1; }
-    int InputName(int device, std::string& name) override;
-    int OutputName(int device, std::string& name) override;
-    int OpenInput(MidiHandle& handle, int device, MidiCallback callback,
-                  std::uintptr_t instance) override;
-    int CloseInput(MidiHandle handle) override;
-    int AddInputBuffer(MidiHandle handle, MidiHeader* header) override;
-    int StartInput(MidiHandle handle) override;
-    int StopInput(MidiHandle handle) override;
-    int ResetInput(MidiHandle handle) override;
-    int OpenOutput(MidiHandle& handle, int device, MidiCallback callback,
-                   std::uintptr_t instance) override;
-    int CloseOutput(MidiHandle handle) override;
-    int ResetOutput(MidiHandle handle) override;
-    int SendLong(MidiHandle handle, MidiHeader* header) override;
-    int ReleaseLong(MidiHandle handle, MidiHeader* header) override;
-    int SendShort(MidiHandle handle, std::uint32_t message) override;
-    std::string ErrorText(int code) override;
+    std::vector<std::string> Inputs() override { return {kVirtualD10Name}; }
+    std::vector<std::string> Outputs() override { return {kVirtualD10Name}; }
+    OpenedPort<MidiInput> OpenInput(int device, MidiReceiver& receiver) override;
+    OpenedPort<MidiOutput> OpenOutput(int device) override;
 
   private:
-    static constexpr MidiHandle kInputHandle = 1;
-    static constexpr MidiHandle kOutputHandle = 2;
+    class Input;
+    class Output;
 
     void Answer(std::span<const std::uint8_t> message);
-    MidiInputDriver* Input(MidiHandle handle);
 
-    WirePacer pacer_;
+    bool paced_;
     std::mutex inputMutex_; // the instrument's thread delivers while the program opens and closes
     std::unique_ptr<MidiInputDriver> input_;
     bool outputOpen_ = false;

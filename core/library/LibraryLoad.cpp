@@ -17,15 +17,6 @@
 namespace varnock {
 namespace {
 
-// Busy-waits without handling anything else, as the stream must not be
-// interleaved with other sends.
-void Pause(Clock& clock, std::uint32_t ms) {
-    const std::uint32_t deadline = clock.Milliseconds() + ms;
-    while (!TickReached(clock.Milliseconds(), deadline)) {
-        clock.Pause();
-    }
-}
-
 void SendEntry(const MidiLink& link, const LibraryEntry& entry) {
     int sent = 0;
     do {
@@ -33,9 +24,11 @@ void SendEntry(const MidiLink& link, const LibraryEntry& entry) {
         SendData(link, OffsetAddress(entry.address, static_cast<std::uint32_t>(sent)),
                  entry.data.get() + sent, piece);
         // The pause is the instrument's time to take the piece in: it starts
-        // once the piece is through, also when sends are queued.
+        // once the piece is through, also when sends are queued, and nothing
+        // else is handled meanwhile, as the stream must not be interleaved
+        // with other sends.
         WaitPlayed(link);
-        Pause(link.clock, kLoadPauseMs);
+        link.clock.Sleep(kLoadPauseMs);
         sent += piece;
     } while (sent < entry.length);
 }

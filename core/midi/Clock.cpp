@@ -5,19 +5,6 @@
 
 namespace varnock {
 
-namespace {
-
-constexpr std::int64_t kYieldPhaseUs = 300;
-constexpr auto kSleep = std::chrono::milliseconds(1);
-
-std::int64_t NowUs() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-} // namespace
-
 std::uint32_t SteadyClock::Milliseconds() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<std::uint32_t>(
@@ -25,29 +12,22 @@ std::uint32_t SteadyClock::Milliseconds() {
 }
 
 std::int64_t SteadyClock::Microseconds() {
-    return NowUs();
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
-void SteadyClock::BeginWait() {
-    waitStartUs_ = NowUs();
-}
-
-void SteadyClock::Pause() {
-    if (NowUs() - waitStartUs_ < kYieldPhaseUs) {
-        std::this_thread::yield();
-        return;
+bool SteadyClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                            std::uint32_t deadline, const std::function<bool()>& ready) {
+    const std::uint32_t now = Milliseconds();
+    if (TickReached(now, deadline)) {
+        return ready();
     }
-    std::unique_lock lock(wakeMutex_);
-    woken_.wait_for(lock, kSleep, [this] { return wakePending_; });
-    wakePending_ = false;
+    return changed.wait_for(lock, std::chrono::milliseconds(deadline - now), ready);
 }
 
-void SteadyClock::Wake() {
-    {
-        std::lock_guard lock(wakeMutex_);
-        wakePending_ = true;
-    }
-    woken_.notify_one();
+void SteadyClock::Sleep(std::uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 } // namespace varnock

@@ -1,12 +1,13 @@
 #include "core/midi/MidiLink.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 
-#include "core/midi/Clock.h"
+#include "core/midi/MidiStatus.h"
+#include "core/midi/MidiStreamParser.h"
 #include "core/midi/MidiSystem.h"
 #include "core/midi/Prompter.h"
-#include "core/porthub/PortHub.h"
 
 namespace varnock {
 
@@ -31,16 +32,16 @@ PromptButton AskRetryCancel(Prompter& prompter, std::string text, void* owner,
     return prompter.Show(prompt);
 }
 
-// Tries open until it succeeds or the user cancels; true when open.
+// Tries open until it succeeds or the user cancels; true when open. open
+// gives the code and the system's reason, name the device's name.
 template <typename Open, typename Name>
-bool OpenWithRetry(MidiSystem& system, Prompter& prompter, void* owner, const char* form, Open open,
-                   Name name) {
+bool OpenWithRetry(Prompter& prompter, void* owner, const char* form, Open open, Name name) {
     for (;;) {
-        const int code = open();
+        std::string reason;
+        const int code = open(reason);
         if (code == MidiError::kNoError) {
             return true;
         }
-        std::string reason = system.OpenFailure();
         std::string device;
         name(device);
         if (AskRetryCancel(prompter, FormatOpenError(form, device, code), owner,
@@ -50,10 +51,18 @@ bool OpenWithRetry(MidiSystem& system, Prompter& prompter, void* owner, const ch
     }
 }
 
-void ReleaseFinished(MidiSystem& system, MidiOutPort& port) {
-    std::erase_if(port.unreleased, [&](const std::unique_ptr<OutputMessage>& message) {
-        return system.ReleaseLong(port.handle, &message->header) == MidiError::kNoError;
-    });
+// The port of opened, or its code and reason.
+template <typename Record, typename Port>
+int Keep(Record& port, OpenedPort<Port> opened, std::string* reason) {
+    if (!opened.port) {
+        if (reason != nullptr) {
+            *reason = std::move(opened.reason);
+        }
+        return opened.code != MidiError::kNoError ? opened.code : MidiError::kError;
+    }
+    port.device = std::move(opened.port);
+    port.open = 1;
+    return MidiError::kNoError;
 }
 
 } // namespace
@@ -61,8 +70,8 @@ void ReleaseFinished(MidiSystem& system, MidiOutPort& port) {
 int OpenMidiPorts(MidiLink& link, void* owner) {
     MidiSystem& system = link.system;
     const bool inOpen = OpenWithRetry(
-        system, link.prompter, owner, kCannotOpenInText,
-        [&] { return OpenInput(system, link.inPort, link.inDevice); },
+        link.prompter, owner, kCannotOpenInText,
+        [&](std::string& reason) { return OpenInput(system, link.inPort, link.inDevice, &reason); },
         [&](std::string& name) { system.InputName(link.inDevice, name); });
     return inOpen ? OpenMidiOutput(link, owner) : 1;
 }
@@ -70,142 +79,71 @@ int OpenMidiPorts(MidiLink& link, void* owner) {
 int OpenMidiOutput(MidiLink& link, void* owner) {
     MidiSystem& system = link.system;
     const bool outOpen = OpenWithRetry(
-        system, link.prompter, owner, kCannotOpenOutText,
-        [&] { return OpenOutput(system, link.outPort, link.outDevice); },
+        link.prompter, owner, kCannotOpenOutText,
+        [&](std::string& reason) {
+            return OpenOutput(system, link.outPort, link.outDevice, &reason);
+        },
         [&](std::string& name) { system.OutputName(link.outDevice, name); });
     return outOpen ? 0 : 1;
 }
 
-int OpenInput(MidiSystem& system, MidiInPort& port, int device) {
-    if (port.open) {
-        CloseInput(system, port);
-    }
-    MidiHandle handle = kNoHandle;
-    const int code =
-        system.OpenInput(handle, device, &MIDIINCALLBACK, reinterpret_cast<std::uintptr_t>(&port));
-    if (code != MidiError::kNoError) {
-        return code;
-    }
-    port.handle = handle;
-    port.shortArrived.store(0, std::memory_order_relaxed);
-    port.longArrived.store(0, std::memory_order_relaxed);
-    port.shortMessage.store(0, std::memory_order_relaxed);
-    port.bufferHeader.store(nullptr, std::memory_order_relaxed);
-    port.buffer = std::make_unique<InputBuffer>();
-    port.buffer->header.data = port.buffer->data.data();
-    port.buffer->header.bufferLength = kInputBufferSize;
-    // An open device that never gets its buffer would report success and
-    // then time out on every request; say so instead.
-    int started = system.AddInputBuffer(handle, &port.buffer->header);
-    if (started == MidiError::kNoError) {
-        started = system.StartInput(handle);
-    }
-    if (started != MidiError::kNoError) {
-        system.CloseInput(handle);
-        port.handle = kNoHandle;
-        port.buffer.reset();
-        return started;
-    }
-    port.open = 1;
-    return 0;
+int OpenInput(MidiSystem& system, MidiInPort& port, int device, std::string* reason) {
+    CloseInput(system, port);
+    return Keep(port, system.OpenInput(device, port), reason);
 }
 
-int CloseInput(MidiSystem& system, MidiInPort& port) {
-    if (!port.open) {
-        return 0;
-    }
-    system.StopInput(port.handle);
-    system.ResetInput(port.handle);
-    system.CloseInput(port.handle);
-    port.handle = kNoHandle;
+int CloseInput(MidiSystem&, MidiInPort& port) {
+    port.device.reset(); // no message arrives once it is gone
     port.open = 0;
-    port.shortArrived.store(0, std::memory_order_relaxed);
-    port.longArrived.store(0, std::memory_order_relaxed);
-    port.bufferHeader.store(nullptr, std::memory_order_relaxed);
-    port.buffer.reset();
+    port.DropWaiting();
     return 0;
 }
 
-int RecycleInput(const MidiLink& link, MidiHeader* header) {
-    MidiInPort& port = link.inPort;
-    // Clear first: once the buffer is back the driver may fill it at once,
-    // and clearing afterwards would lose that message and the buffer with it.
-    port.shortArrived.store(0, std::memory_order_relaxed);
-    port.longArrived.store(0, std::memory_order_release);
-    link.system.AddInputBuffer(port.handle, header);
-    return 0;
+int OpenOutput(MidiSystem& system, MidiOutPort& port, int device, std::string* reason) {
+    CloseOutput(system, port);
+    return Keep(port, system.OpenOutput(device), reason);
 }
 
-int OpenOutput(MidiSystem& system, MidiOutPort& port, int device) {
-    if (port.open) {
-        CloseOutput(system, port);
-    }
-    MidiHandle handle = kNoHandle;
-    const int code = system.OpenOutput(handle, device, &MIDIOUTCALLBACK,
-                                       reinterpret_cast<std::uintptr_t>(&port));
-    if (code != MidiError::kNoError) {
-        return code;
-    }
-    port.handle = handle;
-    port.open = 1;
-    return 0;
-}
-
-int CloseOutput(MidiSystem& system, MidiOutPort& port) {
-    if (!port.open) {
-        return 0;
-    }
-    system.ResetOutput(port.handle);
-    system.CloseOutput(port.handle);
-    port.unreleased.clear(); // a closed device holds nothing any more
-    port.handle = kNoHandle;
+int CloseOutput(MidiSystem&, MidiOutPort& port) {
+    port.device.reset();
     port.open = 0;
     return 0;
 }
 
-std::unique_ptr<OutputMessage> AllocateOutputMessage() {
-    auto message = std::make_unique<OutputMessage>();
-    message->header.data = message->data.data();
-    return message;
-}
-
-int SendLong(const MidiLink& link, std::unique_ptr<OutputMessage> message) {
-    MidiSystem& system = link.system;
-    MidiOutPort& port = link.outPort;
-    ReleaseFinished(system, port);
-
+void SendLong(const MidiLink& link, std::span<const std::uint8_t> message) {
+    MidiOutput* output = link.outPort.device.get();
     for (;;) {
-        const int code = system.SendLong(port.handle, &message->header);
+        const int code = output ? output->Send(message) : MidiError::kInvalidHandle;
         if (code == MidiError::kNoError) {
-            break;
+            return;
         }
         char text[64];
         std::snprintf(text, sizeof text, kSendErrorText, code);
         if (AskRetryCancel(link.prompter, text, nullptr) != PromptButton::Retry) {
-            return 0; // dropped; the sender is not told
+            return; // dropped; the sender is not told
         }
     }
-
-    Clock& clock = link.clock;
-    const std::uint32_t deadline = clock.Milliseconds() + kSendWaitLimitMs;
-    clock.BeginWait();
-    int code = system.ReleaseLong(port.handle, &message->header);
-    while (code == MidiError::kStillPlaying && !TickReached(clock.Milliseconds(), deadline)) {
-        clock.Pause();
-        code = system.ReleaseLong(port.handle, &message->header);
-    }
-    if (code != MidiError::kNoError) {
-        port.unreleased.push_back(std::move(message));
-    }
-    return code;
 }
 
-int WaitPlayed(const MidiLink& link) {
-    return link.system.WaitPlayed(link.outPort.handle);
+void WaitPlayed(const MidiLink& link) {
+    if (link.outPort.device) {
+        link.outPort.device->WaitPlayed();
+    }
 }
 
 int SendShort(const MidiLink& link, std::uint32_t message) {
-    return link.system.SendShort(link.outPort.handle, message);
+    const auto status = static_cast<std::uint8_t>(message);
+    const int length = IsRealtime(status) ? 1 : ShortMessageLength(status);
+    if (length == 0) {
+        return MidiError::kInvalidParam;
+    }
+    if (!link.outPort.device) {
+        return MidiError::kInvalidHandle;
+    }
+    const std::array<std::uint8_t, 3> bytes{status,
+                                            static_cast<std::uint8_t>((message >> 8) & 0x7F),
+                                            static_cast<std::uint8_t>((message >> 16) & 0x7F)};
+    return link.outPort.device->Send(std::span(bytes).first(static_cast<std::size_t>(length)));
 }
 
 } // namespace varnock

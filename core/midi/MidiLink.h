@@ -2,10 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <span>
+#include <string>
 
+#include "core/midi/MidiPorts.h"
 #include "core/midi/SysExMessage.h"
-#include "core/porthub/MidiPorts.h"
 
 namespace varnock {
 
@@ -65,22 +66,18 @@ int OpenMidiPorts(MidiLink& link, void* owner = nullptr);
 // The output alone, as OpenMidiPorts opens it, for a link that only sends.
 int OpenMidiOutput(MidiLink& link, void* owner = nullptr);
 
-// 0 or the MidiSystem's error code. Opening an open port closes it first.
-int OpenInput(MidiSystem& system, MidiInPort& port, int device);
+// 0 or the MidiSystem's error code, and then, when reason is given, the
+// system's words for why. Opening an open port closes it first.
+int OpenInput(MidiSystem& system, MidiInPort& port, int device, std::string* reason = nullptr);
 int CloseInput(MidiSystem& system, MidiInPort& port);
-int OpenOutput(MidiSystem& system, MidiOutPort& port, int device);
+int OpenOutput(MidiSystem& system, MidiOutPort& port, int device, std::string* reason = nullptr);
 int CloseOutput(MidiSystem& system, MidiOutPort& port);
 
-// Gives the input buffer back to the driver and clears both arrival flags.
-int RecycleInput(const MidiLink& link, MidiHeader* header);
-
-std::unique_ptr<OutputMessage> AllocateOutputMessage();
-// Sends message->header.bufferLength bytes and waits until the driver has
-// played them (at most kSendWaitLimitMs); Retry/Cancel box on a send error.
-// 0, or the last error code (kStillPlaying: the driver still holds it).
-int SendLong(const MidiLink& link, std::unique_ptr<OutputMessage> message);
+// Hands one whole message to the output, asking Retry/Cancel while the
+// device refuses it; after Cancel the message is dropped.
+void SendLong(const MidiLink& link, std::span<const std::uint8_t> message);
 // Returns once every message sent so far has played.
-int WaitPlayed(const MidiLink& link);
+void WaitPlayed(const MidiLink& link);
 // A channel message on the output port, packed status | data1 << 8 | data2 << 16.
 int SendShort(const MidiLink& link, std::uint32_t message);
 

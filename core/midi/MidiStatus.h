@@ -13,4 +13,9 @@ constexpr bool IsStatusByte(std::uint8_t b) {
     return (b & kStatusBit) != 0;
 }
 
+// Clock, start, stop, sensing: one byte each, allowed anywhere on the wire.
+constexpr bool IsRealtime(std::uint8_t b) {
+    return b >= 0xF8;
+}
+
 } // namespace varnock

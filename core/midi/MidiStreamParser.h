@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/porthub/MidiPorts.h"
+#include "core/midi/MidiPorts.h"
 
 namespace varnock {
 

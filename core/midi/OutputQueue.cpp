@@ -1,6 +1,12 @@
 #include "core/midi/OutputQueue.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "core/midi/MidiLink.h"
 #include "core/midi/SysExMessage.h"
@@ -10,10 +16,10 @@ namespace varnock {
 namespace {
 
 constexpr std::int64_t kLimitUs = std::int64_t{kSendWaitLimitMs} * 1000;
-// After its wire time a message may take a little longer to be let go.
-constexpr std::int64_t kRecheckUs = WireTimeUs(1);
 
-bool HasCommand(const std::vector<std::uint8_t>& bytes, std::uint8_t command) {
+using Message = std::vector<std::uint8_t>;
+
+bool HasCommand(const Message& bytes, std::uint8_t command) {
     return bytes.size() > SysExMessage::kDataOverhead && bytes[0] == SysExMessage::kStart &&
            bytes[SysExMessage::kManufacturerOffset] == SysExMessage::kRolandId &&
            bytes[SysExMessage::kCommandOffset] == command;
@@ -24,7 +30,7 @@ struct Span {
     std::uint32_t end;
 };
 
-Span Written(const std::vector<std::uint8_t>& bytes) {
+Span Written(const Message& bytes) {
     const std::uint8_t* address = bytes.data() + SysExMessage::kAddressOffset;
     const std::uint32_t first =
         (std::uint32_t{address[0]} << 14) | (std::uint32_t{address[1]} << 7) | address[2];
@@ -33,7 +39,7 @@ Span Written(const std::vector<std::uint8_t>& bytes) {
 
 // The same instrument, address and length: the later one sets every byte the
 // earlier would.
-bool SameTarget(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+bool SameTarget(const Message& a, const Message& b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.begin() + SysExMessage::kBodyOffset, b.begin());
 }
@@ -42,72 +48,67 @@ bool Disjoint(Span a, Span b) {
     return a.end <= b.first || b.end <= a.first;
 }
 
-} // namespace
+// The queue in front of one open device, and its writer thread.
+class QueuedOutput : public MidiOutput {
+  public:
+    QueuedOutput(std::unique_ptr<MidiOutput> device, PaceClock& clock)
+        : device_(std::move(device)), clock_(clock), writer_([this] { Run(); }) {}
+    ~QueuedOutput() override;
+    QueuedOutput(const QueuedOutput&) = delete;
+    QueuedOutput& operator=(const QueuedOutput&) = delete;
 
-OutputQueue::OutputQueue(MidiSystem& inner, PaceClock& clock)
-    : ForwardingMidiSystem(inner), clock_(clock) {}
+    MidiError::Code Send(std::span<const std::uint8_t> message) override;
+    // Returns once everything queued has been handed over and played, or the
+    // device has refused it for the limit.
+    void WaitPlayed() override;
 
-OutputQueue::~OutputQueue() {
-    Stop();
-}
+  private:
+    struct Waiting {
+        Message bytes;
+        std::uint64_t ticket = 0;
+    };
 
-void OutputQueue::Start() {
-    stopping_ = false;
-    writer_ = std::thread([this] { Run(); });
-}
+    void Run();
+    bool Refused(std::int64_t now) const;
+    MidiError::Code TakeRefusal(std::int64_t now);
+    bool Coalesce(const Message& bytes);
+    MidiError::Code HandOver(const Message& bytes);
+    void LetPlay(std::size_t bytes);
 
-void OutputQueue::Stop() {
+    std::unique_ptr<MidiOutput> device_;
+    PaceClock& clock_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;    // the writer: something to send, or stop
+    std::condition_variable changed_; // the senders: handed over or refused
+    std::deque<Waiting> waiting_;
+    std::uint64_t nextTicket_ = 1;
+    std::uint64_t handedThrough_ = 0;
+    bool busy_ = false;
+    bool stopping_ = false;
+    MidiError::Code refusedCode_ = MidiError::kNoError;
+    std::int64_t refusedSince_ = 0;
+
+    // The writer's own.
+    std::int64_t wireFreeAt_ = 0;
+    std::thread writer_; // last: starts once everything it uses is there
+};
+
+QueuedOutput::~QueuedOutput() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_all();
-    if (writer_.joinable()) {
-        writer_.join();
-    }
+    writer_.join();
 }
 
-int OutputQueue::OpenOutput(MidiHandle& handle, int device, MidiCallback callback,
-                            std::uintptr_t instance) {
-    if (handle_ != kNoHandle) {
-        return MidiError::kAllocated;
-    }
-    const int code = inner_.OpenOutput(handle, device, callback, instance);
-    if (code == MidiError::kNoError) {
-        handle_ = handle;
-        Start();
-    }
-    return code;
-}
-
-int OutputQueue::CloseOutput(MidiHandle handle) {
-    if (handle != handle_ || handle_ == kNoHandle) {
-        return MidiError::kInvalidHandle;
-    }
-    Stop();
-    handle_ = kNoHandle;
-    const int code = inner_.CloseOutput(handle);
-    unreleased_.clear(); // a closed device holds nothing any more
-    return code;
-}
-
-int OutputQueue::ResetOutput(MidiHandle handle) {
-    if (handle != handle_ || handle_ == kNoHandle) {
-        return MidiError::kInvalidHandle;
-    }
-    Stop();
-    const int code = inner_.ResetOutput(handle);
-    unreleased_.clear();
-    Start();
-    return code;
-}
-
-bool OutputQueue::Refused(std::int64_t now) const {
+bool QueuedOutput::Refused(std::int64_t now) const {
     return refusedCode_ != MidiError::kNoError && now - refusedSince_ >= kLimitUs;
 }
 
 // The device's code once it has refused for the limit; the next second starts.
-int OutputQueue::TakeRefusal(std::int64_t now) {
+MidiError::Code QueuedOutput::TakeRefusal(std::int64_t now) {
     if (!Refused(now)) {
         return MidiError::kNoError;
     }
@@ -115,7 +116,7 @@ int OutputQueue::TakeRefusal(std::int64_t now) {
     return refusedCode_;
 }
 
-bool OutputQueue::Coalesce(const std::vector<std::uint8_t>& bytes) {
+bool QueuedOutput::Coalesce(const Message& bytes) {
     const Span span = Written(bytes);
     for (auto it = waiting_.rbegin(); it != waiting_.rend(); ++it) {
         if (HasCommand(it->bytes, SysExMessage::kDT1) && SameTarget(it->bytes, bytes)) {
@@ -130,16 +131,13 @@ bool OutputQueue::Coalesce(const std::vector<std::uint8_t>& bytes) {
     return false;
 }
 
-int OutputQueue::SendLong(MidiHandle handle, MidiHeader* header) {
-    if (handle != handle_ || handle_ == kNoHandle) {
-        return MidiError::kInvalidHandle;
-    }
-    if (header == nullptr || header->data == nullptr || header->bufferLength == 0) {
+MidiError::Code QueuedOutput::Send(std::span<const std::uint8_t> message) {
+    if (message.empty()) {
         return MidiError::kInvalidParam;
     }
-    std::vector<std::uint8_t> bytes(header->data, header->data + header->bufferLength);
+    Message bytes(message.begin(), message.end());
     std::unique_lock lock(mutex_);
-    if (const int code = TakeRefusal(clock_.Microseconds()); code != MidiError::kNoError) {
+    if (const MidiError::Code code = TakeRefusal(clock_.Microseconds())) {
         return code;
     }
     const bool request = HasCommand(bytes, SysExMessage::kRQ1);
@@ -147,7 +145,7 @@ int OutputQueue::SendLong(MidiHandle handle, MidiHeader* header) {
         return MidiError::kNoError;
     }
     const std::uint64_t ticket = nextTicket_++;
-    waiting_.push_back({std::move(bytes), 0, ticket});
+    waiting_.push_back({std::move(bytes), ticket});
     wake_.notify_one();
     if (!request) {
         return MidiError::kNoError;
@@ -158,7 +156,7 @@ int OutputQueue::SendLong(MidiHandle handle, MidiHeader* header) {
         if (handedThrough_ >= ticket) {
             return MidiError::kNoError;
         }
-        if (const int code = TakeRefusal(clock_.Microseconds()); code != MidiError::kNoError) {
+        if (const MidiError::Code code = TakeRefusal(clock_.Microseconds())) {
             std::erase_if(waiting_, [&](const Waiting& item) { return item.ticket == ticket; });
             return code;
         }
@@ -166,36 +164,13 @@ int OutputQueue::SendLong(MidiHandle handle, MidiHeader* header) {
     }
 }
 
-int OutputQueue::ReleaseLong(MidiHandle handle, MidiHeader*) {
-    return handle == handle_ && handle_ != kNoHandle ? MidiError::kNoError
-                                                     : MidiError::kInvalidHandle;
-}
-
-int OutputQueue::SendShort(MidiHandle handle, std::uint32_t message) {
-    if (handle != handle_ || handle_ == kNoHandle) {
-        return MidiError::kInvalidHandle;
-    }
-    std::lock_guard lock(mutex_);
-    waiting_.push_back({{}, message, nextTicket_++});
-    wake_.notify_one();
-    return MidiError::kNoError;
-}
-
-int OutputQueue::WaitPlayed(MidiHandle handle) {
-    if (handle != handle_ || handle_ == kNoHandle) {
-        return MidiError::kInvalidHandle;
-    }
-    Drain();
-    return MidiError::kNoError;
-}
-
-void OutputQueue::Drain() {
+void QueuedOutput::WaitPlayed() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock,
                   [&] { return (waiting_.empty() && !busy_) || Refused(clock_.Microseconds()); });
 }
 
-void OutputQueue::Run() {
+void QueuedOutput::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
@@ -206,8 +181,7 @@ void OutputQueue::Run() {
         waiting_.pop_front();
         busy_ = true;
         lock.unlock();
-        std::unique_ptr<OutputMessage> playing;
-        const int code = HandOver(item, playing);
+        const MidiError::Code code = HandOver(item.bytes);
         lock.lock();
         // A request's answer may come while the request itself still plays.
         handedThrough_ = item.ticket;
@@ -216,8 +190,8 @@ void OutputQueue::Run() {
         }
         changed_.notify_all();
         lock.unlock();
-        if (playing && AwaitRelease(*playing) != MidiError::kNoError) {
-            unreleased_.push_back(std::move(playing));
+        if (code == MidiError::kNoError) {
+            LetPlay(item.bytes.size());
         }
         lock.lock();
         busy_ = false;
@@ -226,11 +200,9 @@ void OutputQueue::Run() {
 }
 
 // Tries until the device takes it; gives up only when closing.
-int OutputQueue::HandOver(const Waiting& item, std::unique_ptr<OutputMessage>& playing) {
-    ReleaseFinished();
+MidiError::Code QueuedOutput::HandOver(const Message& bytes) {
     for (;;) {
-        const int code = item.bytes.empty() ? inner_.SendShort(handle_, item.shortMessage)
-                                            : HandOverLong(item.bytes, playing);
+        const MidiError::Code code = device_->Send(bytes);
         const std::int64_t now = clock_.Microseconds();
         std::unique_lock lock(mutex_);
         if (code == MidiError::kNoError) {
@@ -247,44 +219,28 @@ int OutputQueue::HandOver(const Waiting& item, std::unique_ptr<OutputMessage>& p
             return code;
         }
         lock.unlock();
-        clock_.SleepUntil(now + WireTimeUs(std::max<std::size_t>(item.bytes.size(), 1)));
+        clock_.SleepUntil(now + WireTimeUs(bytes.size()));
     }
 }
 
-int OutputQueue::HandOverLong(const std::vector<std::uint8_t>& bytes,
-                              std::unique_ptr<OutputMessage>& playing) {
-    auto message = AllocateOutputMessage();
-    const std::size_t length = std::min(bytes.size(), message->data.size());
-    std::copy_n(bytes.begin(), length, message->data.begin());
-    message->header.bufferLength = static_cast<std::uint32_t>(length);
-    const int code = inner_.SendLong(handle_, &message->header);
-    if (code == MidiError::kNoError) {
-        handedAt_ = clock_.Microseconds();
-        playing = std::move(message);
+// A device that plays like a cable has the message on the wire for its wire
+// time after the one before it.
+void QueuedOutput::LetPlay(std::size_t bytes) {
+    if (!device_->Paced()) {
+        return;
     }
-    return code;
+    wireFreeAt_ = std::max(clock_.Microseconds(), wireFreeAt_) + WireTimeUs(bytes);
+    clock_.SleepUntil(wireFreeAt_);
 }
 
-// A device that plays like a cable lets go once the wire time is over; one
-// that holds on longer gets the limit, then keeps the message.
-int OutputQueue::AwaitRelease(OutputMessage& message) {
-    const std::int64_t handedAt = handedAt_;
-    const std::int64_t start = std::max(handedAt, wireFreeAt_);
-    wireFreeAt_ = start + WireTimeUs(message.header.bufferLength);
-    int code = inner_.ReleaseLong(handle_, &message.header);
-    std::int64_t wake = wireFreeAt_;
-    while (code == MidiError::kStillPlaying && wake - handedAt < kLimitUs) {
-        clock_.SleepUntil(wake);
-        code = inner_.ReleaseLong(handle_, &message.header);
-        wake = std::max(wake, clock_.Microseconds()) + kRecheckUs;
-    }
-    return code;
-}
+} // namespace
 
-void OutputQueue::ReleaseFinished() {
-    std::erase_if(unreleased_, [&](const std::unique_ptr<OutputMessage>& message) {
-        return inner_.ReleaseLong(handle_, &message->header) == MidiError::kNoError;
-    });
+OpenedPort<MidiOutput> OutputQueue::OpenOutput(int device) {
+    OpenedPort<MidiOutput> opened = inner_.OpenOutput(device);
+    if (opened.port) {
+        opened.port = std::make_unique<QueuedOutput>(std::move(opened.port), clock_);
+    }
+    return opened;
 }
 
 } // namespace varnock

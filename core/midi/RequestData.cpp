@@ -1,6 +1,7 @@
 #include "core/midi/RequestData.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -15,57 +16,39 @@ namespace {
 
 void Send(const MidiLink& link, std::uint8_t command, SynthAddress address,
           const std::uint8_t* data, int length) {
-    auto message = AllocateOutputMessage();
-    message->header.bufferLength = static_cast<std::uint32_t>(
-        EncodeMessage(link.deviceId, message->data.data(), data, length, command, address));
-    SendLong(link, std::move(message));
-}
-
-// Whatever came in before the request went out cannot be its answer.
-void DropWaitingInput(const MidiLink& link) {
-    if (link.inPort.longArrived.load(std::memory_order_acquire)) {
-        RecycleInput(link, link.inPort.bufferHeader.load(std::memory_order_acquire));
-    }
+    std::array<std::uint8_t, kOutputBufferSize> message{};
+    const int size = EncodeMessage(link.deviceId, message.data(), data, length, command, address);
+    SendLong(link, std::span(message).first(static_cast<std::size_t>(size)));
 }
 
 // The whole data set asked for, from this instrument and for exactly
 // address; a short, long, cut or corrupt one is no answer at all.
-bool IsAnswer(const MidiLink& link, const MidiHeader& header, SynthAddress address, int size) {
-    return MatchReply(link.deviceId, header.data, header.bytesRecorded, address) ==
+bool IsAnswer(const MidiLink& link, const InputMessage& message, SynthAddress address, int size) {
+    return MatchReply(link.deviceId, message.data.data(), message.length, address) ==
                SysExMessage::kDT1 &&
-           IsWholeDataSet(header.data, header.bytesRecorded, size);
+           IsWholeDataSet(message.data.data(), message.length, size);
 }
 
 // An answer is exactly size + 10 bytes, all of them received.
-void CopyAnswer(const MidiHeader& header, int size, std::uint8_t* destination, bool raw) {
+void CopyAnswer(const InputMessage& message, int size, std::uint8_t* destination, bool raw) {
     if (raw) {
-        std::memcpy(destination, header.data, size + SysExMessage::kDataOverhead);
+        std::memcpy(destination, message.data.data(), size + SysExMessage::kDataOverhead);
     } else {
-        std::memcpy(destination, header.data + SysExMessage::kBodyOffset, size);
+        std::memcpy(destination, message.data.data() + SysExMessage::kBodyOffset, size);
     }
 }
 
 // One RQ1 and its 400 ms; true when the answer came and was copied.
 bool Try(const MidiLink& link, SynthAddress address, int size, std::uint8_t* destination,
          bool raw) {
-    DropWaitingInput(link);
+    // Whatever came in before the request went out cannot be its answer.
+    link.inPort.DropWaiting();
     Send(link, SysExMessage::kRQ1, address, nullptr, size);
-    Clock& clock = link.clock;
-    MidiInPort& port = link.inPort;
-    const std::uint32_t deadline = clock.Milliseconds() + kRequestTryMs;
-    clock.BeginWait();
-    while (!TickReached(clock.Milliseconds(), deadline)) {
-        if (!port.longArrived.load(std::memory_order_acquire)) {
-            clock.Pause();
-            continue;
-        }
-        MidiHeader* header = port.bufferHeader.load(std::memory_order_acquire);
-        const bool match = IsAnswer(link, *header, address, size);
-        if (match) {
-            CopyAnswer(*header, size, destination, raw);
-        }
-        RecycleInput(link, header);
-        if (match) {
+    const std::uint32_t deadline = link.clock.Milliseconds() + kRequestTryMs;
+    InputMessage message;
+    while (link.inPort.Take(link.clock, deadline, message)) {
+        if (IsAnswer(link, message, address, size)) {
+            CopyAnswer(message, size, destination, raw);
             return true;
         }
     }
@@ -117,7 +100,7 @@ int SendByte(const MidiLink& link, SynthAddress address, std::uint8_t value) {
 }
 
 int SendData(const MidiLink& link, SynthAddress address, const std::uint8_t* data, int length) {
-    // The outgoing buffer holds a data set of at most 270 bytes.
+    // The outgoing message holds a data set of at most 270 bytes.
     const int fits = static_cast<int>(kOutputBufferSize) - SysExMessage::kDataOverhead;
     Send(link, SysExMessage::kDT1, address, data, std::clamp(length, 0, fits));
     return 0;

@@ -2,12 +2,9 @@
 
 namespace varnock {
 
-HostMidiSystem::HostMidiSystem(Clock& clock, const std::string& clientName)
-    : HostDrivers(clock, clientName), CombinedMidiSystem(alsa, jack) {}
-
-void HostMidiSystem::SetPacing(bool on) {
-    alsa.SetPacing(on);
-    jack.SetPacing(on);
+void HostDrivers::SetPacing(bool on) {
+    alsa_.SetPacing(on);
+    jack_.SetPacing(on);
 }
 
 } // namespace varnock

@@ -1,31 +1,36 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "core/instrument/CombinedMidiSystem.h"
-#include "core/midi/Clock.h"
+#include "drivers/host/CombinedMidiSystem.h"
 #include "drivers/jack/JackMidiSystem.h"
 #include "drivers/rtmidi/RtMidiSystem.h"
 
 namespace varnock {
 
-namespace detail {
-// Built before the combination that refers to them, gone after it.
-struct HostDrivers {
-    HostDrivers(Clock& clock, const std::string& clientName)
-        : alsa(clock, clientName), jack(clock, clientName) {}
-    RtMidiSystem alsa;
-    JackMidiSystem jack;
-};
-} // namespace detail
-
-// The MIDI devices of this machine: the ALSA sequencer's ports, then those
+// The MIDI systems of this machine: the ALSA sequencer's ports, then those
 // of a running JACK server.
-class HostMidiSystem : private detail::HostDrivers, public CombinedMidiSystem {
+class HostDrivers {
   public:
-    explicit HostMidiSystem(Clock& clock, const std::string& clientName = "Varnock");
+    explicit HostDrivers(const std::string& clientName = "Varnock")
+        : alsa_(clientName), jack_(clientName) {}
 
     void SetPacing(bool on);
+    std::vector<MidiSystem*> Systems() { return {&alsa_, &jack_}; }
+
+  private:
+    RtMidiSystem alsa_;
+    JackMidiSystem jack_;
+};
+
+// The same as one MidiSystem, for a program that uses no other.
+class HostMidiSystem : private HostDrivers, public CombinedMidiSystem {
+  public:
+    explicit HostMidiSystem(const std::string& clientName = "Varnock")
+        : HostDrivers(clientName), CombinedMidiSystem(Systems()) {}
+
+    using HostDrivers::SetPacing;
 };
 
 } // namespace varnock

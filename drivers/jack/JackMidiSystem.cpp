@@ -1,40 +1,45 @@
 #include "drivers/jack/JackMidiSystem.h"
 
-#include "core/midi/MidiSystem.h"
 #include "drivers/jack/JackClient.h"
 
 namespace varnock {
 
 namespace {
 
-class JackPort : public StreamMidiSystem::Port {
+// The client with its one port, as an input or an output.
+class JackPort : public MidiInput, public MidiOutput {
   public:
     explicit JackPort(std::unique_ptr<JackClient> client) : client_(std::move(client)) {}
-    int Send(const std::uint8_t* bytes, std::size_t length) override {
-        return client_->Send({bytes, length});
+    MidiError::Code Send(std::span<const std::uint8_t> message) override {
+        return static_cast<MidiError::Code>(client_->Send(message));
     }
 
   private:
     std::unique_ptr<JackClient> client_;
 };
 
-// The client with its one port, connected to the device; null on
-// failure, with JACK's reason in failure.
-std::unique_ptr<JackClient> OpenConnected(JackClientOptions options, const std::string& device,
-                                          int& code, std::string& failure) {
+// The client with its one port, connected to the device, as a Port; JACK's
+// reason when it failed.
+template <typename Port>
+OpenedPort<Port> OpenConnected(const JackClientOptions& options, const std::string& device) {
     const bool input = !options.inputPort.empty();
-    std::unique_ptr<JackClient> client = JackClient::Open(std::move(options), code, &failure);
+    int code = 0;
+    OpenedPort<Port> opened;
+    std::unique_ptr<JackClient> client = JackClient::Open(options, code, &opened.reason);
     if (client) {
         code = input ? client->ConnectFrom(device) : client->ConnectTo(device);
-        failure = client->ConnectFailure();
+        opened.reason = client->ConnectFailure();
     }
-    return code == MidiError::kNoError ? std::move(client) : nullptr;
+    opened.code = static_cast<MidiError::Code>(code);
+    if (code == MidiError::kNoError) {
+        opened.port = std::make_unique<JackPort>(std::move(client));
+    }
+    return opened;
 }
 
 } // namespace
 
-JackMidiSystem::JackMidiSystem(Clock& clock, std::string clientName)
-    : StreamMidiSystem(clock), clientName_(std::move(clientName)) {
+JackMidiSystem::JackMidiSystem(std::string clientName) : clientName_(std::move(clientName)) {
     Refresh();
 }
 
@@ -47,33 +52,16 @@ void JackMidiSystem::ListPorts(std::vector<std::string>& inputs,
     }
 }
 
-int JackMidiSystem::Opened(std::unique_ptr<JackClient> client, int code, std::string failure,
-                           std::unique_ptr<Port>& port) {
-    if (client) {
-        port = std::make_unique<JackPort>(std::move(client));
-    } else {
-        ExplainOpenFailure(std::move(failure));
-    }
-    return code;
-}
-
-int JackMidiSystem::OpenInputPort(const std::string& name, MidiInputDriver& input,
-                                  std::unique_ptr<Port>& port) {
-    int code = 0;
-    std::string failure;
-    std::unique_ptr<JackClient> client = OpenConnected(
+OpenedPort<MidiInput> JackMidiSystem::OpenInputPort(const std::string& name,
+                                                    MidiInputDriver& input) {
+    return OpenConnected<MidiInput>(
         {clientName_, "in", "",
          [&input](const std::uint8_t* bytes, std::size_t length) { input.Receive(bytes, length); }},
-        name, code, failure);
-    return Opened(std::move(client), code, failure, port);
+        name);
 }
 
-int JackMidiSystem::OpenOutputPort(const std::string& name, std::unique_ptr<Port>& port) {
-    int code = 0;
-    std::string failure;
-    std::unique_ptr<JackClient> client =
-        OpenConnected({clientName_, "", "out", {}}, name, code, failure);
-    return Opened(std::move(client), code, failure, port);
+OpenedPort<MidiOutput> JackMidiSystem::OpenOutputPort(const std::string& name) {
+    return OpenConnected<MidiOutput>({clientName_, "", "out", {}}, name);
 }
 
 } // namespace varnock

@@ -179,36 +179,43 @@ void OnInput(double, std::vector<unsigned char>* message, void* driver) {
     }
 }
 
-class InPort : public StreamMidiSystem::Port {
+class InPort : public MidiInput {
   public:
     explicit InPort(std::unique_ptr<RtMidiIn> midi) : midi_(std::move(midi)) {}
     ~InPort() override {
         GuardedRtMidi([&] { midi_->closePort(); });
     }
-    int Send(const std::uint8_t*, std::size_t) override { return MidiError::kInvalidHandle; }
 
   private:
     std::unique_ptr<RtMidiIn> midi_;
 };
 
-class OutPort : public StreamMidiSystem::Port {
+class OutPort : public MidiOutput {
   public:
     explicit OutPort(std::unique_ptr<RtMidiOut> midi) : midi_(std::move(midi)) {}
     ~OutPort() override {
         GuardedRtMidi([&] { midi_->closePort(); });
     }
-    int Send(const std::uint8_t* bytes, std::size_t length) override {
-        return GuardedRtMidi([&] { midi_->sendMessage(bytes, length); });
+    MidiError::Code Send(std::span<const std::uint8_t> message) override {
+        return static_cast<MidiError::Code>(
+            GuardedRtMidi([&] { midi_->sendMessage(message.data(), message.size()); }));
     }
 
   private:
     std::unique_ptr<RtMidiOut> midi_;
 };
 
+template <typename Port> OpenedPort<Port> Failed(int code, const std::string& reason) {
+    OpenedPort<Port> opened;
+    opened.code = static_cast<MidiError::Code>(code);
+    opened.reason = reason;
+    return opened;
+}
+
 } // namespace
 
-RtMidiSystem::RtMidiSystem(Clock& clock, std::string clientName)
-    : StreamMidiSystem(clock), clientName_(std::move(clientName)), api_(NativeApi()) {
+RtMidiSystem::RtMidiSystem(std::string clientName)
+    : clientName_(std::move(clientName)), api_(NativeApi()) {
     SilenceDriver();
     Refresh();
 }
@@ -221,41 +228,38 @@ void RtMidiSystem::ListPorts(std::vector<std::string>& inputs, std::vector<std::
     }
 }
 
-int RtMidiSystem::OpenInputPort(const std::string& name, MidiInputDriver& input,
-                                std::unique_ptr<Port>& port) {
-    return OpenNamed<RtMidiIn, InPort>(name, port, [&input](RtMidiIn& midi, unsigned index) {
+OpenedPort<MidiInput> RtMidiSystem::OpenInputPort(const std::string& name, MidiInputDriver& input) {
+    return OpenNamed<RtMidiIn, InPort, MidiInput>(name, [&input](RtMidiIn& midi, unsigned index) {
         midi.ignoreTypes(false, true, true); // keep exclusive, drop clock and sensing
         midi.setCallback(&OnInput, &input);
         midi.openPort(index, "in");
     });
 }
 
-int RtMidiSystem::OpenOutputPort(const std::string& name, std::unique_ptr<Port>& port) {
-    return OpenNamed<RtMidiOut, OutPort>(
-        name, port, [](RtMidiOut& midi, unsigned index) { midi.openPort(index, "out"); });
+OpenedPort<MidiOutput> RtMidiSystem::OpenOutputPort(const std::string& name) {
+    return OpenNamed<RtMidiOut, OutPort, MidiOutput>(
+        name, [](RtMidiOut& midi, unsigned index) { midi.openPort(index, "out"); });
 }
 
-template <typename Midi, typename Opened, typename OpenPort>
-int RtMidiSystem::OpenNamed(const std::string& name, std::unique_ptr<Port>& port,
-                            OpenPort openPort) {
+template <typename Midi, typename Port, typename Base, typename OpenPort>
+OpenedPort<Base> RtMidiSystem::OpenNamed(const std::string& name, OpenPort openPort) {
     int code = 0;
     std::unique_ptr<Midi> midi = Make<Midi>(api_, clientName_, code);
     if (!midi) {
-        ExplainOpenFailure(LastRtMidiFailure().empty() ? kSequencerSilent : LastRtMidiFailure());
-        return code;
+        return Failed<Base>(code,
+                            LastRtMidiFailure().empty() ? kSequencerSilent : LastRtMidiFailure());
     }
     const int index = FindPort(*midi, name);
     if (index < 0) {
-        ExplainOpenFailure(SequencerFailure(true, 0));
-        return MidiError::kBadDeviceId;
+        return Failed<Base>(MidiError::kBadDeviceId, SequencerFailure(true, 0));
     }
     code = GuardedRtMidi([&] { openPort(*midi, static_cast<unsigned>(index)); });
     if (code != MidiError::kNoError) {
-        ExplainOpenFailure(LastRtMidiFailure());
-        return code;
+        return Failed<Base>(code, LastRtMidiFailure());
     }
-    port = std::make_unique<Opened>(std::move(midi));
-    return code;
+    OpenedPort<Base> opened;
+    opened.port = std::make_unique<Port>(std::move(midi));
+    return opened;
 }
 
 } // namespace varnock

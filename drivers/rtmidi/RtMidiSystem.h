@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/midi/Clock.h"
 #include "core/midi/StreamMidiSystem.h"
 
 namespace varnock {
@@ -16,19 +15,18 @@ namespace varnock {
 // codes, and a failed open is explained in the system's words.
 class RtMidiSystem : public StreamMidiSystem {
   public:
-    explicit RtMidiSystem(Clock& clock, std::string clientName = "Varnock");
+    explicit RtMidiSystem(std::string clientName = "Varnock");
 
     std::vector<std::string> Unavailable() override { return unavailable_; }
 
   private:
     void ListPorts(std::vector<std::string>& inputs, std::vector<std::string>& outputs) override;
-    int OpenInputPort(const std::string& name, MidiInputDriver& input,
-                      std::unique_ptr<Port>& port) override;
-    int OpenOutputPort(const std::string& name, std::unique_ptr<Port>& port) override;
+    OpenedPort<MidiInput> OpenInputPort(const std::string& name, MidiInputDriver& input) override;
+    OpenedPort<MidiOutput> OpenOutputPort(const std::string& name) override;
     // A fresh client of kind Midi, openPort run on it with the port's index,
-    // kept as an Opened port; the failure explained otherwise.
-    template <typename Midi, typename Opened, typename OpenPort>
-    int OpenNamed(const std::string& name, std::unique_ptr<Port>& port, OpenPort openPort);
+    // kept as a Port; the failure explained otherwise.
+    template <typename Midi, typename Port, typename Base, typename OpenPort>
+    OpenedPort<Base> OpenNamed(const std::string& name, OpenPort openPort);
 
     std::string clientName_;
     int api_; // RtMidi::Api; RtMidi::UNSPECIFIED when there is none to use

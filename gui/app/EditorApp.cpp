@@ -26,14 +26,10 @@ constexpr const char* kPanelPlaceKey = "Panel";
 // How often a handed-over file looks again whether the box in front has gone.
 constexpr int kFrontBoxPollMs = 200;
 
-using NameOf = int (MidiSystem::*)(int, std::string&);
-
-QStringList DeviceNames(MidiSystem& system, int count, NameOf name) {
+QStringList DeviceNames(const std::vector<std::string>& devices) {
     QStringList names;
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        (system.*name)(i, text);
-        names.append(QString::fromStdString(text));
+    for (const std::string& name : devices) {
+        names.append(QString::fromStdString(name));
     }
     return names;
 }
@@ -90,10 +86,10 @@ void EditorApp::LoadSettings() {
     MidiSystem& system = link.system;
     session_.settings.Load(link);
     link.inDevice = Resolved(link.inDevice, session_.settings.ReadText(MidiSettings::kMidiInName),
-                             DeviceNames(system, system.InputCount(), &MidiSystem::InputName));
+                             DeviceNames(system.Inputs()));
     link.outDevice =
         Resolved(link.outDevice, session_.settings.ReadText(MidiSettings::kMidiOutName),
-                 DeviceNames(system, system.OutputCount(), &MidiSystem::OutputName));
+                 DeviceNames(system.Outputs()));
 }
 
 bool EditorApp::RunFirstSetup(StartupDialog& box) {

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "core/instrument/CombinedMidiSystem.h"
 #include "core/instrument/VirtualMidiSystem.h"
+#include "drivers/host/CombinedMidiSystem.h"
 #include "gui/app/BuiltInSound.h"
 #include "gui/app/EditorApp.h"
 #include "gui/app/HelpFilePath.h"
@@ -75,7 +75,7 @@ bool BuiltInWireTimingWanted(const MidiSettings& settings) {
     return settings.BuiltInWireTiming();
 }
 
-int RunProgram(MidiSystem& hardware, Clock& clock, SingleInstance& instance) {
+int RunProgram(const std::vector<MidiSystem*>& hardware, Clock& clock, SingleInstance& instance) {
     QApplication::setApplicationName(EditorApp::kName);
     LoadResources();
     VirtualMidiOptions options;
@@ -89,7 +89,9 @@ int RunProgram(MidiSystem& hardware, Clock& clock, SingleInstance& instance) {
     options.statePath =
         QDir(MidiSettings::ConfigDir()).absoluteFilePath(kStateFileName).toStdString();
     VirtualMidiSystem builtIn(options, clock);
-    CombinedMidiSystem system(builtIn, hardware);
+    std::vector<MidiSystem*> systems{&builtIn};
+    systems.insert(systems.end(), hardware.begin(), hardware.end());
+    CombinedMidiSystem system(std::move(systems));
 
     Session session(MidiSettings::DefaultFilePath(), system, clock);
     const QStringList arguments = QCoreApplication::arguments();

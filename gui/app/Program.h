@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace varnock {
 
 class Clock;
@@ -8,7 +10,7 @@ class MidiSystem;
 class SingleInstance;
 
 // The whole run after the single-instance check: help path, settings,
-// the built-in instrument ahead of the real devices, the application. The
+// the built-in instrument ahead of the real devices of hardware's systems, the application. The
 // built-in instrument's memory is saved soon after each change, and on
 // SIGTERM, SIGHUP or SIGINT, which end the run as Exit does.
 // VARNOCK_WIRE_TIMING=0 turns the cable pacing of sends off (measurements),
@@ -17,7 +19,7 @@ class SingleInstance;
 // Performance mode instead of Multi-Timbral; VARNOCK_STARTUP_PROBE=1 ends
 // the run once the main window has painted, printing when that was. A file
 // a later start hands to instance opens as the file argument does.
-int RunProgram(MidiSystem& hardware, Clock& clock, SingleInstance& instance);
+int RunProgram(const std::vector<MidiSystem*>& hardware, Clock& clock, SingleInstance& instance);
 // The real devices' cables: paced unless VARNOCK_WIRE_TIMING=0.
 bool WireTimingWanted();
 // The built-in instrument has no cable and answers at once, unless

@@ -148,13 +148,10 @@ void SetupDialog::TellUnavailable(const DialogUnits& du) {
 }
 
 void SetupDialog::Fill() {
-    std::string name;
-    for (int i = 0; i < link_.system.InputCount(); ++i) {
-        link_.system.InputName(i, name);
+    for (const std::string& name : link_.system.Inputs()) {
         midiIn_->addItem(Truncated(name));
     }
-    for (int i = 0; i < link_.system.OutputCount(); ++i) {
-        link_.system.OutputName(i, name);
+    for (const std::string& name : link_.system.Outputs()) {
         midiOut_->addItem(Truncated(name));
     }
     SelectEntry(midiIn_, link_.inDevice);

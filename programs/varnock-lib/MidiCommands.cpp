@@ -26,6 +26,9 @@ namespace varnock::cli {
 namespace {
 
 constexpr int kNoDevice = -1;
+// How long the monitor waits for input before it looks at the ring and
+// whether it is to stop.
+constexpr std::uint32_t kMonitorLookMs = 20;
 
 // The link of one command, closed again when the command ends.
 // The devices a command talks to, from --in, --out and --device.
@@ -174,15 +177,12 @@ std::string SaveFailure(const SaveOutcome& outcome, const MidiEnvironment& midi,
     return SystemReason(outcome.systemError);
 }
 
-void ListDevices(Console& console, const char* kind, int count,
-                 int (MidiSystem::*name)(int, std::string&), MidiSystem& system) {
-    if (count == 0) {
+void ListDevices(Console& console, const char* kind, const std::vector<std::string>& names) {
+    if (names.empty()) {
         console.out << kind << ": none\n";
     }
-    for (int d = 0; d < count; ++d) {
-        std::string text;
-        (system.*name)(d, text);
-        console.out << kind << ' ' << d << ": " << text << '\n';
+    for (std::size_t d = 0; d < names.size(); ++d) {
+        console.out << kind << ' ' << d << ": " << names[d] << '\n';
     }
 }
 
@@ -250,8 +250,8 @@ int RunPorts(const CommandLine& command, MidiSystem& system, Console& console) {
     if (!command.positional.empty()) {
         return Fail(console, "usage: varnock-lib ports", kExitUsage);
     }
-    ListDevices(console, "in ", system.InputCount(), &MidiSystem::InputName, system);
-    ListDevices(console, "out", system.OutputCount(), &MidiSystem::OutputName, system);
+    ListDevices(console, "in ", system.Inputs());
+    ListDevices(console, "out", system.Outputs());
     ListUnavailable(console, system);
     return kExitOk;
 }
@@ -392,12 +392,9 @@ int RunMonitor(const CommandLine& command, MidiSystem& system, const MidiEnviron
     }
     MessageRing ring;
     MonitorMidiSystem monitor(system, clock, ring);
-    MidiPorts ports;
-    ConsolePrompter prompter(console.err);
-    MidiLink link(ports, monitor, clock, prompter);
-    MidiInPort& port = ports.in;
-    if (OpenInput(monitor, port, in) != MidiError::kNoError) {
-        const std::string reason = monitor.OpenFailure();
+    MidiInPort port;
+    std::string reason;
+    if (OpenInput(monitor, port, in, &reason) != MidiError::kNoError) {
         return Fail(console,
                     "monitor: the MIDI input did not open" + (reason.empty() ? "" : ": " + reason),
                     kExitFailed);
@@ -412,13 +409,12 @@ int RunMonitor(const CommandLine& command, MidiSystem& system, const MidiEnviron
                         << DecodeMessage(message.Bytes(), context) << std::endl;
         }
     };
-    clock.BeginWait();
+    // Every message reaches the ring as it comes; the port's own queue
+    // only tells when to look.
+    InputMessage taken;
     while (!midi.stopRequested()) {
-        if (port.longArrived.load(std::memory_order_acquire)) {
-            RecycleInput(link, port.bufferHeader.load(std::memory_order_acquire));
-        }
+        port.Take(clock, clock.Milliseconds() + kMonitorLookMs, taken);
         drain();
-        clock.Pause();
     }
     CloseInput(monitor, port);
     drain();

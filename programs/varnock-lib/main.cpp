@@ -41,9 +41,9 @@ int main(int argc, char** argv) {
     cli::MidiEnvironment midi;
     midi.clock = &clock;
     bool jackWasRunning = false;
-    midi.open = [&clock, &jackWasRunning]() -> std::unique_ptr<MidiSystem> {
+    midi.open = [&jackWasRunning]() -> std::unique_ptr<MidiSystem> {
         jackWasRunning = JackServerRunning();
-        auto system = std::make_unique<HostMidiSystem>(clock, "varnock-lib");
+        auto system = std::make_unique<HostMidiSystem>("varnock-lib");
         system->SetPacing(WireTimingWanted());
         return system;
     };

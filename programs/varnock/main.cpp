@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         return EXIT_SUCCESS;
     }
     varnock::SteadyClock clock;
-    varnock::HostMidiSystem hardware(clock);
+    varnock::HostDrivers hardware;
     hardware.SetPacing(varnock::WireTimingWanted());
-    return varnock::RunProgram(hardware, clock, instance);
+    return varnock::RunProgram(hardware.Systems(), clock, instance);
 }

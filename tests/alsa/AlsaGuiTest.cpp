@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "core/instrument/CombinedMidiSystem.h"
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/RequestData.h"
+#include "drivers/host/CombinedMidiSystem.h"
 #include "drivers/host/HostMidiSystem.h"
 #include "gui/app/EditorApp.h"
 #include "gui/app/MainFrame.h"
@@ -78,7 +78,7 @@ void AlsaGuiTest::TheEditorWorksTheInstrumentBehindAVirMidiPort() {
     QVERIFY(vd10.WaitFor("ready\n", 20000));
 
     SteadyClock clock;
-    HostMidiSystem hardware(clock);
+    HostMidiSystem hardware;
     VirtualMidiOptions options;
     options.timing.enabled = false;
     VirtualMidiSystem builtIn(options, clock);
@@ -134,7 +134,7 @@ void AlsaGuiTest::TheEditorWorksTheInstrumentBehindAVirMidiPort() {
     QTest::qWait(20);
     const std::uint8_t after = *slider->Byte();
     QVERIFY(after != before);
-    session.output.Drain();
+    WaitPlayed(session.link);
 
     std::uint8_t held = 0xFF;
     QCOMPARE(RequestData(session.link, slider->Address(), 1, &held, TimeoutBox::None, false),

@@ -99,7 +99,7 @@ class AlsaMidi : public ::testing::Test {
   protected:
     void SetUp() override {
         peer_ = std::make_unique<RawPeer>();
-        system_ = std::make_unique<RtMidiSystem>(clock_, "varnock-alsa-test");
+        system_ = std::make_unique<RtMidiSystem>("varnock-alsa-test");
         system_->SetPacing(false);
         link_ = std::make_unique<MidiLink>(ports_, *system_, clock_, prompter_);
         const int in = FindDevice(*system_, true);
@@ -119,12 +119,20 @@ class AlsaMidi : public ::testing::Test {
         system_.reset();
         peer_.reset();
     }
-    bool WaitForLong() {
+    // The next exclusive message on the link's input, within five seconds.
+    Bytes Next() {
+        InputMessage message;
+        if (!ports_.in.Take(clock_, clock_.Milliseconds() + 5000, message)) {
+            return {};
+        }
+        return Bytes(message.Bytes().begin(), message.Bytes().end());
+    }
+    bool WaitForWaiting() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (ports_.in.longArrived.load() == 0 && std::chrono::steady_clock::now() < until) {
+        while (ports_.in.Waiting() == 0 && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return ports_.in.longArrived.load() != 0;
+        return ports_.in.Waiting() != 0;
     }
     RequestStatus Request(SynthAddress address, Bytes& into) {
         return RequestData(*link_, address, static_cast<int>(into.size()), into.data(),
@@ -148,16 +156,13 @@ TEST_F(AlsaMidi, ExclusiveMessagesOfEverySizeArriveWholeThroughTheSequencer) {
         SCOPED_TRACE(size);
         Bytes message = HandDataSet(0x040000, AnswerData(size - 10));
         ASSERT_EQ(message.size(), static_cast<std::size_t>(size));
-        MidiHeader header{message.data(), static_cast<std::uint32_t>(message.size()), 0, 0};
-        ASSERT_EQ(system_->SendLong(ports_.out.handle, &header), 0);
+        ASSERT_EQ(ports_.out.device->Send(message), 0);
         EXPECT_EQ(peer_->WaitHeard(message.size()), message) << "on the cable";
 
-        ASSERT_TRUE(WaitForLong()) << "the peer echoes what it heard";
-        const MidiHeader* echo = ports_.in.bufferHeader.load();
+        const Bytes echo = Next(); // the peer echoes what it heard
         const std::size_t kept = std::min<std::size_t>(message.size(), kInputBufferSize);
-        EXPECT_EQ(Bytes(echo->data, echo->data + echo->bytesRecorded),
+        EXPECT_EQ(echo,
                   Bytes(message.begin(), message.begin() + static_cast<std::ptrdiff_t>(kept)));
-        RecycleInput(*link_, ports_.in.bufferHeader.load());
     }
 }
 
@@ -174,11 +179,10 @@ TEST_F(AlsaMidi, AHostilePeerIsRefusedAsOverJack) {
     EXPECT_EQ(Request(kNoisy, noisy), RequestStatus::Done);
     EXPECT_EQ(noisy, AnswerData(20));
 
-    // An unasked data set sits in the input buffer when the request goes out.
-    Bytes unasked = HandDataSet(0x080000, AnswerData(30));
-    MidiHeader header{unasked.data(), static_cast<std::uint32_t>(unasked.size()), 0, 0};
-    ASSERT_EQ(system_->SendLong(ports_.out.handle, &header), 0);
-    ASSERT_TRUE(WaitForLong());
+    // An unasked data set waits on the input when the request goes out.
+    const Bytes unasked = HandDataSet(0x080000, AnswerData(30));
+    ASSERT_EQ(ports_.out.device->Send(unasked), 0);
+    ASSERT_TRUE(WaitForWaiting());
     Bytes system(50);
     EXPECT_EQ(Request(0x100000, system), RequestStatus::Done);
     EXPECT_EQ(system, AnswerData(50));

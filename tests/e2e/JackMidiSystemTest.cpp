@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
 #include "core/midi/Clock.h"
 #include "core/midi/MidiLink.h"
+#include "core/midi/OutputQueue.h"
 #include "core/midi/RequestData.h"
 #include "drivers/host/HostMidiSystem.h"
 #include "drivers/jack/JackMidiSystem.h"
@@ -50,6 +52,23 @@ std::string Listing(MidiSystem& system) {
     return text;
 }
 
+// Every message an input hands over, from JACK's thread.
+class Heard : public MidiReceiver {
+  public:
+    void Received(std::span<const std::uint8_t> message) override {
+        std::lock_guard lock(mutex_);
+        messages_.emplace_back(message.begin(), message.end());
+    }
+    bool Has(const Bytes& message) {
+        std::lock_guard lock(mutex_);
+        return std::find(messages_.begin(), messages_.end(), message) != messages_.end();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<Bytes> messages_;
+};
+
 class JackMidi : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -59,7 +78,7 @@ class JackMidi : public ::testing::Test {
         jack_ = std::make_unique<JackServer>(256);
         ASSERT_TRUE(jack_->Running()) << "jackd -d dummy did not start";
         peer_ = std::make_unique<JackPeer>(kPeerClient, &Answer);
-        system_ = std::make_unique<JackMidiSystem>(clock_, kOwnClient);
+        system_ = std::make_unique<JackMidiSystem>(kOwnClient);
         system_->SetPacing(false);
         link_ = std::make_unique<MidiLink>(ports_, *system_, clock_, prompter_);
         const int in = peer_->Device(*system_, true);
@@ -80,6 +99,16 @@ class JackMidi : public ::testing::Test {
         peer_.reset();
         jack_.reset();
     }
+    // A second input on the peer's port, for what the link does not keep.
+    std::unique_ptr<MidiInput> Listen() { return system_->OpenInput(link_->inDevice, heard_).port; }
+    // The next exclusive message on the link's input, within two seconds.
+    Bytes Next() {
+        InputMessage message;
+        if (!ports_.in.Take(clock_, clock_.Milliseconds() + 2000, message)) {
+            return {};
+        }
+        return Bytes(message.Bytes().begin(), message.Bytes().end());
+    }
     template <typename Done> bool WaitFor(Done done) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (!done() && std::chrono::steady_clock::now() < until) {
@@ -90,6 +119,7 @@ class JackMidi : public ::testing::Test {
 
     SteadyClock clock_;
     ScriptedPrompter prompter_;
+    Heard heard_;
     std::unique_ptr<JackServer> jack_;
     std::unique_ptr<JackPeer> peer_;
     std::unique_ptr<JackMidiSystem> system_;
@@ -117,9 +147,10 @@ TEST_F(JackMidi, RequestsAreAnsweredThroughTheRealDriver) {
 }
 
 TEST_F(JackMidi, ShortMessagesArriveAndSysexSurvivesWhatTheWireCarries) {
+    const std::unique_ptr<MidiInput> listening = Listen();
+    ASSERT_TRUE(listening);
     ASSERT_EQ(SendShort(*link_, 0x403C90), 0);
-    ASSERT_TRUE(WaitFor([&] { return ports_.in.shortArrived.load() != 0; }));
-    EXPECT_EQ(ports_.in.shortMessage.load(), 0x403C90u);
+    EXPECT_TRUE(WaitFor([&] { return heard_.Has({0x90, 0x3C, 0x40}); }));
 
     // A realtime byte inside, an unfinished message before, a long one after.
     Bytes answer(20);
@@ -128,9 +159,7 @@ TEST_F(JackMidi, ShortMessagesArriveAndSysexSurvivesWhatTheWireCarries) {
     EXPECT_EQ(answer, AnswerData(20));
 
     peer_->Send(HandDataSet(0x040000, AnswerData(290)));
-    ASSERT_TRUE(WaitFor([&] { return ports_.in.longArrived.load() != 0; }));
-    EXPECT_EQ(ports_.in.bufferHeader.load()->bytesRecorded, kInputBufferSize);
-    RecycleInput(*link_, ports_.in.bufferHeader.load());
+    EXPECT_EQ(Next().size(), kInputBufferSize);
     Bytes after(50);
     EXPECT_EQ(RequestData(*link_, 0x100000, 50, after.data(), TimeoutBox::None, false),
               RequestStatus::Done)
@@ -139,28 +168,23 @@ TEST_F(JackMidi, ShortMessagesArriveAndSysexSurvivesWhatTheWireCarries) {
 
 // An exclusive message whose end never comes must not hold back what follows.
 TEST_F(JackMidi, AnUnfinishedExclusiveEventLeavesTheInputListening) {
+    const std::unique_ptr<MidiInput> listening = Listen();
+    ASSERT_TRUE(listening);
     peer_->Send({0xF0, 0x41, 0x10, 0x16, 0x12, 0x7F, 0x00});
     peer_->Send({0x90, 0x3C, 0x40});
-    ASSERT_TRUE(WaitFor([&] { return ports_.in.shortArrived.load() != 0; }));
-    EXPECT_EQ(ports_.in.shortMessage.load(), 0x403C90u);
+    EXPECT_TRUE(WaitFor([&] { return heard_.Has({0x90, 0x3C, 0x40}); }));
 
     const Bytes whole = HandDataSet(kUnanswered, AnswerData(20));
     peer_->Send(whole);
-    ASSERT_TRUE(WaitFor([&] { return ports_.in.longArrived.load() != 0; }));
-    const MidiHeader* header = ports_.in.bufferHeader.load();
-    EXPECT_EQ(Bytes(header->data, header->data + header->bytesRecorded), whole);
+    EXPECT_EQ(Next(), whole);
 }
 
 TEST_F(JackMidi, ExclusiveMessagesOfAnyLengthGoOutAndComeBack) {
     Bytes huge = HandDataSet(0x040000, AnswerData(20000));
-    MidiHeader header{huge.data(), static_cast<std::uint32_t>(huge.size()), 0, 0};
-    ASSERT_EQ(system_->SendLong(ports_.out.handle, &header), 0);
-    ASSERT_TRUE(WaitFor([&] { return ports_.in.longArrived.load() != 0; }))
-        << "the peer echoes what it heard";
-    const MidiHeader* echo = ports_.in.bufferHeader.load();
-    ASSERT_EQ(echo->bytesRecorded, kInputBufferSize) << "cut to the input buffer";
-    EXPECT_TRUE(std::equal(echo->data, echo->data + kInputBufferSize, huge.begin()));
-    RecycleInput(*link_, ports_.in.bufferHeader.load());
+    ASSERT_EQ(ports_.out.device->Send(huge), 0);
+    const Bytes echo = Next(); // the peer echoes what it heard
+    ASSERT_EQ(echo.size(), kInputBufferSize) << "cut to the input buffer";
+    EXPECT_TRUE(std::equal(echo.begin(), echo.end(), huge.begin()));
     Bytes after(50);
     EXPECT_EQ(RequestData(*link_, 0x100000, 50, after.data(), TimeoutBox::None, false),
               RequestStatus::Done);
@@ -181,12 +205,22 @@ TEST_F(JackMidi, ShortOrCorruptAnswersAreNoAnswer) {
               RequestStatus::Done);
 }
 
+// Sends are paced by the output queue in front of the device.
 TEST_F(JackMidi, PacedSendsTakeTheirWireTime) {
     system_->SetPacing(true);
+    CloseOutput(*system_, ports_.out);
+    SteadyPaceClock pace;
+    OutputQueue queue(*system_, pace);
+    MidiPorts ports;
+    MidiLink link(ports, queue, clock_, prompter_);
+    link.outDevice = link_->outDevice;
+    ASSERT_EQ(OpenMidiOutput(link), 0);
     const Bytes tone = AnswerData(246);
     const auto start = std::chrono::steady_clock::now();
-    SendData(*link_, 0x040000, tone.data(), 246);
+    SendData(link, 0x040000, tone.data(), 246);
+    WaitPlayed(link);
     const auto took = std::chrono::steady_clock::now() - start;
+    CloseOutput(queue, ports.out);
     EXPECT_GE(took, std::chrono::milliseconds(81));
     EXPECT_LT(took, std::chrono::milliseconds(1000));
 }
@@ -236,11 +270,10 @@ TEST_F(JackMidi, AVanishedPortOrServerGivesTheOpenBoxWithTheReason) {
 TEST(HostMidiSystemAlone, NoServerNoSequencerNoNoise) {
     setenv("JACK_DEFAULT_SERVER", "varnock-nobody-here", 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
-    SteadyClock clock;
     ::testing::internal::CaptureStderr();
     ::testing::internal::CaptureStdout();
     const auto start = std::chrono::steady_clock::now();
-    HostMidiSystem system(clock);
+    HostMidiSystem system;
     const auto took = std::chrono::steady_clock::now() - start;
     MidiInPort port;
     const int code = OpenInput(system, port, 0);

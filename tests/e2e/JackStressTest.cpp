@@ -12,7 +12,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/midi/Clock.h"
 #include "core/midi/MidiSystem.h"
 #include "drivers/jack/JackMidiSystem.h"
 #include "tests/support/JackPeer.h"
@@ -30,18 +29,20 @@ constexpr int kBurst = 20;
 constexpr auto kEchoTimeout = std::chrono::seconds(2);
 const Bytes kProbe{0xF0, 0x41, 0x10, 0x16, 0x12, 0x10, 0x00, 0x00, 0x05, 0x6B, 0xF7};
 
-void CountEcho(MidiHandle, std::uint32_t message, std::uintptr_t instance, std::uintptr_t,
-               std::uintptr_t) {
-    if (message == kMimLongData) {
-        reinterpret_cast<std::atomic<int>*>(instance)->fetch_add(1);
+// Counts the exclusive messages that come back, on JACK's thread.
+struct EchoCounter : MidiReceiver {
+    void Received(std::span<const std::uint8_t> message) override {
+        if (!message.empty() && message[0] == 0xF0) {
+            echoes.fetch_add(1);
+        }
     }
-}
+    std::atomic<int> echoes{0};
+};
 
 // One client's life: open both directions on the peer, send, hear the echo,
 // close. False, with why, when any step fails.
 bool Cycle(const std::string& client, const JackPeer& peer, std::string& why) {
-    SteadyClock clock;
-    JackMidiSystem system(clock, client);
+    JackMidiSystem system(client);
     system.SetPacing(false);
     const int in = peer.Device(system, true);
     const int out = peer.Device(system, false);
@@ -49,32 +50,25 @@ bool Cycle(const std::string& client, const JackPeer& peer, std::string& why) {
         why = "the peer's ports are not listed";
         return false;
     }
-    std::atomic<int> echoes{0};
-    InputBuffer buffer;
-    buffer.header.data = buffer.data.data();
-    buffer.header.bufferLength = kInputBufferSize;
-    MidiHandle input = kNoHandle;
-    MidiHandle output = kNoHandle;
-    if (system.OpenInput(input, in, &CountEcho, reinterpret_cast<std::uintptr_t>(&echoes)) != 0 ||
-        system.AddInputBuffer(input, &buffer.header) != 0 || system.StartInput(input) != 0 ||
-        system.OpenOutput(output, out, nullptr, 0) != 0) {
+    EchoCounter counter;
+    OpenedPort<MidiInput> input = system.OpenInput(in, counter);
+    OpenedPort<MidiOutput> output = system.OpenOutput(out);
+    if (!input.port || !output.port) {
         why = "a port did not open";
         return false;
     }
-    Bytes probe = kProbe;
-    MidiHeader header{probe.data(), static_cast<std::uint32_t>(probe.size()), 0, 0};
-    const bool sent = system.SendLong(output, &header) == 0;
+    const bool sent = output.port->Send(kProbe) == 0;
     const auto until = std::chrono::steady_clock::now() + kEchoTimeout;
-    while (sent && echoes.load() == 0 && std::chrono::steady_clock::now() < until) {
+    while (sent && counter.echoes.load() == 0 && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // A burst still going out and coming back while the ports close.
     for (int i = 0; i < kBurst && sent; ++i) {
-        system.SendLong(output, &header);
+        output.port->Send(kProbe);
     }
-    system.CloseOutput(output);
-    system.CloseInput(input);
-    if (!sent || echoes.load() == 0) {
+    output.port.reset();
+    input.port.reset();
+    if (!sent || counter.echoes.load() == 0) {
         why = sent ? "no echo" : "the send failed";
         return false;
     }

@@ -116,7 +116,7 @@ class VirtualD10OverJack : public ::testing::Test {
     }
 
     void OpenLink() {
-        system_ = std::make_unique<JackMidiSystem>(clock_, kOwnClient);
+        system_ = std::make_unique<JackMidiSystem>(kOwnClient);
         system_->SetPacing(false);
         link_ = std::make_unique<MidiLink>(ports_, *system_, clock_, prompter_);
         const int in = FindDevice(*system_, true);

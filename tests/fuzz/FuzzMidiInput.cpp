@@ -32,9 +32,8 @@ Bytes Answer(int size) {
     return m;
 }
 
-void CheckPort(const MidiInPort& port) {
-    const MidiHeader* header = port.bufferHeader.load();
-    if (!port.open || !port.buffer || (header != nullptr && header != &port.buffer->header))
+void CheckPort(MidiInPort& port) {
+    if (!port.open || !port.device || port.Waiting() > kInputQueueLength)
         __builtin_trap();
 }
 
@@ -79,9 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckPort(ports.in);
     }
 
-    // Junk still arriving may hold the one buffer when the answer comes, and
-    // then the answer is lost by design. Once the cable is quiet, one request
-    // consumes what is left, and after that a proper answer must get through.
+    // Once the cable is quiet, one request drops what is left, and after that
+    // a proper answer must get through.
     if (clock.Milliseconds() <= tick)
         clock.Advance(tick - clock.Milliseconds() + 1);
     midi.onLongSent = nullptr;

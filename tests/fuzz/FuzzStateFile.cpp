@@ -40,7 +40,11 @@ void Check(bool condition) {
 class StillClock : public Clock {
   public:
     std::uint32_t Milliseconds() override { return 0; }
-    void Pause() override {}
+    bool WaitUntil(std::unique_lock<std::mutex>&, std::condition_variable&, std::uint32_t,
+                   const std::function<bool()>& ready) override {
+        return ready();
+    }
+    void Sleep(std::uint32_t) override {}
 };
 
 // Under TMPDIR, which tools/run-fuzz.sh points into its build folder and

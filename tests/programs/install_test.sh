@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch DESTDIR as a Debian package would and checks
-# the layout: the files, the stripped programs, the callback library's SONAME and
-# the RPATH through which the programs find it from bin/.
+# the layout: the files, and programs that are stripped, need no RPATH and find
+# every library they need.
 #   install_test.sh BUILD_DIR CMAKE
 set -euo pipefail
 build=$1
@@ -25,14 +25,10 @@ if [ "$actual" != "$expected" ]; then
   exit 1
 fi
 
-soname=$(readelf -d "$usr/lib/varnock/libporthub.so.1.0" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
-[ "$soname" = libporthub.so.1 ] || fail "SONAME is '$soname'"
-[ "$(readlink "$usr/lib/varnock/libporthub.so.1")" = libporthub.so.1.0 ] || fail "libporthub.so.1 is no link to libporthub.so.1.0"
-
 for program in varnock varnock-lib varnock-vd10; do
   binary=$usr/bin/$program
   runpath=$(readelf -d "$binary" | sed -n 's/.*(R\(UN\)\?PATH).*\[\(.*\)\]/\2/p')
-  [ "$runpath" = '$ORIGIN/../lib/varnock' ] || fail "$program: RPATH is '$runpath'"
+  [ -z "$runpath" ] || fail "$program: RPATH is '$runpath'"
   if readelf -S "$binary" | grep -q '\.symtab\|\.debug_info'; then
     fail "$program is not stripped"
   fi
@@ -40,14 +36,7 @@ for program in varnock varnock-lib varnock-vd10; do
     fail "$program misses a library: $(ldd "$binary" | grep 'not found')"
   fi
 done
-# The two that open MIDI ports hand the callbacks over; ldd follows $ORIGIN, so
-# the library must come from the scratch tree, not from the build.
-for program in varnock varnock-lib; do
-  found=$(ldd "$usr/bin/$program" | sed -n 's/.*libporthub.so.1 => \([^ ]*\).*/\1/p')
-  [ "$found" = "$usr/bin/../lib/varnock/libporthub.so.1" ] || fail "$program loads libporthub from '$found'"
-done
-
-# The installed librarian runs: it loads the callback library through its RPATH.
+# The installed librarian runs.
 "$usr/bin/varnock-lib" --help >/dev/null || fail "the installed varnock-lib does not run"
 grep -qx 'Exec=/usr/bin/varnock %f' "$usr/share/applications/varnock.desktop" ||
   fail "the menu entry does not start /usr/bin/varnock"

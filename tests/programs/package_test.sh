@@ -59,6 +59,16 @@ if grep -q '^E:' <<<"$lintian_out"; then
   fail "lintian reports errors:"
   grep '^E:' <<<"$lintian_out"
 fi
+# No private shared library, so nothing for the maintainer scripts to do.
+for tag in maintscript-calls-ldconfig shared-library-lacks-prerequisites; do
+  if grep -q "$tag" <<<"$lintian_out"; then
+    fail "lintian: $(grep "$tag" <<<"$lintian_out" | head -1)"
+  fi
+done
+dpkg-deb -e "$deb" "$scratch/control"
+for script in preinst postinst prerm postrm triggers; do
+  [ ! -e "$scratch/control/$script" ] || fail "the package has a $script"
+done
 desktop-file-validate "$root/usr/share/applications/varnock.desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=/usr/bin/varnock %f' "$root/usr/share/applications/varnock.desktop" ||
   fail "the menu entry does not hand the file to /usr/bin/varnock"
@@ -74,7 +84,7 @@ for glob in 'audio/x-syx:\*\.syx' 'audio/midi:\*\.mid'; do
   grep -q ":$glob\$" "$mime/globs2" 2>/dev/null || fail "no MIME glob $glob"
 done
 
-# The unpacked program runs from its own tree (RPATH), paints its main window
+# The unpacked program runs from its own tree, paints its main window
 # offscreen and ends; the help document lies where it looks from bin/.
 [ -f "$root/usr/bin/../share/varnock/QUILLAN.HLP" ] || fail "no help document beside bin/"
 config=$scratch/config

@@ -1,6 +1,42 @@
 #include "tests/support/FakeMidiSystem.h"
 
+#include "core/midi/SysExMessage.h"
+
 namespace varnock::testsupport {
+
+class FakeMidiSystem::Input : public MidiInput {
+  public:
+    explicit Input(FakeMidiSystem& system) : system_(system) {}
+    ~Input() override {
+        system_.input_.reset();
+        ++system_.inputCloses_;
+    }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+  private:
+    FakeMidiSystem& system_;
+};
+
+class FakeMidiSystem::Output : public MidiOutput {
+  public:
+    explicit Output(FakeMidiSystem& system) : system_(system) {}
+    ~Output() override {
+        system_.outputOpen_ = false;
+        ++system_.outputCloses_;
+    }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    MidiError::Code Send(std::span<const std::uint8_t> message) override {
+        return static_cast<MidiError::Code>(system_.Take(Bytes(message.begin(), message.end())));
+    }
+    void WaitPlayed() override { system_.playedWaits_.push_back(system_.longSent_.size()); }
+    bool Paced() const override { return system_.paced; }
+
+  private:
+    FakeMidiSystem& system_;
+};
 
 FakeMidiSystem::FakeMidiSystem(FakeClock& clock) {
     clock.OnTick([this](std::uint32_t now) { DeliverDue(now); });
@@ -38,169 +74,72 @@ void FakeMidiSystem::ClearSent() {
     shortSent_.clear();
 }
 
-int FakeMidiSystem::InputCount() {
-    return static_cast<int>(inputNames.size());
+namespace {
+
+template <typename Port> OpenedPort<Port> Refused(int code, const std::string& reason) {
+    OpenedPort<Port> opened;
+    opened.code = static_cast<MidiError::Code>(code);
+    opened.reason = reason;
+    return opened;
 }
 
-int FakeMidiSystem::OutputCount() {
-    return static_cast<int>(outputNames.size());
-}
+} // namespace
 
-int FakeMidiSystem::InputName(int device, std::string& name) {
-    name.clear();
-    if (device < 0 || device >= InputCount()) {
-        return MidiError::kBadDeviceId;
-    }
-    name = inputNames[device];
-    return MidiError::kNoError;
-}
-
-int FakeMidiSystem::OutputName(int device, std::string& name) {
-    name.clear();
-    if (device < 0 || device >= OutputCount()) {
-        return MidiError::kBadDeviceId;
-    }
-    name = outputNames[device];
-    return MidiError::kNoError;
-}
-
-int FakeMidiSystem::OpenInput(MidiHandle& handle, int device, MidiCallback callback,
-                              std::uintptr_t instance) {
+OpenedPort<MidiInput> FakeMidiSystem::OpenInput(int device, MidiReceiver& receiver) {
     if (const int code = Next(inputOpenErrors)) {
-        return code;
+        return Refused<MidiInput>(code, openFailure);
     }
     if (device < 0 || device >= InputCount()) {
-        return MidiError::kBadDeviceId;
+        return Refused<MidiInput>(MidiError::kBadDeviceId, openFailure);
     }
     if (input_) {
-        return MidiError::kAllocated;
+        return Refused<MidiInput>(MidiError::kAllocated, openFailure);
     }
-    input_ = std::make_unique<MidiInputDriver>(kInputHandle, callback, instance);
-    handle = kInputHandle;
+    input_ = std::make_unique<MidiInputDriver>(receiver);
     ++inputOpens_;
-    return MidiError::kNoError;
+    OpenedPort<MidiInput> opened;
+    opened.port = std::make_unique<Input>(*this);
+    return opened;
 }
 
-int FakeMidiSystem::CloseInput(MidiHandle handle) {
-    if (handle != kInputHandle || !input_) {
-        return MidiError::kInvalidHandle;
-    }
-    input_.reset();
-    ++inputCloses_;
-    return MidiError::kNoError;
-}
-
-int FakeMidiSystem::AddInputBuffer(MidiHandle handle, MidiHeader* header) {
-    if (handle != kInputHandle || !input_) {
-        return MidiError::kInvalidHandle;
-    }
-    const int code = input_->AddBuffer(header);
-    if (code == MidiError::kNoError && onBufferAdded) {
-        onBufferAdded();
-    }
-    return code;
-}
-
-int FakeMidiSystem::StartInput(MidiHandle handle) {
-    if (handle != kInputHandle || !input_) {
-        return MidiError::kInvalidHandle;
-    }
-    input_->Start();
-    return MidiError::kNoError;
-}
-
-int FakeMidiSystem::StopInput(MidiHandle handle) {
-    if (handle != kInputHandle || !input_) {
-        return MidiError::kInvalidHandle;
-    }
-    input_->Stop();
-    return MidiError::kNoError;
-}
-
-int FakeMidiSystem::ResetInput(MidiHandle handle) {
-    if (handle != kInputHandle || !input_) {
-        return MidiError::kInvalidHandle;
-    }
-    input_->Reset();
-    return MidiError::kNoError;
-}
-
-int FakeMidiSystem::OpenOutput(MidiHandle& handle, int device, MidiCallback, std::uintptr_t) {
+OpenedPort<MidiOutput> FakeMidiSystem::OpenOutput(int device) {
     if (const int code = Next(outputOpenErrors)) {
-        return code;
+        return Refused<MidiOutput>(code, openFailure);
     }
     if (device < 0 || device >= OutputCount()) {
-        return MidiError::kBadDeviceId;
+        return Refused<MidiOutput>(MidiError::kBadDeviceId, openFailure);
     }
     if (outputOpen_) {
-        return MidiError::kAllocated;
+        return Refused<MidiOutput>(MidiError::kAllocated, openFailure);
     }
     outputOpen_ = true;
-    handle = kOutputHandle;
     ++outputOpens_;
-    return MidiError::kNoError;
+    OpenedPort<MidiOutput> opened;
+    opened.port = std::make_unique<Output>(*this);
+    return opened;
 }
 
-int FakeMidiSystem::CloseOutput(MidiHandle handle) {
-    if (handle != kOutputHandle || !outputOpen_) {
-        return MidiError::kInvalidHandle;
-    }
-    outputOpen_ = false;
-    playing_.clear();
-    ++outputCloses_;
-    return MidiError::kNoError;
-}
-
-int FakeMidiSystem::ResetOutput(MidiHandle handle) {
-    if (handle != kOutputHandle || !outputOpen_) {
-        return MidiError::kInvalidHandle;
-    }
-    playing_.clear();
-    return MidiError::kNoError;
-}
-
-int FakeMidiSystem::SendLong(MidiHandle handle, MidiHeader* header) {
-    if (handle != kOutputHandle || !outputOpen_) {
-        return MidiError::kInvalidHandle;
+int FakeMidiSystem::Take(const Bytes& message) {
+    if (message.front() != SysExMessage::kStart) {
+        shortSent_.push_back(Packed(message));
+        return MidiError::kNoError;
     }
     if (const int code = Next(sendErrors)) {
         return code;
     }
-    const Bytes bytes(header->data, header->data + header->bufferLength);
-    longSent_.push_back(bytes);
-    if (stillPlayingReleases != 0) {
-        playing_[header] = stillPlayingReleases;
-    }
+    longSent_.push_back(message);
     if (onLongSent) {
-        onLongSent(bytes);
+        onLongSent(message);
     }
     return MidiError::kNoError;
 }
 
-int FakeMidiSystem::ReleaseLong(MidiHandle handle, MidiHeader* header) {
-    if (handle != kOutputHandle || !outputOpen_) {
-        return MidiError::kInvalidHandle;
+std::uint32_t Packed(const Bytes& message) {
+    std::uint32_t packed = 0;
+    for (std::size_t i = 0; i < message.size() && i < 3; ++i) {
+        packed |= std::uint32_t{message[i]} << (8 * i);
     }
-    const auto it = playing_.find(header);
-    if (it == playing_.end()) {
-        return MidiError::kNoError;
-    }
-    if (it->second > 0 && --it->second == 0) {
-        playing_.erase(it);
-    }
-    return MidiError::kStillPlaying;
-}
-
-int FakeMidiSystem::SendShort(MidiHandle handle, std::uint32_t message) {
-    if (handle != kOutputHandle || !outputOpen_) {
-        return MidiError::kInvalidHandle;
-    }
-    shortSent_.push_back(message);
-    return MidiError::kNoError;
-}
-
-std::string FakeMidiSystem::ErrorText(int code) {
-    return "fake error " + std::to_string(code);
+    return packed;
 }
 
 } // namespace varnock::testsupport

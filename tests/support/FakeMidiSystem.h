@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -26,24 +27,22 @@ class FakeMidiSystem : public MidiSystem {
     std::deque<int> inputOpenErrors;
     std::deque<int> outputOpenErrors;
     std::deque<int> sendErrors;
-    // ReleaseLong answers kStillPlaying this often per message; -1: for ever.
-    int stillPlayingReleases = 0;
+    // What its output answers to Paced(); any thread.
+    std::atomic<bool> paced{false};
 
     std::vector<std::string> inputNames{"Fake In"};
     std::vector<std::string> outputNames{"Fake Out"};
     std::vector<std::string> unavailable;
-    std::string openFailure; // what OpenFailure answers
+    std::string openFailure; // the reason a failed open gives
 
-    // The instrument's ear: sees each long message the driver accepted.
+    // The instrument's ear: sees each exclusive message the device took.
     std::function<void(const Bytes&)> onLongSent;
-    // Runs each time the input buffer is given back, as a driver with input
-    // waiting fills it at once.
-    std::function<void()> onBufferAdded;
 
     void Deliver(const Bytes& bytes);
     void DeliverAt(std::uint32_t tick, Bytes bytes);
 
     const std::vector<Bytes>& LongSent() const { return longSent_; }
+    // Channel and system messages, packed status | data1 << 8 | data2 << 16.
     const std::vector<std::uint32_t>& ShortSent() const { return shortSent_; }
     // For each WaitPlayed, the number of long messages sent before it.
     const std::vector<std::size_t>& PlayedWaits() const { return playedWaits_; }
@@ -55,42 +54,24 @@ class FakeMidiSystem : public MidiSystem {
     bool InputOpen() const { return input_ != nullptr; }
     bool OutputOpen() const { return outputOpen_; }
 
+    std::vector<std::string> Inputs() override { return inputNames; }
+    std::vector<std::string> Outputs() override { return outputNames; }
+    OpenedPort<MidiInput> OpenInput(int device, MidiReceiver& receiver) override;
+    OpenedPort<MidiOutput> OpenOutput(int device) override;
     std::vector<std::string> Unavailable() override { return unavailable; }
-    std::string OpenFailure() override { return openFailure; }
-    int InputCount() override;
-    int OutputCount() override;
-    int InputName(int device, std::string& name) override;
-    int OutputName(int device, std::string& name) override;
-    int OpenInput(MidiHandle& handle, int device, MidiCallback callback,
-                  std::uintptr_t instance) override;
-    int CloseInput(MidiHandle handle) override;
-    int AddInputBuffer(MidiHandle handle, MidiHeader* header) override;
-    int StartInput(MidiHandle handle) override;
-    int StopInput(MidiHandle handle) override;
-    int ResetInput(MidiHandle handle) override;
-    int OpenOutput(MidiHandle& handle, int device, MidiCallback callback,
-                   std::uintptr_t instance) override;
-    int CloseOutput(MidiHandle handle) override;
-    int ResetOutput(MidiHandle handle) override;
-    int SendLong(MidiHandle handle, MidiHeader* header) override;
-    int ReleaseLong(MidiHandle handle, MidiHeader* header) override;
-    int SendShort(MidiHandle handle, std::uint32_t message) override;
-    int WaitPlayed(MidiHandle) override {
-        playedWaits_.push_back(longSent_.size());
-        return MidiError::kNoError;
-    }
-    std::string ErrorText(int code) override;
+
+    // What the open output does with each message; a MidiError code.
+    virtual int Take(const Bytes& message);
 
   private:
-    static constexpr MidiHandle kInputHandle = 1;
-    static constexpr MidiHandle kOutputHandle = 2;
+    class Input;
+    class Output;
 
     static int Next(std::deque<int>& errors);
     void DeliverDue(std::uint32_t now);
 
     std::unique_ptr<MidiInputDriver> input_;
     bool outputOpen_ = false;
-    std::map<const MidiHeader*, int> playing_;
     std::multimap<std::uint32_t, Bytes> scheduled_;
     std::vector<Bytes> longSent_;
     std::vector<std::uint32_t> shortSent_;
@@ -100,5 +81,8 @@ class FakeMidiSystem : public MidiSystem {
     int inputCloses_ = 0;
     int outputCloses_ = 0;
 };
+
+// A short message as the bytes carry it: status | data1 << 8 | data2 << 16.
+std::uint32_t Packed(const Bytes& message);
 
 } // namespace varnock::testsupport

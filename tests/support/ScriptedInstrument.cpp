@@ -91,6 +91,11 @@ void ScriptedInstrument::AnswerRequest(SynthAddress address, int size) {
         std::uint8_t& checksum = reply[reply.size() - 2];
         checksum = (checksum + 1) & 0x7F;
     }
+    Bytes burst;
+    for (const Bytes& stray : answer.strayBefore) {
+        burst.insert(burst.end(), stray.begin(), stray.end());
+    }
+    reply.insert(reply.begin(), burst.begin(), burst.end());
     for (int i = 0; i < answer.copies; ++i) {
         if (answer.delayMs == 0) {
             midi_.Deliver(reply);

@@ -25,6 +25,8 @@ class ScriptedInstrument {
         int deviceId = -1;  // -1: the instrument's own
         int dataBytes = -1; // data bytes in the answer; -1: as many as asked
         bool badChecksum = false;
+        // Messages the driver hands over in the same burst, ahead of the answer.
+        std::vector<Bytes> strayBefore;
     };
 
     ScriptedInstrument(FakeMidiSystem& midi, FakeClock& clock, std::uint8_t deviceId = 0x10);

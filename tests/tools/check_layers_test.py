@@ -13,7 +13,7 @@ SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "t
 CASES = [
     ("core/synth/SynthMemory.h", '"core/synth/MemoryMap.h"', False),
     ("core/synth/SynthMemory.h", "<vector>", False),
-    ("core/midi/MidiLink.h", '"core/porthub/PortRecord.h"', False),
+    ("core/midi/MidiLink.h", '"core/synth/SynthAddress.h"', False),
     ("core/midi/MidiLink.h", '"core/library/LibraryList.h"', True),
     ("core/synth/SynthMemory.h", '"core/keyboard/KeyMap.h"', True),
     ("core/tone/ToneRecord.h", "<QString>", True),

@@ -31,6 +31,7 @@ class BackedUpLoadTest : public VirtualLinkTest {
         // Every message that leaves the link, on its way to the instrument.
         recorder_ = std::make_unique<RecordingMidiSystem>(*midi_);
         link_ = std::make_unique<MidiLink>(ports_, *recorder_, clock_, prompter_);
+        ASSERT_EQ(OpenOutput(*recorder_, ports_.out, 0), 0);
         history_.Reset();
     }
     // The instrument's whole writable memory.

@@ -66,19 +66,22 @@ TEST(VirtualMidiSystem, IsOneDeviceEachWay) {
     EXPECT_EQ(system.InputName(1, name), MidiError::kBadDeviceId);
     EXPECT_EQ(name, "");
 
-    MidiHandle in = kNoHandle;
-    MidiHandle out = kNoHandle;
-    EXPECT_EQ(system.OpenInput(in, 1, nullptr, 0), MidiError::kBadDeviceId);
-    EXPECT_EQ(system.OpenInput(in, 0, nullptr, 0), 0);
-    EXPECT_EQ(system.OpenInput(in, 0, nullptr, 0), MidiError::kAllocated);
-    EXPECT_EQ(system.OpenOutput(out, 0, nullptr, 0), 0);
-    EXPECT_EQ(system.OpenOutput(out, 0, nullptr, 0), MidiError::kAllocated);
-    EXPECT_EQ(system.SendLong(in, nullptr), MidiError::kInvalidHandle);
-    EXPECT_EQ(system.SendLong(out, nullptr), MidiError::kInvalidParam);
-    EXPECT_EQ(system.CloseInput(in), 0);
-    EXPECT_EQ(system.CloseInput(in), MidiError::kInvalidHandle);
-    EXPECT_EQ(system.CloseOutput(out), 0);
-    EXPECT_FALSE(system.ErrorText(MidiError::kAllocated).empty());
+    struct : MidiReceiver {
+        void Received(std::span<const std::uint8_t>) override {}
+    } ignore;
+    EXPECT_EQ(system.OpenInput(1, ignore).code, MidiError::kBadDeviceId);
+    OpenedPort<MidiInput> in = system.OpenInput(0, ignore);
+    ASSERT_TRUE(in.port);
+    EXPECT_EQ(system.OpenInput(0, ignore).code, MidiError::kAllocated);
+    OpenedPort<MidiOutput> out = system.OpenOutput(0);
+    ASSERT_TRUE(out.port);
+    EXPECT_EQ(system.OpenOutput(0).code, MidiError::kAllocated);
+    EXPECT_EQ(out.port->Send({}), MidiError::kInvalidParam);
+    EXPECT_FALSE(out.port->Paced()) << "untimed";
+    in.port.reset();
+    EXPECT_TRUE(system.OpenInput(0, ignore).port) << "open again once closed";
+    out.port.reset();
+    EXPECT_TRUE(system.OpenOutput(0).port);
 }
 
 TEST(VirtualMidiSystem, FullReadGivesTheInstrumentsImage) {

@@ -1,63 +1,48 @@
+#include "core/midi/MidiInputDriver.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 #include <vector>
-
-#include "core/midi/Clock.h"
-#include "core/midi/MidiInputDriver.h"
-#include "core/porthub/PortHub.h"
 
 namespace varnock {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Notes what a woken waiting loop would find on the port at each wake.
-class WakeRecorder : public Clock {
-  public:
-    explicit WakeRecorder(const MidiInPort& port) : port_(port) {}
-    std::uint32_t Milliseconds() override { return 0; }
-    void Pause() override {}
-    void Wake() override {
-        seen.push_back(std::to_string(port_.longArrived.load()) +
-                       std::to_string(port_.shortArrived.load()));
+struct Heard : MidiReceiver {
+    void Received(std::span<const std::uint8_t> message) override {
+        messages.emplace_back(message.begin(), message.end());
     }
-    std::vector<std::string> seen; // "long short" flags per wake
-
-  private:
-    const MidiInPort& port_;
+    std::vector<Bytes> messages;
 };
 
 struct Case {
     const char* what;
     std::vector<Bytes> pieces;
-    std::vector<std::string> seen;
+    std::vector<Bytes> heard;
 };
 
-// A waiting loop sleeps until woken, so a wake must come for every message
-// handed over, and only once the callback has marked the port.
-TEST(MidiInputDriver, WakesTheWaiterAfterEachMessageIsOnThePort) {
+// However the driver cuts the bytes, the receiver gets whole messages, one
+// call each.
+TEST(MidiInputDriver, HandsEachWholeMessageToTheReceiver) {
     const Case cases[] = {
-        {"whole exclusive", {{0xF0, 0x41, 0x10, 0xF7}}, {"10"}},
-        {"exclusive in two pieces", {{0xF0, 0x41}, {0x10, 0xF7}}, {"10"}},
+        {"whole exclusive", {{0xF0, 0x41, 0x10, 0xF7}}, {{0xF0, 0x41, 0x10, 0xF7}}},
+        {"exclusive in two pieces", {{0xF0, 0x41}, {0x10, 0xF7}}, {{0xF0, 0x41, 0x10, 0xF7}}},
         {"cut exclusive", {{0xF0, 0x41, 0x10}}, {}},
-        {"short message", {{0x90, 0x3C, 0x40}}, {"01"}},
-        {"exclusive with no buffer left", {{0xF0, 0x01, 0xF7}, {0xF0, 0x02, 0xF7}}, {"10", "10"}},
+        {"short message", {{0x90, 0x3C, 0x40}}, {{0x90, 0x3C, 0x40}}},
+        {"program change", {{0xC3, 0x05}}, {{0xC3, 0x05}}},
+        {"two exclusive in one piece",
+         {{0xF0, 0x01, 0xF7, 0xF0, 0x02, 0xF7}},
+         {{0xF0, 0x01, 0xF7}, {0xF0, 0x02, 0xF7}}},
     };
     for (const Case& c : cases) {
-        MidiInPort port;
-        InputBuffer buffer;
-        buffer.header.data = buffer.data.data();
-        buffer.header.bufferLength = kInputBufferSize;
-        WakeRecorder clock(port);
-        MidiInputDriver driver(1, &MIDIINCALLBACK, reinterpret_cast<std::uintptr_t>(&port), &clock);
-        driver.AddBuffer(&buffer.header);
-        driver.Start();
+        Heard heard;
+        MidiInputDriver driver(heard);
         for (const Bytes& piece : c.pieces) {
             driver.Receive(piece.data(), piece.size());
         }
-        EXPECT_EQ(clock.seen, c.seen) << c.what;
+        EXPECT_EQ(heard.messages, c.heard) << c.what;
     }
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "core/midi/Clock.h"
 #include "core/midi/MidiSystem.h"
-#include "core/midi/WirePacer.h"
-#include "core/porthub/PortHub.h"
 #include "tests/support/DataSets.h"
 #include "tests/support/LinkFixture.h"
 
@@ -105,83 +107,78 @@ TEST_F(MidiPortsOpen, OpeningAnOpenPortClosesItFirst) {
     EXPECT_FALSE(midi_.OutputOpen());
 }
 
-using MidiInput = OpenLinkFixture;
+using MidiInputTest = OpenLinkFixture;
 
-TEST_F(MidiInput, OneBufferHoldsOneMessageUntilRecycled) {
+Bytes Taken(MidiInPort& port, Clock& clock) {
+    InputMessage message;
+    if (!port.Take(clock, clock.Milliseconds() + 10, message)) {
+        return {};
+    }
+    return Bytes(message.Bytes().begin(), message.Bytes().end());
+}
+
+TEST_F(MidiInputTest, ExclusiveMessagesWaitInTheirOrderUntilTaken) {
     const Bytes first = HandDataSet(0x100000, {1, 2, 3});
     const Bytes second = HandDataSet(0x100000, {4, 5, 6});
     midi_.Deliver(first);
-    midi_.Deliver(second); // no buffer: lost
-    ASSERT_TRUE(ports_.in.longArrived.load());
-    MidiHeader* header = ports_.in.bufferHeader.load();
-    ASSERT_NE(header, nullptr);
-    EXPECT_EQ(Bytes(header->data, header->data + header->bytesRecorded), first);
-
-    EXPECT_EQ(RecycleInput(link_, header), 0);
-    EXPECT_FALSE(ports_.in.longArrived.load());
     midi_.Deliver(second);
-    ASSERT_TRUE(ports_.in.longArrived.load());
-    EXPECT_EQ(Bytes(header->data, header->data + header->bytesRecorded), second);
+    midi_.Deliver({0x91, 0x3C, 0x40}); // channel messages are not kept
+    EXPECT_EQ(ports_.in.Waiting(), 2u);
+    EXPECT_EQ(Taken(ports_.in, clock_), first);
+    EXPECT_EQ(Taken(ports_.in, clock_), second);
+    const std::uint32_t start = clock_.Milliseconds();
+    EXPECT_EQ(Taken(ports_.in, clock_), Bytes{});
+    EXPECT_EQ(clock_.Milliseconds() - start, 10u) << "an empty queue waits until the deadline";
 }
 
-TEST_F(MidiInput, LongMessagesAreCutToTheBuffer) {
+TEST_F(MidiInputTest, AFullQueueLetsTheOldestGo) {
+    for (std::uint8_t n = 0; n < kInputQueueLength + 2; ++n) {
+        midi_.Deliver(HandDataSet(0x100000, {n}));
+    }
+    EXPECT_EQ(ports_.in.Waiting(), kInputQueueLength);
+    EXPECT_EQ(Taken(ports_.in, clock_), HandDataSet(0x100000, {2}));
+}
+
+TEST_F(MidiInputTest, LongMessagesAreCutToTheBuffer) {
     Bytes huge = HandDataSet(0x040000, Pattern(65536, 3));
     midi_.Deliver(huge);
-    MidiHeader* header = ports_.in.bufferHeader.load();
-    ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->bytesRecorded, kInputBufferSize);
-    EXPECT_EQ(Bytes(header->data, header->data + 256), Bytes(huge.begin(), huge.begin() + 256));
-    RecycleInput(link_, header);
-    EXPECT_FALSE(ports_.in.longArrived.load()) << "the cut-off tail must not arrive as a message";
+    EXPECT_EQ(Taken(ports_.in, clock_), Bytes(huge.begin(), huge.begin() + kInputBufferSize));
+    EXPECT_EQ(ports_.in.Waiting(), 0u) << "the cut-off tail must not arrive as a message";
 }
 
-TEST_F(MidiInput, ShortMessagesAreRecordedPacked) {
-    midi_.Deliver({0x91, 0x3C, 0x40});
-    EXPECT_TRUE(ports_.in.shortArrived.load());
-    EXPECT_EQ(ports_.in.shortMessage.load(), 0x403C91u);
-    EXPECT_FALSE(ports_.in.longArrived.load());
+TEST_F(MidiInputTest, WhatWaitsGoesWithTheDevice) {
+    midi_.Deliver(HandDataSet(0x100000, {1}));
+    CloseInput(midi_, ports_.in);
+    EXPECT_EQ(ports_.in.Waiting(), 0u);
+    ASSERT_EQ(OpenInput(midi_, ports_.in, 0), 0);
+    EXPECT_EQ(ports_.in.Waiting(), 0u);
 }
 
-TEST(PortHub, CallbacksWriteOnlyTheirFields) {
+// The wait sleeps on the queue: a message from the driver's thread ends it
+// at once, long before the deadline.
+TEST(MidiInPortWait, AMessageFromAnotherThreadEndsTheWait) {
+    SteadyClock clock;
     MidiInPort port;
-    MidiHeader header;
-    MIDIINCALLBACK(1, kMimLongError, reinterpret_cast<std::uintptr_t>(&port), 7, 0);
-    MIDIINCALLBACK(1, kMimOpen, reinterpret_cast<std::uintptr_t>(&port), 7, 0);
-    EXPECT_FALSE(port.shortArrived.load());
-    EXPECT_FALSE(port.longArrived.load());
-    EXPECT_EQ(port.bufferHeader.load(), nullptr);
-
-    MIDIINCALLBACK(1, kMimData, reinterpret_cast<std::uintptr_t>(&port), 0x7F40B0, 0);
-    EXPECT_EQ(port.shortArrived.load(), 1);
-    EXPECT_EQ(port.shortMessage.load(), 0x7F40B0u);
-    EXPECT_FALSE(port.longArrived.load());
-
-    MIDIINCALLBACK(1, kMimLongData, reinterpret_cast<std::uintptr_t>(&port),
-                   reinterpret_cast<std::uintptr_t>(&header), 0);
-    EXPECT_EQ(port.longArrived.load(), 1);
-    EXPECT_EQ(port.bufferHeader.load(), &header);
-    EXPECT_EQ(port.handle, kNoHandle);
-    EXPECT_EQ(port.open, 0);
-
-    MIDIOUTCALLBACK(1, kMomDone, reinterpret_cast<std::uintptr_t>(&port), 0, 0);
-    EXPECT_EQ(GETPORTHUBVERSION(), 0x0100);
-    EXPECT_EQ(WEP(0), 1);
+    const Bytes message = HandDataSet(0x100000, {7});
+    std::thread driver([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        port.Received(message);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    InputMessage taken;
+    EXPECT_TRUE(port.Take(clock, clock.Milliseconds() + 10'000, taken));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(Bytes(taken.Bytes().begin(), taken.Bytes().end()), message);
+    driver.join();
 }
 
 using SendLongTest = OpenLinkFixture;
-
-std::unique_ptr<OutputMessage> Message(const Bytes& bytes) {
-    auto message = AllocateOutputMessage();
-    std::copy(bytes.begin(), bytes.end(), message->data.begin());
-    message->header.bufferLength = static_cast<std::uint32_t>(bytes.size());
-    return message;
-}
 
 TEST_F(SendLongTest, SendErrorRetryThenCancel) {
     const Bytes bytes = HandDataSet(0x030000, {2});
     midi_.sendErrors = {MidiError::kNotReady};
     prompter_.Answer(PromptButton::Retry);
-    EXPECT_EQ(SendLong(link_, Message(bytes)), 0);
+    SendLong(link_, bytes);
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
     EXPECT_EQ(prompter_.Prompts()[0].text, "Sysex Send Error (67)");
     EXPECT_EQ(prompter_.Prompts()[0].caption, "Varnock");
@@ -192,49 +189,42 @@ TEST_F(SendLongTest, SendErrorRetryThenCancel) {
     midi_.ClearSent();
     midi_.sendErrors = {MidiError::kNotReady};
     prompter_.Answer(PromptButton::Cancel);
-    EXPECT_EQ(SendLong(link_, Message(bytes)), 0) << "a cancelled send is dropped silently";
-    EXPECT_TRUE(midi_.LongSent().empty());
+    SendLong(link_, bytes);
+    EXPECT_TRUE(midi_.LongSent().empty()) << "a cancelled send is dropped";
+    EXPECT_EQ(prompter_.Prompts().size(), 2u);
 }
 
-TEST_F(SendLongTest, WaitsWhileTheDriverPlays) {
-    midi_.stillPlayingReleases = 30;
-    const std::uint32_t start = clock_.Milliseconds();
-    EXPECT_EQ(SendLong(link_, Message(HandDataSet(0x030000, {2}))), 0);
-    EXPECT_EQ(clock_.Milliseconds() - start, 30u);
-    EXPECT_TRUE(ports_.out.unreleased.empty());
-}
-
-TEST_F(SendLongTest, GivesUpAfterASecondAndLeavesTheMessageWithTheDriver) {
-    midi_.stillPlayingReleases = -1;
-    const std::uint32_t start = clock_.Milliseconds();
-    EXPECT_EQ(SendLong(link_, Message(HandDataSet(0x030000, {2}))), MidiError::kStillPlaying);
-    EXPECT_EQ(clock_.Milliseconds() - start, kSendWaitLimitMs);
-    EXPECT_EQ(ports_.out.unreleased.size(), 1u);
+TEST_F(SendLongTest, AClosedOutputGetsTheSendErrorBox) {
     CloseOutput(midi_, ports_.out);
-    EXPECT_TRUE(ports_.out.unreleased.empty());
+    prompter_.Answer(PromptButton::Cancel);
+    SendLong(link_, HandDataSet(0x030000, {2}));
+    ASSERT_EQ(prompter_.Prompts().size(), 1u);
+    EXPECT_EQ(prompter_.Prompts()[0].text, "Sysex Send Error (5)");
 }
 
-TEST(WirePacer, MessagesPlayForTheirWireTimeOneAfterAnother) {
-    EXPECT_EQ(WireTimeUs(13), 4160);
-    EXPECT_EQ(WireTimeUs(256), 81920);
-    EXPECT_EQ(WireTimeUs(0), 0);
-    FakeClock clock(100);
-    WirePacer pacer(clock);
-    MidiHeader a, b;
-    pacer.Sent(&a, 256);
-    pacer.Sent(&b, 13); // queued behind a: done at 100 + 81.92 + 4.16
-    clock.Advance(81);
-    EXPECT_EQ(pacer.Release(&a), MidiError::kStillPlaying);
-    clock.Advance(1);
-    EXPECT_EQ(pacer.Release(&a), MidiError::kNoError);
-    clock.Advance(4);
-    EXPECT_EQ(pacer.Release(&b), MidiError::kStillPlaying);
-    clock.Advance(1);
-    EXPECT_EQ(pacer.Release(&b), MidiError::kNoError);
+// Every message the device took, byte for byte.
+class RawMidiSystem : public FakeMidiSystem {
+  public:
+    using FakeMidiSystem::FakeMidiSystem;
+    int Take(const Bytes& message) override {
+        taken.push_back(message);
+        return FakeMidiSystem::Take(message);
+    }
+    std::vector<Bytes> taken;
+};
 
-    pacer.SetEnabled(false);
-    pacer.Sent(&a, 256);
-    EXPECT_EQ(pacer.Release(&a), MidiError::kNoError);
+TEST(SendShortTest, ChannelMessagesGoOutWithTheirOwnLength) {
+    FakeClock clock;
+    RawMidiSystem midi(clock);
+    ScriptedPrompter prompter;
+    MidiPorts ports;
+    MidiLink link(ports, midi, clock, prompter);
+    ASSERT_EQ(OpenMidiOutput(link), 0);
+    EXPECT_EQ(SendShort(link, 0x403C91), 0);
+    EXPECT_EQ(SendShort(link, 0x7F05C1), 0);
+    EXPECT_EQ(SendShort(link, 0xFE), 0);
+    EXPECT_EQ(SendShort(link, 0xF0), MidiError::kInvalidParam) << "exclusive is no short message";
+    EXPECT_EQ(midi.taken, (std::vector<Bytes>{{0x91, 0x3C, 0x40}, {0xC1, 0x05}, {0xFE}}));
 }
 
 } // namespace

@@ -59,23 +59,16 @@ class ManualPaceClock : public PaceClock {
     std::vector<std::int64_t> sleeps_;
 };
 
-// Long and short messages in the one order the device got them.
+// Every message in the one order the device took them.
 class OrderedMidiSystem : public FakeMidiSystem {
   public:
     using FakeMidiSystem::FakeMidiSystem;
-    int SendLong(MidiHandle handle, MidiHeader* header) override {
+    int Take(const Bytes& message) override {
         if (refusing) {
             return MidiError::kNotReady;
         }
-        const int code = FakeMidiSystem::SendLong(handle, header);
-        if (code == MidiError::kNoError) {
-            got.emplace_back(header->data, header->data + header->bufferLength);
-        }
-        return code;
-    }
-    int SendShort(MidiHandle handle, std::uint32_t message) override {
-        got.push_back({static_cast<std::uint8_t>(message)});
-        return FakeMidiSystem::SendShort(handle, message);
+        got.push_back(message);
+        return FakeMidiSystem::Take(message);
     }
     std::vector<Bytes> got;
     std::atomic<bool> refusing{false};
@@ -89,12 +82,7 @@ class OutputQueueTest : public ::testing::Test {
         CloseOutput(queue_, ports_.out);
         CloseInput(queue_, ports_.in);
     }
-    void Send(const Bytes& bytes) {
-        auto message = AllocateOutputMessage();
-        std::copy(bytes.begin(), bytes.end(), message->data.begin());
-        message->header.bufferLength = static_cast<std::uint32_t>(bytes.size());
-        EXPECT_EQ(SendLong(link_, std::move(message)), 0);
-    }
+    void Send(const Bytes& bytes) { SendLong(link_, bytes); }
 
     FakeClock clock_;
     ManualPaceClock pace_;
@@ -110,20 +98,25 @@ class OutputQueueTest : public ::testing::Test {
 class HeldOutputQueueTest : public OutputQueueTest {
   protected:
     HeldOutputQueueTest() : OutputQueueTest(false) {}
+    // What comes after it is not paced.
     void HoldOnFirst(const Bytes& first) {
-        midi_.stillPlayingReleases = 1;
+        midi_.paced = true;
         Send(first);
         pace_.WaitForSleeps(1);
+        midi_.paced = false;
     }
 };
 
 TEST_F(OutputQueueTest, PacesByTheExactWireTimeOfADevicePlayingLikeACable) {
-    midi_.stillPlayingReleases = 1;
+    EXPECT_EQ(WireTimeUs(13), 4160);
+    EXPECT_EQ(WireTimeUs(256), 81920);
+    EXPECT_EQ(WireTimeUs(0), 0);
+    midi_.paced = true;
     const Bytes a = HandDataSet(0x030000, {2});
     const Bytes b = HandDataSet(0x030001, std::vector<std::uint8_t>(246, 1));
     Send(a);
     Send(b);
-    queue_.Drain();
+    WaitPlayed(link_);
     EXPECT_EQ(midi_.got, (std::vector<Bytes>{a, b}));
     EXPECT_EQ(pace_.Sleeps(), (std::vector<std::int64_t>{3520, 81920}));
 }
@@ -131,7 +124,7 @@ TEST_F(OutputQueueTest, PacesByTheExactWireTimeOfADevicePlayingLikeACable) {
 TEST_F(OutputQueueTest, ADeviceThatLetsGoAtOnceIsNotPaced) {
     Send(HandDataSet(0x030000, {2}));
     Send(HandDataSet(0x030001, {3}));
-    queue_.Drain();
+    WaitPlayed(link_);
     EXPECT_EQ(midi_.got.size(), 2u);
     EXPECT_TRUE(pace_.Sleeps().empty());
 }
@@ -144,9 +137,8 @@ TEST_F(HeldOutputQueueTest, ALaterDataSetToTheSameBytesReplacesTheWaitingOne) {
     Send(HandDataSet(0x030000, {2}));
     Send(HandDataSet(0x030000, {1, 1})); // other length: its own message
     Send(HandDataSet(0x030000, {3}));    // behind one that writes the same byte
-    midi_.stillPlayingReleases = 0;
     pace_.Advance(10'000);
-    queue_.Drain();
+    WaitPlayed(link_);
     EXPECT_EQ(midi_.got,
               (std::vector<Bytes>{first, HandDataSet(0x030000, {2}), HandDataSet(0x030001, {5}),
                                   HandDataSet(0x030000, {1, 1}), HandDataSet(0x030000, {3})}));
@@ -165,12 +157,11 @@ TEST_F(HeldOutputQueueTest, EveryOtherMessageKeepsItsOrderAndARequestWaitsForThe
         seenWhenAnswered = midi_.got;
     });
     pace_.WaitForSleeps(1);
-    midi_.stillPlayingReleases = 0;
     pace_.Advance(10'000);
     asker.join();
-    const std::vector<Bytes> expected{first, data, {0xC0}, request};
+    const std::vector<Bytes> expected{first, data, {0xC0, 0x05}, request};
     EXPECT_EQ(seenWhenAnswered, expected);
-    queue_.Drain();
+    WaitPlayed(link_);
     EXPECT_EQ(midi_.got, expected);
 }
 
@@ -182,7 +173,7 @@ TEST_F(HeldOutputQueueTest, WaitPlayedReturnsOnceTheLastMessageIsOffTheWire) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         pace_.Advance(10'000);
     });
-    EXPECT_EQ(WaitPlayed(link_), 0);
+    WaitPlayed(link_);
     EXPECT_GE(pace_.Microseconds() - start, 3520);
     wire.join();
 }
@@ -206,14 +197,14 @@ TEST_F(HeldOutputQueueTest, ADeviceThatRefusesForASecondGetsTheSendErrorBoxOnThe
     midi_.refusing = false;
     pace_.Advance(10'000);
     Send(HandDataSet(0x030003, {4}));
-    queue_.Drain();
+    WaitPlayed(link_);
     EXPECT_EQ(prompter_.Prompts().size(), 1u);
     EXPECT_EQ(midi_.got,
               (std::vector<Bytes>{first, HandDataSet(0x030001, {2}), HandDataSet(0x030003, {4})}));
 }
 
 TEST_F(OutputQueueTest, ClosingHandsOverWhatWaitsBeforeThePortCloses) {
-    midi_.stillPlayingReleases = 1;
+    midi_.paced = true;
     for (std::uint8_t v = 0; v < 3; ++v) {
         Send(HandDataSet(0x030000 + v, {v}));
     }

@@ -26,7 +26,7 @@ TEST_F(RequestDataTest, AnsweredAtOnce) {
     EXPECT_EQ(destination, data);
     EXPECT_EQ(TakeSent(), std::vector<Bytes>{kSystemRequest});
     EXPECT_TRUE(prompter_.Prompts().empty());
-    EXPECT_FALSE(ports_.in.longArrived.load()) << "the buffer goes back to the driver";
+    EXPECT_EQ(ports_.in.Waiting(), 0u) << "the answer was taken";
 }
 
 TEST_F(RequestDataTest, LateAnswerInTheSecondTry) {
@@ -135,7 +135,7 @@ TEST_F(RequestDataTest, WhatWaitsInTheBufferBeforeTheRequestIsDropped) {
     ASSERT_EQ(RequestData(link_, kSystem, 50, first.data(), TimeoutBox::None, false),
               RequestStatus::Done);
     clock_.Advance(500); // the answer to the repeated first request arrives meanwhile
-    ASSERT_TRUE(ports_.in.longArrived.load());
+    ASSERT_EQ(ports_.in.Waiting(), 1u);
     instrument_.Fill(kSystem, Pattern(50, 9));
     Bytes second(50);
     ASSERT_EQ(RequestData(link_, kSystem, 50, second.data(), TimeoutBox::None, false),
@@ -208,20 +208,32 @@ TEST_F(RequestDataTest, MessagesThatDoNotMatchAreRecycledAndTheWaitGoesOn) {
     EXPECT_EQ(TakeSent().size(), 1u);
 }
 
-TEST_F(RequestDataTest, AnAnswerFillingTheBufferTheMomentItIsBackIsKept) {
-    instrument_.Default().silent = true;
-    midi_.Deliver(HandDataSet(0x030000, {1})); // waiting in the buffer
-    bool answered = false;
-    midi_.onBufferAdded = [&] {
-        if (!std::exchange(answered, true)) {
-            midi_.Deliver(HandDataSet(kSystem, Pattern(50, 6)));
-        }
+// A driver hands over whatever one read of the cable brought: exclusive
+// messages nobody asked for, just ahead of the answer, must not push it out.
+TEST_F(RequestDataTest, StrayExclusiveMessagesInTheAnswersBurstLeaveTheAnswer) {
+    const struct {
+        const char* what;
+        std::vector<Bytes> strays;
+    } cases[] = {
+        {"a data set for other bytes", {HandDataSet(0x030000, {1, 2})}},
+        {"another device's answer", {HandDataSet(kSystem, Pattern(50, 7), 0x11)}},
+        {"three of them",
+         {HandDataSet(0x030000, {1}),
+          {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7},
+          HandDataSet(0x040000, Pattern(20, 3))}},
     };
-    Bytes destination(50);
-    EXPECT_EQ(RequestData(link_, kSystem, 50, destination.data(), TimeoutBox::None, false),
-              RequestStatus::Done);
-    EXPECT_EQ(destination, Pattern(50, 6));
-    EXPECT_EQ(TakeSent().size(), 1u);
+    for (const auto& c : cases) {
+        instrument_.Fill(kSystem, Pattern(50, 6));
+        instrument_.Default().strayBefore = c.strays;
+        Bytes destination(50);
+        const std::uint32_t start = clock_.Milliseconds();
+        EXPECT_EQ(RequestData(link_, kSystem, 50, destination.data(), TimeoutBox::None, false),
+                  RequestStatus::Done)
+            << c.what;
+        EXPECT_EQ(destination, Pattern(50, 6)) << c.what;
+        EXPECT_EQ(TakeSent().size(), 1u) << c.what << ": answered in the first try";
+        EXPECT_LT(clock_.Milliseconds() - start, kRequestTryMs) << c.what;
+    }
 }
 
 TEST_F(RequestDataTest, TimeOutsSurviveTheWrapOfTheTickCount) {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "core/midi/MidiPorts.h"
 #include "core/midi/SysExMessage.h"
-#include "core/porthub/MidiPorts.h"
 
 namespace varnock {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/instrument/InstrumentMemory.h"
+#include "core/midi/MidiPorts.h"
 #include "core/midi/SysExMessage.h"
-#include "core/porthub/MidiPorts.h"
 #include "core/synth/MemoryMap.h"
 
 namespace varnock {

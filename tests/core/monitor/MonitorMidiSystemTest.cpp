@@ -41,7 +41,7 @@ TEST_F(MonitorMidiSystemTest, EveryMessageInAndOutIsCopiedAndStillArrives) {
     ASSERT_EQ(OpenMidiPorts(link_), 0);
     const Bytes reply = DataSet(0x100000, Ramp(50));
     midi_.Deliver(reply);
-    EXPECT_EQ(ports_.in.longArrived.load(), 1) << "the program's callback still runs";
+    EXPECT_EQ(ports_.in.Waiting(), 1u) << "the program still gets it";
     clock_.Advance(5);
     midi_.Deliver({0xFE});
     midi_.Deliver({0x91, 60, 100});
@@ -73,28 +73,29 @@ TEST_F(MonitorMidiSystemTest, AFullRingNeverHoldsUpTheTraffic) {
     EXPECT_EQ(ring_.Dropped(), 12u);
 }
 
-TEST_F(MonitorMidiSystemTest, ExclusiveInputThatFindsNoBufferIsStillSeen) {
+TEST_F(MonitorMidiSystemTest, ExclusiveInputIsSeenWhileTheProgramHasNotTakenTheOneBefore) {
     ASSERT_EQ(OpenMidiPorts(link_), 0);
     const Bytes first = DataSet(0x100000, Ramp(5));
     const Bytes second = DataSet(0x100005, Ramp(3));
     midi_.Deliver(first);
-    midi_.Deliver(second); // the one buffer is still with the program
+    midi_.Deliver(second); // the first still waits for the program
     const std::vector<MonitoredMessage> seen = Drain();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(Of(seen[1]), second);
     EXPECT_EQ(seen[1].direction, MessageDirection::In);
-    EXPECT_EQ(ports_.in.longArrived.load(), 1);
+    EXPECT_EQ(ports_.in.Waiting(), 2u);
 }
 
 TEST_F(MonitorMidiSystemTest, WhileNotRecordingTheRingStaysEmptyAndTrafficFlows) {
     ASSERT_EQ(OpenMidiPorts(link_), 0);
     monitor_.SetRecording(false);
     midi_.Deliver({0x91, 60, 100});
+    midi_.Deliver(DataSet(0x100000, Ramp(5)));
     SendShort(link_, 0xC1 | 5 << 8);
     EXPECT_TRUE(Drain().empty());
     EXPECT_EQ(ring_.Dropped(), 0u);
     EXPECT_EQ(midi_.ShortSent().size(), 1u);
-    EXPECT_EQ(ports_.in.shortArrived.load(), 1);
+    EXPECT_EQ(ports_.in.Waiting(), 1u);
 
     monitor_.SetRecording(true);
     SendShort(link_, 0xC1 | 6 << 8);

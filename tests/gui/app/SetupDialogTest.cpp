@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/instrument/CombinedMidiSystem.h"
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/MidiLink.h"
+#include "drivers/host/CombinedMidiSystem.h"
 #include "gui/app/BuiltInSound.h"
 #include "gui/app/MidiSettings.h"
 #include "gui/app/SetupDialog.h"

@@ -81,7 +81,7 @@ void MonitorJackTest::TheWindowShowsAMorphThatReachesTheInstrument() {
     QVERIFY(vd10.WaitFor("ready\n", 10000));
 
     SteadyClock clock;
-    JackMidiSystem system(clock, kOwnClient);
+    JackMidiSystem system(kOwnClient);
     MessageRing ring;
     MonitorMidiSystem monitor(system, clock, ring);
     monitor.SetRecording(false);

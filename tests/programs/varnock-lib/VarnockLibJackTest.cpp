@@ -85,7 +85,7 @@ class VarnockLibJack : public ::testing::Test {
         jack_ = std::make_unique<testsupport::JackServer>(256);
         ASSERT_TRUE(jack_->Running()) << "jackd -d dummy did not start";
         peer_ = std::make_unique<JackD10>();
-        system_ = std::make_unique<JackMidiSystem>(clock_, kOwnClient);
+        system_ = std::make_unique<JackMidiSystem>(kOwnClient);
         in_ = FindDevice(*system_, true, "out");
         out_ = FindDevice(*system_, false, "in");
         ASSERT_FALSE(in_.empty());

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/midi/ForwardingMidiSystem.h"
+#include "core/midi/SysExMessage.h"
 #include "tests/support/FakeMidiSystem.h"
 
 namespace varnock::testsupport {
 
 // Passes everything on to the MIDI system behind it and keeps a copy of
-// every long message the program hands over, in order.
+// every message the program hands to an output it opened, in order.
 class RecordingMidiSystem : public ForwardingMidiSystem {
   public:
     explicit RecordingMidiSystem(MidiSystem& inner) : ForwardingMidiSystem(inner) {}
@@ -20,17 +22,40 @@ class RecordingMidiSystem : public ForwardingMidiSystem {
     // Every channel message, packed status | data1 << 8 | data2 << 16.
     std::vector<std::uint32_t> shortSent;
 
-    int SendLong(MidiHandle handle, MidiHeader* header) override {
-        Bytes message(header->data, header->data + header->bufferLength);
+    OpenedPort<MidiOutput> OpenOutput(int device) override {
+        OpenedPort<MidiOutput> opened = inner_.OpenOutput(device);
+        if (opened.port) {
+            opened.port = std::make_unique<Recorder>(*this, std::move(opened.port));
+        }
+        return opened;
+    }
+
+  private:
+    class Recorder : public MidiOutput {
+      public:
+        Recorder(RecordingMidiSystem& owner, std::unique_ptr<MidiOutput> inner)
+            : owner_(owner), inner_(std::move(inner)) {}
+        MidiError::Code Send(std::span<const std::uint8_t> message) override {
+            owner_.Record(Bytes(message.begin(), message.end()));
+            return inner_->Send(message);
+        }
+        void WaitPlayed() override { inner_->WaitPlayed(); }
+        bool Paced() const override { return inner_->Paced(); }
+
+      private:
+        RecordingMidiSystem& owner_;
+        std::unique_ptr<MidiOutput> inner_;
+    };
+
+    void Record(Bytes message) {
+        if (message.empty() || message.front() != SysExMessage::kStart) {
+            shortSent.push_back(Packed(message));
+            return;
+        }
         if (onLongSent) {
             onLongSent(message);
         }
         longSent.push_back(std::move(message));
-        return inner_.SendLong(handle, header);
-    }
-    int SendShort(MidiHandle handle, std::uint32_t message) override {
-        shortSent.push_back(message);
-        return inner_.SendShort(handle, message);
     }
 };
 

@@ -93,7 +93,7 @@ void ShellRig::SetInstrumentMode(SynthMode mode) {
 }
 
 void ShellRig::Settle() {
-    session->output.Drain();
+    WaitPlayed(session->link);
     instrument->Device().WaitIdle();
 }
 
@@ -106,7 +106,7 @@ std::uint8_t ShellRig::InstrumentByte(SynthAddress address) {
 }
 
 RecordingMidiSystem& ShellRig::Recorder() {
-    session->output.Drain();
+    WaitPlayed(session->link);
     return *recorder;
 }
 
