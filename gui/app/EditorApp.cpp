@@ -8,12 +8,14 @@
 #include "core/history/TransferScope.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiSystem.h"
+#include "gui/app/LibraryDrop.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/Session.h"
 #include "gui/app/SetupDialog.h"
 #include "gui/app/StartupDialog.h"
 #include "gui/app/VirtualFrontPanel.h"
 #include "gui/keyboard/KeyboardHook.h"
+#include "gui/state/HelpWindow.h"
 #include "gui/widgets/ProgressBox.h"
 #include "gui/widgets/WindowPlace.h"
 
@@ -121,6 +123,7 @@ void EditorApp::ShowPanelIfOpen() {
     panel_->move(screen.right() - panel_->frameGeometry().width(), screen.top());
     (new WindowPlace(panel_.get(), session_.settings.FilePath(), kPanelPlaceKey))->Restore();
     session_.boxes.SetReferredWindow(kWrongModeCaption, panel_.get());
+    SetWindowHelp(panel_.get(), VirtualFrontPanel::kHelpContext);
     panel_->show();
 }
 
@@ -130,6 +133,7 @@ MainFrame* EditorApp::CreateMainWindow() {
     frame_->SetPanel(panel_.get());
     session_.boxes.SetFallbackOwner(frame_.get());
     frame_->SetUp();
+    drop_ = std::make_unique<LibraryDrop>([this](const QString& file) { OpenGivenFile(file); });
     if (!openFile_.isEmpty()) {
         OpenGivenFile(openFile_);
     }
@@ -157,6 +161,7 @@ void EditorApp::OpenWhenNothingInFront(const QString& file) {
 }
 
 void EditorApp::Shutdown() {
+    drop_.reset();
     keyboardHook_.reset();
     frame_.reset();
     panel_.reset();

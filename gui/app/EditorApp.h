@@ -17,6 +17,7 @@ class KeyboardHook;
 class MainFrame;
 class StartupDialog;
 class VirtualD10Device;
+class LibraryDrop;
 class VirtualFrontPanel;
 
 // The application: runs the start-up box (settings, devices, first read),
@@ -74,6 +75,7 @@ class EditorApp {
     std::unique_ptr<VirtualFrontPanel> panel_;
     std::unique_ptr<MainFrame> frame_;
     std::unique_ptr<KeyboardHook> keyboardHook_;
+    std::unique_ptr<LibraryDrop> drop_;
     bool quitRequested_ = false;
 };
 

@@ -29,17 +29,17 @@ constexpr MenuItem kWindowMenu[] = {{"&Compare", CommandId::kCompare, "Ctrl+K"},
                                     {"&Select Timbre...", CommandId::kSelectTimbre},
                                     {"&Setup...", CommandId::kSetup},
                                     {"&Keyboard", CommandId::kKeyboard}};
-constexpr MenuItem kToolsMenu[] = {{"MIDI &Monitor...", CommandId::kMidiMonitor},
-                                   {"&Collection...", CommandId::kCollection},
+constexpr MenuItem kToolsMenu[] = {{"MIDI &Monitor...", CommandId::kMidiMonitor, "Ctrl+M"},
+                                   {"&Collection...", CommandId::kCollection, "Ctrl+L"},
                                    {"&Virtual D-10 Panel", CommandId::kVirtualPanel}};
 constexpr MenuItem kHelpMenu[] = {{"Help\tF1", CommandId::kHelp},
                                   {"Index", CommandId::kHelpIndex},
                                   {nullptr, 0},
                                   {"A&bout...", CommandId::kAbout}};
-constexpr MenuItem kHistoryMenu[] = {{"Undo\tCtrl+Z", CommandId::kUndo},
-                                     {"Redo\tCtrl+Shift+Z", CommandId::kRedo},
+constexpr MenuItem kHistoryMenu[] = {{"&Undo\tCtrl+Z", CommandId::kUndo},
+                                     {"&Redo\tCtrl+Shift+Z", CommandId::kRedo},
                                      {nullptr, 0},
-                                     {"History...", CommandId::kHistory}};
+                                     {"&History...", CommandId::kHistory}};
 constexpr MenuItem kPerformanceTones[] = {{"Upper", CommandId::kToneEdit},
                                           {"Lower", CommandId::kToneEdit + 1}};
 

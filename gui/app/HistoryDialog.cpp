@@ -7,6 +7,7 @@
 
 #include "core/history/History.h"
 #include "core/history/StepDescription.h"
+#include "gui/state/HelpWindow.h"
 #include "gui/widgets/DialogFrame.h"
 
 namespace varnock {
@@ -29,6 +30,7 @@ QString StepText(const HistoryStep& step) {
 HistoryDialog::HistoryDialog(QWidget* parent, const History& history)
     : QDialog(parent, kDialogFrame), list_(new QListWidget(this)) {
     setWindowTitle(kCaption);
+    SetWindowHelp(this, kHelpContext);
     list_->addItem(kStartText);
     for (const HistoryStep& step : history.Steps()) {
         list_->addItem(StepText(step));

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <cstddef>
+#include <cstdint>
 
 class QListWidget;
 
@@ -16,6 +17,7 @@ class History;
 class HistoryDialog : public QDialog {
   public:
     static constexpr const char* kCaption = "History";
+    static constexpr std::uint32_t kHelpContext = 1136;
     static constexpr const char* kStartText = "Start";
     static constexpr std::size_t kChangeLines = 6;
 

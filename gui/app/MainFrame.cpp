@@ -285,10 +285,10 @@ void MainFrame::UpdateEditMenu() {
         return QString::fromLatin1(verb) + label + QLatin1Char('\t') + QString::fromLatin1(keys);
     };
     QAction* undo = FindCommand(CommandId::kUndo);
-    undo->setText(itemText("Undo", history.NextUndo(), "Ctrl+Z"));
+    undo->setText(itemText("&Undo", history.NextUndo(), "Ctrl+Z"));
     undo->setEnabled(history.NextUndo() != nullptr);
     QAction* redo = FindCommand(CommandId::kRedo);
-    redo->setText(itemText("Redo", history.NextRedo(), "Ctrl+Shift+Z"));
+    redo->setText(itemText("&Redo", history.NextRedo(), "Ctrl+Shift+Z"));
     redo->setEnabled(history.NextRedo() != nullptr);
 }
 
@@ -355,7 +355,9 @@ void MainFrame::UpdateStoreMenu(const QString& name) {
     }
     if (const int store = StoreCommandFor(name)) {
         QMenu* file = MenuOfCommand(menuBar(), CommandId::kOpenLibrary);
-        auto* item = new QAction(kStoreText, file);
+        auto* item =
+            new QAction(QString::fromLatin1(kStoreText) + QStringLiteral("\tCtrl+Shift+S"), file);
+        item->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
         item->setData(store);
         file->insertAction(FindCommand(CommandId::kOpenLibrary), item);
     }
@@ -608,6 +610,7 @@ void MainFrame::Collection(int) {
             return;
         }
         collection_ = std::move(window);
+        SetWindowHelp(collection_.get(), CollectionWindow::kHelpContext);
         (new WindowPlace(collection_.get(), session_.settings.FilePath(),
                          QStringLiteral("Collection")))
             ->Restore();

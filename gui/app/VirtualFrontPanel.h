@@ -27,6 +27,7 @@ class VirtualD10Device;
 class VirtualFrontPanel : public QWidget {
   public:
     static constexpr const char* kCaption = "Virtual D-10";
+    static constexpr std::uint32_t kHelpContext = 1152;
     static constexpr const char* kPerformanceButton = "PERFORMANCE";
     static constexpr const char* kMultiTimbralButton = "MULTI TIMBRAL";
     static constexpr const char* kPartButton = "PART";

@@ -2,6 +2,7 @@
 
 #include "core/midi/RequestData.h"
 #include "core/synth/WordLists.h"
+#include "gui/controls/ControlWords.h"
 
 namespace varnock {
 
@@ -14,6 +15,7 @@ EnvModeButton::EnvModeButton(QWidget* parent, int id, MidiLink& link, SynthAddre
 }
 
 void EnvModeButton::Refresh() {
+    NameControl(this, address_, byte_);
     const std::string_view name = Word(WordList::EnvMode, *byte_);
     setText(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
 }

@@ -1,6 +1,7 @@
 #include "gui/controls/ModeCombo.h"
 
 #include "core/midi/RequestData.h"
+#include "gui/controls/ControlWords.h"
 
 namespace varnock {
 
@@ -24,6 +25,7 @@ ModeCombo::ModeCombo(QWidget* parent, int id, MidiLink& link, SynthAddress addre
 }
 
 void ModeCombo::Refresh() {
+    NameControl(this, address_, byte_);
     const QString word = ToQString(Word(words_, *byte_));
     for (int i = 0; i < count(); ++i) {
         if (itemText(i).startsWith(word)) {

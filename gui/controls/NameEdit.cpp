@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/midi/RequestData.h"
+#include "gui/controls/ControlWords.h"
 #include "gui/state/ProgramState.h"
 
 namespace varnock {
@@ -31,6 +32,7 @@ NameEdit::NameEdit(QWidget* parent, int id, MidiLink& link, ProgramState& state,
 }
 
 void NameEdit::Refresh() {
+    NameControl(this, address_, name_, static_cast<std::size_t>(length_));
     int shown = length_;
     while (shown > 0 && name_[shown - 1] == ' ') {
         --shown;
@@ -51,6 +53,7 @@ void NameEdit::TextChanged() {
     std::copy(typed.begin(), typed.end(), buffer_.begin());
     SendData(link_, address_, buffer_.data(), length_);
     std::copy(buffer_.begin(), buffer_.end(), name_);
+    NameControl(this, address_, name_, static_cast<std::size_t>(length_));
 }
 
 // The focus may have moved on while the window was inactive, unseen here.

@@ -1,6 +1,11 @@
 #include "gui/controls/ParamSlider.h"
 
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QToolTip>
+
 #include "core/midi/RequestData.h"
+#include "gui/controls/ControlWords.h"
 #include "gui/controls/ValueStatic.h"
 #include "gui/widgets/FocusMark.h"
 
@@ -37,6 +42,7 @@ void ParamSlider::SetUp() {
 
 void ParamSlider::Refresh() {
     ShowPosition();
+    NameControl(this, address_, byte_);
     if (display_) {
         display_->Refresh();
     }
@@ -65,6 +71,7 @@ void ParamSlider::SetStoredValue(std::uint8_t b) {
     setValue(b);
     *byte_ = b;
     SendByte(link_, address_, b);
+    NameControl(this, address_, byte_);
     if (display_) {
         display_->Refresh();
     }
@@ -78,7 +85,21 @@ void ParamSlider::Notified() {
     if (display_) {
         display_->Refresh();
     }
+    NameControl(this, address_, byte_);
+    ShowTipAtThumb();
     Scrolled();
+}
+
+// The value follows the thumb while it moves, for sliders that show no text.
+void ParamSlider::ShowTipAtThumb() {
+    if (!isVisible() || toolTip().isEmpty()) {
+        return;
+    }
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect thumb =
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    QToolTip::showText(mapToGlobal(thumb.center()), toolTip(), this);
 }
 
 void ParamSlider::paintEvent(QPaintEvent* event) {

@@ -17,6 +17,8 @@ class ValueStatic;
 // and every step of a thumb drag (and its release once more), stores the
 // byte, sends it as one DT1 and then refreshes the value text. Nothing is
 // coalesced. Taking a position from the byte (Refresh, set-up) sends nothing.
+// Its accessible name is the byte's parameter, its tooltip the parameter and
+// its value, shown beside the thumb while the user moves it.
 class ParamSlider : public QScrollBar {
     Q_OBJECT
 
@@ -55,6 +57,7 @@ class ParamSlider : public QScrollBar {
     void SetUp();
     void ShowPosition();
     void Notified();
+    void ShowTipAtThumb();
     int Span() const { return range_.maximum - range_.minimum; }
 
     MidiLink& link_;

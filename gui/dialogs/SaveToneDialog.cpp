@@ -34,7 +34,7 @@ void SaveToneDialog::BuildControls() {
     references_ = new QListWidget(this);
     references_->setObjectName(QString::number(kReferenceListId));
     du.Place(references_, 104, 16, 130, 130);
-    ok_ = MakeStoreButtons(this, MakeHelpButton(), 106, 150);
+    ok_ = MakeStoreButtons(this, State(), MakeHelpButton(), 106, 150);
     connect(slotList_, &QListWidget::itemSelectionChanged, this, &SaveToneDialog::ShowReferences);
     connect(ok_, &QPushButton::clicked, this, [this] {
         if (Store()) {

@@ -1,5 +1,6 @@
 #include "gui/dialogs/SelectPatchToneDialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QListWidget>
@@ -165,8 +166,14 @@ void SelectPatchToneDialog::ReportNoTones(FileStatus status, const QString& path
         std::snprintf(formatted.data(), formatted.size(), kNoToneDataText, shown.constData());
         text = formatted.data();
     }
-    link_.prompter.Show({text, kLibraryNotLoadedCaption, PromptIcon::Exclamation, PromptButtons::Ok,
-                         PromptButton::Ok, this});
+    Prompt box{text,
+               kLibraryNotLoadedCaption,
+               PromptIcon::Exclamation,
+               PromptButtons::Ok,
+               PromptButton::Ok,
+               this};
+    box.detail = QDir::toNativeSeparators(path).toStdString();
+    link_.prompter.Show(box);
 }
 
 } // namespace varnock

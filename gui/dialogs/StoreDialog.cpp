@@ -41,13 +41,16 @@ QString WithoutFill(const QString& name) {
 
 } // namespace
 
-QPushButton* MakeStoreButtons(QDialog* dialog, QPushButton* help, int x, int y) {
+QPushButton* MakeStoreButtons(QDialog* dialog, const ProgramState& state, QPushButton* help, int x,
+                              int y) {
     const DialogUnits du(dialog);
     QPushButton* ok = MakeButton(dialog, kOkText, kOkId);
     ok->setEnabled(false);
     QPushButton* cancel = MakeButton(dialog, kCancelText, kCancelId);
     cancel->setDefault(true);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(dialog, &QDialog::rejected, dialog,
+                     [&state] { state.ConfirmDone(kNothingStoredText); });
     du.Place(ok, x, y, kButtonWidth, kButtonHeight);
     du.Place(cancel, x + kButtonPitch, y, kButtonWidth, kButtonHeight);
     du.Place(help, x + 2 * kButtonPitch, y, kButtonWidth, kButtonHeight);
@@ -68,7 +71,7 @@ void StoreDialog::BuildControls(const QRect& listPlace, int buttonsX, int button
     slotList_ = new QListWidget(this);
     slotList_->setObjectName(QString::number(kSlotListId));
     du.Place(slotList_, listPlace.x(), listPlace.y(), listPlace.width(), listPlace.height());
-    ok_ = MakeStoreButtons(this, MakeHelpButton(), buttonsX, buttonsY);
+    ok_ = MakeStoreButtons(this, State(), MakeHelpButton(), buttonsX, buttonsY);
     connect(slotList_, &QListWidget::itemSelectionChanged, this, [this] { ok_->setEnabled(true); });
     connect(ok_, &QPushButton::clicked, this, [this] {
         if (Store()) {

@@ -19,8 +19,10 @@ struct SynthMemory;
 // The "&OK" (disabled until a slot is chosen), "&Cancel" (the default, so
 // Enter cancels) and "&Help" buttons of the store dialogs, side by side
 // from x, y in dialog units; returns OK for the caller to connect. Cancel
-// closes.
-QPushButton* MakeStoreButtons(QDialog* dialog, QPushButton* help, int x, int y);
+// closes. A dialog closed without a store says so on the status line.
+constexpr const char* kNothingStoredText = "Nothing stored";
+QPushButton* MakeStoreButtons(QDialog* dialog, const ProgramState& state, QPushButton* help, int x,
+                              int y);
 
 // The slot list's selected line, -1 for none.
 int SelectedSlot(const QListWidget* list);

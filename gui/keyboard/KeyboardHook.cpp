@@ -104,6 +104,16 @@ bool InTabRound(const QWidget* dialog, const QWidget* widget) {
 
 // The next (previous) tab stop of the focused control's round, wrapping.
 // The focused control is the one of the window the key came to.
+// The window the key went to, else the active one.
+QWidget* TopLevelOf(QWindow* window) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (window && widget->windowHandle() == window) {
+            return widget;
+        }
+    }
+    return QApplication::activeWindow();
+}
+
 void MoveFocus(QWindow* window, bool backward) {
     auto* control = qobject_cast<QWidget*>(window->focusObject());
     if (!control) {
@@ -182,7 +192,7 @@ void KeyboardHook::Perform(const HookDecision& decision, QWindow* window, int po
         return;
     }
     if (decision.action == HookAction::OpenHelp) {
-        OpenHelp(state_);
+        OpenHelpOver(state_, TopLevelOf(window));
         return;
     }
     switch (decision.action) {

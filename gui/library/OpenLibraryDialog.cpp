@@ -1,5 +1,6 @@
 #include "gui/library/OpenLibraryDialog.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -120,8 +121,13 @@ bool OpenLibraryDialog::ShowFile(const QString& path) {
     shownPath_ = path;
     const FileStatus status = ListFile(path);
     if (status != FileStatus::Read) {
-        link_.prompter.Show({FileStatusText(status), kLibraryNotOpenedCaption,
-                             PromptIcon::Exclamation, PromptButtons::Ok, PromptButton::Ok, this});
+        // Several handed-over files may queue their boxes: each names its file.
+        const std::string file = QDir::toNativeSeparators(path).toStdString();
+        Prompt box{FileStatusText(status), kLibraryNotOpenedCaption, PromptIcon::Exclamation,
+                   PromptButtons::Ok,      PromptButton::Ok,         this};
+        box.detail = file;
+        link_.prompter.Show(box);
+        State().ConfirmDone(std::string(FileStatusText(status)) + ": " + file);
     }
     return status == FileStatus::Read;
 }

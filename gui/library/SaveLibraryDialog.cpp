@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTreeWidgetItem>
 
 #include "core/library/AtomicFileSink.h"
 #include "core/library/LibrarySave.h"
@@ -89,6 +91,7 @@ SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     ListSaveData(link.patchAreaPresent ? static_cast<int>(kSaveDataItems.size())
                                        : kSaveDataItemsWithoutPatches,
                  memory);
+    ShowChoices(save.saveSelection);
     comment_->setObjectName(QString::number(kCommentId));
     comment_->setMaxLength(kMaxSaveComment);
     comment_->setText(QString::fromLatin1(save.saveComment.c_str()));
@@ -129,6 +132,31 @@ void SaveLibraryDialog::OfferDefaultName(const QString& filter) {
     if (typed.isEmpty() || kDefaultNames.contains(typed)) {
         files_->selectFile(kDefaultNames.value(kFileTypes.indexOf(filter)));
     }
+}
+
+void SaveLibraryDialog::ShowChoices(std::uint32_t chosen) {
+    for (int i = 0; i < saveData_->Count(); ++i) {
+        QTreeWidgetItem* row = saveData_->Row(i);
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        row->setSelected((chosen >> i) & 1u);
+    }
+    MarksFromSelection();
+    connect(saveData_, &QTreeWidget::itemSelectionChanged, this,
+            &SaveLibraryDialog::MarksFromSelection);
+    connect(saveData_, &QTreeWidget::itemChanged, this, [](QTreeWidgetItem* row, int column) {
+        if (column == 0) {
+            row->setSelected(row->checkState(0) == Qt::Checked);
+        }
+    });
+}
+
+void SaveLibraryDialog::MarksFromSelection() {
+    const QSignalBlocker quiet(saveData_);
+    for (int i = 0; i < saveData_->Count(); ++i) {
+        QTreeWidgetItem* row = saveData_->Row(i);
+        row->setCheckState(0, row->isSelected() ? Qt::Checked : Qt::Unchecked);
+    }
+    saveData_->viewport()->update();
 }
 
 std::uint32_t SaveLibraryDialog::MarkedLines() const {

@@ -68,6 +68,10 @@ class SaveLibraryDialog : public HelpDialog {
     bool ConfirmTarget();
     void Save();
     std::uint32_t MarkedLines() const;
+    // Each line carries a check mark that follows its selection, both ways;
+    // the lines of the last save come up chosen.
+    void ShowChoices(std::uint32_t chosen);
+    void MarksFromSelection();
     // The type's default name replaces the other type's, never a typed one.
     void OfferDefaultName(const QString& filter);
 

@@ -13,6 +13,8 @@ namespace varnock {
 
 namespace {
 
+constexpr const char* kWindowHelpProperty = "varnockHelpContext";
+
 constexpr const char* kTopicPrefix = "topic-";
 constexpr const char* kTopicAnchor = "<a name=\"topic-";
 constexpr int kWidthEm = 38;
@@ -126,6 +128,19 @@ void OpenHelp(const ProgramState& state) {
     if (state.help) {
         state.help->ShowContext(QString::fromStdString(state.helpFilePath), state.helpContext);
     }
+}
+
+void SetWindowHelp(QWidget* window, std::uint32_t context) {
+    window->setProperty(kWindowHelpProperty, context);
+}
+
+void OpenHelpOver(const ProgramState& state, const QWidget* window) {
+    const QVariant own = window ? window->window()->property(kWindowHelpProperty) : QVariant();
+    if (!state.help) {
+        return;
+    }
+    state.help->ShowContext(QString::fromStdString(state.helpFilePath),
+                            own.isValid() ? own.toUInt() : state.helpContext);
 }
 
 void OpenHelpIndex(const ProgramState& state) {

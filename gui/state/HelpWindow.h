@@ -50,4 +50,11 @@ class HelpWindow : public QWidget {
 void OpenHelp(const ProgramState& state);
 void OpenHelpIndex(const ProgramState& state);
 
+// A window of its own (the monitor, the collection, a tool's dialog) names
+// its topic, which F1 opens while it is in front; elsewhere F1 opens the
+// topic in force.
+void SetWindowHelp(QWidget* window, std::uint32_t context);
+// The topic F1 opens over window: its own, else the one in force.
+void OpenHelpOver(const ProgramState& state, const QWidget* window);
+
 } // namespace varnock

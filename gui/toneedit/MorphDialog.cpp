@@ -26,6 +26,7 @@
 #include "core/tone/ToneMorph.h"
 #include "gui/dialogs/CollectionToneDialog.h"
 #include "gui/dialogs/SelectPatchToneDialog.h"
+#include "gui/state/HelpWindow.h"
 #include "gui/toneedit/LockBoxes.h"
 #include "gui/widgets/DialogFrame.h"
 #include "gui/widgets/FileTypes.h"
@@ -52,6 +53,7 @@ MorphDialog::MorphDialog(QWidget* parent, MidiLink& link, SynthMemory& memory, i
     : QDialog(parent, kDialogFrame), link_(link), memory_(memory), n_(n),
       a_(memory.toneTemps[static_cast<std::size_t>(n)]), b_(a_), library_(&link.prompter) {
     setWindowTitle(QString::fromLatin1(kCaption));
+    SetWindowHelp(this, kHelpContext);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("morphSource"));
     for (int part = 0; part < kToneTempCount; ++part) {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ class MorphDialog : public QDialog {
 
   public:
     static constexpr const char* kCaption = "Morph";
+    static constexpr std::uint32_t kHelpContext = 1104;
 
     MorphDialog(QWidget* parent, MidiLink& link, SynthMemory& memory, int n);
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/tone/ToneMutation.h"
+#include "gui/state/HelpWindow.h"
 #include "gui/toneedit/LockBoxes.h"
 #include "gui/widgets/DialogFrame.h"
 
@@ -21,6 +22,7 @@ constexpr const char* kPercentSuffix = " %";
 MutateOptionsDialog::MutateOptionsDialog(QWidget* parent, const ToneLocks& locks, int amount)
     : QDialog(parent, kDialogFrame) {
     setWindowTitle(QString::fromLatin1(kCaption));
+    SetWindowHelp(this, kHelpContext);
     amount_ = new QSpinBox(this);
     amount_->setObjectName(QStringLiteral("mutateAmount"));
     amount_->setRange(0, kFullMutation);

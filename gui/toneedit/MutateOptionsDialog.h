@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 #include "core/tone/ToneLocks.h"
 
 class QSpinBox;
@@ -18,6 +20,7 @@ class MutateOptionsDialog : public QDialog {
 
   public:
     static constexpr const char* kCaption = "Mutate Options";
+    static constexpr std::uint32_t kHelpContext = 1120;
 
     MutateOptionsDialog(QWidget* parent, const ToneLocks& locks, int amount);
 

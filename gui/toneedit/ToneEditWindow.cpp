@@ -415,6 +415,11 @@ void ToneEditWindow::SelectParameter(int labelId) {
         c.sliderValue->SetFormat(entry->kind, byte, ValueOffset(*entry));
         c.slider->Reconfigure(PartialAddress(n_, q, entry->offset), byte, SliderRange(*entry));
     }
+    // Chosen from the keyboard, the parameter's slider takes the arrows at once.
+    if (const auto* label = findChild<QWidget*>(QString::number(labelId));
+        label && label->hasFocus()) {
+        partials_[currentPartial_].slider->setFocus();
+    }
 }
 
 void ToneEditWindow::SelectPartial(int p) {

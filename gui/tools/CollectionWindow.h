@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,6 +46,7 @@ struct SynthMemory;
 class CollectionWindow : public QWidget {
   public:
     static constexpr const char* kTitle = "Collection";
+    static constexpr std::uint32_t kHelpContext = 1072;
     static constexpr const char* kFoldersKey = "Collection/Folders";
     static constexpr int kPollIntervalMs = 100;
     // Ends the question whether to rebuild an index whose notes cannot be read.

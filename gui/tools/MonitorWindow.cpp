@@ -20,6 +20,7 @@
 #include "core/monitor/MonitorFiles.h"
 #include "core/monitor/MonitorMidiSystem.h"
 #include "core/synth/SynthMemory.h"
+#include "gui/state/HelpWindow.h"
 
 namespace varnock {
 
@@ -49,6 +50,7 @@ MonitorWindow::MonitorWindow(MonitorMidiSystem& monitor, const SynthMemory& memo
     : QWidget(parent, Qt::Window), monitor_(monitor), memory_(memory), prompter_(prompter),
       openedAt_(monitor.TimeSource().Milliseconds()), droppedBefore_(monitor.Ring().Dropped()) {
     setWindowTitle(QString::fromLatin1(kTitle));
+    SetWindowHelp(this, kHelpContext);
     BuildControls();
     drainTimer_.setInterval(kDrainIntervalMs);
     connect(&drainTimer_, &QTimer::timeout, this, &MonitorWindow::Drain);

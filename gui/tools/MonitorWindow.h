@@ -26,6 +26,7 @@ struct SynthMemory;
 class MonitorWindow : public QWidget {
   public:
     static constexpr const char* kTitle = "MIDI Monitor";
+    static constexpr std::uint32_t kHelpContext = 1088;
     // Each drain repaints the rows; at 30 ms painting alone took a fifth of
     // the UI thread at 1000 messages a second.
     static constexpr int kDrainIntervalMs = 100;

@@ -84,13 +84,15 @@ class HistoryFrameTest : public QObject {
         QAction* undo = frame.FindCommand(CommandId::kUndo);
         QAction* redo = frame.FindCommand(CommandId::kRedo);
         QVERIFY(undo && redo && frame.FindCommand(CommandId::kHistory));
-        QCOMPARE(undo->text(), QString("Undo\tCtrl+Z"));
+        QCOMPARE(undo->text(), QString("&Undo\tCtrl+Z"));
         QVERIFY(!undo->isEnabled());
-        QCOMPARE(redo->text(), QString("Redo\tCtrl+Shift+Z"));
+        QCOMPARE(redo->text(), QString("&Redo\tCtrl+Shift+Z"));
         QCOMPARE(undo->shortcut(), QKeySequence("Ctrl+Z"));
         QCOMPARE(redo->shortcuts(),
                  (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
-        QCOMPARE(frame.FindCommand(CommandId::kHistory)->text(), QString("History..."));
+        QCOMPARE(frame.FindCommand(CommandId::kHistory)->text(), QString("&History..."));
+        QCOMPARE(frame.FindCommand(CommandId::kMidiMonitor)->shortcut(), QKeySequence("Ctrl+M"));
+        QCOMPARE(frame.FindCommand(CommandId::kCollection)->shortcut(), QKeySequence("Ctrl+L"));
     }
 
     // Key steps on one slider are one step; Undo puts image and instrument back.
@@ -109,7 +111,7 @@ class HistoryFrameTest : public QObject {
         QVERIFY(*slider->Byte() != before);
         QCOMPARE(rig.session->history.Steps().size(), std::size_t{1});
         QVERIFY(frame.FindCommand(CommandId::kUndo)->isEnabled());
-        QVERIFY(frame.FindCommand(CommandId::kUndo)->text().startsWith("Undo "));
+        QVERIFY(frame.FindCommand(CommandId::kUndo)->text().startsWith("&Undo "));
 
         frame.Command(CommandId::kUndo);
         QCOMPARE(*slider->Byte(), before);
@@ -252,7 +254,7 @@ class HistoryFrameTest : public QObject {
         QCOMPARE(rig.InstrumentByte(address), std::uint8_t{80});
         choose(0);
         QCOMPARE(rig.InstrumentByte(address), std::uint8_t{45});
-        QCOMPARE(frame.FindCommand(CommandId::kRedo)->text(), QString("Redo First\tCtrl+Shift+Z"));
+        QCOMPARE(frame.FindCommand(CommandId::kRedo)->text(), QString("&Redo First\tCtrl+Shift+Z"));
     }
 
     // Typing a name is one step, ended by Enter or by leaving the field.

@@ -166,7 +166,7 @@ class MainFrameTest : public QObject {
         QTEST(frame.FindCommand(6200)->isEnabled(), "selectTimbre");
         const std::vector<MenuLine> file = MenuItems(frame, "&File");
         if (storeId) {
-            QCOMPARE(file.front().text, QString("S&ave To Synth..."));
+            QCOMPARE(file.front().text, QString("S&ave To Synth...\tCtrl+Shift+S"));
             QCOMPARE(file.front().id, storeId);
         } else {
             QCOMPARE(file.front().text, QString("&Open Library...\tCtrl+O"));

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -310,6 +311,7 @@ void SelectToneDialogTest::LibraryFilesWithoutTonesGiveTheBox() {
         QCOMPARE(rig.prompter.Prompts().size(), std::size_t(&k - cases + 1));
         const Prompt& box = rig.prompter.Prompts().back();
         QCOMPARE(box.text, k.text);
+        QCOMPARE(QString::fromStdString(box.detail), QDir::toNativeSeparators(k.path));
         QCOMPARE(box.caption, std::string("Library Not Loaded"));
         QCOMPARE(box.icon, PromptIcon::Exclamation);
         QCOMPARE(Lines(c.list).size(), 258);

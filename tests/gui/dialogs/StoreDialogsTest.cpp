@@ -322,8 +322,8 @@ void StoreDialogsTest::EnterAndCancelCloseWithoutStoring() {
         for (bool enter : {true, false}) {
             EditorRig rig;
             rig.frame.show();
-            bool confirmed = false;
-            rig.state.confirmDone = [&confirmed](const std::string&) { confirmed = true; };
+            std::vector<std::string> told;
+            rig.state.confirmDone = [&told](const std::string& text) { told.push_back(text); };
             const SynthMemory before = rig.memory;
             std::unique_ptr<QDialog> dialog = make(rig);
             dialog->show();
@@ -339,7 +339,7 @@ void StoreDialogsTest::EnterAndCancelCloseWithoutStoring() {
             QVERIFY2(!dialog->isVisible(), qPrintable(dialog->objectName()));
             QCOMPARE(dialog->result(), int(QDialog::Rejected));
             QVERIFY(rig.TakeSent().empty());
-            QVERIFY(!confirmed);
+            QCOMPARE(told, std::vector<std::string>{"Nothing stored"});
             QVERIFY(std::memcmp(&before, &rig.memory, sizeof before) == 0);
         }
     }
@@ -403,7 +403,7 @@ void StoreDialogsTest::FinishedStoresAreConfirmedOnTheStatusLine() {
     WhenShown<SaveToneDialog>(storeInto(4));
     frame.Command(10002);
     QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored tone to i05, verified"));
-    QCOMPARE(frame.FindCommand(CommandId::kUndo)->text(), QString("Undo Store tone i05\tCtrl+Z"));
+    QCOMPARE(frame.FindCommand(CommandId::kUndo)->text(), QString("&Undo Store tone i05\tCtrl+Z"));
     WhenShown<SaveTimbreDialog>(storeInto(9));
     frame.Command(10106);
     QCOMPARE(frame.statusBar()->currentMessage(), QString("Stored timbre to A22 - 10, verified"));

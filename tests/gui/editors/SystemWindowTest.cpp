@@ -19,6 +19,7 @@ class SystemWindowTest : public QObject {
     void EveryControlSitsAtItsDialogUnitPosition();
     void VolumeBarsRunUpwardsToTheirTopEnd();
     void MasterTuneShowsTheFrequency();
+    void EveryControlSaysWhatItIsAndWhereItStands();
     void ReverbListStoresAndSendsTheMode();
     void ToneButtonsNameTheToneTemporaryAreas();
     void EditorRefreshShowsTheImageAndSendsNothing();
@@ -123,6 +124,39 @@ void SystemWindowTest::MasterTuneShowsTheFrequency() {
         QCOMPARE(TextOf(window, 601), QString(text));
     }
     QCOMPARE(rig.TakeSent().size(), 2u);
+}
+
+// The sliders without a value text most of all: pan, reverb time and level.
+void SystemWindowTest::EveryControlSaysWhatItIsAndWhereItStands() {
+    EditorRig rig;
+    rig.memory.systemArea[0] = 64;
+    rig.memory.systemArea[2] = 3;
+    rig.memory.systemArea[3] = 6;
+    rig.memory.systemArea[42] = 7;
+    rig.memory.systemArea[41] = 80;
+    SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
+    const struct {
+        const char* id;
+        const char* name;
+        const char* tip;
+    } cases[] = {
+        {"600", "Master tune", "Master tune: 440 Hz (step 64)"},
+        {"500", "Reverb time", "Reverb time: 4"},
+        {"501", "Reverb level", "Reverb level: 6"},
+        {"300", "Part 1 pan", "Part 1 pan: 0"},
+        {"108", "Part R volume", "Part R volume: 80"},
+    };
+    for (const auto& c : cases) {
+        auto* slider = window.findChild<QScrollBar*>(c.id);
+        QCOMPARE(slider->accessibleName(), QString(c.name));
+        QCOMPARE(slider->toolTip(), QString(c.tip));
+    }
+    QCOMPARE(window.findChild<QComboBox*>("400")->accessibleName(), QString("Reverb mode"));
+    auto* tune = window.findChild<QScrollBar*>("600");
+    tune->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(tune->toolTip(), QString("Master tune: 440 Hz (step 65)"));
+    window.findChild<QScrollBar*>("300")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(window.findChild<QScrollBar*>("300")->toolTip(), QString("Part 1 pan: 1"));
 }
 
 void SystemWindowTest::ReverbListStoresAndSendsTheMode() {

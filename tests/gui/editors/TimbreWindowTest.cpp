@@ -59,6 +59,7 @@ class TimbreWindowTest : public QObject {
     void ClickingARadioMovesTheSlidersToItsPart();
     void KeyShiftZeroShowsMinus24AndIsSentAsZero();
     void EachReserveIsSetOnItsOwn();
+    void TheSharedSlidersNameTheCurrentPartsParameters();
     void EditorRefreshShowsEveryRowAndKeepsThePart();
 };
 
@@ -150,6 +151,22 @@ void TimbreWindowTest::ClickingARadioMovesTheSlidersToItsPart() {
     window.SelectPart(200);
     QCOMPARE(Ticked(window), QStringList{"203"});
     QCOMPARE(window.findChild<ParamSlider*>("306")->Address(), SynthAddress{0x100006});
+}
+
+void TimbreWindowTest::TheSharedSlidersNameTheCurrentPartsParameters() {
+    EditorRig rig;
+    rig.memory.partTimbres[2].bytes[2] = 26;
+    TimbreWindow window(&rig.frame, rig.memory, rig.link, rig.state, 0);
+    window.SelectPart(203);
+    const QStringList names{"Part 3, Key shift",     "Part 3, Fine tune",
+                            "Part 3, Bender range",  "Part 3, Assign mode",
+                            "Part 3, Reverb switch", "Part 3 partial reserve"};
+    for (int i = 0; i < names.size(); ++i) {
+        auto* slider = window.findChild<QScrollBar*>(QString::number(301 + i));
+        QCOMPARE(slider->accessibleName(), names[i]);
+        QVERIFY(slider->toolTip().startsWith(names[i] + ": "));
+    }
+    QCOMPARE(window.findChild<QScrollBar*>("301")->toolTip(), QString("Part 3, Key shift: 2"));
 }
 
 void TimbreWindowTest::KeyShiftZeroShowsMinus24AndIsSentAsZero() {

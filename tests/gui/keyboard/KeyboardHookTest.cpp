@@ -8,8 +8,11 @@
 #include <QTest>
 #include <QWindow>
 
+#include "core/tone/ToneLocks.h"
 #include "gui/app/AboutDialog.h"
+#include "gui/app/HistoryDialog.h"
 #include "gui/app/MainFrame.h"
+#include "gui/app/VirtualFrontPanel.h"
 #include "gui/controls/NameEdit.h"
 #include "gui/keyboard/KeyboardWindow.h"
 #include "gui/keyboard/PianoKey.h"
@@ -18,6 +21,10 @@
 #include "gui/library/SaveLibraryDialog.h"
 #include "gui/state/CommandIds.h"
 #include "gui/state/HelpWindow.h"
+#include "gui/toneedit/MorphDialog.h"
+#include "gui/toneedit/MutateOptionsDialog.h"
+#include "gui/tools/CollectionWindow.h"
+#include "gui/tools/MonitorWindow.h"
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
@@ -176,6 +183,16 @@ QString TypeFileName(MainFrame& frame, int command, const QString& letters) {
     });
     frame.Command(command);
     return typed;
+}
+
+// The visible top-level window of type T (the tool windows carry no Q_OBJECT).
+template <typename T> T* Shown() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = dynamic_cast<T*>(widget); found && found->isVisible()) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -537,6 +554,55 @@ class KeyboardHookTest : public QObject {
         QVERIFY(!help.isVisible());
         QCOMPARE(run.Probe()->keys, QList<int>{});
         run.rig.session->state.help = nullptr;
+    }
+
+    // Each window of its own opens its own topic, whatever editor is open; a
+    // topic missing from the document would show the contents instead.
+    void F1InEachWindowOpensItsTopic() {
+        Running run;
+        QVERIFY(run.started && run.Activate());
+        HelpWindow help;
+        ProgramState& state = run.rig.session->state;
+        state.help = &help;
+        state.helpFilePath = kHelpFile.toStdString();
+        MainFrame& frame = run.Frame();
+        const auto f1Opens = [&](QWidget* window) {
+            if (!window) {
+                return QString("(no window)");
+            }
+            help.hide();
+            Press(window, Qt::Key_F1);
+            return help.isVisible() && !help.CurrentText().contains("cannot be read")
+                       ? help.CurrentTopic()
+                       : QString("(no topic)");
+        };
+        const auto shown = [](auto* window) {
+            window->show();
+            return window;
+        };
+        frame.Command(CommandId::kMidiMonitor);
+        QCOMPARE(f1Opens(Shown<MonitorWindow>()), QString("1088"));
+        qputenv("VARNOCK_DATA_DIR", run.rig.dir.path().toUtf8());
+        frame.Command(CommandId::kCollection);
+        qunsetenv("VARNOCK_DATA_DIR");
+        QCOMPARE(f1Opens(Shown<CollectionWindow>()), QString("1072"));
+        frame.Command(CommandId::kVirtualPanel);
+        QCOMPARE(f1Opens(run.rig.app->Panel()), QString("1152"));
+        MorphDialog morph(&frame, run.rig.session->link, run.rig.session->memory, 0);
+        QCOMPARE(f1Opens(shown(&morph)), QString("1104"));
+        morph.hide();
+        MutateOptionsDialog mutate(&frame, ToneLocks{}, 100);
+        QCOMPARE(f1Opens(shown(&mutate)), QString("1120"));
+        mutate.hide();
+        QString history;
+        WhenShown<HistoryDialog>([&](HistoryDialog* dialog) {
+            history = f1Opens(dialog);
+            dialog->reject();
+        });
+        frame.Command(CommandId::kHistory);
+        QCOMPARE(history, QString("1136"));
+        QCOMPARE(f1Opens(&frame), QString("512"));
+        state.help = nullptr;
     }
 
     // The editor and the keyboard strip are one round: Tab leaves each for the other.

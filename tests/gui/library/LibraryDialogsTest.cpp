@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <filesystem>
 
@@ -206,6 +208,7 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1});
         const Prompt& box = rig.prompter.Prompts()[0];
         QCOMPARE(box.text, std::string("Unknown format"));
+        QCOMPARE(QString::fromStdString(box.detail), QDir::toNativeSeparators(text));
         QCOMPARE(box.caption, std::string("Library Not Opened"));
         QCOMPARE(box.icon, PromptIcon::Exclamation);
         QCOMPARE(box.owner, static_cast<void*>(&dialog));
@@ -320,7 +323,7 @@ class LibraryDialogsTest : public QObject {
                  QString("Load tone.syx: patch temp, tone memory i01"));
         QAction* undo = rig.Frame().FindCommand(CommandId::kUndo);
         QVERIFY(undo->isEnabled());
-        QCOMPARE(undo->text(), QString("Undo Load tone.syx\tCtrl+Z"));
+        QCOMPARE(undo->text(), QString("&Undo Load tone.syx\tCtrl+Z"));
         undo->trigger();
         QCOMPARE(rig.InstrumentByte(0x080000), oldToneByte);
         QCOMPARE(rig.InstrumentByte(kPatchTempStart + 5), oldPatchByte);
@@ -492,6 +495,42 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(rig.prompter.Prompts().size(), std::size_t{1}); // the question before the load
         QCOMPARE(rig.prompter.Prompts()[0].text,
                  std::string("Loading this library replaces the instrument's tone memory. Go on?"));
+    }
+
+    // A library file dropped on a window opens the dialog on it, as the file
+    // argument does; another file is not taken.
+    void ADroppedFileOpensTheDialogOnIt() {
+        QTemporaryDir dir;
+        const QString syx = dir.filePath("dropped.syx");
+        WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("DROPPED   "))});
+        ShellRig rig(ProbeOptions());
+        QVERIFY(rig.StartUp());
+        rig.Frame().Command(CommandId::kMidiMonitor);
+        QWidget* monitor = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->windowTitle() == "MIDI Monitor") {
+                monitor = window;
+            }
+        }
+        QVERIFY(monitor && monitor->acceptDrops());
+        const auto drop = [monitor](const QString& path) {
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(path)});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(monitor, &enter);
+            QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(monitor, &dropped);
+            return enter.isAccepted() && dropped.isAccepted();
+        };
+        QVERIFY(!drop(dir.filePath("notes.txt")));
+        QStringList lines;
+        WhenShown<OpenLibraryDialog>([&](OpenLibraryDialog* dialog) {
+            lines = Lines(dialog->Contents());
+            dialog->reject();
+        });
+        QVERIFY(drop(syx));
+        QTRY_VERIFY(!lines.isEmpty());
+        QCOMPARE(lines, ReadWithCore(syx).lines);
     }
 
     // A file a later start hands over opens the dialog on it as the file
@@ -874,6 +913,44 @@ class LibraryDialogsTest : public QObject {
         QVERIFY(dialog.isVisible());
         QVERIFY(dialog.FileDialog()->isVisible());
         QVERIFY(!QFile::exists(dir.filePath("nothing.syx")));
+    }
+
+    // A check mark shows each chosen line; a tick chooses it as a click does,
+    // and the next dialog comes up with what the last save took.
+    void CheckMarksShowTheChoiceAndTheNextDialogKeepsIt() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        {
+            SaveLibraryDialog dialog(&rig.Frame(), rig.session->state, rig.session->link,
+                                     rig.session->save);
+            dialog.show();
+            RecordList* lines = dialog.SaveData();
+            QCOMPARE(lines->Row(1)->checkState(0), Qt::Unchecked);
+            lines->Row(1)->setCheckState(0, Qt::Checked);
+            QVERIFY(lines->Row(1)->isSelected());
+            lines->Row(6)->setSelected(true);
+            QCOMPARE(lines->Row(6)->checkState(0), Qt::Checked);
+            lines->Row(6)->setCheckState(0, Qt::Unchecked);
+            QVERIFY(!lines->Row(6)->isSelected());
+            lines->Row(6)->setSelected(true);
+            dialog.FileDialog()->setDirectory(dir.path());
+            TypeFileName(dialog.FileDialog(), "two.syx");
+            AcceptButton(dialog.FileDialog())->click();
+            QTRY_VERIFY(QFile::exists(dir.filePath("two.syx")));
+        }
+        QCOMPARE(rig.session->save.saveSelection, (1u << 1) | (1u << 6));
+        SaveLibraryDialog again(&rig.Frame(), rig.session->state, rig.session->link,
+                                rig.session->save);
+        QStringList chosen;
+        for (int i = 0; i < again.SaveData()->Count(); ++i) {
+            QTreeWidgetItem* row = again.SaveData()->Row(i);
+            QCOMPARE(row->checkState(0) == Qt::Checked, row->isSelected());
+            if (row->isSelected()) {
+                chosen << QString::number(i);
+            }
+        }
+        QCOMPARE(chosen, (QStringList{"1", "6"}));
     }
 
     void TheDefaultFileNameFollowsTheType() {

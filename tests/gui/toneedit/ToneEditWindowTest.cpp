@@ -114,6 +114,7 @@ class ToneEditWindowTest : public QObject {
     void ASliderStoresItsPartialsByteAndSendsOneValue();
     void ALowerLabelSelectsItsEntryWithoutChangingThePartial();
     void APartialTitleMakesItsPartialCurrent();
+    void SpaceOnANameTakesTheKeysToItsSlider();
     void LinkedPartialsFollowOnlyATickedSlider();
     void OnlyTheGraphOfTheMovedParameterRepaints();
     void GraphsDrawTheirPartialsBytes();
@@ -216,6 +217,23 @@ void ToneEditWindowTest::ALowerLabelSelectsItsEntryWithoutChangingThePartial() {
     Slider(window, 3)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(Text(window, 3402), QString("0")); // stored 50 shows 0
     QCOMPARE(Text(window, 804), QString("0"));
+}
+
+void ToneEditWindowTest::SpaceOnANameTakesTheKeysToItsSlider() {
+    EditorRig rig;
+    PartialClipboard clipboard;
+    ToneEditWindow window(&rig.frame, rig.memory, rig.link, rig.state, clipboard, kArea);
+    rig.frame.resize(window.size());
+    rig.frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&rig.frame));
+    auto* fine = window.findChild<QWidget*>("2302");
+    fine->setFocus();
+    QTest::keyClick(fine, Qt::Key_Space);
+    QCOMPARE(window.SelectedEntry(), 45);
+    QCOMPARE(QApplication::focusWidget(), Slider(window, window.CurrentPartial()));
+    rig.TakeSent();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(rig.TakeDataSets().size(), 1u);
 }
 
 void ToneEditWindowTest::APartialTitleMakesItsPartialCurrent() {

@@ -839,7 +839,7 @@ void CollectionWindowTest::TheProgramGoesOnWithoutAnIndexAndTriesAgainNextTime()
     MainFrame& frame = rig.Frame();
     QAction* item = frame.FindCommand(CommandId::kCollection);
     QVERIFY(item);
-    QCOMPARE(item->text(), QString("&Collection..."));
+    QCOMPARE(item->text(), QString("&Collection...\tCtrl+L"));
     rig.prompter.ClearPrompts();
     rig.prompter.Answer(PromptButton::No);
 

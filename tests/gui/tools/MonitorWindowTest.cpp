@@ -304,7 +304,7 @@ class MonitorWindowTest : public QObject {
         MainFrame& frame = rig.Frame();
         QAction* item = frame.FindCommand(CommandId::kMidiMonitor);
         QVERIFY(item);
-        QCOMPARE(item->text(), QString("MIDI &Monitor..."));
+        QCOMPARE(item->text(), QString("MIDI &Monitor...\tCtrl+M"));
         frame.Command(CommandId::kMidiMonitor);
         MonitorWindow* window = nullptr;
         for (QWidget* child : frame.findChildren<QWidget*>()) {
