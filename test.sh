@@ -14,13 +14,15 @@ cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOCK_BENCH=ON)
 
 cmake -S . -B "$build_dir" "${cmake_args[@]}"
 cmake --build "$build_dir" -j "$(nproc)"
-# After the build: the Qt Test programs include moc's output.
-tools/run-tidy.sh "$build_dir"
+# After the build: the Qt Test programs include moc's output, and the check
+# of a file is skipped when nothing it reads changed since it came out clean.
+tools/run-tidy.py "$build_dir"
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600 -LE 'jack|alsa' 2>&1 |
   tee "$build_dir/ctest.log"
-# The end-to-end tests over real JACK servers, one at a time, each run once:
-# a crash or a failure counts.
-ctest --test-dir "$build_dir" --output-on-failure --timeout 600 -L jack 2>&1 |
+# The end-to-end tests over real JACK servers, each on a server of its own,
+# side by side as far as the servers go (tests/support/JackServer.cpp), each
+# run once: a crash or a failure counts.
+ctest --test-dir "$build_dir" --output-on-failure -j 6 --timeout 600 -L jack 2>&1 |
   tee "$build_dir/ctest-jack.log"
 # The ALSA sequencer and the kernel's MIDI drivers: each test program runs in
 # one boot of a virtual machine (tools/alsa-vm.sh), one machine at a time.

@@ -19,6 +19,7 @@
 #include "bench/CountingPrompter.h"
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/Clock.h"
+#include "core/midi/ForwardingMidiSystem.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/OutputQueue.h"
@@ -48,20 +49,18 @@ class StampingSystem : public VirtualMidiSystem {
     std::atomic<long> sent = 0;
 
   private:
-    class Stamped : public MidiOutput {
+    class Stamped : public ForwardingMidiOutput {
       public:
         Stamped(StampingSystem& system, std::unique_ptr<MidiOutput> inner)
-            : system_(system), inner_(std::move(inner)) {}
+            : ForwardingMidiOutput(std::move(inner)), system_(system) {}
         MidiError::Code Send(std::span<const std::uint8_t> message) override {
             system_.handedOver = Clock::now();
             ++system_.sent;
             return inner_->Send(message);
         }
-        bool Paced() const override { return inner_->Paced(); }
 
       private:
         StampingSystem& system_;
-        std::unique_ptr<MidiOutput> inner_;
     };
 };
 

@@ -34,18 +34,14 @@ class WireCounter : public ForwardingMidiSystem {
     std::atomic<std::size_t> bytes = 0;
 
     OpenedPort<MidiOutput> OpenOutput(int device) override {
-        OpenedPort<MidiOutput> opened = inner_.OpenOutput(device);
-        if (opened.port) {
-            opened.port = std::make_unique<Counted>(*this, std::move(opened.port));
-        }
-        return opened;
+        return OpenOutputBehind<Counted>(device, *this);
     }
 
   private:
-    class Counted : public MidiOutput {
+    class Counted : public ForwardingMidiOutput {
       public:
         Counted(WireCounter& counter, std::unique_ptr<MidiOutput> inner)
-            : counter_(counter), inner_(std::move(inner)) {}
+            : ForwardingMidiOutput(std::move(inner)), counter_(counter) {}
         MidiError::Code Send(std::span<const std::uint8_t> m) override {
             counter_.bytes += m.size();
             if (m.size() == SysExMessage::kRequestLength && m[4] == SysExMessage::kRQ1) {
@@ -53,11 +49,9 @@ class WireCounter : public ForwardingMidiSystem {
             }
             return inner_->Send(m);
         }
-        bool Paced() const override { return inner_->Paced(); }
 
       private:
         WireCounter& counter_;
-        std::unique_ptr<MidiOutput> inner_;
     };
 };
 

@@ -14,6 +14,22 @@ add_custom_target(varnock_changelog ALL DEPENDS ${varnock_changelog})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${varnock_changelog}
   DESTINATION ${varnock_doc_dir})
 
+# A stripped install drops the compiler's notes as Debian's own strip does;
+# the C runtime's start files bring them in whatever the flags.
+install(CODE "set(VARNOCK_OBJCOPY \"${CMAKE_OBJCOPY}\")")
+install(CODE [[
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(listed IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+      set(installed "$ENV{DESTDIR}${listed}")
+      file(READ "${installed}" magic LIMIT 4 HEX)
+      if(magic STREQUAL "7f454c46" AND NOT IS_SYMLINK "${installed}")
+        execute_process(COMMAND "${VARNOCK_OBJCOPY}" --remove-section=.comment "${installed}"
+          COMMAND_ERROR_IS_FATAL ANY)
+      endif()
+    endforeach()
+  endif()
+]])
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME varnock)
 set(CPACK_PACKAGE_VENDOR Varnock)
@@ -25,7 +41,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VARNOCK_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VARNOCK_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -5,7 +5,11 @@
 #   tools/package.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/install-deps.sh
 build_dir=${1:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The maintainer as Debian's own tools take it.
+maintainer=()
+[ -n "${DEBEMAIL:-}" ] && maintainer=(-DVARNOCK_MAINTAINER="${DEBFULLNAME:-$DEBEMAIL} <$DEBEMAIL>")
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${maintainer[@]}" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
 (cd "$build_dir" && cpack -G DEB)

@@ -209,8 +209,8 @@ bool Scanner::Scan(FoundFile& found) {
     auto known = known_.find(found.path);
     const bool isNew = known == known_.end() || known->second.removed;
     if (!isNew && known->second.size == found.size && known->second.mtime == found.mtime) {
-        ++result_.unchanged;
-        result_.unread += known->second.status != static_cast<int>(FileStatus::Read);
+        ++(known->second.status == static_cast<int>(FileStatus::Read) ? result_.unchanged
+                                                                      : result_.unread);
         return true;
     }
     FileContents contents = ReadContents(found);
@@ -231,8 +231,12 @@ bool Scanner::Scan(FoundFile& found) {
         index_.ReplaceContents(row.id, FindRecords(contents.library)) != kCollectionOk) {
         return Fail();
     }
-    ++(isNew ? result_.added : sameBytes ? result_.unchanged : result_.changed);
-    result_.unread += row.status != static_cast<int>(FileStatus::Read);
+    // A file that could not be read is counted as that alone, not as added.
+    if (row.status != static_cast<int>(FileStatus::Read)) {
+        ++result_.unread;
+    } else {
+        ++(isNew ? result_.added : sameBytes ? result_.unchanged : result_.changed);
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "core/library/LibraryList.h"
 #include "core/synth/MemoryMap.h"
 #include "core/synth/SynthMemory.h"
+#include "core/synth/ToneNames.h"
 #include "core/synth/ToneRecord.h"
 
 namespace varnock {
@@ -152,6 +153,48 @@ std::string PrintableName(std::span<const std::uint8_t> bytes) {
     return name;
 }
 
+bool IsToneMemorySlot(const CollectionRecord& record) {
+    const std::uint32_t start = LinearAddress(kToneMemoryStart);
+    const std::uint32_t at = LinearAddress(record.address);
+    return record.kind == RecordKind::Tone && at >= start &&
+           (at - start) % kToneMemorySlotSize == 0 &&
+           (at - start) / kToneMemorySlotSize < static_cast<std::uint32_t>(kToneMemoryCount);
+}
+
+// A timbre is known by the tone it plays: a built-in one by its name, a
+// memory tone by the file's own tone memory, else by its slot ("i09").
+void NameTimbres(std::vector<CollectionRecord>& records) {
+    ToneNameTable names;
+    InitToneNames(names);
+    std::vector<bool> inFile(kToneMemoryCount, false);
+    for (const CollectionRecord& record : records) {
+        if (IsToneMemorySlot(record)) {
+            const auto slot =
+                static_cast<int>((LinearAddress(record.address) - LinearAddress(kToneMemoryStart)) /
+                                 kToneMemorySlotSize);
+            SetInternalToneName(names, slot, reinterpret_cast<const char*>(record.bytes.data()));
+            inFile[static_cast<std::size_t>(slot)] = true;
+        }
+    }
+    for (CollectionRecord& record : records) {
+        if (record.kind != RecordKind::Timbre || record.bytes.size() <= kTimbreToneNumber) {
+            continue;
+        }
+        const int group = record.bytes[kTimbreToneGroup];
+        const int number = record.bytes[kTimbreToneNumber];
+        if (group == kGroupI && number < kToneMemoryCount &&
+            !inFile[static_cast<std::size_t>(number)]) {
+            char slot[8];
+            std::snprintf(slot, sizeof slot, "i%02d", number + 1);
+            record.name = slot;
+            continue;
+        }
+        const std::string_view name = ToneName(names, group, number);
+        record.name = PrintableName(
+            std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+    }
+}
+
 } // namespace
 
 void DescribeRecord(CollectionRecord& record) {
@@ -219,6 +262,7 @@ std::vector<CollectionRecord> FindRecords(const LibraryList& library) {
         }
     }
     AddLooseTones(library, records);
+    NameTimbres(records);
     std::stable_sort(
         records.begin(), records.end(),
         [](const CollectionRecord& a, const CollectionRecord& b) { return a.dataSet < b.dataSet; });

@@ -70,11 +70,11 @@ void VirtualMidiSystem::Answer(std::span<const std::uint8_t> message) {
 
 OpenedPort<MidiInput> VirtualMidiSystem::OpenInput(int device, MidiReceiver& receiver) {
     if (device != 0) {
-        return {nullptr, MidiError::kBadDeviceId, {}};
+        return OpenedPort<MidiInput>::Failed(MidiError::kBadDeviceId);
     }
     std::lock_guard lock(inputMutex_);
     if (input_) {
-        return {nullptr, MidiError::kAllocated, {}};
+        return OpenedPort<MidiInput>::Failed(MidiError::kAllocated);
     }
     input_ = std::make_unique<MidiInputDriver>(receiver);
     return {std::make_unique<Input>(*this), MidiError::kNoError, {}};
@@ -82,10 +82,10 @@ OpenedPort<MidiInput> VirtualMidiSystem::OpenInput(int device, MidiReceiver& rec
 
 OpenedPort<MidiOutput> VirtualMidiSystem::OpenOutput(int device) {
     if (device != 0) {
-        return {nullptr, MidiError::kBadDeviceId, {}};
+        return OpenedPort<MidiOutput>::Failed(MidiError::kBadDeviceId);
     }
     if (outputOpen_) {
-        return {nullptr, MidiError::kAllocated, {}};
+        return OpenedPort<MidiOutput>::Failed(MidiError::kAllocated);
     }
     outputOpen_ = true;
     return {std::make_unique<Output>(*this), MidiError::kNoError, {}};

@@ -62,6 +62,13 @@ template <typename Port> struct OpenedPort {
     MidiError::Code code = MidiError::kNoError;
     // The system's own words for the failure ("Device or resource busy"); may be empty.
     std::string reason;
+
+    static OpenedPort Failed(int failure, const std::string& why = {}) {
+        OpenedPort opened;
+        opened.code = static_cast<MidiError::Code>(failure);
+        opened.reason = why;
+        return opened;
+    }
 };
 
 // The MIDI devices of one system, numbered 0..n-1 in each direction as its

@@ -26,12 +26,6 @@ class StreamOutput : public MidiOutput {
     bool paced_;
 };
 
-template <typename Port> OpenedPort<Port> NotListed() {
-    OpenedPort<Port> opened;
-    opened.code = MidiError::kBadDeviceId;
-    return opened;
-}
-
 } // namespace
 
 void StreamMidiSystem::Refresh() {
@@ -42,7 +36,7 @@ void StreamMidiSystem::Refresh() {
 
 OpenedPort<MidiInput> StreamMidiSystem::OpenInput(int device, MidiReceiver& receiver) {
     if (device < 0 || device >= static_cast<int>(inputs_.size())) {
-        return NotListed<MidiInput>();
+        return OpenedPort<MidiInput>::Failed(MidiError::kBadDeviceId);
     }
     auto input = std::make_unique<StreamInput>(receiver);
     OpenedPort<MidiInput> opened = OpenInputPort(inputs_[device], input->driver);
@@ -55,7 +49,7 @@ OpenedPort<MidiInput> StreamMidiSystem::OpenInput(int device, MidiReceiver& rece
 
 OpenedPort<MidiOutput> StreamMidiSystem::OpenOutput(int device) {
     if (device < 0 || device >= static_cast<int>(outputs_.size())) {
-        return NotListed<MidiOutput>();
+        return OpenedPort<MidiOutput>::Failed(MidiError::kBadDeviceId);
     }
     OpenedPort<MidiOutput> opened = OpenOutputPort(outputs_[device]);
     if (opened.port) {

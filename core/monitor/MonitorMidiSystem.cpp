@@ -27,21 +27,18 @@ class TappedInput : public MidiInput, public MidiReceiver {
     std::unique_ptr<MidiInput> inner_; // last: closes first, so no message finds the tap gone
 };
 
-class TappedOutput : public MidiOutput {
+class TappedOutput : public ForwardingMidiOutput {
   public:
     TappedOutput(MonitorMidiSystem& monitor, std::unique_ptr<MidiOutput> inner)
-        : monitor_(monitor), inner_(std::move(inner)) {}
+        : ForwardingMidiOutput(std::move(inner)), monitor_(monitor) {}
 
     MidiError::Code Send(std::span<const std::uint8_t> message) override {
         monitor_.Record(MessageDirection::Out, message);
         return inner_->Send(message);
     }
-    void WaitPlayed() override { inner_->WaitPlayed(); }
-    bool Paced() const override { return inner_->Paced(); }
 
   private:
     MonitorMidiSystem& monitor_;
-    std::unique_ptr<MidiOutput> inner_;
 };
 
 } // namespace
@@ -60,11 +57,7 @@ OpenedPort<MidiInput> MonitorMidiSystem::OpenInput(int device, MidiReceiver& rec
 }
 
 OpenedPort<MidiOutput> MonitorMidiSystem::OpenOutput(int device) {
-    OpenedPort<MidiOutput> opened = inner_.OpenOutput(device);
-    if (opened.port) {
-        opened.port = std::make_unique<TappedOutput>(*this, std::move(opened.port));
-    }
-    return opened;
+    return OpenOutputBehind<TappedOutput>(device, *this);
 }
 
 void MonitorMidiSystem::Record(MessageDirection direction, std::span<const std::uint8_t> bytes) {

@@ -43,7 +43,7 @@ CombinedMidiSystem::Target CombinedMidiSystem::Find(int device, bool input) {
 OpenedPort<MidiInput> CombinedMidiSystem::OpenInput(int device, MidiReceiver& receiver) {
     const Target target = Find(device, true);
     if (target.system == nullptr) {
-        return {nullptr, MidiError::kBadDeviceId, {}};
+        return OpenedPort<MidiInput>::Failed(MidiError::kBadDeviceId);
     }
     return target.system->OpenInput(target.device, receiver);
 }
@@ -51,7 +51,7 @@ OpenedPort<MidiInput> CombinedMidiSystem::OpenInput(int device, MidiReceiver& re
 OpenedPort<MidiOutput> CombinedMidiSystem::OpenOutput(int device) {
     const Target target = Find(device, false);
     if (target.system == nullptr) {
-        return {nullptr, MidiError::kBadDeviceId, {}};
+        return OpenedPort<MidiOutput>::Failed(MidiError::kBadDeviceId);
     }
     return target.system->OpenOutput(target.device);
 }

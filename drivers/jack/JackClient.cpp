@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "core/midi/MidiSystem.h"
@@ -42,9 +43,23 @@ void SilenceJack() {
     });
 }
 
+// libjack can deadlock when one thread opens a client while another closes
+// one (it takes two locks of its own in opposite orders); the process's
+// clients come and go one at a time.
+std::mutex& ClientLifeLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 jack_client_t* OpenClient(const std::string& name, jack_status_t* status = nullptr) {
     SilenceJack();
+    const std::lock_guard guard(ClientLifeLock());
     return jack_client_open(name.c_str(), JackNoStartServer, status);
+}
+
+void CloseClient(jack_client_t* client) {
+    const std::lock_guard guard(ClientLifeLock());
+    jack_client_close(client);
 }
 
 std::string RefusalOf(jack_status_t status) {
@@ -109,7 +124,7 @@ int JackClient::ListPorts(const std::string& clientName, std::vector<std::string
     }
     AddPorts(client, JackPortIsOutput, sources);
     AddPorts(client, JackPortIsInput, destinations);
-    jack_client_close(client);
+    CloseClient(client);
     return MidiError::kNoError;
 }
 
@@ -118,7 +133,7 @@ JackClient::JackClient(JackClientOptions options) : options_(std::move(options))
 JackClient::~JackClient() {
     if (client_ != nullptr) {
         jack_deactivate(client_); // the process thread is gone before anything is freed
-        jack_client_close(client_);
+        CloseClient(client_);
     }
     if (ring_ != nullptr) {
         jack_ringbuffer_free(ring_);

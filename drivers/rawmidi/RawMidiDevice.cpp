@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdarg>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -77,31 +78,29 @@ std::unique_ptr<RawMidiDevice> RawMidiDevice::Open(const std::string& device, Re
         error = snd_strerror(code);
         return nullptr;
     }
+    int wake[2];
+    if (pipe2(wake, O_CLOEXEC) != 0) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
     return std::unique_ptr<RawMidiDevice>(
-        new RawMidiDevice(std::move(handles), std::move(receiver)));
+        new RawMidiDevice(std::move(handles), std::move(receiver), wake));
 }
 
-RawMidiDevice::RawMidiDevice(std::unique_ptr<Handles> handles, Receiver receiver)
-    : handles_(std::move(handles)), receiver_(std::move(receiver)) {
-    if (pipe2(wake_, O_CLOEXEC) != 0) {
-        wake_[0] = wake_[1] = -1;
-    }
+RawMidiDevice::RawMidiDevice(std::unique_ptr<Handles> handles, Receiver receiver,
+                             const int (&wake)[2])
+    : handles_(std::move(handles)), receiver_(std::move(receiver)), wake_{wake[0], wake[1]} {
     reader_ = std::thread([this] { Read(); });
 }
 
 RawMidiDevice::~RawMidiDevice() {
+    // The read end stays open until the reader is joined, so this one byte
+    // always fits, whether or not the reader has ended by itself.
     const char stop = 0;
-    if (wake_[1] < 0 || write(wake_[1], &stop, 1) != 1) {
-        reader_.detach(); // cannot happen with a pipe that opened; never join a reader that cannot
-                          // stop
-    } else {
-        reader_.join();
-    }
-    for (const int fd : wake_) {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
+    [[maybe_unused]] const ssize_t written = write(wake_[1], &stop, 1);
+    reader_.join();
+    close(wake_[0]);
+    close(wake_[1]);
 }
 
 void RawMidiDevice::Read() {

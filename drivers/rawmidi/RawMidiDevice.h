@@ -33,13 +33,13 @@ class RawMidiDevice {
 
   private:
     struct Handles;
-    RawMidiDevice(std::unique_ptr<Handles> handles, Receiver receiver);
+    RawMidiDevice(std::unique_ptr<Handles> handles, Receiver receiver, const int (&wake)[2]);
     void Read();
 
     std::unique_ptr<Handles> handles_;
     Receiver receiver_;
-    int wake_[2] = {-1, -1}; // a pipe: written to stop the reader
-    std::thread reader_;     // last: started once everything it reads is there
+    int wake_[2];        // a pipe: written to stop the reader
+    std::thread reader_; // last: started once everything it reads is there
 };
 
 // The ALSA name of a device node: "/dev/snd/midiC1D0" is "hw:1,0,0"; any

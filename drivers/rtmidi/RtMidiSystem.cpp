@@ -205,13 +205,6 @@ class OutPort : public MidiOutput {
     std::unique_ptr<RtMidiOut> midi_;
 };
 
-template <typename Port> OpenedPort<Port> Failed(int code, const std::string& reason) {
-    OpenedPort<Port> opened;
-    opened.code = static_cast<MidiError::Code>(code);
-    opened.reason = reason;
-    return opened;
-}
-
 } // namespace
 
 RtMidiSystem::RtMidiSystem(std::string clientName)
@@ -246,16 +239,16 @@ OpenedPort<Base> RtMidiSystem::OpenNamed(const std::string& name, OpenPort openP
     int code = 0;
     std::unique_ptr<Midi> midi = Make<Midi>(api_, clientName_, code);
     if (!midi) {
-        return Failed<Base>(code,
-                            LastRtMidiFailure().empty() ? kSequencerSilent : LastRtMidiFailure());
+        return OpenedPort<Base>::Failed(code, LastRtMidiFailure().empty() ? kSequencerSilent
+                                                                          : LastRtMidiFailure());
     }
     const int index = FindPort(*midi, name);
     if (index < 0) {
-        return Failed<Base>(MidiError::kBadDeviceId, SequencerFailure(true, 0));
+        return OpenedPort<Base>::Failed(MidiError::kBadDeviceId, SequencerFailure(true, 0));
     }
     code = GuardedRtMidi([&] { openPort(*midi, static_cast<unsigned>(index)); });
     if (code != MidiError::kNoError) {
-        return Failed<Base>(code, LastRtMidiFailure());
+        return OpenedPort<Base>::Failed(code, LastRtMidiFailure());
     }
     OpenedPort<Base> opened;
     opened.port = std::make_unique<Port>(std::move(midi));

@@ -14,15 +14,15 @@ namespace {
 
 // Dialog units.
 constexpr int kWidth = 160;
-constexpr int kHeight = 84;
+constexpr int kHeight = 94;
 constexpr int kLogoX = 10;
 constexpr int kLogoY = 10;
 constexpr int kLogoSize = 28;
 constexpr int kTextX = 46;
 constexpr int kTextWidth = 108;
-constexpr int kLineY[3] = {12, 24, 42};
+constexpr int kLineY[4] = {12, 24, 42, 54};
 constexpr int kOkX = 58;
-constexpr int kOkY = 62;
+constexpr int kOkY = 72;
 constexpr int kOkWidth = 44;
 constexpr int kOkHeight = 14;
 
@@ -46,6 +46,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent, kDialogFrame) {
     auto* toolkit = new QLabel(QString::fromLatin1(kToolkitLine).arg(qVersion()), this);
     toolkit->setObjectName(QString::number(kToolkitId));
     du.Place(toolkit, kTextX, kLineY[2], kTextWidth, 8);
+    du.Place(new QLabel(kLicenceLine, this), kTextX, kLineY[3], kTextWidth, 8);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("1"));

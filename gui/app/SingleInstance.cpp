@@ -6,22 +6,24 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
 
+#include "gui/app/KnockMessage.h"
 #include "gui/app/MainFrame.h"
 
 namespace varnock {
 
 namespace {
 
+// A later start's knock is over in far less; a connection held longer is
+// hung up on.
 constexpr int kKnockTimeout = 2000; // ms
-constexpr char kRaiseMessage[] = "raise\n";
-// Followed by the file's absolute path in UTF-8, up to the end of the knock.
-constexpr char kOpenHeader[] = "open\n";
-// A path is far shorter; anything longer is not from a later start.
-constexpr qsizetype kKnockLimit = 64 * 1024;
+// Knocks heard at a time; more are hung up on at once, so held connections
+// cannot pile up descriptors.
+constexpr int kOpenKnocks = 16;
 
 QString RuntimeDir(const QString& lockDir) {
     QString dir = lockDir;
@@ -72,41 +74,54 @@ void SingleInstance::Listen(std::function<void()> raise) {
     QLocalServer::removeServer(socketPath_);
     server_ = new QLocalServer;
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    QObject::connect(
-        server_, &QLocalServer::newConnection, server_, [this, raise = std::move(raise)] {
-            while (QLocalSocket* knock = server_->nextPendingConnection()) {
-                // A knock is whole once its sender has hung up.
-                auto received = std::make_shared<QByteArray>();
-                QObject::connect(knock, &QLocalSocket::readyRead, knock, [knock, received] {
-                    received->append(knock->readAll());
-                    if (received->size() > kKnockLimit) {
-                        received->clear();
-                        knock->abort();
-                    }
-                });
-                QObject::connect(knock, &QLocalSocket::disconnected, knock,
-                                 [this, knock, received, raise] {
-                                     received->append(knock->readAll());
-                                     knock->deleteLater();
-                                     Answer(*received, raise);
-                                 });
-            }
-        });
+    server_->setMaxPendingConnections(kOpenKnocks);
+    QObject::connect(server_, &QLocalServer::newConnection, server_,
+                     [this, raise = std::move(raise)] {
+                         while (QLocalSocket* knock = server_->nextPendingConnection()) {
+                             Hear(knock, raise);
+                         }
+                     });
     server_->listen(socketPath_);
 }
 
-void SingleInstance::Answer(const QByteArray& knock, const std::function<void()>& raise) const {
-    if (!knock.startsWith(kRaiseMessage)) {
+// A knock is whole once its sender has hung up.
+void SingleInstance::Hear(QLocalSocket* knock, const std::function<void()>& raise) {
+    if (openKnocks_ >= kOpenKnocks) {
+        knock->abort();
+        knock->deleteLater();
+        return;
+    }
+    ++openKnocks_;
+    QObject::connect(knock, &QObject::destroyed, server_, [this] { --openKnocks_; });
+    auto received = std::make_shared<QByteArray>();
+    const auto dropped = [knock, received] {
+        received->clear();
+        knock->abort();
+        knock->deleteLater();
+    };
+    QTimer::singleShot(kKnockTimeout, knock, dropped);
+    QObject::connect(knock, &QLocalSocket::readyRead, knock, [knock, received, dropped] {
+        received->append(knock->readAll());
+        if (static_cast<std::size_t>(received->size()) > kKnockLimit) {
+            dropped();
+        }
+    });
+    QObject::connect(knock, &QLocalSocket::disconnected, knock, [this, knock, received, raise] {
+        received->append(knock->readAll());
+        knock->deleteLater();
+        Answer(*received, raise);
+    });
+}
+
+void SingleInstance::Answer(const QByteArray& bytes, const std::function<void()>& raise) const {
+    const std::optional<KnockMessage> knock =
+        ParseKnock(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!knock) {
         return;
     }
     raise();
-    const QByteArray rest = knock.mid(qsizetype{sizeof kRaiseMessage} - 1);
-    if (!rest.startsWith(kOpenHeader) || !open_) {
-        return;
-    }
-    const QString file = QString::fromUtf8(rest.mid(qsizetype{sizeof kOpenHeader} - 1));
-    if (QDir::isAbsolutePath(file)) {
-        open_(file);
+    if (!knock->file.empty() && open_) {
+        open_(QString::fromStdString(knock->file));
     }
 }
 
@@ -116,11 +131,9 @@ bool SingleInstance::AskFirstToRaise(const QString& file) const {
     if (!knock.waitForConnected(kKnockTimeout)) {
         return false;
     }
-    QByteArray message(kRaiseMessage);
-    if (!file.isEmpty()) {
-        message += kOpenHeader + QFileInfo(file).absoluteFilePath().toUtf8();
-    }
-    knock.write(message);
+    const std::string message = EncodeKnock(
+        file.isEmpty() ? std::string() : QFileInfo(file).absoluteFilePath().toStdString());
+    knock.write(message.data(), static_cast<qint64>(message.size()));
     if (!knock.waitForBytesWritten(kKnockTimeout)) {
         return false;
     }

@@ -7,14 +7,16 @@
 #include <functional>
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace varnock {
 
 // Held for the whole run; a second start finds the lock taken, asks the
 // first run to raise its window, hands it the file it was given and ends.
 // A lock left by a crashed run is stale (its process is gone) and is taken
-// over. The file travels as bytes after a fixed header and is only ever
-// used as a path.
+// over. The file travels as bytes after a fixed header (KnockMessage) and
+// is only ever used as a path. A knock has a time limit, and only a few are
+// heard at a time.
 class SingleInstance {
   public:
     // lockDir defaults to the user's runtime directory; raise is what the
@@ -37,12 +39,14 @@ class SingleInstance {
 
   private:
     void Listen(std::function<void()> raise);
-    void Answer(const QByteArray& knock, const std::function<void()>& raise) const;
+    void Hear(QLocalSocket* knock, const std::function<void()>& raise);
+    void Answer(const QByteArray& bytes, const std::function<void()>& raise) const;
 
     QString socketPath_;
     QLockFile lock_;
     bool first_;
     QLocalServer* server_ = nullptr;
+    int openKnocks_ = 0;
     std::function<void(const QString&)> open_;
 };
 

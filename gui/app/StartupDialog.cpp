@@ -29,7 +29,6 @@ constexpr int kUnpaintedFallbackMs = 250;
 StartupDialog::StartupDialog(std::function<void(StartupDialog&)> steps)
     : QDialog(nullptr, kDialogFrame), steps_(std::move(steps)) {
     setWindowTitle(kStartupCaption);
-    setWindowIcon(QPixmap(kLogoResource));
     const DialogUnits du(this);
     auto* logo = new QLabel(this);
     logo->setPixmap(QPixmap(kLogoResource));

@@ -1,6 +1,8 @@
 #include "gui/dialogs/CollectionModel.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QPalette>
 
 namespace varnock {
 namespace {
@@ -18,6 +20,13 @@ void CollectionModel::SetRecords(std::vector<IndexedRecord> records, std::vector
     beginResetModel();
     records_ = std::move(records);
     likeness_ = std::move(likeness);
+    // Rows of one sound next to each other share a shade, the next sound's
+    // rows take the other, so a group of copies reads as one.
+    shaded_.assign(records_.size(), false);
+    for (std::size_t row = 1; row < records_.size(); ++row) {
+        const bool sameSound = records_[row].soundPrint == records_[row - 1].soundPrint;
+        shaded_[row] = sameSound ? shaded_[row - 1] : !shaded_[row - 1];
+    }
     endResetModel();
 }
 
@@ -34,6 +43,11 @@ QVariant CollectionModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const IndexedRecord& record = Record(index.row());
+    if (role == Qt::BackgroundRole) {
+        return shaded_[static_cast<std::size_t>(index.row())]
+                   ? QVariant(QGuiApplication::palette().alternateBase())
+                   : QVariant();
+    }
     if (index.column() == kFavourite) {
         return role == Qt::CheckStateRole ? (record.favourite ? Qt::Checked : Qt::Unchecked)
                                           : QVariant();

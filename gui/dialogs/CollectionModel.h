@@ -59,6 +59,7 @@ class CollectionModel : public QAbstractTableModel {
     bool SetCategories(const QModelIndex& index, const QString& words);
 
     std::vector<IndexedRecord> records_;
+    std::vector<bool> shaded_;
     std::vector<double> likeness_;
     NoteFunction note_;
     CategoriesFunction categories_;

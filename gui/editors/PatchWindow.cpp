@@ -5,6 +5,7 @@
 #include "core/instrument/InstrumentMemory.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
+#include "core/sound/EditorSound.h"
 #include "core/synth/SynthMemory.h"
 #include "gui/controls/ModeCombo.h"
 #include "gui/controls/NameEdit.h"
@@ -14,6 +15,7 @@
 #include "gui/dialogs/SavePatchDialog.h"
 #include "gui/dialogs/SelectPatchDialog.h"
 #include "gui/state/CommandIds.h"
+#include "gui/state/RenderToFile.h"
 #include "gui/widgets/DialogUnits.h"
 #include "gui/widgets/EditorLayout.h"
 
@@ -119,6 +121,11 @@ void PatchWindow::BuildCommon(MidiLink& link, ProgramState& state) {
         SelectPatchDialog dialog(this, state, link, memory_);
         dialog.exec();
     });
+    auto* render = new QPushButton(QString::fromLatin1(kRenderText), this);
+    render->setObjectName(QStringLiteral("render"));
+    du.Place(render, 190, 12, 64, 14);
+    connect(render, &QPushButton::clicked, this,
+            [this, &link] { RenderToFile(this, link.prompter, PatchSound(memory_)); });
     splitPoint_ = AddSliderRow(this, link, memory_, kSplitRow, 0, 201, 301, "sp", {90, 180, 128});
     balance_ = AddSliderRow(this, link, memory_, kBalanceRow, 0, 202, 302, "ba", {90, 180, 106});
     volume_ = AddSliderRow(this, link, memory_, kVolumeRow, 0, 203, 303, "vo", {90, 180, 46});

@@ -36,6 +36,9 @@ LibraryFileDialog::LibraryFileDialog(QWidget* parent) : QFileDialog(parent) {
             label->setBuddy(control);
         }
     }
+    if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        connect(name, &QLineEdit::textChanged, this, &LibraryFileDialog::NameChanged);
+    }
     // The list and the detail view share this selection.
     if (auto* files = findChild<QListView*>(QStringLiteral("listView"))) {
         connect(files->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -52,6 +55,14 @@ void LibraryFileDialog::accept() {
         return;
     }
     QFileDialog::accept();
+}
+
+void LibraryFileDialog::NameChanged() {
+    // The dialog writes the name of a line chosen in the list there itself.
+    const auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (nameTyped && window()->focusWidget() == name) {
+        nameTyped(ChosenPath());
+    }
 }
 
 void LibraryFileDialog::SelectionChanged() {

@@ -12,6 +12,8 @@ namespace varnock {
 // false. fileSelected, when set, runs with the path of each file the user
 // selects in the file list; a line that only becomes current (the list took
 // the focus) or that the dialog selects for a typed name is no selection.
+// nameTyped, when set, runs with the path the name edit stands for after
+// each change the user types there.
 class LibraryFileDialog : public QFileDialog {
   public:
     explicit LibraryFileDialog(QWidget* parent);
@@ -21,12 +23,14 @@ class LibraryFileDialog : public QFileDialog {
 
     std::function<bool()> beforeAccept;
     std::function<void(const QString&)> fileSelected;
+    std::function<void(const QString&)> nameTyped;
 
   protected:
     void accept() override;
 
   private:
     void SelectionChanged();
+    void NameChanged();
 };
 
 } // namespace varnock

@@ -65,6 +65,7 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     files_->setLabelText(QFileDialog::Accept, kOkText);
     files_->setLabelText(QFileDialog::Reject, kCancelText);
     files_->fileSelected = [this](const QString& path) { ShowFile(path); };
+    files_->nameTyped = [this](const QString& path) { ShowTypedFile(path); };
     files_->beforeAccept = [this] { return ReadTypedFile() && MayReplace(); };
     connect(files_, &QFileDialog::accepted, this, &OpenLibraryDialog::Confirm);
     connect(files_, &QFileDialog::rejected, this, &QDialog::reject);
@@ -101,11 +102,7 @@ void OpenLibraryDialog::StartOn(const QString& path) {
     ShowFile(file.absoluteFilePath());
 }
 
-bool OpenLibraryDialog::ShowFile(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        return true;
-    }
-    shownPath_ = path;
+FileStatus OpenLibraryDialog::ListFile(const QString& path) {
     contents_->setUpdatesEnabled(false);
     contents_->clear();
     const FileStatus status = [&] {
@@ -113,6 +110,16 @@ bool OpenLibraryDialog::ShowFile(const QString& path) {
         library_.Clear();
         return ReadLibraryFile(library_, readState_, this, path.toStdString());
     }();
+    contents_->setUpdatesEnabled(true);
+    return status;
+}
+
+bool OpenLibraryDialog::ShowFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        return true;
+    }
+    shownPath_ = path;
+    const FileStatus status = ListFile(path);
     if (status != FileStatus::Read) {
         // Several handed-over files may queue their boxes: each names its file.
         const std::string file = QDir::toNativeSeparators(path).toStdString();
@@ -122,8 +129,22 @@ bool OpenLibraryDialog::ShowFile(const QString& path) {
         link_.prompter.Show(box);
         State().ConfirmDone(std::string(FileStatusText(status)) + ": " + file);
     }
-    contents_->setUpdatesEnabled(true);
     return status == FileStatus::Read;
+}
+
+// A box at every key would stand in the user's way: a file that is no
+// library shows nothing until it is confirmed, and is read again then.
+void OpenLibraryDialog::ShowTypedFile(const QString& path) {
+    if (path == shownPath_ || !QFileInfo(path).isFile()) {
+        return;
+    }
+    if (ListFile(path) == FileStatus::Read) {
+        shownPath_ = path;
+        return;
+    }
+    shownPath_.clear();
+    contents_->clear();
+    library_.Clear();
 }
 
 // A name typed and confirmed without selecting it in the list is read here,

@@ -8,6 +8,7 @@
 
 #include "core/keyboard/KeyboardSwitch.h"
 #include "core/library/DisplayList.h"
+#include "core/library/FileStatus.h"
 #include "core/library/LibraryList.h"
 #include "core/library/LibraryLoad.h"
 #include "core/library/LibraryState.h"
@@ -74,6 +75,10 @@ class OpenLibraryDialog : public HelpDialog, private DisplayList, private Editor
     // replace the library's. False after the failure box; true also for a
     // path that names no file, which is left to the file dialog.
     bool ShowFile(const QString& path);
+    // A typed name that names a library file: its data sets, without a box.
+    void ShowTypedFile(const QString& path);
+    // Empties the contents list and the library and reads path into both.
+    FileStatus ListFile(const QString& path);
     // On the accept button: reads a typed name not read yet; false keeps the
     // dialog open.
     bool ReadTypedFile();

@@ -34,7 +34,7 @@ void EditorWindow::SetSnapshot(std::unique_ptr<Snapshot> made) {
     snapshot_ = std::move(made);
 }
 
-// Over the window's top right corner, where it hides the least.
+// Over the window's top right corner: what it covers shows bytes not read anyway.
 void EditorWindow::ShowUnread(bool unread) {
     if (unreadNotice_ == nullptr) {
         if (!unread) {

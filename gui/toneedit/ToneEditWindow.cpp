@@ -12,6 +12,7 @@
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/RequestData.h"
+#include "core/sound/EditorSound.h"
 #include "core/synth/SynthMemory.h"
 #include "core/tone/PartialClipboard.h"
 #include "core/tone/ToneMutation.h"
@@ -21,6 +22,7 @@
 #include "gui/controls/NameEdit.h"
 #include "gui/controls/ValueStatic.h"
 #include "gui/state/CommandIds.h"
+#include "gui/state/RenderToFile.h"
 #include "gui/toneedit/EnvControl.h"
 #include "gui/toneedit/MorphDialog.h"
 #include "gui/toneedit/MutateOptionsDialog.h"
@@ -390,6 +392,7 @@ void ToneEditWindow::InsertToolsMenu(QMenuBar* bar) {
     toolsMenu_->setObjectName(QStringLiteral("TONETOOLS"));
     toolsMenu_->addAction(kMorphText)->setData(CommandId::kMorph);
     toolsMenu_->addAction(kMutateOptionsText)->setData(CommandId::kMutateOptions);
+    toolsMenu_->addAction(kRenderText)->setData(CommandId::kRenderTone);
     bar->addMenu(toolsMenu_);
 }
 
@@ -550,6 +553,8 @@ bool ToneEditWindow::EditorCommand(int command) {
         Morph();
     } else if (command == CommandId::kMutateOptions) {
         SetMutateOptions();
+    } else if (command == CommandId::kRenderTone) {
+        RenderToFile(this, link_.prompter, ToneSound(memory_, n_));
     } else {
         return false;
     }

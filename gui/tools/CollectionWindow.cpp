@@ -24,6 +24,7 @@
 #include "core/collection/RecordLibrary.h"
 #include "core/history/History.h"
 #include "core/library/AtomicFileSink.h"
+#include "core/library/FileStatus.h"
 #include "core/library/LibraryList.h"
 #include "core/library/WriteLibrary.h"
 #include "core/midi/MidiLink.h"
@@ -34,6 +35,7 @@
 #include "gui/dialogs/SaveTimbreDialog.h"
 #include "gui/dialogs/SaveToneDialog.h"
 #include "gui/state/ProgramState.h"
+#include "gui/tools/UnreadFilesDialog.h"
 #include "gui/widgets/ScreenRoom.h"
 
 namespace varnock {
@@ -98,12 +100,16 @@ bool CollectionWindow::Open(const std::string& path) {
     if (open_) {
         ShowFolders();
         Search();
+        ShowNotReadCount();
     }
     return open_;
 }
 
 void CollectionWindow::BuildControls() {
     folders_ = new QListWidget;
+    folders_->setObjectName("scanFolders");
+    auto* foldersLabel = new QLabel("Fo&lders to scan:");
+    foldersLabel->setBuddy(folders_);
     auto* addFolder = new QPushButton("&Add folder...");
     auto* removeFolder = new QPushButton("&Remove folder");
     scanButton_ = new QPushButton("&Scan");
@@ -146,7 +152,7 @@ void CollectionWindow::BuildControls() {
         folder_ = folder;
         Search();
     });
-    auto* folderLabel = new QLabel("&Folders:");
+    auto* folderLabel = new QLabel("Records by &folder:");
     folderLabel->setBuddy(folderTree_);
 
     view_ = new QTableView;
@@ -189,6 +195,11 @@ void CollectionWindow::BuildControls() {
     });
     connect(cancel, &QPushButton::clicked, this, &CollectionWindow::close);
     status_ = new QLabel;
+    status_->setObjectName("scanStatus");
+    notRead_ = new QPushButton;
+    notRead_->setObjectName("notRead");
+    notRead_->hide();
+    connect(notRead_, &QPushButton::clicked, this, &CollectionWindow::ShowNotRead);
 
     auto* folderButtons = new QHBoxLayout;
     folderButtons->addWidget(addFolder);
@@ -216,6 +227,7 @@ void CollectionWindow::BuildControls() {
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(foldersLabel);
     layout->addWidget(folders_);
     layout->addLayout(folderButtons);
     layout->addLayout(filters);
@@ -230,7 +242,10 @@ void CollectionWindow::BuildControls() {
     split->setStretchFactor(1, 3);
     split->setChildrenCollapsible(false);
     layout->addWidget(split, 1);
-    layout->addWidget(status_);
+    auto* statusLine = new QHBoxLayout;
+    statusLine->addWidget(status_, 1);
+    statusLine->addWidget(notRead_);
+    layout->addLayout(statusLine);
     layout->addLayout(buttons);
     // Four lines, also while the list is empty.
     folders_->setMaximumHeight(folders_->fontMetrics().lineSpacing() * 4 +
@@ -274,6 +289,7 @@ void CollectionWindow::StartScan() {
         return;
     }
     SaveFolders();
+    recordsBefore_ = RecordTotal();
     std::vector<std::string> folders;
     for (const QString& folder : Folders()) {
         folders.push_back(PathBytes(folder));
@@ -328,12 +344,45 @@ void CollectionWindow::ScanFinished() {
     if (result.result == kCollectionFailed) {
         Tell("The scan stopped: the collection cannot be written.");
     }
-    status_->setText(QString("%1 added, %2 changed, %3 removed, %4 not read%5")
-                         .arg(result.added)
-                         .arg(result.changed)
-                         .arg(result.removed)
-                         .arg(result.unread)
-                         .arg(result.result == kCollectionCancelled ? " (stopped)" : ""));
+    // The list shows records, so the count is of records: a file may hold
+    // many, or none at all.
+    const std::int64_t records = RecordTotal();
+    const std::int64_t more = records - recordsBefore_;
+    const QString change = more > 0   ? QString("%1 new").arg(more)
+                           : more < 0 ? QString("%1 fewer").arg(-more)
+                                      : QString("none new");
+    status_->setText(QString("%1 records, %2%3")
+                         .arg(records)
+                         .arg(change, result.result == kCollectionCancelled ? " (stopped)" : ""));
+    ShowNotReadCount();
+}
+
+std::int64_t CollectionWindow::RecordTotal() {
+    std::int64_t count = 0;
+    if (index_.RecordCount(count) != kCollectionOk) {
+        Tell(index_.Error());
+    }
+    return count;
+}
+
+std::vector<IndexedFile> CollectionWindow::FilesNotRead() {
+    std::vector<IndexedFile> files = index_.Files();
+    std::erase_if(files, [](const IndexedFile& file) {
+        return file.removed || file.status == static_cast<int>(FileStatus::Read);
+    });
+    return files;
+}
+
+void CollectionWindow::ShowNotReadCount() {
+    const std::size_t count = FilesNotRead().size();
+    notRead_->setText(count == 1 ? QString("1 file not read...")
+                                 : QString("%1 files not read...").arg(count));
+    notRead_->setVisible(count > 0);
+}
+
+void CollectionWindow::ShowNotRead() {
+    UnreadFilesDialog dialog(FilesNotRead(), this);
+    dialog.exec();
 }
 
 void CollectionWindow::Search() {

@@ -126,6 +126,10 @@ class CollectionWindow : public QWidget {
     };
 
     void ChooseRow(int row);
+    std::int64_t RecordTotal();
+    std::vector<IndexedFile> FilesNotRead();
+    void ShowNotReadCount();
+    void ShowNotRead();
     void AreasChanged();
     // Sends record to its temporary area, saving what it replaces; false
     // for a record that cannot be auditioned.
@@ -159,6 +163,8 @@ class CollectionWindow : public QWidget {
     std::set<int> savedKeys_;
     std::optional<Audition> audition_;
     KeptFunction kept_;
+    std::int64_t recordsBefore_ = 0;
+    QPushButton* notRead_ = nullptr;
     AreasChangedFunction areasChanged_;
     CollectionFolderTree* folderTree_ = nullptr;
     std::string folder_;

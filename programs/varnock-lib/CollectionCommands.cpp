@@ -187,7 +187,7 @@ int RunIndex(const CommandLine& command, Console& console) {
     if (opened != kExitOk) {
         return opened;
     }
-    ProgressBar bar(console.err, "index");
+    ProgressBar bar(console, "index");
     const ScanResult result = ScanFolders(index, command.positional, [&](const ScanProgress& p) {
         bar.Progress(p.filesDone, p.filesFound);
         return true;

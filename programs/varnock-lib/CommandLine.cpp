@@ -5,6 +5,14 @@
 
 namespace varnock::cli {
 
+std::ostream& Console::Message() {
+    if (barOpen) {
+        err << '\n';
+        barOpen = false;
+    }
+    return err;
+}
+
 const std::string* CommandLine::Option(std::string_view name) const {
     auto it = options.find(name);
     return it == options.end() ? nullptr : &it->second;
@@ -26,6 +34,9 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             }
             if (i + 1 == args.size()) {
                 return "option " + arg + " needs a value";
+            }
+            if (out.options.contains(arg)) {
+                return "option " + arg + " given twice";
             }
             out.options[arg] = args[++i];
         } else {

@@ -12,9 +12,16 @@
 namespace varnock::cli {
 
 // Where a command writes: results to out, messages and progress to err.
+// Progress is drawn only when err is a terminal; a message after a drawn
+// bar starts on a line of its own.
 struct Console {
     std::ostream& out;
     std::ostream& err;
+    bool errIsTerminal = false;
+    bool barOpen = false; // a progress bar's line has no end yet
+
+    // err, with an open progress line ended first.
+    std::ostream& Message();
 };
 
 // A subcommand's arguments: the positional ones in order, each option with

@@ -237,7 +237,7 @@ int RunWithMidi(const Subcommand& sub, const CommandLine& command, const MidiEnv
 } // namespace
 
 int Fail(Console& console, const std::string& what, int code) {
-    console.err << "varnock-lib: " << what << '\n';
+    console.Message() << "varnock-lib: " << what << '\n';
     return code;
 }
 

@@ -3,11 +3,12 @@
 namespace varnock::cli {
 
 PromptButton ConsolePrompter::Show(const Prompt& prompt) {
-    err_ << "varnock-lib: " << prompt.caption << ": " << prompt.text;
+    std::ostream& err = console_.Message();
+    err << "varnock-lib: " << prompt.caption << ": " << prompt.text;
     if (!prompt.detail.empty()) {
-        err_ << ": " << prompt.detail;
+        err << ": " << prompt.detail;
     }
-    err_ << '\n';
+    err << '\n';
     switch (prompt.buttons) {
     case PromptButtons::OkCancel:
     case PromptButtons::RetryCancel:

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "core/midi/Prompter.h"
+#include "programs/varnock-lib/CommandLine.h"
 
 namespace varnock::cli {
 
@@ -11,11 +12,11 @@ namespace varnock::cli {
 // step (Cancel, Ignore or OK), so a batch job never blocks.
 class ConsolePrompter : public Prompter {
   public:
-    explicit ConsolePrompter(std::ostream& err) : err_(err) {}
+    explicit ConsolePrompter(Console& console) : console_(console) {}
     PromptButton Show(const Prompt& prompt) override;
 
   private:
-    std::ostream& err_;
+    Console& console_;
 };
 
 } // namespace varnock::cli

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -77,7 +78,14 @@ bool OneFile(const CommandLine& command, std::size_t count, const char* usage, C
 
 int ReadInto(LibraryList& library, DisplayList* display, const std::string& path,
              Console& console) {
-    ConsolePrompter prompter(console.err);
+    // A FIFO or a device would be waited on for ever; a path that is not
+    // there is the reader's read error.
+    std::error_code error;
+    const std::filesystem::file_status what = std::filesystem::status(path, error);
+    if (std::filesystem::exists(what) && !std::filesystem::is_regular_file(what)) {
+        return Fail(console, path + ": not a regular file", kExitReadError);
+    }
+    ConsolePrompter prompter(console);
     LibraryState state{0, &prompter};
     const FileStatus status = ReadLibraryFile(library, state, display, path);
     if (status != FileStatus::Read) {
@@ -125,7 +133,11 @@ int RunList(const CommandLine& command, Console& console) {
     }
     LibraryList library;
     StreamDisplayList display(console.out);
-    return ReadInto(library, &display, command.positional[0], console);
+    exit = ReadInto(library, &display, command.positional[0], console);
+    if (exit == kExitOk && library.empty()) {
+        Fail(console, command.positional[0] + ": holds no D-10 data", kExitOk);
+    }
+    return exit;
 }
 
 int RunShow(const CommandLine& command, Console& console) {
@@ -140,7 +152,7 @@ int RunShow(const CommandLine& command, Console& console) {
     }
     const std::vector<LibraryTone> tones = LibraryTones(library);
     if (tones.empty()) {
-        console.err << "varnock-lib: " << command.positional[0] << ": no tone data\n";
+        console.Message() << "varnock-lib: " << command.positional[0] << ": no tone data\n";
     }
     for (const LibraryTone& tone : tones) {
         PrintTone(console.out, tone);

@@ -41,7 +41,7 @@ struct DeviceChoice {
 class CommandLink {
   public:
     CommandLink(MidiSystem& system, Clock& clock, Console& console)
-        : prompter_(console.err), output_(system, pace_), link(ports_, output_, clock, prompter_) {}
+        : prompter_(console), output_(system, pace_), link(ports_, output_, clock, prompter_) {}
     ~CommandLink() {
         if (ports_.in.open) {
             CloseInput(link.system, ports_.in);
@@ -212,11 +212,12 @@ bool ReportReadBack(const MidiLink& link, const LibraryList& library, const Midi
         std::snprintf(line, sizeof line,
                       "varnock-lib: %s: the instrument does not hold the data set at %06X\n",
                       command, static_cast<unsigned>(address));
-        console.err << line;
+        console.Message() << line;
     }
     if (!check.unmatched.empty()) {
-        console.err << "varnock-lib: " << command
-                    << ": a real instrument ignores memory writes while its memory protect is on\n";
+        console.Message()
+            << "varnock-lib: " << command
+            << ": a real instrument ignores memory writes while its memory protect is on\n";
     }
     return check.unmatched.empty();
 }
@@ -233,14 +234,14 @@ int SendFile(const char* command, const std::string& path, const DeviceChoice& d
     if (!link.Open(devices)) {
         return Fail(console, std::string(command) + ": the MIDI devices did not open", kExitFailed);
     }
-    ProgressBar progress(console.err, "sending");
+    ProgressBar progress(console, "sending");
     LoadLibrary(link.link, library, nullptr, nullptr, &progress);
     if (verify && !ReportReadBack(link.link, library, midi, console, command)) {
         return Fail(console, std::string(command) + ": " + path + " is sent but not verified",
                     kExitFailed);
     }
-    console.err << "sent " << library.size() << " data sets" << (verify ? ", verified" : "")
-                << '\n';
+    console.Message() << "sent " << library.size() << " data sets" << (verify ? ", verified" : "")
+                      << '\n';
     return kExitOk;
 }
 
@@ -308,7 +309,7 @@ int RunDump(const CommandLine& command, MidiSystem& system, const MidiEnvironmen
     if (!link.Open(devices)) {
         return Fail(console, "dump: the MIDI devices did not open", kExitFailed);
     }
-    ProgressBar progress(console.err, "saving");
+    ProgressBar progress(console, "saving");
     const SaveOutcome outcome = SaveLibraryFile(
         link.link, path, *type, comment ? *comment : "", selection, &progress,
         command.Flag("--allow-partial") ? MissingBlocks::LeaveOut : MissingBlocks::EndSave);
@@ -316,7 +317,7 @@ int RunDump(const CommandLine& command, MidiSystem& system, const MidiEnvironmen
         return Fail(console, "dump: " + path + " not saved: " + SaveFailure(outcome, midi, true),
                     kExitFailed);
     }
-    console.err << "saved " << outcome.written << " blocks";
+    console.Message() << "saved " << outcome.written << " blocks";
     if (outcome.skipped > 0) {
         console.err << ", " << outcome.skipped << " left out (no answer)";
     }
@@ -348,7 +349,7 @@ int RunBackup(const CommandLine& command, MidiSystem& system, const MidiEnvironm
     if (!link.Open(devices)) {
         return Fail(console, "backup: the MIDI devices did not open", kExitFailed);
     }
-    ProgressBar progress(console.err, "saving");
+    ProgressBar progress(console, "saving");
     const SaveOutcome outcome = SaveLibraryFile(link.link, path, *type, "", kWholeInstrument,
                                                 &progress, MissingBlocks::EndSave);
     if (outcome.error != kSaveDone) {
@@ -361,7 +362,7 @@ int RunBackup(const CommandLine& command, MidiSystem& system, const MidiEnvironm
         !ReportReadBack(link.link, library, midi, console, "backup")) {
         return Fail(console, "backup: " + path + " is saved but not verified", kExitFailed);
     }
-    console.err << "saved " << outcome.written << " blocks, verified\n";
+    console.Message() << "saved " << outcome.written << " blocks, verified\n";
     return kExitOk;
 }
 

@@ -4,21 +4,24 @@
 #include <string>
 
 #include "core/midi/TransferProgress.h"
+#include "programs/varnock-lib/CommandLine.h"
 
 namespace varnock::cli {
 
-// "label  12/93 [#####---------------]" redrawn in place on the error stream.
-// A command line has no Cancel: a transfer always goes on.
+// "label  12/93 [#####---------------]" redrawn in place on the error stream
+// when that is a terminal; nothing elsewhere, where it would only be noise in
+// a log. A command line has no Cancel: a transfer always goes on.
 class ProgressBar : public TransferProgress {
   public:
-    ProgressBar(std::ostream& err, std::string label) : err_(err), label_(std::move(label)) {}
+    ProgressBar(Console& console, std::string label)
+        : console_(console), label_(std::move(label)) {}
     void Progress(int done, int total);
     bool Step(const std::string& text, int done, int total) override;
 
   private:
     static constexpr int kWidth = 30;
 
-    std::ostream& err_;
+    Console& console_;
     std::string label_;
 };
 

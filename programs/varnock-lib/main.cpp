@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 #include "core/library/TemporaryFiles.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     }
     midi.stopRequested = [] { return interrupted != 0; };
     cli::Console console{std::cout, std::cerr};
+    console.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
     try {
         return cli::RunVarnockLib(std::vector<std::string>(argv + 1, argv + argc), midi, console);
     } catch (const std::exception& e) {

@@ -121,8 +121,13 @@ int Run(const Vd10Options& options) {
         state = std::make_unique<StateKeeper>(device, options.statePath, clock);
         TellNotices(state.get());
     }
+    const std::string name = ports->Name(options.portName);
+    if (options.rawMidi.empty() && name != options.portName) {
+        std::fprintf(stderr, "varnock-vd10: the name %s is taken; the ports are %s:in and %s:out\n",
+                     options.portName.c_str(), name.c_str(), name.c_str());
+    }
     AudioOptions audio = options.audio;
-    audio.clientName = options.portName + " sound";
+    audio.clientName = name + " sound";
     const LiveSound sound(device, audio);
     std::fprintf(stderr, "varnock-vd10: audio: %s\n", sound.Status().c_str());
     ports->Listen([&](std::vector<std::uint8_t> message) { device.Post(std::move(message)); });

@@ -60,14 +60,29 @@ std::unique_ptr<VirtualPorts> VirtualPorts::OpenRawMidi(const std::string& devic
 }
 
 void VirtualPorts::OpenJack(const std::string& name) {
+    // The server refuses a longer name without saying why.
+    const std::size_t room = static_cast<std::size_t>(jack_client_name_size()) - 1;
+    if (name.size() > room) {
+        error_ = "JACK: the name is longer than JACK's " + std::to_string(room) + " characters";
+        return;
+    }
     int code = 0;
+    std::string failure;
     jack_ = JackClient::Open(
         {name, "in", "out",
          [this](const std::uint8_t* bytes, std::size_t length) { Deliver(bytes, length); }},
-        code);
+        code, &failure);
     if (!jack_) {
-        error_ = "JACK: " + MidiErrorText(code);
+        error_ = "JACK: " + (failure.empty() ? MidiErrorText(code) : failure);
     }
+}
+
+std::string VirtualPorts::Name(const std::string& asked) const {
+    if (!jack_) {
+        return asked;
+    }
+    const std::string port = jack_->InputName();
+    return port.substr(0, port.rfind(':'));
 }
 
 void VirtualPorts::OpenAlsa(const std::string& name) {

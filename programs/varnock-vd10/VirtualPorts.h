@@ -38,6 +38,10 @@ class VirtualPorts : private MidiStreamSink {
     VirtualPorts(const VirtualPorts&) = delete;
     VirtualPorts& operator=(const VirtualPorts&) = delete;
 
+    // The name other programs see: on JACK the one the server gave, which
+    // differs from the one asked for when that was taken.
+    std::string Name(const std::string& asked) const;
+
     void Listen(Receiver receiver);
     // Stops the receiver; nothing arrives after it returns.
     void Deafen();

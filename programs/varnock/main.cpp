@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/midi/Clock.h"
@@ -12,8 +13,14 @@ int main(int argc, char** argv) {
     varnock::SingleInstance instance;
     if (!instance.IsFirst()) {
         // The one argument is a library file, as a file manager hands it over.
-        instance.AskFirstToRaise(QCoreApplication::arguments().value(1));
-        return EXIT_SUCCESS;
+        const QString file = QCoreApplication::arguments().value(1);
+        if (instance.AskFirstToRaise(file)) {
+            return EXIT_SUCCESS;
+        }
+        std::fprintf(stderr, "varnock: the running Varnock does not answer; %s\n",
+                     file.isEmpty() ? "its window was not raised"
+                                    : (file + " was not opened").toLocal8Bit().constData());
+        return EXIT_FAILURE;
     }
     varnock::SteadyClock clock;
     varnock::HostDrivers hardware;

@@ -153,6 +153,28 @@ class VirtualD10OverJack : public ::testing::Test {
     SynthMemory memory_;
 };
 
+// A taken name is not silently replaced: the second instrument tells the
+// name JACK gave it. A name longer than JACK takes is refused with why.
+TEST_F(VirtualD10OverJack, TheNameJackGaveIsToldAndATooLongOneRefused) {
+    StartVd10({});
+    ChildProcess second(VARNOCK_VD10, {"--api", "jack", "--port-name", kPortName, "--no-timing"},
+                        dir_ / "second.err");
+    ASSERT_TRUE(second.WaitFor("ready\n", kReadyTimeoutMs)) << ReadAll(dir_ / "second.err");
+    const std::string renamed = kPortName + "-01";
+    EXPECT_NE(ReadAll(dir_ / "second.err")
+                  .find("the name " + kPortName + " is taken; the ports are " + renamed +
+                        ":in and " + renamed + ":out"),
+              std::string::npos)
+        << ReadAll(dir_ / "second.err");
+    EXPECT_EQ(second.Stop(SIGTERM), 0);
+
+    ChildProcess tooLong(VARNOCK_VD10, {"--api", "jack", "--port-name", std::string(400, 'n')},
+                         dir_ / "long.err");
+    EXPECT_EQ(tooLong.Wait(kReadyTimeoutMs), 1);
+    EXPECT_NE(ReadAll(dir_ / "long.err").find("the name is longer than JACK's "), std::string::npos)
+        << ReadAll(dir_ / "long.err");
+}
+
 TEST_F(VirtualD10OverJack, FullReadMatchesTheSavedState) {
     ASSERT_NO_FATAL_FAILURE(StartVd10({"--mode", "performance", "--verbose"}));
     ASSERT_NO_FATAL_FAILURE(OpenLink());

@@ -50,15 +50,26 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6widgets6 librtmidi6 libjack libc6 libstdc++6; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
-for field in Maintainer Description Section Homepage; do
+for field in Maintainer Description Section; do
   [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "no $field field"
 done
+# No field stands in for a value the program does not have yet.
+[ -z "$(dpkg-deb -f "$deb" Homepage)" ] || fail "a Homepage field: $(dpkg-deb -f "$deb" Homepage)"
+metainfo=$root/usr/share/metainfo/varnock.metainfo.xml
+! grep -q '<url' "$metainfo" || fail "the metainfo names a URL: $(grep '<url' "$metainfo")"
+licence=GPL-3.0-or-later
+grep -qx "License: $licence" "$root/usr/share/doc/varnock/copyright" || fail "the copyright file's licence is not $licence"
+grep -q "<project_license>$licence</project_license>" "$metainfo" || fail "the metainfo's licence is not $licence"
+grep -q '<id>org.example.varnock</id>' "$metainfo" || fail "the AppStream id changed: $(grep '<id>' "$metainfo")"
 
-lintian_out=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -v 'running with root privileges' || true)
-if grep -q '^E:' <<<"$lintian_out"; then
-  fail "lintian reports errors:"
-  grep '^E:' <<<"$lintian_out"
+lintian_out=$(lintian --display-info --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+if grep -qE '^(E|W):' <<<"$lintian_out"; then
+  fail "lintian reports errors or warnings:"
+  grep -E '^(E|W):' <<<"$lintian_out"
 fi
+# Debian's hardening flags and strip leave none of these.
+unhardened=$(grep -E 'hardening-|binary-has-unneeded-section' <<<"$lintian_out" || true)
+[ -z "$unhardened" ] || fail "lintian finds the build unhardened:"$'\n'"$unhardened"
 # No private shared library, so nothing for the maintainer scripts to do.
 for tag in maintscript-calls-ldconfig shared-library-lacks-prerequisites; do
   if grep -q "$tag" <<<"$lintian_out"; then

@@ -74,26 +74,15 @@ void FakeMidiSystem::ClearSent() {
     shortSent_.clear();
 }
 
-namespace {
-
-template <typename Port> OpenedPort<Port> Refused(int code, const std::string& reason) {
-    OpenedPort<Port> opened;
-    opened.code = static_cast<MidiError::Code>(code);
-    opened.reason = reason;
-    return opened;
-}
-
-} // namespace
-
 OpenedPort<MidiInput> FakeMidiSystem::OpenInput(int device, MidiReceiver& receiver) {
     if (const int code = Next(inputOpenErrors)) {
-        return Refused<MidiInput>(code, openFailure);
+        return OpenedPort<MidiInput>::Failed(code, openFailure);
     }
     if (device < 0 || device >= InputCount()) {
-        return Refused<MidiInput>(MidiError::kBadDeviceId, openFailure);
+        return OpenedPort<MidiInput>::Failed(MidiError::kBadDeviceId, openFailure);
     }
     if (input_) {
-        return Refused<MidiInput>(MidiError::kAllocated, openFailure);
+        return OpenedPort<MidiInput>::Failed(MidiError::kAllocated, openFailure);
     }
     input_ = std::make_unique<MidiInputDriver>(receiver);
     ++inputOpens_;
@@ -104,13 +93,13 @@ OpenedPort<MidiInput> FakeMidiSystem::OpenInput(int device, MidiReceiver& receiv
 
 OpenedPort<MidiOutput> FakeMidiSystem::OpenOutput(int device) {
     if (const int code = Next(outputOpenErrors)) {
-        return Refused<MidiOutput>(code, openFailure);
+        return OpenedPort<MidiOutput>::Failed(code, openFailure);
     }
     if (device < 0 || device >= OutputCount()) {
-        return Refused<MidiOutput>(MidiError::kBadDeviceId, openFailure);
+        return OpenedPort<MidiOutput>::Failed(MidiError::kBadDeviceId, openFailure);
     }
     if (outputOpen_) {
-        return Refused<MidiOutput>(MidiError::kAllocated, openFailure);
+        return OpenedPort<MidiOutput>::Failed(MidiError::kAllocated, openFailure);
     }
     outputOpen_ = true;
     ++outputOpens_;

@@ -1,6 +1,7 @@
 #include "tests/support/JackServer.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -83,26 +85,37 @@ void DropStaleServerTable() {
     std::filesystem::remove("/dev/shm/jack-shm-registry", ignored);
 }
 
-// JACK keeps a slot for each server name it has seen and frees a dead
-// server's slot only when a server of the same name starts again; names from
-// a small pool, each taken under a lock file, let a crashed run's slot heal
-// instead of filling the table for good.
+// JACK's table holds a few servers for the whole machine, keeps a
+// slot for each server name it has seen and frees a dead server's slot only
+// when a server of the same name starts again. Names from a small pool, each
+// taken under a lock file, let a crashed run's slot heal instead of filling
+// the table for good, and keep the tests of every checkout on the machine to
+// six servers at once: a test that finds them all taken waits for one, as
+// tests run side by side.
 constexpr int kNamePool = 6;
+constexpr auto kNameWait = std::chrono::minutes(5);
 
 int TakeName(std::string& name) {
-    for (int k = 0; k < kNamePool; ++k) {
-        const std::string lock = "/tmp/varnock-jack-test-" + std::to_string(k) + ".lock";
-        const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            continue;
+    const auto until = std::chrono::steady_clock::now() + kNameWait;
+    bool lockable = true;
+    while (lockable && std::chrono::steady_clock::now() < until) {
+        lockable = false;
+        for (int k = 0; k < kNamePool; ++k) {
+            const std::string lock = "/tmp/varnock-jack-test-" + std::to_string(k) + ".lock";
+            const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                continue;
+            }
+            lockable = true;
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                name = "varnock-test-" + std::to_string(k);
+                return fd;
+            }
+            close(fd);
         }
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            name = "varnock-test-" + std::to_string(k);
-            return fd;
-        }
-        close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    // All taken by other test processes: a name of its own, as before.
+    // Still all taken, or no lock file to be had: a name of its own, outside the pool.
     static std::atomic<int> counter{0};
     name = "varnock-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     return -1;

@@ -220,8 +220,8 @@ TEST_F(CollectionIndexTest, AnyFileNameAndAnyFileKeepsItsStatus) {
                Bytes{'h', 'e', 'l', 'l', 'o', ',', ' ', 'y', 'o', 'u', '\n'});
     WriteBytes(Library() / "cut.mid", Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6});
     WriteBytes(Library() / "empty.syx", Bytes{});
-    const ScanResult result = Scan();
-    EXPECT_EQ(result.added, 4);
+    ScanResult result = Scan();
+    EXPECT_EQ(result.added, 2) << "the two files that could not be read are not added";
     EXPECT_EQ(result.unread, 2);
     std::map<std::string, std::pair<int, std::string>> statuses;
     for (const IndexedFile& file : index_.Files()) {
@@ -231,6 +231,9 @@ TEST_F(CollectionIndexTest, AnyFileNameAndAnyFileKeepsItsStatus) {
     EXPECT_EQ(statuses["notes.txt"], std::make_pair(1, std::string("Unknown format")));
     EXPECT_EQ(statuses["cut.mid"], std::make_pair(2, std::string("Read error")));
     EXPECT_EQ(statuses["empty.syx"], std::make_pair(0, std::string()));
+    result = Scan();
+    EXPECT_EQ(result.unchanged, 2);
+    EXPECT_EQ(result.unread, 2);
     const std::vector<IndexedRecord> found = Search({"odd", std::nullopt, false});
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(fs::path(found[0].path).filename().string(), odd);

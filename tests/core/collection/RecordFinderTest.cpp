@@ -42,8 +42,8 @@ TEST(RecordFinder, NamesTheRecordOfEachArea) {
          "patch A11 - 1", "Brass Section"},
         {"patch temp", 0x030400, NamedRecord(38, 21, "Now Playing     ", 5), RecordKind::Patch,
          "patch temp", "Now Playing"},
-        {"timbre bank B", 0x050400, Ramp(8), RecordKind::Timbre, "timbre B11 - 65", ""},
-        {"timbre temp", 0x030010, Ramp(16), RecordKind::Timbre, "timbre temp 2", ""},
+        {"timbre bank B", 0x050400, Ramp(8), RecordKind::Timbre, "timbre B11 - 65", "AcouPiano2"},
+        {"timbre temp", 0x030010, Ramp(16), RecordKind::Timbre, "timbre temp 2", "AcouPiano2"},
         {"system", 0x100000, Ramp(50), RecordKind::System, "system", ""},
     };
     for (const SingleCase& c : cases) {
@@ -60,6 +60,35 @@ TEST(RecordFinder, NamesTheRecordOfEachArea) {
 
 // A dump of patch memory in 256-byte pieces: 128 patches, most of which
 // straddle two pieces, each taken whole from where it lies.
+// A timbre has no name of its own: it is named after the tone it plays, a
+// memory tone by the file's own tone memory where the file holds it.
+TEST(RecordFinder, NamesATimbreAfterItsTone) {
+    Bytes slot = Tone("Own Tone  ", 3);
+    slot.resize(kToneMemorySlotSize, 0);
+    const auto timbre = [](std::uint8_t group, std::uint8_t number) {
+        Bytes bytes = Ramp(8);
+        bytes[kTimbreToneGroup] = group;
+        bytes[kTimbreToneNumber] = number;
+        return bytes;
+    };
+    Bytes timbres = timbre(kGroupI, 4);
+    for (const Bytes& more : {timbre(kGroupB, 0), timbre(kGroupR, 2), timbre(kGroupI, 8)}) {
+        timbres.insert(timbres.end(), more.begin(), more.end());
+    }
+    // The timbres come before the tone they name.
+    Bytes file = DataSet(kTimbreMemoryStart, timbres);
+    const Bytes tone = DataSet(0x080800, slot);
+    file.insert(file.end(), tone.begin(), tone.end());
+    const std::vector<CollectionRecord> records = Found(file);
+    ASSERT_EQ(records.size(), 5u);
+    std::vector<std::string> names;
+    for (const CollectionRecord& record : records) {
+        names.push_back(record.name);
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Own Tone", "Fantasy", "OpenHiHat1", "i09", "Own Tone"}));
+}
+
 TEST(RecordFinder, JoinsPiecesOfARunAndCutsItAtRecordBoundaries) {
     Bytes patches;
     for (int slot = 0; slot < kMemorySlotCount; ++slot) {

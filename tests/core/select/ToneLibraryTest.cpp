@@ -8,6 +8,7 @@
 #include "core/select/ToneLibrary.h"
 #include "core/synth/MemoryMap.h"
 #include "tests/support/LibraryTestSupport.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace varnock {
 namespace {
@@ -28,7 +29,8 @@ std::string NameOf(const LibraryEntry* entry) {
 class ToneLibraryTest : public ::testing::Test {
   protected:
     std::string Write(const std::string& name, const Bytes& bytes) {
-        const auto path = std::filesystem::path(::testing::TempDir()) / name;
+        std::filesystem::create_directories(scratch_.Path());
+        const auto path = scratch_.Path() / name;
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
@@ -44,6 +46,7 @@ class ToneLibraryTest : public ::testing::Test {
         return names;
     }
 
+    testsupport::ScratchFolder scratch_{"tone-library"};
     testsupport::RecordingPrompter prompter_;
     ToneLibrary tones_{&prompter_};
 };
@@ -132,8 +135,7 @@ TEST_F(ToneLibraryTest, FilesWithoutTonesOrWithFaultsListNothing) {
     EXPECT_EQ(tones_.ListedCount(), 0);
 
     tones_.Reset();
-    EXPECT_EQ(tones_.Load((std::filesystem::path(::testing::TempDir()) / "absent.syx").string()),
-              FileStatus::ReadError);
+    EXPECT_EQ(tones_.Load((scratch_.Path() / "absent.syx").string()), FileStatus::ReadError);
     EXPECT_EQ(tones_.ListedCount(), 0);
 
     // The file ends inside the second tone's exclusive event.

@@ -176,8 +176,10 @@ void KeyboardAccessTest::TabReachesEveryControlInReadingOrder_data() {
     }
     system << Ids({500, 400, 600, 501});
     QTest::newRow("System") << WindowNamed("System") << system;
-    const QStringList patch = Ids({101, 1,   203, 801, 1101, 901, 202, 902, 201, 400, 600,
-                                   401, 601, 402, 602, 403,  603, 404, 604, 405, 605});
+    // The name, "Change..." and "Render..." on the top row.
+    const QStringList patch = Ids({101, 1}) + QStringList({"render"}) +
+                              Ids({203, 801, 1101, 901, 202, 902, 201, 400, 600, 401, 601, 402, 602,
+                                   403, 603, 404, 604, 405, 605});
     QTest::newRow("Patch") << WindowNamed("Patch") << patch;
     QTest::newRow("Patch over the keyboard strip")
         << WindowNamed("Patch over the keyboard strip") << patch + Ids({201, 202, 203, 301, 302});

@@ -475,6 +475,7 @@ class MainFrameTest : public QObject {
         QVERIFY(lines.contains("VARNOCK FOR LINUX"));
         QVERIFY(lines.contains("version 1.0"));
         QVERIFY(lines.contains(QString("Using Qt Version ") + qVersion()));
+        QVERIFY(lines.contains("Licence: GPL-3.0-or-later"));
     }
 
     void ExitClosesTheFrame() {

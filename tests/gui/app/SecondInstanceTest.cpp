@@ -8,6 +8,10 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "gui/app/SingleInstance.h"
 
 namespace {
@@ -96,6 +100,8 @@ class SecondInstanceTest : public QObject {
         QTest::newRow("raise only") << QByteArray("raise\n") << 1;
         QTest::newRow("relative path") << QByteArray("raise\nopen\ngiven.syx") << 1;
         QTest::newRow("unknown header") << QByteArray("raise\nrun\n/bin/sh") << 1;
+        QTest::newRow("zero byte") << QByteArray("raise\nopen\n/tmp/a\0b.syx", 23) << 1;
+        QTest::newRow("not UTF-8") << QByteArray("raise\nopen\n/tmp/\xff.syx") << 1;
         QTest::newRow("no raise header") << QByteArray("open\n/tmp/given.syx") << 0;
         QTest::newRow("empty") << QByteArray() << 0;
     }
@@ -131,6 +137,31 @@ class SecondInstanceTest : public QObject {
         QVERIFY(!second.AskFirstToRaise());
     }
 
+    // Connections that never finish their knock hold the first run for no
+    // longer than a knock takes, and no more than a few at a time: the rest
+    // are hung up on at once. Once they are gone a real knock is answered.
+    void HeldConnectionsAreCappedAndDropped() {
+        QTemporaryDir dir;
+        int raised = 0;
+        varnock::SingleInstance first(dir.path(), [&raised] { ++raised; });
+        std::vector<std::unique_ptr<QLocalSocket>> held;
+        for (int i = 0; i < 200; ++i) {
+            held.push_back(std::make_unique<QLocalSocket>());
+            held.back()->connectToServer(QDir(dir.path()).filePath("varnock.socket"));
+        }
+        const auto connected = [&held] {
+            return std::count_if(held.begin(), held.end(), [](const auto& socket) {
+                return socket->state() == QLocalSocket::ConnectedState;
+            });
+        };
+        QTRY_VERIFY(connected() <= 16);
+        QTRY_COMPARE_WITH_TIMEOUT(connected(), 0, 5000);
+        QVERIFY(varnock::SingleInstance(dir.path()).AskFirstToRaise());
+        QTRY_COMPARE(raised, 1);
+        QTest::qWait(100);
+        QCOMPARE(raised, 1);
+    }
+
     void RaisingShowsAMinimisedWindowAgain() {
         QWidget window;
         window.showMinimized();
@@ -139,7 +170,7 @@ class SecondInstanceTest : public QObject {
         QVERIFY(!window.isMinimized());
     }
 
-    void SecondStartEndsAtOnceWithZero() {
+    void SecondStartEndsAtOnceAndFailsWhenTheFirstIsDeaf() {
         QFile::setPermissions(runtime_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner);
         QFile ini(QDir(config_.path()).filePath("QUILLAN.INI"));
@@ -165,6 +196,15 @@ class SecondInstanceTest : public QObject {
             QVERIFY(clock.elapsed() < 3000);
             QCOMPARE(first->state(), QProcess::Running);
         }
+
+        // The first run cannot be reached: the second start says so and fails.
+        QVERIFY(QFile::remove(QDir(runtime_.path()).filePath("varnock.socket")));
+        QProcess* second = Launch({"given.syx"});
+        QVERIFY(second->waitForFinished(10000));
+        QCOMPARE(second->exitCode(), 1);
+        QVERIFY2(second->readAllStandardError().contains(
+                     "the running Varnock does not answer; given.syx was not opened"),
+                 "no word of the failure");
 
         first->terminate();
         if (!first->waitForFinished(5000)) {

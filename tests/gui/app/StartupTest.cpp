@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -10,6 +11,8 @@
 #include "gui/app/SetupDialog.h"
 #include "gui/app/StartupDialog.h"
 #include "gui/app/VirtualFrontPanel.h"
+#include "gui/state/CommandIds.h"
+#include "gui/state/HelpWindow.h"
 #include "tests/support/gui/ShellRig.h"
 
 using namespace varnock;
@@ -203,6 +206,31 @@ class StartupTest : public QObject {
         rig.app->Shutdown();
         QVERIFY(rig.app->Panel() == nullptr);
         QVERIFY(!rig.session->ports.in.open && !rig.session->ports.out.open);
+    }
+
+    // A window manager shows the window's own icon: every window has the logo.
+    void EveryWindowShowsTheLogoAsItsIcon() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        const QImage logo = QIcon(kLogoResource).pixmap(32).toImage();
+        QVERIFY(!logo.isNull());
+        HelpWindow helpWindow; // the program's own, as it makes it
+        rig.session->state.help = &helpWindow;
+        rig.Frame().Command(CommandId::kHelpIndex);
+        QStringList plain;
+        bool help = false;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible()) {
+                continue;
+            }
+            help = help || dynamic_cast<HelpWindow*>(window) != nullptr;
+            if (window->windowIcon().pixmap(32).toImage() != logo) {
+                plain << window->metaObject()->className() + QString(" ") + window->windowTitle();
+            }
+        }
+        QVERIFY(help);
+        QVERIFY(rig.app->Panel()->isVisible());
+        QVERIFY2(plain.isEmpty(), qPrintable(plain.join(", ")));
     }
 };
 

@@ -616,6 +616,38 @@ class LibraryDialogsTest : public QObject {
         QCOMPARE(ToneName(rig.session->memory.toneNames, 2, 0), std::string_view("TYPED     "));
     }
 
+    // A typed name shows the file's contents as soon as it names a library
+    // file, as a click in the list does; a file that is none stays quiet
+    // until it is confirmed.
+    void ATypedFileNameShowsItsContentsOnceItNamesAFile() {
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        QTemporaryDir dir;
+        const QString syx = dir.filePath("typed.syx");
+        WriteFile(syx, {HandDataSet(0x080000, ToneRecordNamed("TYPED     "))});
+        {
+            QFile file(dir.filePath("notes.syx"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("just some words\n");
+        }
+        RigOpenDialog dialog(rig);
+        dialog.show();
+        dialog.FileDialog()->setDirectory(dir.path());
+
+        TypeFileName(dialog.FileDialog(), "typed.sy");
+        QVERIFY(Lines(dialog.Contents()).isEmpty());
+        TypeFileName(dialog.FileDialog(), "typed.syx");
+        QCOMPARE(Lines(dialog.Contents()), ReadWithCore(syx).lines);
+        TypeFileName(dialog.FileDialog(), syx);
+        QCOMPARE(Lines(dialog.Contents()), ReadWithCore(syx).lines);
+        TypeFileName(dialog.FileDialog(), "notes.syx");
+        QVERIFY(Lines(dialog.Contents()).isEmpty());
+        QVERIFY(rig.prompter.Prompts().empty());
+        TypeFileName(dialog.FileDialog(), "typed.syx");
+        QCOMPARE(Lines(dialog.Contents()), ReadWithCore(syx).lines);
+        QVERIFY(rig.prompter.Prompts().empty());
+    }
+
     // A typed name that is no library gives its box and keeps the dialog
     // open; nothing is sent. Typing a library then loads it.
     void ATypedFileThatIsNoLibraryKeepsTheDialogOpen() {

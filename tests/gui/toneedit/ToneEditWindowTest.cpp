@@ -665,10 +665,12 @@ void ToneEditWindowTest::TheEditMenuSitsBehindHelpWhileTheWindowExists() {
     }
     QCOMPARE(titles, frameMenus + QStringList({"&Edit", "&Design"}));
     QList<QAction*> tools = bar[10]->menu()->actions();
-    QCOMPARE(tools.size(), 2);
+    QCOMPARE(tools.size(), 3);
     QCOMPARE(tools[0]->text(), QString("&Morph..."));
     QCOMPARE(tools[0]->data().toInt(), 8400);
     QCOMPARE(tools[1]->data().toInt(), 8401);
+    QCOMPARE(tools[2]->text(), QString("Render..."));
+    QCOMPARE(tools[2]->data().toInt(), 8402);
     QMenu* edit = bar[9]->menu();
     QStringList items;
     std::vector<int> ids;

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "core/synth/MemoryMap.h"
+#include "core/synth/ToneNames.h"
 #include "core/synth/ToneRecord.h"
 #include "gui/app/MainFrame.h"
 #include "gui/state/CommandIds.h"
@@ -136,6 +138,8 @@ class CollectionWindowTest : public QObject {
 
   private slots:
     void ScanShowsTheRecordsAndTheFiltersNarrowThem();
+    void AScanCountsRecordsAndListsTheFilesNotRead();
+    void DuplicateGroupsAreShadedApart();
     void NamesAndPlacesAreShownWhole();
     void TheWindowFitsTheScreen();
     void TheFolderTreeNarrowsTheListToAFolderAndBelow();
@@ -179,6 +183,81 @@ void CollectionWindowTest::ScanShowsTheRecordsAndTheFiltersNarrowThem() {
     QCOMPARE(
         c.window.Model().data(c.window.Model().index(0, CollectionModel::kCopies), Qt::DisplayRole),
         QVariant(2));
+}
+
+// The status counts what the list shows, records; the files not read can be
+// opened to see which and why.
+void CollectionWindowTest::AScanCountsRecordsAndListsTheFilesNotRead() {
+    CollectionFixture c;
+    WriteBytes(c.Library() / "a.syx", Concat({ToneSet(kToneMemoryStart, "Warm Pad  ", 7),
+                                              ToneSet(kToneMemoryStart + 0x200, "Cold Lead ", 9),
+                                              ToneSet(kToneMemoryStart + 0x400, "Bright    ", 5)}));
+    WriteBytes(c.Library() / "notes.txt", Bytes{'j', 'u', 's', 't', ' ', 'w', 'o', 'r', 'd', 's'});
+    c.Scan();
+    QCOMPARE(c.window.Model().rowCount(), 3);
+    auto* status = c.window.findChild<QLabel*>("scanStatus");
+    QVERIFY(status);
+    QCOMPARE(status->text(), QString("3 records, 3 new"));
+    auto* unread = c.window.findChild<QPushButton*>("notRead");
+    QVERIFY(unread);
+    QVERIFY(!unread->isHidden());
+    QCOMPARE(unread->text(), QString("1 file not read..."));
+    // The two folder boxes say which is which.
+    QStringList labels;
+    for (const QLabel* label : c.window.findChildren<QLabel*>()) {
+        if (label->buddy() == c.window.findChild<QListWidget*>("scanFolders") ||
+            label->buddy() == c.window.FolderTree()) {
+            labels << label->text();
+        }
+    }
+    labels.sort();
+    QCOMPARE(labels, (QStringList{"Fo&lders to scan:", "Records by &folder:"}));
+
+    QStringList rows;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        auto* list = dialog->findChild<QTreeWidget*>();
+        QVERIFY(list);
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            rows << list->topLevelItem(i)->text(0) + " | " + list->topLevelItem(i)->text(1);
+        }
+        qobject_cast<QDialog*>(dialog)->accept();
+    });
+    unread->click();
+    QCOMPARE(rows.size(), 1);
+    QVERIFY2(
+        rows[0].startsWith(QString::fromStdString((c.Library() / "notes.txt").string()) + " | ") &&
+            rows[0].size() > int((c.Library() / "notes.txt").string().size()) + 3,
+        qPrintable(rows.join('\n')));
+
+    // Scanned again unchanged: nothing new, and the file is still not read.
+    c.window.StartScan();
+    QTRY_VERIFY_WITH_TIMEOUT(!c.window.Scanning(), 10000);
+    QCOMPARE(status->text(), QString("3 records, none new"));
+    QCOMPARE(unread->text(), QString("1 file not read..."));
+}
+
+// With the duplicates shown, the rows of one sound share a shade and the next
+// sound's rows another.
+void CollectionWindowTest::DuplicateGroupsAreShadedApart() {
+    CollectionFixture c;
+    WriteBytes(c.Library() / "a.syx", Concat({ToneSet(kToneMemoryStart, "One A     ", 1),
+                                              ToneSet(kToneMemoryStart + 0x200, "Two A     ", 2)}));
+    WriteBytes(c.Library() / "b.syx", Concat({ToneSet(kToneMemoryStart, "One B     ", 1),
+                                              ToneSet(kToneMemoryStart + 0x200, "Two B     ", 2)}));
+    c.Scan();
+    c.window.findChild<QCheckBox*>()->setChecked(true);
+    const CollectionModel& model = c.window.Model();
+    QCOMPARE(model.rowCount(), 4);
+    const auto shade = [&](int row) {
+        return model.data(model.index(row, CollectionModel::kName), Qt::BackgroundRole);
+    };
+    QCOMPARE(model.Record(0).soundPrint, model.Record(1).soundPrint);
+    QCOMPARE(model.Record(2).soundPrint, model.Record(3).soundPrint);
+    QCOMPARE(shade(0), shade(1));
+    QCOMPARE(shade(2), shade(3));
+    QVERIFY(shade(0) != shade(2));
 }
 
 // A name cut to "Honky-Tonk P..." is no use when looking for it.
@@ -446,10 +525,15 @@ void CollectionWindowTest::KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone(
     ToneRecord tone = rig.session->memory.toneTemps[1];
     std::copy_n("Kept Tone ", kToneNameLength, tone.begin());
     WriteBytes(library / "one.syx", DataSet(kToneMemoryStart, Bytes(tone.begin(), tone.end())));
-    // A timbre has no name of its own.
+    // A timbre has no name of its own: it goes by its tone's.
     Bytes timbre(rig.session->memory.partTimbres[0].bytes.begin(),
                  rig.session->memory.partTimbres[0].bytes.end());
+    timbre[kTimbreToneGroup] = kGroupA;
     timbre[kTimbreToneNumber] = static_cast<std::uint8_t>((timbre[kTimbreToneNumber] + 3) % 64);
+    ToneNameTable names;
+    InitToneNames(names);
+    std::string timbreTone(ToneName(names, kGroupA, timbre[kTimbreToneNumber]));
+    timbreTone.erase(timbreTone.find_last_not_of(' ') + 1);
     timbre.push_back(0);
     WriteBytes(library / "two.syx", DataSet(kTimbreMemoryStart, timbre));
     frame.Command(CommandId::kCollection);
@@ -505,11 +589,10 @@ void CollectionWindowTest::KeepingAnAuditionIsOneHistoryStepAndAuditionsAreNone(
     QCOMPARE(rig.session->memory.toneTemps[0], before);
     QCOMPARE(InstrumentTone(rig), before);
 
-    // Kept, a record without a name is named by where it was.
     frame.Command(CommandId::kCollection);
     select(RecordKind::Timbre);
     QTest::mouseClick(OkButton(*window), Qt::LeftButton);
-    QCOMPARE(history.Steps().back().label, std::string("Keep timbre A11 - 1"));
+    QCOMPARE(history.Steps().back().label, "Keep " + timbreTone);
     qunsetenv("VARNOCK_DATA_DIR");
 }
 

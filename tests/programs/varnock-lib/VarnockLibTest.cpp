@@ -63,6 +63,7 @@ class CommandTest : public VirtualD10LinkFixture {
         out_.str("");
         err_.str("");
         cli::Console console{out_, err_};
+        console.errIsTerminal = terminal_;
         cli::MidiEnvironment midi;
         midi.clock = &clock_;
         return run(Command(args), midi_, midi, console);
@@ -71,6 +72,7 @@ class CommandTest : public VirtualD10LinkFixture {
     std::ostringstream out_;
     std::ostringstream err_;
     fs::path folder_;
+    bool terminal_ = false; // what the commands take the error stream for
 };
 
 const Bytes kSystem = DataSet(0x100000, Ramp(50));
@@ -95,6 +97,44 @@ TEST_F(CommandTest, ListPrintsTheLinesAndExitsWithTheStatus) {
         WriteFile("cut.mid", Concat({SmfHeader(1), Track(SysExEvent(kSystem))}));
     EXPECT_EQ(Run({"list", cut}), 2);
     EXPECT_EQ(out_.str(), "System @ 0x100000 : 0x32\n") << "what was read is still listed";
+}
+
+// A file without any D-10 data set keeps the reader's status but says so;
+// a FIFO is not waited on.
+TEST_F(CommandTest, ListSaysWhenAFileHoldsNoInstrumentData) {
+    const Bytes otherMaker = {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
+    for (const std::string& path :
+         {WriteFile("empty.syx", {}), WriteFile("other.syx", otherMaker)}) {
+        EXPECT_EQ(Run({"list", path}), 0) << path;
+        EXPECT_EQ(out_.str(), "");
+        EXPECT_EQ(err_.str(), "varnock-lib: " + path + ": holds no D-10 data\n");
+    }
+    const std::string fifo = Path("pipe.syx");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(Run({"list", fifo}), 2);
+    EXPECT_EQ(err_.str(), "varnock-lib: " + fifo + ": not a regular file\n");
+}
+
+// An option given twice is refused rather than one of the two taken.
+TEST_F(CommandTest, ARepeatedOptionIsRefused) {
+    const std::string syx = WriteFile("a.syx", kSystem);
+    EXPECT_EQ(Run({"send", syx, "--out", "0", "--out", "1"}), 64);
+    EXPECT_NE(err_.str().find("send: option --out given twice"), std::string::npos) << err_.str();
+}
+
+// Progress is drawn only on a terminal, and a message never shares its line.
+TEST_F(CommandTest, ProgressIsDrawnOnlyOnATerminalAndOnItsOwnLine) {
+    const std::string syx = WriteFile("a.syx", Concat({kSystem, kTone, DataSet(0x080200, Ramp(246)),
+                                                       DataSet(0x080400, Ramp(246))}));
+    midi_.onLongSent = nullptr;
+    EXPECT_EQ(RunMidi(cli::RunSend, {syx, "--out", "0", "--in", "0"}), 3);
+    EXPECT_EQ(err_.str().find("sending"), std::string::npos) << err_.str();
+
+    terminal_ = true;
+    EXPECT_EQ(RunMidi(cli::RunSend, {syx, "--out", "0", "--in", "0"}), 3);
+    const std::string err = err_.str();
+    EXPECT_NE(err.find("sending 4/4 ["), std::string::npos) << err;
+    EXPECT_NE(err.find("]\nvarnock-lib: send: no answer"), std::string::npos) << err;
 }
 
 TEST_F(CommandTest, ConvertRoundTripsBothFormats) {
@@ -312,6 +352,7 @@ TEST_F(CommandTest, PortsSaysWhyAListIsEmpty) {
 }
 
 TEST_F(CommandTest, SendLoadsTheLibraryWithProgress) {
+    terminal_ = true;
     Bytes system(50, 0);
     system[0] = 99;
     const std::string syx = WriteFile("in.syx", DataSet(0x100000, system));

@@ -23,28 +23,21 @@ class RecordingMidiSystem : public ForwardingMidiSystem {
     std::vector<std::uint32_t> shortSent;
 
     OpenedPort<MidiOutput> OpenOutput(int device) override {
-        OpenedPort<MidiOutput> opened = inner_.OpenOutput(device);
-        if (opened.port) {
-            opened.port = std::make_unique<Recorder>(*this, std::move(opened.port));
-        }
-        return opened;
+        return OpenOutputBehind<Recorder>(device, *this);
     }
 
   private:
-    class Recorder : public MidiOutput {
+    class Recorder : public ForwardingMidiOutput {
       public:
         Recorder(RecordingMidiSystem& owner, std::unique_ptr<MidiOutput> inner)
-            : owner_(owner), inner_(std::move(inner)) {}
+            : ForwardingMidiOutput(std::move(inner)), owner_(owner) {}
         MidiError::Code Send(std::span<const std::uint8_t> message) override {
             owner_.Record(Bytes(message.begin(), message.end()));
             return inner_->Send(message);
         }
-        void WaitPlayed() override { inner_->WaitPlayed(); }
-        bool Paced() const override { return inner_->Paced(); }
 
       private:
         RecordingMidiSystem& owner_;
-        std::unique_ptr<MidiOutput> inner_;
     };
 
     void Record(Bytes message) {
