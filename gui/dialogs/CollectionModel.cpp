@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <iterator>
+
 namespace varnock {
 namespace {
 
@@ -28,6 +30,17 @@ void CollectionModel::SetRecords(std::vector<IndexedRecord> records, std::vector
         shaded_[row] = sameSound ? shaded_[row - 1] : !shaded_[row - 1];
     }
     endResetModel();
+}
+
+void CollectionModel::AppendRecords(std::vector<IndexedRecord> records) {
+    if (records.empty()) {
+        return;
+    }
+    const int first = static_cast<int>(records_.size());
+    beginInsertRows({}, first, first + static_cast<int>(records.size()) - 1);
+    records_.insert(records_.end(), std::make_move_iterator(records.begin()),
+                    std::make_move_iterator(records.end()));
+    endInsertRows();
 }
 
 int CollectionModel::rowCount(const QModelIndex& parent) const {
