@@ -59,6 +59,7 @@ class CollectionModel : public QAbstractTableModel {
 
   private:
     bool SetCategories(const QModelIndex& index, const QString& words);
+    void Shade();
 
     std::vector<IndexedRecord> records_;
     std::vector<bool> shaded_;
