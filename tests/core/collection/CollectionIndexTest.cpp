@@ -119,12 +119,8 @@ TEST_F(CollectionIndexTest, FavouriteTonesGetFilesOfTheirOwn) {
     favourites.favouritesOnly = true;
     const std::vector<IndexedRecord> found = Search(favourites);
     ASSERT_EQ(found.size(), 2U);
-    std::vector<std::int64_t> ids;
-    for (const IndexedRecord& record : found) {
-        ids.push_back(record.id);
-    }
     std::vector<IndexedRecord> records;
-    ASSERT_EQ(index_.Records(ids, records), kCollectionOk);
+    ASSERT_EQ(index_.Records({found[0].id, found[1].id}, records), kCollectionOk);
     std::set<std::string> comments;
     for (const IndexedRecord& record : records) {
         EXPECT_EQ(record.bytes, bytes);
