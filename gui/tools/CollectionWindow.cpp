@@ -108,6 +108,7 @@ bool CollectionWindow::Open(const std::string& path) {
 void CollectionWindow::BuildControls() {
     folders_ = new QListWidget;
     folders_->setObjectName("scanFolders");
+    folders_->setAccessibleName("Folders to scan");
     auto* foldersLabel = new QLabel("Fo&lders to scan:");
     foldersLabel->setBuddy(folders_);
     auto* addFolder = new QPushButton("&Add folder...");
@@ -127,11 +128,13 @@ void CollectionWindow::BuildControls() {
     search_->setObjectName("search");
     search_->setPlaceholderText("Part of a name");
     kind_ = new QComboBox;
+    kind_->setAccessibleName("Kind");
     kind_->addItem(kAllKinds);
     for (RecordKind kind : kKinds) {
         kind_->addItem(QString::fromStdString(std::string(RecordKindWord(kind))));
     }
     category_ = new QComboBox;
+    category_->setAccessibleName("Category");
     category_->addItem(kAllCategories);
     for (int i = 0; i < kCategoryCount; ++i) {
         category_->addItem(
@@ -154,8 +157,10 @@ void CollectionWindow::BuildControls() {
     });
     auto* folderLabel = new QLabel("Records by &folder:");
     folderLabel->setBuddy(folderTree_);
+    folderTree_->setAccessibleName("Records by folder");
 
     view_ = new QTableView;
+    view_->setAccessibleName("Records");
     model_.SetNoteFunction(
         [this](const IndexedRecord& record, bool favourite, const std::string& comment) {
             return Note(record, favourite, comment);
@@ -217,7 +222,9 @@ void CollectionWindow::BuildControls() {
     filters->addWidget(duplicates_);
     filters->addWidget(favourites_);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel("Audition in:"));
+    auto* auditionLabel = new QLabel("A&udition in:");
+    auditionLabel->setBuddy(part_);
+    buttons->addWidget(auditionLabel);
     buttons->addWidget(part_);
     buttons->addStretch(1);
     buttons->addWidget(similar);

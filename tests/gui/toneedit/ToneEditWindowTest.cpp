@@ -121,6 +121,7 @@ class ToneEditWindowTest : public QObject {
     void SmallControlsFlipTheirBitsAndSend();
     void StructurePicturesFillTheirControl();
     void TheStructureDialogStoresTheClickedStructure();
+    void TheStructureIsChosenFromTheKeyboardAndNamed();
     void ANewStructureRecaptionsOnlyItsPairsButtons();
     void PcmWaveDialogSendsEachChoiceAndCancelRestoresAll();
     void PcmWaveDialogKeepsTheChoiceOnOk();
@@ -460,6 +461,28 @@ void ToneEditWindowTest::TheStructureDialogStoresTheClickedStructure() {
     QVERIFY(rig.TakeSent().empty());
 }
 
+// Space on the picture opens the choice, Enter on a focused picture takes it,
+// and the picture's name follows the structure.
+void ToneEditWindowTest::TheStructureIsChosenFromTheKeyboardAndNamed() {
+    EditorRig rig;
+    PartialClipboard clipboard;
+    ToneRecord& tone = rig.memory.toneTemps[kArea];
+    tone[kToneStructure34] = 0;
+    ToneEditWindow window(&rig.frame, rig.memory, rig.link, rig.state, clipboard, kArea);
+    auto* lower = window.findChild<StructureControl*>("302");
+    QCOMPARE(lower->accessibleName(), QString("Structure of partials 3 and 4: 1"));
+    QVERIFY(lower->focusPolicy() & Qt::TabFocus);
+    OnModal([](QWidget& dialog) {
+        auto* picture = dialog.findChild<StructureControl*>("104");
+        QCOMPARE(picture->accessibleName(), QString("Structure of partials 3 and 4: 5"));
+        picture->setFocus();
+        QTest::keyClick(picture, Qt::Key_Return);
+    });
+    QTest::keyClick(lower, Qt::Key_Space);
+    QCOMPARE(tone[kToneStructure34], std::uint8_t(4));
+    QCOMPARE(lower->accessibleName(), QString("Structure of partials 3 and 4: 5"));
+}
+
 void ToneEditWindowTest::ANewStructureRecaptionsOnlyItsPairsButtons() {
     EditorRig rig;
     PartialClipboard clipboard;
@@ -669,7 +692,7 @@ void ToneEditWindowTest::TheEditMenuSitsBehindHelpWhileTheWindowExists() {
     QCOMPARE(tools[0]->text(), QString("&Morph..."));
     QCOMPARE(tools[0]->data().toInt(), 8400);
     QCOMPARE(tools[1]->data().toInt(), 8401);
-    QCOMPARE(tools[2]->text(), QString("Render..."));
+    QCOMPARE(tools[2]->text(), QString("Re&nder..."));
     QCOMPARE(tools[2]->data().toInt(), 8402);
     QMenu* edit = bar[9]->menu();
     QStringList items;
