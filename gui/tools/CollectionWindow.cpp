@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -451,6 +452,12 @@ void CollectionWindow::ChooseRow(int row) {
     if (sent) {
         audition_ = Audition{record.kind, record.name, part, record.position};
         store_->setEnabled(true);
+        const QString what =
+            QString::fromStdString(std::string(RecordKindWord(record.kind))) + ' ' +
+            QString::fromStdString(record.name.empty() ? record.position : record.name);
+        Say(record.kind == RecordKind::Patch
+                ? QString("Auditioning %1").arg(what)
+                : QString("Auditioning %1 in %2").arg(what, part_->currentText()));
         AreasChanged();
     }
 }
@@ -610,6 +617,12 @@ bool CollectionWindow::ExportSelection(const QString& path) {
         }
         Tell(text);
     }
+    if (written) {
+        const auto count = static_cast<int>(records.size());
+        Say(QString("Exported %1 %2 to %3")
+                .arg(QString::number(count), count == 1 ? QString("record") : QString("records"),
+                     QFileInfo(path).fileName()));
+    }
     return written;
 }
 
@@ -618,6 +631,14 @@ void CollectionWindow::AskExportPath() {
         QFileDialog::getSaveFileName(this, "Export selection", {}, "Library files (*.syx *.mid)");
     if (!path.isEmpty()) {
         ExportSelection(path);
+    }
+}
+
+// Here and on the main window's status line, which this window may hide.
+void CollectionWindow::Say(const QString& text) {
+    status_->setText(text);
+    if (state_.confirmDone) {
+        state_.confirmDone(text.toStdString());
     }
 }
 

@@ -145,6 +145,7 @@ class CollectionWindow : public QWidget {
     void ShowFolders();
     void AskExportPath();
     void Tell(const std::string& text);
+    void Say(const QString& text);
     PromptButton Ask(const std::string& text);
 
     MidiLink& link_;
