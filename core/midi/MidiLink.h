@@ -36,6 +36,10 @@ struct MidiLink {
     std::uint8_t deviceId = kDefaultDeviceId;
     std::uint16_t inDevice = 0;
     std::uint16_t outDevice = 0;
+    // The devices' names as chosen, so that Retry finds them again in lists
+    // made anew; empty when not known.
+    std::string inName;
+    std::string outName;
     std::array<std::uint8_t, 8> partChannels = kDefaultPartChannels;
 
     MidiSystem& system;
