@@ -199,7 +199,8 @@ TEST_F(VirtualD10OverJack, RetryOpensAPortPairThatAppearedAfterStart) {
     ASSERT_EQ(OpenMidiPorts(*link_), 0);
 
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
-    EXPECT_EQ(prompter_.Prompts()[0].text, "Cannot open MIDI In device '' (2)");
+    EXPECT_EQ(prompter_.Prompts()[0].text,
+              "Cannot open MIDI In device '" + kPortName + ":out' (2)");
     std::string in;
     std::string out;
     system_->InputName(link_->inDevice, in);
