@@ -620,7 +620,9 @@ TEST_F(CollectionIndexTest, RealFilesIndexWithAStatusAndTheFactoryDumpIsWhole) {
     const auto onDisk =
         std::count_if(fs::recursive_directory_iterator(real), fs::recursive_directory_iterator(),
                       [](const fs::directory_entry& e) { return e.is_regular_file(); });
-    EXPECT_EQ(result.added, onDisk);
+    // A file that cannot be read is indexed with its status, counted apart.
+    EXPECT_EQ(result.added + result.unread, onDisk);
+    EXPECT_EQ(std::ssize(index_.Files()), onDisk);
     for (const IndexedFile& file : index_.Files()) {
         EXPECT_TRUE(file.status >= 0 && file.status <= 2) << file.path;
         EXPECT_EQ(file.reason.empty(), file.status == 0) << file.path;

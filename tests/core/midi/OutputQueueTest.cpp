@@ -34,7 +34,14 @@ class ManualPaceClock : public PaceClock {
             return;
         }
         changed_.notify_all();
-        changed_.wait(lock, [&] { return now_ >= microseconds; });
+        changed_.wait(lock, [&] { return freeRunning_ || now_ >= microseconds; });
+        now_ = std::max(now_, microseconds);
+    }
+    // From now on every wait passes at once, a held one too.
+    void RunFree() {
+        std::lock_guard lock(mutex_);
+        freeRunning_ = true;
+        changed_.notify_all();
     }
     void Advance(std::int64_t microseconds) {
         std::lock_guard lock(mutex_);
@@ -52,7 +59,7 @@ class ManualPaceClock : public PaceClock {
     }
 
   private:
-    const bool freeRunning_;
+    bool freeRunning_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::int64_t now_ = 1'000'000;
@@ -213,10 +220,14 @@ TEST_F(OutputQueueTest, ClosingHandsOverWhatWaitsBeforeThePortCloses) {
     EXPECT_FALSE(midi_.OutputOpen());
 }
 
-TEST_F(OutputQueueTest, ClosingOnADeviceThatTakesNothingGivesUpAfterTheLimit) {
+// Time stands still until both are queued: a free-running writer could reach
+// the limit between the two sends, and the second would rightly get its box.
+TEST_F(HeldOutputQueueTest, ClosingOnADeviceThatTakesNothingGivesUpAfterTheLimit) {
     midi_.refusing = true;
     Send(HandDataSet(0x030000, {1}));
+    pace_.WaitForSleeps(1);
     Send(HandDataSet(0x030001, {2}));
+    pace_.RunFree();
     CloseOutput(queue_, ports_.out);
     EXPECT_TRUE(midi_.got.empty());
     EXPECT_FALSE(midi_.OutputOpen());
