@@ -10,7 +10,7 @@
 namespace varnock {
 
 // What the runs changed from before to after (two whole images), a line a
-// parameter in the musician's words: "Master tune: 440 → 441 Hz", "Patch
+// parameter in the musician's words: "Part 1 volume: 80 → 81", "Patch
 // name: 'Piano Pad' → 'Piano Pad2'", "Tone temp 1 GlassBell, partial 1,
 // TVA-Env Time 1: 10 → 20"; bytes no parameter names by record and offset.
 std::vector<std::string> DescribeChanges(const std::vector<ImageRun>& runs,
@@ -21,7 +21,7 @@ std::vector<std::string> DescribeStep(const HistoryStep& step, std::size_t limit
 // ("Master tune"), or "Edit" for more.
 std::string StepName(const HistoryStep& step);
 // The step for a status line: its one change with the values when the label
-// names that change ("Master tune: 440 → 441 Hz"), else the label.
+// names that change ("Part 1 volume: 80 → 81"), else the label.
 std::string StepSummary(const HistoryStep& step);
 
 } // namespace varnock

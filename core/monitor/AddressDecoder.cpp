@@ -49,7 +49,7 @@ std::uint32_t ShownOffset(const MemorySpot& at) {
     return at.offset;
 }
 
-// ": Master tune = 440 Hz" when the data holds exactly one parameter.
+// ": Part 1 volume = 80" when the data holds exactly one parameter.
 bool AppendWholeField(std::string& line, const MemorySpot& at, std::span<const std::uint8_t> data) {
     const std::optional<ParameterField> field = FieldAt(at);
     if (!field || field->first != at.offset || field->length != data.size()) {

@@ -68,7 +68,7 @@ struct FieldRow {
 };
 
 constexpr std::array<FieldRow, 8> kSystemFields{{
-    {kSystemMasterTune, 1, 1, "Master tune", FieldKind::Tune, 0, WordList::OffOn, " Hz"},
+    {kSystemMasterTune, 1, 1, "Master tune", FieldKind::Tune, 0},
     {kSystemReverbMode, 1, 1, "Reverb mode", FieldKind::Words, 0, WordList::ReverbMode},
     {kSystemReverbTime, 1, 1, "Reverb time", FieldKind::Number, 1},
     {kSystemReverbLevel, 1, 1, "Reverb level", FieldKind::Number, 0},
@@ -312,7 +312,8 @@ std::string FieldValue(const ParameterField& field, std::span<const std::uint8_t
     case FieldKind::Note:
         return NoteText(b, field.shift);
     case FieldKind::Tune:
-        return TuneText(b);
+        // Whole hertz hide most steps; the step shows each one.
+        return TuneText(b) + " Hz, step " + std::to_string(b);
     case FieldKind::Words:
         return std::string(Word(field.words, b));
     case FieldKind::Channel:

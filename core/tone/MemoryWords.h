@@ -53,7 +53,7 @@ std::string SlotWords(MemoryArea area, int record);
 enum class FieldKind : std::uint8_t {
     Number,   // the byte plus shift
     Note,     // a note name of the byte plus shift
-    Tune,     // master tune in Hz
+    Tune,     // master tune in Hz and its step
     Words,    // an entry of words
     Channel,  // MIDI channel 1 to 16, "Off" beyond
     Name,     // length characters

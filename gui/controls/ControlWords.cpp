@@ -38,12 +38,7 @@ QString ControlTip(SynthAddress address, const std::uint8_t* bytes, std::size_t 
     }
     QString tip = Where(spot, *field) + QString::fromStdString(field->name) + QStringLiteral(": ") +
                   QString::fromStdString(FieldValue(*field, {bytes, count}));
-    tip += QString::fromStdString(std::string(field->unit));
-    // Whole hertz hide most steps; the step shows each one.
-    if (field->kind == FieldKind::Tune) {
-        tip += QStringLiteral(" (step %1)").arg(bytes[0]);
-    }
-    return tip;
+    return tip + QString::fromStdString(std::string(field->unit));
 }
 
 void NameControl(QWidget* control, SynthAddress address, const std::uint8_t* bytes,

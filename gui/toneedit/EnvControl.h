@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QPalette>
 #include <QWidget>
 
 #include "core/synth/ToneRecord.h"
@@ -18,6 +20,8 @@ class EnvControl : public QWidget {
     EnvControl(QWidget* parent, int id, ConstPartialRecord partial);
 
     EnvelopeShape Shape() const { return MakeShape(partial_); }
+    // The area under the curve, drawn from the palette's base and text.
+    static QColor FillColour(const QPalette& palette);
 
   protected:
     virtual EnvelopeShape MakeShape(ConstPartialRecord bytes) const = 0;

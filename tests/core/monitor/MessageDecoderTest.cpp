@@ -81,7 +81,7 @@ TEST(MessageDecoder, ExclusiveMessagesOfTheInstrument) {
         {"the last patch slot", DataSet(PatchMemoryAddress(127), NamedPatch()),
          "DT1 device 17: Patch memory B88 - 128, bytes 0-37 'My Patch', checksum OK"},
         {"a system parameter", DataSet(kSystemAreaStart, {64}),
-         "DT1 device 17: System: Master tune = 440 Hz, checksum OK"},
+         "DT1 device 17: System: Master tune = 440 Hz, step 64, checksum OK"},
         {"a part's volume", DataSet(OffsetAddress(kSystemAreaStart, kSystemVolume + 8), {80}),
          "DT1 device 17: System: Part R volume = 80, checksum OK"},
         {"a timbre byte", DataSet(TimbreTempAddress(2), {1}),

@@ -140,7 +140,7 @@ void SystemWindowTest::EveryControlSaysWhatItIsAndWhereItStands() {
         const char* name;
         const char* tip;
     } cases[] = {
-        {"600", "Master tune", "Master tune: 440 Hz (step 64)"},
+        {"600", "Master tune", "Master tune: 440 Hz, step 64"},
         {"500", "Reverb time", "Reverb time: 4"},
         {"501", "Reverb level", "Reverb level: 6"},
         {"300", "Part 1 pan", "Part 1 pan: 0"},
@@ -154,7 +154,7 @@ void SystemWindowTest::EveryControlSaysWhatItIsAndWhereItStands() {
     QCOMPARE(window.findChild<QComboBox*>("400")->accessibleName(), QString("Reverb mode"));
     auto* tune = window.findChild<QScrollBar*>("600");
     tune->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    QCOMPARE(tune->toolTip(), QString("Master tune: 440 Hz (step 65)"));
+    QCOMPARE(tune->toolTip(), QString("Master tune: 440 Hz, step 65"));
     window.findChild<QScrollBar*>("300")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(window.findChild<QScrollBar*>("300")->toolTip(), QString("Part 1 pan: 1"));
 }

@@ -338,14 +338,23 @@ void ToneEditWindowTest::GraphsDrawTheirPartialsBytes() {
              PitchEnvelopeShape(partial).polygon);
     QCOMPARE(window.findChild<EnvControl*>("1703")->Shape().markers,
              TvfEnvelopeShape(partial).markers);
-    // Drawing: white inside, gray fill under the curve, the frame black.
+    // Drawing in the palette's colours: its base inside, the fill under the
+    // curve, the frame in its text colour; a dark palette stays dark.
     rig.frame.resize(1000, 800);
     window.resize(1000, 800);
     auto* graph = window.findChild<EnvControl*>("1603");
-    const QImage picture = graph->grab().toImage();
-    QCOMPARE(picture.pixelColor(0, 0), QColor(Qt::black));
-    QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() - 3), QColor(Qt::lightGray));
-    QCOMPARE(picture.pixelColor(picture.width() - 4, 3), QColor(Qt::white));
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    for (const QPalette& palette : {graph->palette(), dark}) {
+        graph->setPalette(palette);
+        const QImage picture = graph->grab().toImage();
+        QCOMPARE(picture.pixelColor(0, 0), palette.color(QPalette::Text));
+        QCOMPARE(picture.pixelColor(picture.width() / 2, picture.height() - 3),
+                 EnvControl::FillColour(palette));
+        QCOMPARE(picture.pixelColor(picture.width() - 4, 3), palette.color(QPalette::Base));
+    }
+    QVERIFY(EnvControl::FillColour(dark).lightness() < 100);
 }
 
 void ToneEditWindowTest::SmallControlsFlipTheirBitsAndSend() {

@@ -294,7 +294,7 @@ TEST_F(CommandTest, DecodePrintsEveryMessageOfBothFormats) {
     const std::string syx = WriteFile("in.syx", Concat({kSystem, bad, {0xF0, 0x41}}));
     ASSERT_EQ(Run({"decode", syx}), 0) << err_.str();
     EXPECT_EQ(out_.str(), "DT1 device 17: System, bytes 0-49, checksum OK\n"
-                          "DT1 device 17: System: Master tune = 440 Hz, checksum BAD\n"
+                          "DT1 device 17: System: Master tune = 440 Hz, step 64, checksum BAD\n"
                           "Error: unterminated exclusive message, 2 bytes\n");
 
     const std::string mid = WriteFile(
