@@ -1,6 +1,6 @@
 // Arbitrary command lines through varnock-lib's argument parser, with the
 // option lists of its subcommands, and every argument through its number
-// parser. The parser must keep only options it was given, each with the
+// parser. The parser must keep only options it was given, each once with the
 // argument after it, everything else in order as positional, or name the
 // argument it could not take; a number is taken exactly when it is decimal
 // digits in range.
@@ -44,17 +44,20 @@ bool IsHelp(const std::string& arg) {
     return arg == "--help" || arg == "-h";
 }
 
-// The first argument the parser cannot take (an unknown option, or one
-// without a value after it), or the end.
+// The first argument the parser cannot take (an unknown option, one without
+// a value after it, or one given before), or the end.
 std::size_t FirstProblem(const std::vector<std::string>& args,
                          const std::vector<std::string_view>& list) {
+    std::vector<std::string> seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (IsHelp(args[i]) || !IsOption(args[i])) {
             continue;
         }
-        if (!Listed(list, args[i]) || i + 1 == args.size()) {
+        if (!Listed(list, args[i]) || i + 1 == args.size() ||
+            std::find(seen.begin(), seen.end(), args[i]) != seen.end()) {
             return i;
         }
+        seen.push_back(args[i]);
         ++i;
     }
     return args.size();
