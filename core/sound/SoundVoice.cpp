@@ -71,6 +71,8 @@ void SoundVoice::Start(const ToneRecord& tone, int key, int velocity, double sam
     sampleRate_ = sampleRate;
     smoothing_ =
         1.0 - std::exp(-kControlFrames / (sampleRate * kSoundCurves.parameterSmoothingSeconds));
+    qSmoothing_ =
+        1.0 - std::exp(-kControlFrames / (sampleRate * kSoundCurves.resonanceSmoothingSeconds));
     key_ = std::clamp(key, 0, 127);
     velocityByte_ = std::clamp(velocity, 0, 127);
     velocity_ = velocityByte_ / 127.0;
@@ -96,6 +98,7 @@ void SoundVoice::Start(const ToneRecord& tone, int key, int velocity, double sam
         partial.tva.Start(0.0);
         partial.staticGain = -1.0; // taken as it is at the first step
         partial.staticCutoff = -1.0;
+        partial.q = -1.0;
     }
     active_ = partialCount_ > 0;
 }
@@ -204,14 +207,15 @@ void SoundVoice::SetFilter(PartialState& partial, ConstPartialRecord bytes, cons
     const double hz = std::clamp(
         kSoundCurves.cutoffBaseHz * std::exp2((partial.staticCutoff + depth * envelope) / 12.0),
         kSoundCurves.cutoffMinHz, kSoundCurves.cutoffMaxFraction * sampleRate_);
-    partial.filter.Set(hz, ResonanceQ(Byte(bytes, kPartialTvfResonance)), sampleRate_);
+    const double q = ResonanceQ(Byte(bytes, kPartialTvfResonance));
+    partial.q = partial.q < 0.0 ? q : partial.q + (q - partial.q) * qSmoothing_;
+    partial.filter.Set(hz, partial.q, sampleRate_);
 }
 
 void SoundVoice::RenderSynth(PartialState& partial, ConstPartialRecord bytes, double hz,
                              float gainEnd, int n, float* out) {
     const float dt = static_cast<float>(std::min(hz / sampleRate_, kMaxOscillatorFraction));
-    const float q = static_cast<float>(ResonanceQ(Byte(bytes, kPartialTvfResonance)));
-    const float drive = std::min(1.0f, 1.0f / std::sqrt(q));
+    const float drive = std::min(1.0f, 1.0f / std::sqrt(static_cast<float>(partial.q)));
     float gain = partial.gain;
     const float step = (gainEnd - gain) / static_cast<float>(n);
     float phase = partial.phase;
