@@ -8,6 +8,7 @@
 
 #include "SignalMeasures.h"
 #include "SoundFixture.h"
+#include "core/instrument/FactoryContents.h"
 
 namespace varnock::testing {
 namespace {
@@ -140,6 +141,27 @@ TEST(RhythmPart, PlaysBesideThePatchInPerformanceMode) {
     const auto left = player.Render(0.5);
     EXPECT_GT(MagnitudeAt(From(player.right, 0.1), kC4 / 2, kRate), 0.01) << "the rhythm key";
     EXPECT_GT(MagnitudeAt(From(left, 0.1), kC4 * 2, kRate), 0.01) << "the patch";
+}
+
+// The factory's setup: every key from B1 sounds a rhythm tone, the last one
+// is set to OFF, and the channel is the tenth.
+TEST(RhythmPart, EveryFactoryKeySoundsOnChannelTen) {
+    InstrumentMemory memory;
+    FillFactoryContents(memory);
+    SoundImage image;
+    CaptureSound(memory, SynthMode::MultiTimbral, image);
+    for (int key = kRhythmFirstKey; key < kRhythmFirstKey + kRhythmKeyCount; ++key) {
+        Player player;
+        player.image = image;
+        player.NoteOn(key, 100, kRhythmChannel);
+        const auto left = player.Render(0.1);
+        const double level = Rms(left) + Rms(player.right);
+        if (key == kRhythmFirstKey + kRhythmKeyCount - 1) {
+            EXPECT_LT(level, 1e-5) << "key " << key << " is OFF";
+        } else {
+            EXPECT_GT(level, 1e-3) << "key " << key;
+        }
+    }
 }
 
 } // namespace
