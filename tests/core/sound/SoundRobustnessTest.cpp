@@ -110,9 +110,9 @@ TEST(Robustness, EveryValueOfEverySystemTimbreAndPatchByte) {
             for (const int value : kValues) {
                 Player player;
                 player.image = FullImage(mode);
-                for (int k = 0; k < kRhythmKeyCount; ++k) {
-                    player.image.rhythm[static_cast<std::size_t>(k * kRhythmKeySize + byte)] =
-                        static_cast<std::uint8_t>(value);
+                for (std::size_t at = static_cast<std::size_t>(byte); at < kRhythmSetupSize;
+                     at += kRhythmKeySize) {
+                    player.image.rhythm[at] = static_cast<std::uint8_t>(value);
                 }
                 const std::string fault = PlayChord(player);
                 ASSERT_TRUE(fault.empty())
