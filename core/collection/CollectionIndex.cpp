@@ -138,6 +138,9 @@ constexpr const char* kMigrations[kCollectionSchemaVersion] = {
     " END;"
     "INSERT INTO record_names(record_names) VALUES ('rebuild');"
     "UPDATE files SET size = -1, hash = NULL;",
+    // Version 6: the name index is written by the program, a commit's names
+    // at once. Fed by a trigger, it was written out at every statement.
+    "DROP TRIGGER records_named; DROP TRIGGER records_unnamed;",
 };
 
 // Pages read through a map of the file rather than a read call each, and
@@ -300,6 +303,10 @@ void CollectionIndex::Close() {
     deleteRecords_ = {};
     insertRecord_ = {};
     countSound_ = {};
+    oldNames_ = {};
+    addName_ = {};
+    removeName_ = {};
+    pendingNames_.clear();
     sqlite3_close(db_);
     db_ = nullptr;
     if (lockFd_ >= 0) {
@@ -370,6 +377,7 @@ int CollectionIndex::Open(const std::string& path, CollectionAccess access) {
         return kCollectionFailed;
     }
     categories_ = CategoryTable();
+    categorized_.clear();
     categories_.AddFile((std::filesystem::path(path).parent_path() / kCategoryTableFile).string());
     const int result = OpenFile(path, access);
     return result == kCollectionOk && !readOnly ? RefreshCategories() : result;
@@ -585,10 +593,14 @@ int CollectionIndex::Begin() {
 }
 
 int CollectionIndex::Commit() {
+    if (WritePendingNames() != kCollectionOk) {
+        return kCollectionFailed;
+    }
     return Exec("COMMIT") ? kCollectionOk : Fail("a change cannot be saved");
 }
 
 void CollectionIndex::Rollback() {
+    pendingNames_.clear();
     Exec("ROLLBACK");
 }
 
@@ -648,14 +660,30 @@ int CollectionIndex::ReplaceContents(std::int64_t fileId,
                                      const std::vector<CollectionRecord>& records) {
     const std::int64_t first = FirstRecordId(fileId);
     const std::int64_t last = LastRecordId(fileId);
-    SqliteStatement& uncount = Statement(
-        uncountSounds_, "UPDATE sounds SET copies = copies - c FROM (SELECT sound_print AS p,"
-                        " count(*) AS c FROM records WHERE id BETWEEN ?1 AND ?2 GROUP BY p)"
-                        " WHERE sound_print = p");
-    SqliteStatement& drop =
-        Statement(deleteRecords_, "DELETE FROM records WHERE id BETWEEN ?1 AND ?2");
-    if (!uncount.Bind(1, first).Bind(2, last).Run() || !drop.Bind(1, first).Bind(2, last).Run()) {
+    SqliteStatement& old =
+        Statement(oldNames_, "SELECT id, name FROM records WHERE id BETWEEN ?1 AND ?2");
+    const std::size_t before = pendingNames_.size();
+    old.Bind(1, first).Bind(2, last);
+    while (old.Step()) {
+        pendingNames_.push_back({old.Int(0), old.Text(1), true});
+    }
+    const bool oldRead = old.Result() == SQLITE_DONE;
+    old.Reset();
+    if (!oldRead) {
         return Fail("a file's records cannot be replaced");
+    }
+    // A file seen for the first time has nothing to take back.
+    if (pendingNames_.size() > before) {
+        SqliteStatement& uncount =
+            Statement(uncountSounds_, "UPDATE sounds SET copies = copies - c FROM (SELECT"
+                                      " sound_print AS p, count(*) AS c FROM records WHERE id"
+                                      " BETWEEN ?1 AND ?2 GROUP BY p) WHERE sound_print = p");
+        SqliteStatement& drop =
+            Statement(deleteRecords_, "DELETE FROM records WHERE id BETWEEN ?1 AND ?2");
+        if (!uncount.Bind(1, first).Bind(2, last).Run() ||
+            !drop.Bind(1, first).Bind(2, last).Run()) {
+            return Fail("a file's records cannot be replaced");
+        }
     }
     SqliteStatement& addRecord = Statement(
         insertRecord_, "INSERT INTO records (id, kind, name, address, full_print, sound_print,"
@@ -669,15 +697,14 @@ int CollectionIndex::ReplaceContents(std::int64_t fileId,
     const std::size_t kept = std::min(records.size(), kMostRecordsPerFile);
     for (std::size_t i = 0; i < kept; ++i) {
         const CollectionRecord& record = records[i];
-        addRecord.Bind(1, first + static_cast<std::int64_t>(i))
-            .Bind(2, static_cast<int>(record.kind))
-            .BindText(3, record.name)
-            .Bind(4, record.address);
-        addRecord.Bind(5, Signed(record.fullPrint)).Bind(6, Signed(record.soundPrint));
-        addRecord.Bind(7, categories_.Categorize(record.name));
+        const std::int64_t id = first + static_cast<std::int64_t>(i);
+        addRecord.Bind(1, id).Bind(2, static_cast<int>(record.kind)).BindText(3, record.name);
+        addRecord.Bind(4, record.address).Bind(5, Signed(record.fullPrint));
+        addRecord.Bind(6, Signed(record.soundPrint)).Bind(7, Categorize(record.name));
         if (!addRecord.Run()) {
             return Fail("a record cannot be added");
         }
+        pendingNames_.push_back({id, record.name, false});
         auto& [example, copies] = sounds.try_emplace(record.soundPrint, &record, 0).first->second;
         ++copies;
     }
@@ -691,6 +718,38 @@ int CollectionIndex::ReplaceContents(std::int64_t fileId,
         }
     }
     return kCollectionOk;
+}
+
+// Names go into the trigram index only here, just before a commit: a
+// statement that writes to it while it takes part in the change makes it
+// write out all it holds, a slow new piece of the index each time.
+int CollectionIndex::WritePendingNames() {
+    SqliteStatement& add =
+        Statement(addName_, "INSERT INTO record_names (rowid, name) VALUES (?1, ?2)");
+    SqliteStatement& remove =
+        Statement(removeName_,
+                  "INSERT INTO record_names (record_names, rowid, name) VALUES ('delete', ?1, ?2)");
+    for (const PendingName& pending : pendingNames_) {
+        SqliteStatement& write = pending.removed ? remove : add;
+        if (!write.Bind(1, pending.id).BindText(2, pending.name).Run()) {
+            return Fail("the names cannot be indexed");
+        }
+    }
+    pendingNames_.clear();
+    return kCollectionOk;
+}
+
+// Names repeat across a collection; each is split into words only once.
+CategorySet CollectionIndex::Categorize(const std::string& name) {
+    constexpr std::size_t kMostRemembered = 1 << 16;
+    if (categorized_.size() >= kMostRemembered) {
+        categorized_.clear();
+    }
+    const auto [at, added] = categorized_.try_emplace(name, 0);
+    if (added) {
+        at->second = categories_.Categorize(name);
+    }
+    return at->second;
 }
 
 int CollectionIndex::PruneSounds() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/collection/CategoryTable.h"
@@ -27,7 +28,7 @@ constexpr int kCollectionCancelled = 2;
 constexpr int kCollectionFailed = 3;
 
 // The schema this program writes; an older index is migrated step by step.
-constexpr int kCollectionSchemaVersion = 5;
+constexpr int kCollectionSchemaVersion = 6;
 
 // A library file as the index last saw it.
 struct IndexedFile {
@@ -130,7 +131,8 @@ class CollectionIndex {
     int AddFile(IndexedFile& file);
     int UpdateFile(const IndexedFile& file);
     // Replaces what the index holds of a file by the records read from it
-    // now (none for a file that was not read).
+    // now (none for a file that was not read), within a change begun; their
+    // names can be searched from its commit on.
     int ReplaceContents(std::int64_t fileId, const std::vector<CollectionRecord>& records);
     // Forgets sounds no record has any more; a scan does it once at its end.
     int PruneSounds();
@@ -173,6 +175,8 @@ class CollectionIndex {
     int KeepNotes(const std::vector<KeptNote>& notes);
     int ChangeNote(SqliteStatement& change, std::int64_t recordId);
     int RefreshCategories();
+    int WritePendingNames();
+    CategorySet Categorize(const std::string& name);
     bool Exec(const char* sql);
     SqliteStatement& Statement(SqliteStatement& slot, const char* sql);
 
@@ -191,6 +195,17 @@ class CollectionIndex {
     SqliteStatement deleteRecords_;
     SqliteStatement insertRecord_;
     SqliteStatement countSound_;
+    SqliteStatement oldNames_;
+    SqliteStatement addName_;
+    SqliteStatement removeName_;
+    // Names of the change begun, for the trigram index at its commit.
+    struct PendingName {
+        std::int64_t id = 0;
+        std::string name;
+        bool removed = false;
+    };
+    std::vector<PendingName> pendingNames_;
+    std::unordered_map<std::string, CategorySet> categorized_;
 };
 
 // Where the index lives: $VARNOCK_DATA_DIR/collection.sqlite, else
