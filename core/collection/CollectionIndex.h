@@ -134,8 +134,16 @@ class CollectionIndex {
     // now (none for a file that was not read), within a change begun; their
     // names can be searched from its commit on.
     int ReplaceContents(std::int64_t fileId, const std::vector<CollectionRecord>& records);
-    // Forgets sounds no record has any more; a scan does it once at its end.
-    int PruneSounds();
+    // A scan's changes go between these two, in changes begun and committed
+    // (BeginScan before the first). The copies of sounds are counted at its
+    // end, and sounds first found in it are only then found alike. A scan
+    // that never ended is finished when the index is next opened to be
+    // written or scanned.
+    int BeginScan();
+    // For a scan of many files: the index of records by sound is made again
+    // at its end.
+    int LeaveOutSoundIndex();
+    int EndScan();
 
     int Search(const RecordQuery& query, std::vector<IndexedRecord>& out);
     // Each record found as it is read, so a search of any size holds one.
@@ -176,6 +184,10 @@ class CollectionIndex {
     int ChangeNote(SqliteStatement& change, std::int64_t recordId);
     int RefreshCategories();
     int WritePendingNames();
+    void Touch(std::uint64_t soundPrint);
+    int AddNewSounds();
+    int FinishKilledScan();
+    void CloseScanLock();
     CategorySet Categorize(const std::string& name);
     bool Exec(const char* sql);
     SqliteStatement& Statement(SqliteStatement& slot, const char* sql);
@@ -184,6 +196,7 @@ class CollectionIndex {
     // A shared lock on the index's lock file while it is open; a rebuild
     // takes it exclusively.
     int lockFd_ = -1;
+    int scanLockFd_ = -1; // shared while this connection scans
     std::string path_;
     std::string error_;
     std::string reason_; // the why of error_, for a rebuild's own message
@@ -191,11 +204,10 @@ class CollectionIndex {
     CategoryTable categories_;
     SqliteStatement insertFile_;
     SqliteStatement updateFile_;
-    SqliteStatement uncountSounds_;
     SqliteStatement deleteRecords_;
     SqliteStatement insertRecord_;
-    SqliteStatement countSound_;
-    SqliteStatement oldNames_;
+    SqliteStatement addSound_;
+    SqliteStatement oldRecords_;
     SqliteStatement addName_;
     SqliteStatement removeName_;
     // Names of the change begun, for the trigram index at its commit.
@@ -205,6 +217,13 @@ class CollectionIndex {
         bool removed = false;
     };
     std::vector<PendingName> pendingNames_;
+    struct NewSound {
+        RecordKind kind = RecordKind::Tone;
+        std::vector<std::uint8_t> features;
+    };
+    std::unordered_map<std::uint64_t, NewSound> newSounds_;
+    std::vector<std::uint64_t> touched_;
+    bool recountAll_ = false;
     std::unordered_map<std::string, CategorySet> categorized_;
 };
 

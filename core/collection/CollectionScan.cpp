@@ -246,6 +246,10 @@ ScanResult Scanner::Run(const std::vector<std::string>& folderNames) {
     for (const std::string& name : folderNames) {
         folders.push_back(FolderPath(name));
     }
+    if (index_.BeginScan() != kCollectionOk) {
+        result_.result = kCollectionFailed;
+        return result_;
+    }
     for (IndexedFile& file : index_.Files()) {
         known_.emplace(file.path, std::move(file));
     }
@@ -256,6 +260,17 @@ ScanResult Scanner::Run(const std::vector<std::string>& folderNames) {
     }
     if (index_.Begin() != kCollectionOk) {
         result_.result = kCollectionFailed;
+        return result_;
+    }
+    const auto toRead = std::count_if(found.begin(), found.end(), [&](const FoundFile& file) {
+        const auto known = known_.find(file.path);
+        return known == known_.end() || known->second.removed || known->second.size != file.size ||
+               known->second.mtime != file.mtime;
+    });
+    // More than an eighth of the files: the index by sound is made again.
+    const bool manyFiles = static_cast<std::size_t>(toRead) * 8 >= known_.size();
+    if (manyFiles && index_.LeaveOutSoundIndex() != kCollectionOk) {
+        Fail();
         return result_;
     }
     if (!MarkRemoved(folders, present)) {
@@ -276,7 +291,7 @@ ScanResult Scanner::Run(const std::vector<std::string>& folderNames) {
             return result_;
         }
     }
-    if (index_.PruneSounds() != kCollectionOk || index_.Commit() != kCollectionOk) {
+    if (index_.EndScan() != kCollectionOk || index_.Commit() != kCollectionOk) {
         Fail();
     }
     return result_;
