@@ -759,16 +759,19 @@ int CollectionIndex::EndScan() {
         std::sort(touched_.begin(), touched_.end());
         touched_.erase(std::unique(touched_.begin(), touched_.end()), touched_.end());
         SqliteStatement recount(db_, std::string(kRecount) + " WHERE sound_print = ?1");
+        SqliteStatement prune(db_, "DELETE FROM sounds WHERE sound_print = ?1 AND copies <= 0");
         for (std::uint64_t print : touched_) {
-            if (!recount.Valid() || !recount.Bind(1, Signed(print)).Run()) {
+            if (!recount.Valid() || !prune.Valid() || !recount.Bind(1, Signed(print)).Run() ||
+                !prune.Bind(1, Signed(print)).Run()) {
                 return Fail("its sounds cannot be counted");
             }
         }
     }
+    const bool pruneAll = recountAll_;
     touched_.clear();
     recountAll_ = false;
     SqliteStatement unmark(db_, "DELETE FROM settings WHERE key = ?1");
-    if (!Exec("DELETE FROM sounds WHERE copies <= 0") || !unmark.Valid() ||
+    if ((pruneAll && !Exec("DELETE FROM sounds WHERE copies <= 0")) || !unmark.Valid() ||
         !unmark.BindText(1, kScanUnfinishedKey).Run()) {
         return Fail("its sounds cannot be counted");
     }
