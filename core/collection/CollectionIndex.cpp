@@ -176,14 +176,23 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The LIKE pattern for names holding text; false for text the trigram
-// index cannot look up: shorter than three characters, or with LIKE's own
-// wildcards in it.
-bool LikePattern(const std::string& text, std::string& pattern) {
-    if (text.size() < kShortestIndexedText || text.find_first_of("%_") != std::string::npos) {
+// The trigram index's query for names holding text: every three
+// characters of it, all of which such a name has; false for text it
+// cannot look up: shorter than three characters, or not plain ASCII, whose
+// characters are not single bytes. Asked so, the index answers from its own
+// lists, where LIKE would have it read every name it finds again.
+bool TrigramQuery(const std::string& text, std::string& query) {
+    if (text.size() < kShortestIndexedText ||
+        std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
         return false;
     }
-    pattern = "%" + text + "%";
+    for (std::size_t i = 0; i + kShortestIndexedText <= text.size(); ++i) {
+        query += i == 0 ? "\"" : " AND \"";
+        for (char c : text.substr(i, kShortestIndexedText)) {
+            query += c == '"' ? std::string("\"\"") : std::string(1, c);
+        }
+        query += '"';
+    }
     return true;
 }
 
@@ -436,7 +445,11 @@ int CollectionIndex::RefreshCategories() {
 int CollectionIndex::OpenFile(const std::string& path, CollectionAccess access) {
     path_ = path;
     const bool readOnly = access == CollectionAccess::ReadOnly;
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    // One thread uses a connection (a scan opens its own), so no call needs
+    // to take its lock: a search makes millions of them.
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+        SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         return Fail("it does not open");
     }
@@ -904,8 +917,8 @@ int CollectionIndex::Search(const RecordQuery& query, std::vector<IndexedRecord>
 
 int CollectionIndex::Search(const RecordQuery& query, const RecordFunction& found) {
     const std::string text = Lower(query.text);
-    std::string pattern;
-    const bool indexed = LikePattern(text, pattern);
+    std::string trigrams;
+    const bool indexed = TrigramQuery(text, trigrams);
     std::string folder = query.folder;
     while (!folder.empty() && folder.back() == '/') {
         folder.pop_back();
@@ -923,7 +936,7 @@ int CollectionIndex::Search(const RecordQuery& query, const RecordFunction& foun
               " WHERE f.path > ?5 AND f.path < ?6 AND";
     const std::string sql =
         std::string(kRecordColumns) + tables + (query.folder.empty() ? " WHERE" : "") +
-        (indexed        ? " r.id IN (SELECT rowid FROM record_names WHERE name LIKE ?3)"
+        (indexed        ? " r.id IN (SELECT rowid FROM record_names WHERE record_names MATCH ?3)"
                           " AND instr(lower(r.name), ?1) > 0"
          : text.empty() ? " ?1 = ''"
                         : " instr(lower(r.name), ?1) > 0") +
@@ -938,7 +951,7 @@ int CollectionIndex::Search(const RecordQuery& query, const RecordFunction& foun
     if (!row.Valid()) {
         return Fail("it cannot be searched");
     }
-    row.BindText(1, text).BindText(3, pattern);
+    row.BindText(1, text).BindText(3, trigrams);
     row.Bind(2, query.kind ? static_cast<int>(*query.kind) : -1);
     // SQLite reads a negative limit as none.
     row.Bind(4, query.limit > 0 ? static_cast<std::int64_t>(query.limit) : -1);
@@ -997,16 +1010,16 @@ int CollectionIndex::Similar(std::int64_t recordId, std::size_t limit,
         return kCollectionFailed;
     }
     const auto kind = static_cast<RecordKind>(self.Int(0));
-    const std::span<const std::uint8_t> mine = self.Blob(2);
     SqliteStatement sound(
         db_, "SELECT sound_print, features FROM sounds WHERE kind = ?1 AND copies > 0");
     if (!sound.Valid()) {
         return Fail("its sounds cannot be read");
     }
     std::vector<std::pair<double, std::int64_t>> ranked;
+    const LikenessTo likeness(kind, self.Blob(2));
     sound.Bind(1, static_cast<int>(kind));
     while (sound.Step()) {
-        ranked.emplace_back(Likeness(kind, mine, sound.Blob(1)), sound.Int(0));
+        ranked.emplace_back(likeness(sound.Blob(1)), sound.Int(0));
     }
     if (sound.Result() != SQLITE_DONE) {
         return Fail("its sounds cannot be read");

@@ -90,22 +90,34 @@ std::vector<std::uint8_t> ToneFeatures(std::span<const std::uint8_t> bytes) {
     return Packed(features);
 }
 
+using ToneLevels = std::array<int, kToneFeatureCount>;
+
+ToneLevels Unpacked(std::span<const std::uint8_t> features) {
+    ToneLevels levels{};
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        levels[i] = Level(features, i);
+    }
+    return levels;
+}
+
 // Whole numbers throughout: a search for likeness compares every sound.
-double ToneLikeness(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+// The levels of b are read where they lie: unpacked first, they would wait
+// for their own stores.
+double ToneLikeness(std::span<const int> a, std::span<const std::uint8_t> packed) {
+    const auto b = [packed](std::size_t i) { return Level(packed, i); };
     // The structures count as fully heard: they are in kFull sixteenths.
-    int distance = kStructureWeight * kFull *
-                   (std::abs(Level(a, 0) - Level(b, 0)) + std::abs(Level(a, 1) - Level(b, 1)));
+    int distance = kStructureWeight * kFull * (std::abs(a[0] - b(0)) + std::abs(a[1] - b(1)));
     int most = 2 * kStructureWeight * kFull * kFull;
     for (int p = 0; p < kPartialCount; ++p) {
         const std::size_t at = kToneCommonFeatures + static_cast<std::size_t>(p * kPerPartial);
         // A partial counts as much as it is heard in either sound: one that
         // is silent in both shapes neither.
-        const int heard = std::max(Level(a, at), Level(b, at));
-        int partial = kPartialFeatureCount * std::abs(Level(a, at) - Level(b, at));
+        const int heard = std::max(a[at], b(at));
+        int partial = kPartialFeatureCount * std::abs(a[at] - b(at));
         int weights = kPartialFeatureCount;
         for (int f = 0; f < kPartialFeatureCount; ++f) {
             const std::size_t i = at + 1 + static_cast<std::size_t>(f);
-            partial += kPartialFeatures[f].weight * std::abs(Level(a, i) - Level(b, i));
+            partial += kPartialFeatures[f].weight * std::abs(a[i] - b(i));
             weights += kPartialFeatures[f].weight;
         }
         distance += heard * partial;
@@ -128,20 +140,34 @@ std::vector<std::uint8_t> SoundFeatures(RecordKind kind, std::span<const std::ui
     return features;
 }
 
-double Likeness(RecordKind kind, std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-    if (a.size() != b.size()) {
+LikenessTo::LikenessTo(RecordKind kind, std::span<const std::uint8_t> features)
+    : features_(features.begin(), features.end()),
+      tone_(kind == RecordKind::Tone && features.size() == kToneFeatureSize) {
+    if (tone_) {
+        const ToneLevels levels = Unpacked(features);
+        levels_.assign(levels.begin(), levels.end());
+    }
+}
+
+double LikenessTo::operator()(std::span<const std::uint8_t> other) const {
+    if (other.size() != features_.size()) {
         return 0;
     }
-    if (kind == RecordKind::Tone && a.size() == kToneFeatureSize) {
-        return ToneLikeness(a, b);
+    if (tone_) {
+        return ToneLikeness(levels_, other);
     }
     // Bytes of 0 to 127: each byte the same counts alike.
     double distance = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        distance += std::abs(int{a[i]} - int{b[i]}) / 127.0;
+    for (std::size_t i = 0; i < other.size(); ++i) {
+        distance += std::abs(int{features_[i]} - int{other[i]}) / 127.0;
     }
-    return a.empty() ? 100.0
-                     : 100.0 * (1.0 - std::min(1.0, distance / static_cast<double>(a.size())));
+    return other.empty()
+               ? 100.0
+               : 100.0 * (1.0 - std::min(1.0, distance / static_cast<double>(other.size())));
+}
+
+double Likeness(RecordKind kind, std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+    return LikenessTo(kind, a)(b);
 }
 
 } // namespace varnock

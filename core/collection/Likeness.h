@@ -19,4 +19,17 @@ std::vector<std::uint8_t> SoundFeatures(RecordKind kind, std::span<const std::ui
 // less the further their parameters lie apart, 0 for nothing alike.
 double Likeness(RecordKind kind, std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
 
+// Likeness to one sound, to be measured against many: its features are
+// read once.
+class LikenessTo {
+  public:
+    LikenessTo(RecordKind kind, std::span<const std::uint8_t> features);
+    double operator()(std::span<const std::uint8_t> other) const;
+
+  private:
+    std::vector<std::uint8_t> features_;
+    bool tone_ = false;
+    std::vector<int> levels_; // a tone's, one a feature
+};
+
 } // namespace varnock
