@@ -96,7 +96,7 @@ TEST_F(CollectionIndexTest, SearchFindsPartOfANameInAnyCaseAndFiltersByKind) {
     WriteBytes(Library() / "mixed.syx",
                Concat({ToneSet(0x040000, "Warm Pad  ", 7),
                        DataSet(kPatchTempStart, NamedRecord(38, 21, "WARM BRASS      ", 3)),
-                       ToneSet(0x040176, "Cold Lead ", 9)}));
+                       ToneSet(0x040176, "Cold Lead ", 9), ToneSet(0x0402EC, "Say \"Hi\"  ", 10)}));
     Scan();
     const auto names = [&](const RecordQuery& query) {
         std::vector<std::string> out;
@@ -109,9 +109,11 @@ TEST_F(CollectionIndexTest, SearchFindsPartOfANameInAnyCaseAndFiltersByKind) {
               (std::vector<std::string>{"Warm Pad", "WARM BRASS"}));
     EXPECT_EQ(names({"warm", RecordKind::Patch, false}), (std::vector<std::string>{"WARM BRASS"}));
     EXPECT_EQ(names({"", RecordKind::Tone, false}),
-              (std::vector<std::string>{"Warm Pad", "Cold Lead"}));
-    // SQL's wildcards are plain characters in a search.
+              (std::vector<std::string>{"Warm Pad", "Cold Lead", "Say \"Hi\""}));
+    // SQL's wildcards and the index's quotes are plain characters in a search.
     EXPECT_TRUE(names({"%", std::nullopt, false}).empty());
+    EXPECT_TRUE(names({"m%p", std::nullopt, false}).empty());
+    EXPECT_EQ(names({"y \"h", std::nullopt, false}), (std::vector<std::string>{"Say \"Hi\""}));
     EXPECT_EQ(names({"", std::nullopt, false, 2}),
               (std::vector<std::string>{"Warm Pad", "WARM BRASS"}));
 }
