@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -27,9 +28,15 @@ class LikenessTo {
     double operator()(std::span<const std::uint8_t> other) const;
 
   private:
+    int Distance(std::span<const std::uint8_t> other, std::size_t first, std::size_t last) const;
+    double ToneLikeness(std::span<const std::uint8_t> other) const;
+
     std::vector<std::uint8_t> features_;
     bool tone_ = false;
-    std::vector<int> levels_; // a tone's, one a feature
+    // A tone's: for each level, its cost at each of the sixteen levels; for
+    // each byte, at each of its 256 values.
+    std::vector<std::uint16_t> levelCosts_;
+    std::vector<std::uint16_t> pairCosts_;
 };
 
 } // namespace varnock
