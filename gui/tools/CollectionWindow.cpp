@@ -690,6 +690,10 @@ std::optional<std::vector<std::uint8_t>> CollectionWindow::TemporaryArea(RecordK
     if (kind == RecordKind::Patch) {
         return std::vector<std::uint8_t>(memory_.patchTemp.begin(), memory_.patchTemp.end());
     }
+    if (kind == RecordKind::Timbre) {
+        const auto& timbre = memory_.partTimbres[static_cast<std::size_t>(part_->currentIndex())];
+        return std::vector<std::uint8_t>(timbre.bytes.begin(), timbre.bytes.end());
+    }
     return std::nullopt;
 }
 
