@@ -169,6 +169,9 @@ void CollectionWindow::BuildControls() {
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setWordWrap(false);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_->setDragEnabled(true);
+    view_->setDragDropMode(QAbstractItemView::DragOnly);
+    view_->setDefaultDropAction(Qt::CopyAction);
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->verticalHeader()->hide();
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -186,6 +189,8 @@ void CollectionWindow::BuildControls() {
     connect(similar, &QPushButton::clicked, this, &CollectionWindow::ShowSimilar);
     connect(compare, &QPushButton::clicked, this, &CollectionWindow::Compare);
     auto* exportButton = new QPushButton("&Export selection...");
+    auto* bankButton = new QPushButton("Add to ban&k");
+    connect(bankButton, &QPushButton::clicked, this, &CollectionWindow::AddToBank);
     auto* ok = new QPushButton("&OK");
     auto* cancel = new QPushButton("&Cancel");
     connect(exportButton, &QPushButton::clicked, this, &CollectionWindow::AskExportPath);
@@ -223,9 +228,14 @@ void CollectionWindow::BuildControls() {
     buttons->addWidget(similar);
     buttons->addWidget(compare);
     buttons->addWidget(store_);
-    buttons->addWidget(exportButton);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    // What leaves the window for a file or the bank, on a line of its own
+    // so the window stays narrow.
+    auto* outward = new QHBoxLayout;
+    outward->addWidget(exportButton);
+    outward->addWidget(bankButton);
+    outward->addStretch(1);
+    outward->addWidget(ok);
+    outward->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(foldersLabel);
     layout->addWidget(folders_);
@@ -247,6 +257,7 @@ void CollectionWindow::BuildControls() {
     statusLine->addWidget(notRead_);
     layout->addLayout(statusLine);
     layout->addLayout(buttons);
+    layout->addLayout(outward);
     // Four lines, also while the list is empty.
     folders_->setMaximumHeight(folders_->fontMetrics().lineSpacing() * 4 +
                                2 * folders_->frameWidth() + 8);
@@ -582,7 +593,7 @@ void CollectionWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-bool CollectionWindow::ExportSelection(const QString& path) {
+std::vector<std::int64_t> CollectionWindow::SelectedIds() const {
     std::vector<int> rows;
     for (const QModelIndex& index : view_->selectionModel()->selectedRows()) {
         rows.push_back(index.row());
@@ -593,6 +604,11 @@ bool CollectionWindow::ExportSelection(const QString& path) {
     for (int row : rows) {
         ids.push_back(model_.Record(row).id);
     }
+    return ids;
+}
+
+bool CollectionWindow::ExportSelection(const QString& path) {
+    const std::vector<std::int64_t> ids = SelectedIds();
     const std::string target = PathBytes(path);
     const auto type = FileTypeForPath(target);
     std::vector<IndexedRecord> records;
@@ -623,6 +639,34 @@ bool CollectionWindow::ExportSelection(const QString& path) {
         Tell(text);
     }
     return written;
+}
+
+BankWindow& CollectionWindow::BankEditor() {
+    if (!bank_) {
+        bank_ = std::make_unique<BankWindow>(link_, memory_, state_, prompter_, index_, this);
+        bank_->OnSent([this] {
+            if (kept_) {
+                kept_();
+            }
+        });
+        bank_->OnAreasChanged([this] { AreasChanged(); });
+    }
+    return *bank_;
+}
+
+void CollectionWindow::AddToBank() {
+    const std::vector<std::int64_t> ids = SelectedIds();
+    if (ids.empty()) {
+        Tell("Choose the records to add to the bank.");
+        return;
+    }
+    BankWindow& bank = BankEditor();
+    bank.PlaceIds(ids);
+    if (!bank.isVisible()) {
+        bank.show();
+        // The keys stay here, for choosing the next records.
+        activateWindow();
+    }
 }
 
 void CollectionWindow::AskExportPath() {
