@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -83,6 +84,10 @@ void BankWindow::BuildControls() {
         views_[Index(area)] = view;
         tabs_->addTab(view, kTabs[a]);
     }
+    // A tab's mnemonic leads straight into its list, where the keys work.
+    tabs_->tabBar()->setFocusPolicy(Qt::NoFocus);
+    connect(tabs_, &QTabWidget::currentChanged, this,
+            [this](int index) { views_[static_cast<std::size_t>(index)]->setFocus(); });
     auto* hint = new QLabel(kHintText);
     hint->setWordWrap(true);
     status_ = new QLabel;
@@ -128,7 +133,6 @@ void BankWindow::BuildControls() {
     Changed();
     for (int a = 0; a < kBankAreaCount; ++a) {
         SetCurrentSlot(static_cast<BankArea>(a), 0);
-        views_[static_cast<std::size_t>(a)]->resizeColumnToContents(BankSlotModel::kSlot);
     }
     resize(QSize(900, 600).boundedTo(ScreenRoom(*this)));
 }
@@ -162,6 +166,11 @@ void BankWindow::Changed() {
     for (int a = 0; a < kBankAreaCount; ++a) {
         models_[static_cast<std::size_t>(a)]->Changed();
         SetCurrentSlot(static_cast<BankArea>(a), current[static_cast<std::size_t>(a)]);
+        // The last column takes the room that is left.
+        QTableView* view = views_[static_cast<std::size_t>(a)];
+        for (int column = 0; column + 1 < view->model()->columnCount(); ++column) {
+            view->resizeColumnToContents(column);
+        }
     }
 }
 
@@ -218,14 +227,7 @@ void BankWindow::Place(const std::vector<IndexedRecord>& records,
     for (const std::string& line : said) {
         text += (text.empty() ? "" : ". ") + line;
     }
-    const std::size_t problems = bank_.Problems().size();
-    if (problems > 0) {
-        text +=
-            ". " + std::to_string(problems) +
-            (problems == 1 ? " tone reference cannot be kept" : " tone references cannot be kept") +
-            ": see the Note column";
-    }
-    status_->setText(QString::fromStdString(text + "."));
+    Say(text + ".");
 }
 
 void BankWindow::PlaceIds(const std::vector<std::int64_t>& ids,
@@ -250,7 +252,7 @@ void BankWindow::EmptySlot() {
     const std::string named = Named(bank_, area, slot);
     bank_.Clear(area, slot);
     Changed();
-    status_->setText(QString::fromStdString(named + " emptied."));
+    Say(named + " emptied.");
 }
 
 void BankWindow::Cut() {
@@ -286,10 +288,21 @@ void BankWindow::Move(BankArea area, int from, int to) {
     bank_.Swap(area, from, to);
     Changed();
     SetCurrentSlot(area, to);
-    status_->setText(QString::fromStdString(
-        moved + " moved to " + Bank::SlotName(area, to) +
-        (exchanged ? ", and " + other + " to " + Bank::SlotName(area, from) : std::string()) +
-        "."));
+    Say(moved + " moved to " + Bank::SlotName(area, to) +
+        (exchanged ? ", and " + other + " to " + Bank::SlotName(area, from) : std::string()) + ".");
+}
+
+// What changed, and how many references cannot be kept now.
+void BankWindow::Say(const std::string& text) {
+    const std::size_t problems = bank_.Problems().size();
+    std::string said = text;
+    if (problems > 0) {
+        said +=
+            " " + std::to_string(problems) +
+            (problems == 1 ? " tone reference cannot be kept" : " tone references cannot be kept") +
+            ": see the Note column.";
+    }
+    status_->setText(QString::fromStdString(said));
 }
 
 bool BankWindow::MayGoWith(const char* what) {

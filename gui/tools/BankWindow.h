@@ -80,6 +80,7 @@ class BankWindow : public QWidget, private EditorRefresher {
     void BuildControls();
     void Changed();
     void AskSavePath();
+    void Say(const std::string& text);
     // Asks before a bank whose references cannot all be kept goes out.
     bool MayGoWith(const char* what);
     void RefreshEditor() override;

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QTableView>
@@ -663,6 +664,12 @@ void CollectionWindow::AddToBank() {
     BankWindow& bank = BankEditor();
     bank.PlaceIds(ids);
     if (!bank.isVisible()) {
+        // Beside this window where the screen has room, so both are seen.
+        const QRect room = screen()->availableGeometry();
+        QPoint at = frameGeometry().topRight() + QPoint(1, 0);
+        at.setX(
+            std::max(room.left(), std::min(at.x(), room.right() - bank.frameGeometry().width())));
+        bank.move(at);
         bank.show();
         // The keys stay here, for choosing the next records.
         activateWindow();
