@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QThread>
@@ -67,6 +68,8 @@ CollectionWindow::CollectionWindow(MidiLink& link, SynthMemory& memory, ProgramS
       settingsPath_(settingsPath) {
     setWindowTitle(kTitle);
     BuildControls();
+    // As Cancel: auditions are taken back.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     SetFolders(QSettings(settingsPath_, QSettings::IniFormat).value(kFoldersKey).toStringList());
     pollTimer_.setInterval(kPollIntervalMs);
     connect(&pollTimer_, &QTimer::timeout, this, &CollectionWindow::ShowProgress);

@@ -221,6 +221,30 @@ class MainFrameTest : public QObject {
         QVERIFY(rig.prompter.Prompts().empty());
     }
 
+    // Once the focus went to the editor itself, and Tab from there to the
+    // keyboard strip: the keys reached no control of the editor.
+    void AnOpenedEditorsFirstControlTakesTheKeys_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("System") << 2000 << "100";
+        QTest::newRow("Tone edit") << 4000 << "201";
+    }
+
+    void AnOpenedEditorsFirstControlTakesTheKeys() {
+        QFETCH(int, command);
+        QFETCH(QString, first);
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        frame.Command(command);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(focused->objectName(), first);
+        QVERIFY(frame.Editor()->isAncestorOf(focused));
+    }
+
     void CompareTwiceLeavesImageAndInstrumentAsTheyWere() {
         ShellRig rig({.probeEditors = true});
         QVERIFY(rig.StartUp());

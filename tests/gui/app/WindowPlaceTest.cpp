@@ -86,14 +86,21 @@ class WindowPlaceTest : public QObject {
         QVERIFY2(historyInside, qPrintable(history));
     }
 
-    void EscapeClosesTheMonitor() {
+    void EscapeClosesTheToolWindows() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
         rig.Frame().Command(CommandId::kMidiMonitor);
-        auto* monitor = FindWindow<MonitorWindow>();
-        QVERIFY(monitor);
-        QTest::keyClick(monitor, Qt::Key_Escape);
-        QVERIFY(!monitor->isVisible());
+        qputenv("VARNOCK_DATA_DIR", rig.dir.path().toUtf8());
+        rig.Frame().Command(CommandId::kCollection);
+        qunsetenv("VARNOCK_DATA_DIR");
+        const QList<QWidget*> windows{FindWindow<MonitorWindow>(), FindWindow<CollectionWindow>()};
+        for (QWidget* window : windows) {
+            QVERIFY(window);
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
+            QVERIFY2(!window->isVisible(), qPrintable(window->windowTitle()));
+        }
     }
 
     // What the first run leaves in the settings file, the second reads.
