@@ -7,7 +7,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 
@@ -40,7 +39,6 @@
 #include "gui/widgets/DialogUnits.h"
 #include "gui/widgets/ProgressBox.h"
 #include "gui/widgets/ScreenRoom.h"
-#include "gui/widgets/TabOrder.h"
 #include "gui/widgets/WindowPlace.h"
 
 namespace varnock {
@@ -123,7 +121,7 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
     {CommandId::kPastePartial, CommandId::kPastePartial + CommandId::kLastPartial,
      &MainFrame::EditorOwnCommand},
     {CommandId::kMutate, CommandId::kMutate, &MainFrame::EditorOwnCommand},
-    {CommandId::kMorph, CommandId::kMutateOptions, &MainFrame::EditorOwnCommand},
+    {CommandId::kMorph, CommandId::kHillClimber, &MainFrame::EditorOwnCommand},
     {CommandId::kKeyboard, CommandId::kKeyboard, &MainFrame::ToggleKeyboard},
     {CommandId::kSetup, CommandId::kSetup, &MainFrame::Setup},
     {CommandId::kHelp, CommandId::kHelp, &MainFrame::Help},
@@ -148,7 +146,7 @@ MainFrame::MainFrame(Session& session, EditorFactory& editors)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // The editor itself takes the focus as it opens; its top left shows first.
         if (editor_ && now && now != editor_ && editor_->isAncestorOf(now)) {
-            RevealInArea(QRect(now->mapTo(editor_, QPoint(0, 0)), now->size()));
+            editorArea_->ensureWidgetVisible(now);
         }
     });
     BuildCommandsMenu(menuBar());
@@ -227,32 +225,6 @@ QSize MainFrame::FittedSize() const {
     return fitted;
 }
 
-namespace {
-
-// Scrolls bar so that from..to (contents pixels) shows in room pixels, from
-// first where both do not fit.
-void Reveal(QScrollBar* bar, int from, int to, int room) {
-    if (to >= bar->value() + room) {
-        bar->setValue(to - room + 1);
-    }
-    if (from < bar->value()) {
-        bar->setValue(from);
-    }
-}
-
-} // namespace
-
-// A control of the editor with a margin around it that reaches no further
-// than the editor's edge: one near its top left corner leaves the corner in view.
-void MainFrame::RevealInArea(const QRect& place) {
-    constexpr int kMargin = 50;
-    const QRect wanted = place.adjusted(-std::min(kMargin, place.left()),
-                                        -std::min(kMargin, place.top()), kMargin, kMargin);
-    const QSize room = editorArea_->viewport()->size();
-    Reveal(editorArea_->horizontalScrollBar(), wanted.left(), wanted.right(), room.width());
-    Reveal(editorArea_->verticalScrollBar(), wanted.top(), wanted.bottom(), room.height());
-}
-
 // The editor's own size is the least it is shown at: below it the area scrolls.
 void MainFrame::PutEditorInArea() {
     if (QWidget* old = editorArea_->takeWidget()) {
@@ -267,13 +239,7 @@ void MainFrame::PutEditorInArea() {
     editor_->setMinimumSize(editor_->size());
     editorArea_->setWidget(editor_);
     editor_->show();
-    // As a dialog given the focus does: its first control takes it, so that
-    // Tab and the arrows go on from there.
-    QWidget* first = FirstTabStop(editor_);
-    (first ? first : editor_)->setFocus();
-    // Its top left corner shows first, wherever that control lies.
-    editorArea_->horizontalScrollBar()->setValue(0);
-    editorArea_->verticalScrollBar()->setValue(0);
+    editor_->setFocus();
 }
 
 void MainFrame::Command(int id) {

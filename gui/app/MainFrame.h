@@ -13,7 +13,6 @@
 
 class QAction;
 class QMenu;
-class QRect;
 class QScrollArea;
 
 namespace varnock {
@@ -71,7 +70,6 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     // The frame's size around the editor and the strip, within the screen.
     QSize FittedSize() const;
     void PutEditorInArea();
-    void RevealInArea(const QRect& place);
     void SetCompareMark(bool on);
 
     // Each takes the command id; a part-indexed one subtracts its range's first id.
