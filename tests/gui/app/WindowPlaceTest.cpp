@@ -129,6 +129,28 @@ class WindowPlaceTest : public QObject {
         QCOMPARE(monitor->size(), QSize(600, 260));
     }
 
+    // The frame sizes itself around its editor, but one left maximised (for a
+    // larger Tone edit window) comes back so, its place kept for when it is not.
+    void AMaximisedFrameComesBackMaximised() {
+        QString kept;
+        {
+            ShellRig rig;
+            QVERIFY(rig.StartUp());
+            rig.Frame().move(60, 80);
+            rig.Frame().showMaximized();
+            QTRY_VERIFY(rig.Frame().isMaximized());
+            rig.Frame().close();
+            kept = QSettings(rig.dir.filePath("QUILLAN.INI"), QSettings::IniFormat)
+                       .value("Windows/Main")
+                       .toStringList()
+                       .join(',');
+        }
+        QVERIFY2(kept.startsWith("60,80,") && kept.endsWith(",max"), qPrintable(kept));
+        ShellRig again(ShellRig::Options{.ini = WithPlaces("Main=\"" + kept.toLatin1() + "\"\n")});
+        QVERIFY(again.StartUp());
+        QVERIFY(again.Frame().isMaximized());
+    }
+
     // A place on a screen that is gone, or larger than the one present.
     void AKeptPlaceComesBackInsideTheScreenPresent() {
         ShellRig rig(ShellRig::Options{.ini = WithPlaces("Monitor=3000,2500,2000,1500\n")});
