@@ -23,6 +23,7 @@ constexpr auto kConnectTimeout = std::chrono::seconds(1);
 
 constexpr const char* kNoServer = "No JACK server running";
 constexpr const char* kNoSuchPort = "No such JACK port";
+constexpr const char* kServerShutDown = "the JACK server has shut down";
 
 // libjack's last complaint on this thread, kept to explain a failure.
 thread_local std::string tJackComplaint;
@@ -51,15 +52,10 @@ std::mutex& ClientLifeLock() {
     return lock;
 }
 
-jack_client_t* OpenClient(const std::string& name, jack_status_t* status = nullptr) {
-    SilenceJack();
-    const std::lock_guard guard(ClientLifeLock());
-    return jack_client_open(name.c_str(), JackNoStartServer, status);
-}
-
-void CloseClient(jack_client_t* client) {
-    const std::lock_guard guard(ClientLifeLock());
-    jack_client_close(client);
+// The open JackClients, under ClientLifeLock.
+std::vector<JackClient*>& LiveClients() {
+    static std::vector<JackClient*> clients;
+    return clients;
 }
 
 std::string RefusalOf(jack_status_t status) {
@@ -85,8 +81,7 @@ std::unique_ptr<JackClient> JackClient::Open(JackClientOptions options, int& cod
     const JackClientOptions& o = self->options_;
     jack_status_t status{};
     tJackComplaint.clear();
-    self->client_ = OpenClient(o.clientName, &status);
-    if (self->client_ == nullptr) {
+    if (OpenHandle(o.clientName, &status, self.get()) == nullptr) {
         code = MidiError::kNoDriver;
         if (failure != nullptr) {
             *failure = RefusalOf(status);
@@ -107,6 +102,10 @@ std::unique_ptr<JackClient> JackClient::Open(JackClientOptions options, int& cod
         code = MidiError::kNoMemory;
         return nullptr;
     }
+    // Kept as text: after a shutdown libjack may free the ports.
+    self->inputName_ = self->input_ ? jack_port_name(self->input_) : "";
+    self->outputName_ = self->output_ ? jack_port_name(self->output_) : "";
+    jack_on_info_shutdown(self->client_, &JackClient::ShutDown, self.get());
     if (jack_set_process_callback(self->client_, &JackClient::Process, self.get()) != 0 ||
         jack_activate(self->client_) != 0) {
         code = MidiError::kNoDriver;
@@ -118,22 +117,53 @@ std::unique_ptr<JackClient> JackClient::Open(JackClientOptions options, int& cod
 
 int JackClient::ListPorts(const std::string& clientName, std::vector<std::string>& sources,
                           std::vector<std::string>& destinations) {
-    jack_client_t* client = OpenClient(clientName);
+    jack_client_t* client = OpenHandle(clientName, nullptr, nullptr);
     if (client == nullptr) {
         return MidiError::kNoDriver;
     }
     AddPorts(client, JackPortIsOutput, sources);
     AddPorts(client, JackPortIsInput, destinations);
-    CloseClient(client);
+    const std::lock_guard guard(ClientLifeLock());
+    jack_client_close(client);
     return MidiError::kNoError;
+}
+
+// Once the server has shut down, libjack frees every client left from
+// before as soon as the process opens another one: those handles are then
+// forgotten here, so that no one closes them a second time.
+jack_client_t* JackClient::OpenHandle(const std::string& name, jack_status_t* status,
+                                      JackClient* owner) {
+    SilenceJack();
+    const std::lock_guard guard(ClientLifeLock());
+    std::vector<JackClient*>& live = LiveClients();
+    if (std::any_of(live.begin(), live.end(),
+                    [](const JackClient* c) { return c->serverGone_.load(); })) {
+        for (JackClient* c : live) {
+            c->client_ = nullptr;
+        }
+        live.clear();
+    }
+    jack_client_t* client = jack_client_open(name.c_str(), JackNoStartServer, status);
+    if (client != nullptr && owner != nullptr) {
+        owner->client_ = client;
+        live.push_back(owner);
+    }
+    return client;
 }
 
 JackClient::JackClient(JackClientOptions options) : options_(std::move(options)) {}
 
 JackClient::~JackClient() {
+    const std::lock_guard guard(ClientLifeLock());
+    std::erase(LiveClients(), this);
     if (client_ != nullptr) {
-        jack_deactivate(client_); // the process thread is gone before anything is freed
-        CloseClient(client_);
+        // The process thread is gone before anything is freed; after a
+        // shutdown it is gone already and libjack's deactivate would touch
+        // the dead server's memory.
+        if (!serverGone_.load()) {
+            jack_deactivate(client_);
+        }
+        jack_client_close(client_);
     }
     if (ring_ != nullptr) {
         jack_ringbuffer_free(ring_);
@@ -141,11 +171,11 @@ JackClient::~JackClient() {
 }
 
 std::string JackClient::InputName() const {
-    return input_ ? jack_port_name(input_) : "";
+    return inputName_;
 }
 
 std::string JackClient::OutputName() const {
-    return output_ ? jack_port_name(output_) : "";
+    return outputName_;
 }
 
 int JackClient::ConnectFrom(const std::string& source) {
@@ -159,6 +189,10 @@ int JackClient::ConnectTo(const std::string& destination) {
 int JackClient::Connect(const std::string& source, const std::string& destination,
                         const std::atomic<int>& links) {
     connectFailure_.clear();
+    if (serverGone_.load()) {
+        connectFailure_ = kServerShutDown;
+        return MidiError::kNoDevice;
+    }
     // A port whose client has gone since the list was made.
     if (jack_port_by_name(client_, source.c_str()) == nullptr ||
         jack_port_by_name(client_, destination.c_str()) == nullptr) {
@@ -187,6 +221,9 @@ int JackClient::Send(std::span<const std::uint8_t> message) {
     if (output_ == nullptr) {
         return MidiError::kInvalidHandle;
     }
+    if (serverGone_.load()) {
+        return MidiError::kNoDevice;
+    }
     const std::size_t record = sizeof(Length) + message.size();
     if (message.empty() || record >= kRingBytes) {
         return MidiError::kInvalidParam;
@@ -199,6 +236,13 @@ int JackClient::Send(std::span<const std::uint8_t> message) {
     jack_ringbuffer_write(ring_, reinterpret_cast<const char*>(&length), sizeof length);
     jack_ringbuffer_write(ring_, reinterpret_cast<const char*>(message.data()), message.size());
     return MidiError::kNoError;
+}
+
+void JackClient::ShutDown(jack_status_t, const char*, void* self) {
+    auto& client = *static_cast<JackClient*>(self);
+    if (!client.serverGone_.exchange(true) && client.options_.shutdown) {
+        client.options_.shutdown(kServerShutDown);
+    }
 }
 
 int JackClient::Process(jack_nframes_t frames, void* self) {

@@ -24,6 +24,9 @@ struct JackClientOptions {
     std::string inputPort;
     std::string outputPort;
     Receiver receiver;
+    // Runs once, on a thread of libjack's, when the server shuts down under
+    // the client: from then on nothing passes its ports.
+    std::function<void(const std::string& why)> shutdown = {};
 };
 
 // One client of a running JACK server with at most one MIDI port each way.
@@ -64,7 +67,11 @@ class JackClient {
 
   private:
     explicit JackClient(JackClientOptions options);
+    // A client of libjack's, kept as owner's own when owner is given.
+    static jack_client_t* OpenHandle(const std::string& name, jack_status_t* status,
+                                     JackClient* owner);
     static int Process(jack_nframes_t frames, void* self);
+    static void ShutDown(jack_status_t code, const char* reason, void* self);
     void TakeInput(jack_nframes_t frames);
     void DrainOutput(jack_nframes_t frames);
     void DiscardOutput();
@@ -79,9 +86,12 @@ class JackClient {
     // Connections of each port as the process thread last saw them.
     std::atomic<int> inputLinks_{0};
     std::atomic<int> outputLinks_{0};
+    std::atomic<bool> serverGone_{false};
     jack_client_t* client_ = nullptr;
     jack_port_t* input_ = nullptr;
     jack_port_t* output_ = nullptr;
+    std::string inputName_;
+    std::string outputName_;
     std::string connectFailure_;
 };
 

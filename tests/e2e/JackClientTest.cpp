@@ -37,7 +37,11 @@ class JackClientPair : public ::testing::Test {
                                       }},
                                      code);
         ASSERT_TRUE(receiver_) << code;
-        sender_ = JackClient::Open({kSender, "", "out", {}}, code);
+        sender_ = JackClient::Open({kSender, "", "out", {}, [this](const std::string& why) {
+                                        std::lock_guard lock(mutex_);
+                                        shutdownReason_ = why;
+                                    }},
+                                   code);
         ASSERT_TRUE(sender_) << code;
         ASSERT_EQ(sender_->ConnectTo(receiver_->InputName()), 0);
     }
@@ -65,6 +69,7 @@ class JackClientPair : public ::testing::Test {
     std::mutex mutex_;
     Bytes heard_;
     int events_ = 0;
+    std::string shutdownReason_;
     std::unique_ptr<JackClient> receiver_;
     std::unique_ptr<JackClient> sender_;
 };
@@ -98,6 +103,27 @@ TEST_F(JackClientPair, WhatCanNeverFitIsRefusedNotDropped) {
     EXPECT_EQ(sender_->Send(Bytes(1 << 16, 0x00)), MidiError::kInvalidParam);
     EXPECT_EQ(sender_->Send(Bytes{}), MidiError::kInvalidParam);
     EXPECT_EQ(receiver_->Send(Bytes{0xF8}), MidiError::kInvalidHandle) << "it has no output";
+}
+
+// The user quits the server under a running program: the client is told,
+// and closing it afterwards, as every program does on its way out, is safe.
+TEST_F(JackClientPair, AServerThatShutsDownIsToldAndItsClientsCloseSafely) {
+    jack_->Stop();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::string why;
+    while (why.empty() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::lock_guard lock(mutex_);
+        why = shutdownReason_;
+    }
+    EXPECT_EQ(why, "the JACK server has shut down");
+    EXPECT_NE(sender_->Send(Bytes{0xF8}), MidiError::kNoError) << "nothing carries it any more";
+    // Asking the server, as a program does to tell why, must not spoil the close.
+    std::vector<std::string> sources;
+    std::vector<std::string> destinations;
+    EXPECT_EQ(JackClient::ListPorts(kSender, sources, destinations), MidiError::kNoDriver);
+    sender_.reset();
+    receiver_.reset();
 }
 
 // A jackd started behind the client's back would speak on the captured stderr.

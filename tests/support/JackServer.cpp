@@ -122,7 +122,7 @@ int TakeName(std::string& name) {
 }
 
 // jackd that does not stop on SIGTERM within a few seconds is killed.
-void Stop(pid_t pid) {
+void StopServer(pid_t pid) {
     kill(pid, SIGTERM);
     for (int i = 0; i < 50; ++i) {
         int status = 0;
@@ -163,13 +163,19 @@ JackServer::JackServer(int periodFrames) : nameLock_(TakeName(name_)) {
 }
 
 JackServer::~JackServer() {
-    if (pid_ > 0) {
-        Stop(pid_);
-        unsetenv("JACK_DEFAULT_SERVER");
-    }
+    Stop();
+    unsetenv("JACK_DEFAULT_SERVER");
     if (nameLock_ >= 0) {
         close(nameLock_);
     }
+}
+
+void JackServer::Stop() {
+    if (pid_ > 0) {
+        StopServer(pid_);
+    }
+    pid_ = -1;
+    running_ = false;
 }
 
 } // namespace varnock::testsupport
