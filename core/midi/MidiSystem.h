@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -86,6 +87,12 @@ class MidiSystem {
     // A phrase for each MIDI system that was tried and could not be used,
     // with its reason ("no JACK server running"): why a list may be short.
     virtual std::vector<std::string> Unavailable() { return {}; }
+    // lost runs, on a driver's thread, when every device of a system stops
+    // working at once because its server shut down, with why ("the JACK
+    // server has shut down"); once for each loss. An empty one stops the
+    // calls: once WatchServer has returned, the old one is not running.
+    using ServerLost = std::function<void(const std::string& why)>;
+    virtual void WatchServer(ServerLost /*lost*/) {}
 
     int InputCount() { return static_cast<int>(Inputs().size()); }
     int OutputCount() { return static_cast<int>(Outputs().size()); }

@@ -64,4 +64,10 @@ std::vector<std::string> CombinedMidiSystem::Unavailable() {
     return reasons;
 }
 
+void CombinedMidiSystem::WatchServer(ServerLost lost) {
+    for (MidiSystem* system : systems_) {
+        system->WatchServer(lost);
+    }
+}
+
 } // namespace varnock

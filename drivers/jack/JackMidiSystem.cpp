@@ -2,6 +2,8 @@
 
 #include "drivers/jack/JackClient.h"
 
+#include <utility>
+
 namespace varnock {
 
 namespace {
@@ -54,14 +56,29 @@ void JackMidiSystem::ListPorts(std::vector<std::string>& inputs,
 
 OpenedPort<MidiInput> JackMidiSystem::OpenInputPort(const std::string& name,
                                                     MidiInputDriver& input) {
-    return OpenConnected<MidiInput>(
+    return Opened(OpenConnected<MidiInput>(
         {clientName_, "in", "",
-         [&input](const std::uint8_t* bytes, std::size_t length) { input.Receive(bytes, length); }},
-        name);
+         [&input](const std::uint8_t* bytes, std::size_t length) { input.Receive(bytes, length); },
+         [this](const std::string& why) { ServerShutDown(why); }},
+        name));
 }
 
 OpenedPort<MidiOutput> JackMidiSystem::OpenOutputPort(const std::string& name) {
-    return OpenConnected<MidiOutput>({clientName_, "", "out", {}}, name);
+    return Opened(OpenConnected<MidiOutput>(
+        {clientName_, "", "out", {}, [this](const std::string& why) { ServerShutDown(why); }},
+        name));
+}
+
+void JackMidiSystem::WatchServer(ServerLost lost) {
+    const std::lock_guard lock(lostMutex_);
+    lost_ = std::move(lost);
+}
+
+void JackMidiSystem::ServerShutDown(const std::string& why) {
+    const std::lock_guard lock(lostMutex_);
+    if (!std::exchange(lostTold_, true) && lost_) {
+        lost_(why);
+    }
 }
 
 } // namespace varnock

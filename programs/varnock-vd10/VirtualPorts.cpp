@@ -31,10 +31,10 @@ void KeepError(RtMidiError::Type type, const std::string& text, void* error) {
 } // namespace
 
 std::unique_ptr<VirtualPorts> VirtualPorts::Open(const std::string& api, const std::string& name,
-                                                 std::string& error) {
+                                                 std::string& error, Lost lost) {
     std::unique_ptr<VirtualPorts> ports(new VirtualPorts);
     if (UseJack(api)) {
-        ports->OpenJack(name);
+        ports->OpenJack(name, std::move(lost));
     } else {
         try {
             ports->OpenAlsa(name);
@@ -59,7 +59,7 @@ std::unique_ptr<VirtualPorts> VirtualPorts::OpenRawMidi(const std::string& devic
     return ports->raw_ ? std::move(ports) : nullptr;
 }
 
-void VirtualPorts::OpenJack(const std::string& name) {
+void VirtualPorts::OpenJack(const std::string& name, Lost lost) {
     // The server refuses a longer name without saying why.
     const std::size_t room = static_cast<std::size_t>(jack_client_name_size()) - 1;
     if (name.size() > room) {
@@ -70,7 +70,8 @@ void VirtualPorts::OpenJack(const std::string& name) {
     std::string failure;
     jack_ = JackClient::Open(
         {name, "in", "out",
-         [this](const std::uint8_t* bytes, std::size_t length) { Deliver(bytes, length); }},
+         [this](const std::uint8_t* bytes, std::size_t length) { Deliver(bytes, length); },
+         std::move(lost)},
         code, &failure);
     if (!jack_) {
         error_ = "JACK: " + (failure.empty() ? MidiErrorText(code) : failure);
