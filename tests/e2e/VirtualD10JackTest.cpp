@@ -405,6 +405,29 @@ TEST_F(VirtualD10OverJack, AnUnreadableStateFileIsKeptAndTheInstrumentStarts) {
     EXPECT_EQ(kept, 1);
 }
 
+// Two instruments on device ids 16 and 20, each on ports of its own: find
+// names both with the options that reach them, and no pairing across them.
+TEST_F(VirtualD10OverJack, FindListsEachInstrumentWithItsPortsAndDeviceId) {
+    ASSERT_NO_FATAL_FAILURE(StartVd10({}));
+    const std::string second = "vd10-twenty-" + std::to_string(getpid());
+    ChildProcess other(VARNOCK_VD10,
+                       {"--api", "jack", "--port-name", second, "--device-id", "20", "--no-timing"},
+                       dir_ / "other.err");
+    ASSERT_TRUE(other.WaitFor("ready\n", kReadyTimeoutMs)) << ReadAll(dir_ / "other.err");
+    const std::string ports = RunLib({"ports"});
+    const auto line = [&](const std::string& client, const std::string& id) {
+        const std::string out = ListedDevice(ports, "out", client);
+        const std::string in = ListedDevice(ports, "in", client);
+        EXPECT_FALSE(out.empty() || in.empty()) << ports;
+        return "found --out " + out + " --in " + in + " --device " + id + ": " + client +
+               ":in, " + client + ":out (Sys Ex Channel " + std::to_string(std::stoi(id) + 1) +
+               ")";
+    };
+    const std::vector<std::string> found = Lines(RunLib({"find"}));
+    EXPECT_EQ(found, (std::vector<std::string>{line(kPortName, "16"), line(second, "20")}))
+        << ports;
+}
+
 // The user quits the JACK server in the middle of a backup: the instrument
 // saves and ends as a failure, and the command fails with why instead of
 // crashing as it lets go of its ports.
