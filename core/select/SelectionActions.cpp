@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/MidiStatus.h"
 #include "core/midi/RequestData.h"
@@ -111,6 +112,22 @@ bool FetchNamedTone(MidiLink& link, SynthMemory& memory, SynthMode mode, int n, 
     SendData(link, ToneTempAddress(area, 0),
              memory.toneTemps[static_cast<std::size_t>(area)].data(), kToneRecordSize);
     return status == RequestStatus::Done;
+}
+
+bool FetchAnyNamedTone(MidiLink& link, SynthMemory& memory, std::optional<SynthMode>& mode, int n,
+                       int tone, ToneRecord& out) {
+    constexpr int kFirstMemoryTone = kGroupI * kTonesPerGroup;
+    if (tone >= kFirstMemoryTone && tone < kFirstMemoryTone + kToneMemoryCount) {
+        return RequestData(link, ToneMemoryAddress(tone - kFirstMemoryTone), kToneRecordSize,
+                           out.data(), TimeoutBox::RetryCancel, false) == RequestStatus::Done;
+    }
+    if (!mode) {
+        mode =
+            EnsureSynthMode(link, memory, SynthMode::MultiTimbral, nullptr, false) == kTransferDone
+                ? SynthMode::MultiTimbral
+                : SynthMode::Performance;
+    }
+    return FetchNamedTone(link, memory, *mode, n, tone, out);
 }
 
 } // namespace varnock

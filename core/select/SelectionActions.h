@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/synth/SynthMode.h"
 #include "core/synth/ToneRecord.h"
@@ -42,5 +43,10 @@ void FetchToneTemp(const MidiLink& link, SynthMemory& memory, int n);
 // area 0 instead. False, tone untouched, when the request was cancelled.
 bool FetchNamedTone(MidiLink& link, SynthMemory& memory, SynthMode mode, int n, int tone,
                     ToneRecord& out);
+// Named tone (0-255) into out, wherever it lives: a tone memory slot by one
+// request, a preset through FetchNamedTone in the instrument's mode, which
+// is found the first time and kept in mode. False when cancelled.
+bool FetchAnyNamedTone(MidiLink& link, SynthMemory& memory, std::optional<SynthMode>& mode, int n,
+                       int tone, ToneRecord& out);
 
 } // namespace varnock

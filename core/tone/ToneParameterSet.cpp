@@ -101,4 +101,15 @@ ToneRecord ToneParameterSet::Confine(const ToneRecord& base, const ToneRecord& c
     return result;
 }
 
+std::vector<NamedToneSet> BuiltInToneSets() {
+    std::vector<NamedToneSet> sets{{"All TVF", ToneParameterSet::AllTvf()},
+                                   {"Envelopes only", ToneParameterSet::EnvelopesOnly()}};
+    for (int p = 0; p < kPartialCount; ++p) {
+        sets.push_back(
+            {"Partial " + std::to_string(p + 1) + " only", ToneParameterSet::OnePartial(p)});
+    }
+    sets.push_back({"All but name and structure", ToneParameterSet::AllButNameAndStructure()});
+    return sets;
+}
+
 } // namespace varnock

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <bitset>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/synth/ToneRecord.h"
 #include "core/tone/ToneParameterTable.h"
@@ -39,5 +41,13 @@ class ToneParameterSet {
     bool structure_ = false;
     bool waves_ = false;
 };
+
+struct NamedToneSet {
+    std::string name;
+    ToneParameterSet set;
+};
+
+// The sets every run offers, the widest last.
+std::vector<NamedToneSet> BuiltInToneSets();
 
 } // namespace varnock

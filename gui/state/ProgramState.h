@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/history/BackedUpStore.h"
+#include "core/keyboard/AuditionPhrase.h"
 #include "core/keyboard/KeyboardSwitch.h"
 
 namespace varnock {
@@ -25,6 +26,8 @@ struct ProgramState {
     // While off the computer-keyboard piano plays nothing.
     KeyboardSwitch keyboardEnabled;
     HelpWindow* help = nullptr;
+    // What every audition plays.
+    AuditionPhrase auditionPhrase;
     // The session's history and backups; none in a dialog shown on its own.
     StoreGuards storeGuards;
     // Stores and library loads ask before they overwrite the instrument's

@@ -15,7 +15,6 @@
 #include <cstring>
 
 #include "core/collection/CollectionIndex.h"
-#include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/RequestData.h"
 #include "core/select/SelectionActions.h"
@@ -41,7 +40,6 @@ constexpr const char* kCollectionText = "Coll&ection...";
 constexpr const char* kFileDialogTitle = "Open Library";
 constexpr const char* kLibraryTypes = "Library Files (*.syx *.mid)";
 constexpr const char* kPositionText = "A %1 % B";
-constexpr int kFirstMemoryTone = kGroupI * kTonesPerGroup;
 constexpr int kNamedTones = SelectPatchToneDialog::kNamedTones;
 constexpr int kPercent = 100;
 // Longer than a held key's repeat, short enough to go unnoticed.
@@ -173,18 +171,7 @@ bool MorphDialog::ChooseFromCollection(const std::string& indexPath) {
 // Named tones are read from the instrument each time, as the image keeps
 // only their names; a cancelled request keeps the B there was.
 void MorphDialog::FetchNamed(int tone) {
-    if (tone >= kFirstMemoryTone && tone < kFirstMemoryTone + kToneMemoryCount) {
-        RequestData(link_, ToneMemoryAddress(tone - kFirstMemoryTone), kToneRecordSize, b_.data(),
-                    TimeoutBox::RetryCancel, false);
-        return;
-    }
-    if (!mode_) {
-        mode_ = EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, nullptr, false) ==
-                        kTransferDone
-                    ? SynthMode::MultiTimbral
-                    : SynthMode::Performance;
-    }
-    FetchNamedTone(link_, memory_, *mode_, n_, tone, b_);
+    FetchAnyNamedTone(link_, memory_, mode_, n_, tone, b_);
 }
 
 void MorphDialog::SourceChosen(int line) {

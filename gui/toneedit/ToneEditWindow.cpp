@@ -24,6 +24,7 @@
 #include "gui/state/CommandIds.h"
 #include "gui/state/RenderToFile.h"
 #include "gui/toneedit/EnvControl.h"
+#include "gui/toneedit/HillClimberDialog.h"
 #include "gui/toneedit/MorphDialog.h"
 #include "gui/toneedit/MutateOptionsDialog.h"
 #include "gui/toneedit/ParamNameStatic.h"
@@ -70,6 +71,7 @@ constexpr const char* kPasteToText = "&Paste To";
 constexpr const char* kMutateText = "&Mutate";
 constexpr const char* kDesignMenuText = "&Design";
 constexpr const char* kMorphText = "&Morph...";
+constexpr const char* kHillClimberText = "&Hill Climber...";
 constexpr const char* kMutateOptionsText = "Mutate &Options...";
 constexpr const char* kPartialItems[kPartialCount] = {"Partial 1", "Partial 2", "Partial 3",
                                                       "Partial 4"};
@@ -391,6 +393,7 @@ void ToneEditWindow::InsertToolsMenu(QMenuBar* bar) {
     toolsMenu_ = new QMenu(kDesignMenuText, this);
     toolsMenu_->setObjectName(QStringLiteral("TONETOOLS"));
     toolsMenu_->addAction(kMorphText)->setData(CommandId::kMorph);
+    toolsMenu_->addAction(kHillClimberText)->setData(CommandId::kHillClimber);
     toolsMenu_->addAction(kMutateOptionsText)->setData(CommandId::kMutateOptions);
     toolsMenu_->addAction(kRenderText)->setData(CommandId::kRenderTone);
     bar->addMenu(toolsMenu_);
@@ -551,6 +554,8 @@ bool ToneEditWindow::EditorCommand(int command) {
         Mutate();
     } else if (command == CommandId::kMorph) {
         Morph();
+    } else if (command == CommandId::kHillClimber) {
+        HillClimber();
     } else if (command == CommandId::kMutateOptions) {
         SetMutateOptions();
     } else if (command == CommandId::kRenderTone) {
@@ -584,6 +589,12 @@ void ToneEditWindow::Mutate() {
 
 void ToneEditWindow::Morph() {
     MorphDialog dialog(this, link_, memory_, n_);
+    dialog.exec();
+    RefreshAll();
+}
+
+void ToneEditWindow::HillClimber() {
+    HillClimberDialog dialog(this, link_, memory_, state_, n_, link_.clock.Milliseconds());
     dialog.exec();
     RefreshAll();
 }

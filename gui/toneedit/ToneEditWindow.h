@@ -63,6 +63,8 @@ class ToneEditWindow : public EditorWindow {
     void Mutate();
     // Runs the Morph dialog on the window's tone and shows what it left.
     void Morph();
+    // Runs the hill climber on the window's tone.
+    void HillClimber();
     void SetMutateOptions();
 
     int Area() const { return n_; }

@@ -10,6 +10,7 @@
 
 #include "core/collection/CollectionIndex.h"
 #include "core/collection/CollectionScan.h"
+#include "core/collection/FavouriteTone.h"
 #include "core/synth/MemoryMap.h"
 #include "core/synth/ToneRecord.h"
 #include "tests/support/FileSizeLimit.h"
@@ -89,6 +90,44 @@ TEST_F(CollectionIndexTest, GroupsTheSameSoundUnderEveryNameAndFile) {
     EXPECT_EQ(places, (std::set<std::string>{"tone temp 1 in a.syx", "tone memory i01 in b.syx",
                                              "tone memory i02 in c.syx"}));
     EXPECT_EQ(Search({"bright", std::nullopt, false}).at(0).copies, 1);
+}
+
+// A kept tone gets a file of its own beside the index, however it is
+// named, and stays a favourite when the user's folders are scanned again.
+TEST_F(CollectionIndexTest, FavouriteTonesGetFilesOfTheirOwn) {
+    WriteBytes(Library() / "a.syx", ToneSet(kToneMemoryStart, "Library   ", 1));
+    Scan();
+    const Bytes bytes = NamedRecord(kToneRecordSize, 0, "../Up/x  ", 9);
+    ToneRecord tone{};
+    std::copy(bytes.begin(), bytes.end(), tone.begin());
+    const std::string folder = FavouriteFolder(DatabasePath());
+    std::vector<std::string> files;
+    for (const char* comment : {"round 2", "round 5"}) {
+        std::string written;
+        std::string error;
+        ASSERT_EQ(KeepFavouriteTone(index_, folder, tone, 0x10, comment, written, error),
+                  kCollectionOk)
+            << error;
+        EXPECT_EQ(fs::path(written).parent_path(), fs::path(folder));
+        files.push_back(written);
+    }
+    EXPECT_EQ(fs::path(files[0]).filename(), "Up-x.syx");
+    EXPECT_EQ(fs::path(files[1]).filename(), "Up-x-2.syx");
+    EXPECT_EQ(Scan().removed, 0);
+
+    RecordQuery favourites;
+    favourites.favouritesOnly = true;
+    const std::vector<IndexedRecord> found = Search(favourites);
+    ASSERT_EQ(found.size(), 2U);
+    std::vector<IndexedRecord> records;
+    ASSERT_EQ(index_.Records({found[0].id, found[1].id}, records), kCollectionOk);
+    std::set<std::string> comments;
+    for (const IndexedRecord& record : records) {
+        EXPECT_EQ(record.bytes, bytes);
+        comments.insert(record.comment);
+    }
+    EXPECT_EQ(comments, (std::set<std::string>{"round 2", "round 5"}));
+    EXPECT_EQ(Search({"Library", std::nullopt, false}).size(), 1U);
 }
 
 TEST_F(CollectionIndexTest, SearchFindsPartOfANameInAnyCaseAndFiltersByKind) {

@@ -20,6 +20,7 @@
 #include "tests/support/LibraryTestSupport.h"
 #include "tests/support/gui/EditorRig.h"
 #include "tests/support/gui/ShellRig.h"
+#include "tests/support/gui/ToneAreaChecks.h"
 
 using namespace varnock;
 using namespace varnock::testsupport;
@@ -31,48 +32,8 @@ constexpr int kArea = 2;
 constexpr int kFirstNamedLine = 7;
 constexpr int kFirstToneMemoryLine = kFirstNamedLine + 128;
 
-// The instrument's address of tone byte offset: the area's start stepped on
-// in 7-bit arithmetic.
-SynthAddress ToneByteAddress(int offset, int area = kArea) {
-    return OffsetAddress(ToneTempAddress(area, 0), static_cast<std::uint32_t>(offset));
-}
-
-int CountDiffering(const ToneRecord& a, const ToneRecord& b) {
-    int count = 0;
-    for (int i = 0; i < kToneRecordSize; ++i) {
-        count += a[i] != b[i] ? 1 : 0;
-    }
-    return count;
-}
-
-// Checks that what left the MIDI system since the last call is exactly the
-// bytes where after differs from before, each with after's value.
 void ExpectOnlyChangedBytesSent(EditorRig& rig, const ToneRecord& before, const ToneRecord& after) {
-    std::map<SynthAddress, int> offsets;
-    for (int i = 0; i < kToneRecordSize; ++i) {
-        offsets[ToneByteAddress(i)] = i;
-    }
-    int sent = 0;
-    for (const DataSetSent& set : rig.TakeDataSets()) {
-        QVERIFY(set.wellFormed);
-        QVERIFY(offsets.contains(set.address));
-        int offset = offsets[set.address];
-        for (std::uint8_t byte : set.data) {
-            QVERIFY2(before[offset] != after[offset], qPrintable(QString::number(offset)));
-            QCOMPARE(byte, after[offset]);
-            ++offset;
-            ++sent;
-        }
-    }
-    QCOMPARE(sent, CountDiffering(before, after));
-}
-
-ToneRecord InstrumentTone(EditorRig& rig, int area = kArea) {
-    ToneRecord tone{};
-    for (int i = 0; i < kToneRecordSize; ++i) {
-        tone[i] = rig.InstrumentByte(ToneByteAddress(i, area));
-    }
-    return tone;
+    testsupport::ExpectOnlyChangedBytesSent(rig.TakeDataSets(), kArea, before, after);
 }
 
 // B and the blend keep A's name while the name is locked.
@@ -123,11 +84,11 @@ void MorphDialogTest::EveryFaderStepSendsOnlyTheChangedBytes() {
     const ToneRecord unlocked = rig.memory.toneTemps[kArea];
     ExpectOnlyChangedBytesSent(rig, b, unlocked);
     QVERIFY(SameButName(unlocked, b));
-    QCOMPARE(InstrumentTone(rig), unlocked);
+    QCOMPARE(InstrumentTone(rig, kArea), unlocked);
 
     fader->setValue(0);
     QCOMPARE(rig.memory.toneTemps[kArea], a);
-    QCOMPARE(InstrumentTone(rig), a);
+    QCOMPARE(InstrumentTone(rig, kArea), a);
 }
 
 void MorphDialogTest::LocksKeepTheFirstTonesBytes() {
@@ -163,7 +124,7 @@ void MorphDialogTest::CancelRestoresTheFirstTone() {
     dialog.reject();
     QCOMPARE(rig.memory.toneTemps[kArea], a);
     ExpectOnlyChangedBytesSent(rig, blended, a);
-    QCOMPARE(InstrumentTone(rig), a);
+    QCOMPARE(InstrumentTone(rig, kArea), a);
 }
 
 void MorphDialogTest::PresetsArriveThroughTheAreasToneReference_data() {
@@ -289,7 +250,7 @@ void MorphDialogTest::ACollectionToneBecomesB() {
              QString::fromStdString(name));
     dialog.findChild<QSlider*>("morphFader")->setValue(1000);
     QVERIFY(SameButName(rig.memory.toneTemps[kArea], c));
-    QCOMPARE(InstrumentTone(rig), rig.memory.toneTemps[kArea]);
+    QCOMPARE(InstrumentTone(rig, kArea), rig.memory.toneTemps[kArea]);
 }
 
 void MorphDialogTest::TabLeadsFromTheListToTheFader() {

@@ -29,6 +29,7 @@
 #include "gui/toneedit/ToneEditWindow.h"
 #include "tests/support/gui/EditorRig.h"
 #include "tests/support/gui/ShellRig.h"
+#include "tests/support/gui/ToneAreaChecks.h"
 #include "tests/support/gui/UnreadNotice.h"
 
 using namespace varnock;
@@ -57,18 +58,6 @@ void Click(QWidget& window, int id) {
 
 QScrollBar* Slider(QWidget& window, int p) {
     return window.findChild<QScrollBar*>(QString::number(701 + p));
-}
-
-// Runs action on the modal dialog the next click opens.
-void OnModal(const std::function<void(QWidget&)>& action) {
-    QTimer::singleShot(0, [action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
-        action(*modal);
-        if (modal->isVisible()) {
-            modal->close();
-        }
-    });
 }
 
 // Counts the paints of each envelope graph of the window.
@@ -664,13 +653,15 @@ void ToneEditWindowTest::TheEditMenuSitsBehindHelpWhileTheWindowExists() {
         titles << item->text();
     }
     QCOMPARE(titles, frameMenus + QStringList({"&Edit", "&Design"}));
-    QList<QAction*> tools = bar[10]->menu()->actions();
-    QCOMPARE(tools.size(), 3);
-    QCOMPARE(tools[0]->text(), QString("&Morph..."));
-    QCOMPARE(tools[0]->data().toInt(), 8400);
-    QCOMPARE(tools[1]->data().toInt(), 8401);
-    QCOMPARE(tools[2]->text(), QString("Render..."));
-    QCOMPARE(tools[2]->data().toInt(), 8402);
+    QStringList toolTexts;
+    QList<int> toolIds;
+    for (QAction* item : bar[10]->menu()->actions()) {
+        toolTexts << item->text();
+        toolIds << item->data().toInt();
+    }
+    QCOMPARE(toolTexts,
+             QStringList({"&Morph...", "&Hill Climber...", "Mutate &Options...", "Render..."}));
+    QCOMPARE(toolIds, QList<int>({8400, 8403, 8401, 8402}));
     QMenu* edit = bar[9]->menu();
     QStringList items;
     std::vector<int> ids;
