@@ -38,7 +38,7 @@ class ForwardingMidiSystem : public MidiSystem {
     }
     OpenedPort<MidiOutput> OpenOutput(int device) override { return inner_.OpenOutput(device); }
     std::vector<std::string> Unavailable() override { return inner_.Unavailable(); }
-    void WatchServer(ServerLost lost) override { inner_.WatchServer(std::move(lost)); }
+    void WatchServer(const ServerLost& lost) override { inner_.WatchServer(lost); }
 
   protected:
     // The output inner_ opens, behind a Front made of it and args.

@@ -92,7 +92,7 @@ class MidiSystem {
     // server has shut down"); once for each loss. An empty one stops the
     // calls: once WatchServer has returned, the old one is not running.
     using ServerLost = std::function<void(const std::string& why)>;
-    virtual void WatchServer(ServerLost /*lost*/) {}
+    virtual void WatchServer(const ServerLost& /*lost*/) {}
 
     int InputCount() { return static_cast<int>(Inputs().size()); }
     int OutputCount() { return static_cast<int>(Outputs().size()); }

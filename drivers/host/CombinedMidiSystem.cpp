@@ -64,7 +64,7 @@ std::vector<std::string> CombinedMidiSystem::Unavailable() {
     return reasons;
 }
 
-void CombinedMidiSystem::WatchServer(ServerLost lost) {
+void CombinedMidiSystem::WatchServer(const ServerLost& lost) {
     for (MidiSystem* system : systems_) {
         system->WatchServer(lost);
     }

@@ -69,9 +69,9 @@ OpenedPort<MidiOutput> JackMidiSystem::OpenOutputPort(const std::string& name) {
         name));
 }
 
-void JackMidiSystem::WatchServer(ServerLost lost) {
+void JackMidiSystem::WatchServer(const ServerLost& lost) {
     const std::lock_guard lock(lostMutex_);
-    lost_ = std::move(lost);
+    lost_ = lost;
 }
 
 void JackMidiSystem::ServerShutDown(const std::string& why) {

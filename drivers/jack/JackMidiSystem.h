@@ -17,7 +17,7 @@ class JackMidiSystem : public StreamMidiSystem {
     explicit JackMidiSystem(std::string clientName = "Varnock");
 
     std::vector<std::string> Unavailable() override { return unavailable_; }
-    void WatchServer(ServerLost lost) override;
+    void WatchServer(const ServerLost& lost) override;
 
   private:
     // From each port's client: told once until a port opens again.

@@ -93,9 +93,10 @@ const std::array<Subcommand, 17> kSubcommands{{
      "find",
      "Asks on every output, paired with every input, for one byte of the\n"
      "instrument's memory with each device ID 16-31, all at once, and prints a\n"
-     "line for each place a D-10 answered: the --out, --in and --device options\n"
-     "that reach it, the ports' names and its Sys Ex Channel. A device that\n"
-     "cannot be opened is named with why. Exit status 3 when none answered.\n",
+     "line for each place a D-10 answered: the output, input and device ID\n"
+     "options that reach it, as dump takes them, the ports' names and its Sys Ex\n"
+     "Channel. A device that cannot be opened is named with why. Exit status 3\n"
+     "when none answered.\n",
      {},
      Needs::MidiAndClock},
     {"send",

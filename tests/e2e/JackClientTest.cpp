@@ -37,7 +37,11 @@ class JackClientPair : public ::testing::Test {
                                       }},
                                      code);
         ASSERT_TRUE(receiver_) << code;
-        sender_ = JackClient::Open({kSender, "", "out", {}, [this](const std::string& why) {
+        sender_ = JackClient::Open({kSender,
+                                    "",
+                                    "out",
+                                    {},
+                                    [this](const std::string& why) {
                                         std::lock_guard lock(mutex_);
                                         shutdownReason_ = why;
                                     }},

@@ -419,9 +419,8 @@ TEST_F(VirtualD10OverJack, FindListsEachInstrumentWithItsPortsAndDeviceId) {
         const std::string out = ListedDevice(ports, "out", client);
         const std::string in = ListedDevice(ports, "in", client);
         EXPECT_FALSE(out.empty() || in.empty()) << ports;
-        return "found --out " + out + " --in " + in + " --device " + id + ": " + client +
-               ":in, " + client + ":out (Sys Ex Channel " + std::to_string(std::stoi(id) + 1) +
-               ")";
+        return "found --out " + out + " --in " + in + " --device " + id + ": " + client + ":in, " +
+               client + ":out (Sys Ex Channel " + std::to_string(std::stoi(id) + 1) + ")";
     };
     const std::vector<std::string> found = Lines(RunLib({"find"}));
     EXPECT_EQ(found, (std::vector<std::string>{line(kPortName, "16"), line(second, "20")}))

@@ -59,7 +59,7 @@ class FakeMidiSystem : public MidiSystem {
     OpenedPort<MidiInput> OpenInput(int device, MidiReceiver& receiver) override;
     OpenedPort<MidiOutput> OpenOutput(int device) override;
     std::vector<std::string> Unavailable() override { return unavailable; }
-    void WatchServer(ServerLost lost) override { serverWatcher_ = std::move(lost); }
+    void WatchServer(const ServerLost& lost) override { serverWatcher_ = lost; }
     // As a server that shuts down under the open devices tells it.
     void LoseServer(const std::string& why) {
         if (serverWatcher_) {

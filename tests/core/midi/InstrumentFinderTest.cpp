@@ -99,7 +99,7 @@ Responder Instrument(std::uint8_t deviceId) {
 
 // The instrument's answer to each request, spoiled by spoil; nothing when
 // spoil leaves it empty.
-Responder Spoiled(std::function<void(Bytes& answer, const Bytes& request)> spoil) {
+Responder Spoiled(const std::function<void(Bytes& answer, const Bytes& request)>& spoil) {
     Responder instrument = Instrument(kDefaultDeviceId);
     return [instrument, spoil](const Bytes& request) {
         std::vector<Bytes> answers = instrument(request);
