@@ -31,6 +31,7 @@ ServerLostNotice::ServerLostNotice(MidiLink& link, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* reconnect = new QPushButton(kReconnectText, this);
     reconnect->setObjectName("reconnect");
+    reconnect->setToolTip(QStringLiteral("Opens the MIDI devices again once the server runs"));
     layout->addWidget(text_, 1);
     layout->addWidget(reconnect);
     connect(reconnect, &QPushButton::clicked, this, &ServerLostNotice::Reconnect);

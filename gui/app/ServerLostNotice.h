@@ -16,8 +16,8 @@ struct MidiLink;
 class ServerLostNotice : public QWidget {
   public:
     static constexpr const char* kReconnectText = "&Reconnect";
-    static constexpr const char* kLostText = "%1: the instrument cannot be reached. "
-                                             "Start the server again, then press Reconnect.";
+    // Short enough for the status line of the smallest main window.
+    static constexpr const char* kLostText = "%1: the instrument cannot be reached.";
     static constexpr const char* kReconnectedText = "Reconnected to the instrument.";
 
     ServerLostNotice(MidiLink& link, QWidget* parent);

@@ -38,8 +38,7 @@ class ServerLostNoticeTest : public QObject {
         server.join();
         QTRY_VERIFY(notice->isVisible());
         QCOMPARE(notice->findChild<QLabel*>()->text(),
-                 QString("The JACK server has shut down: the instrument cannot be reached. "
-                         "Start the server again, then press Reconnect."));
+                 QString("The JACK server has shut down: the instrument cannot be reached."));
 
         auto* reconnect = notice->findChild<QPushButton*>("reconnect");
         QCOMPARE(reconnect->text(), QString("&Reconnect"));
