@@ -87,6 +87,9 @@ class MidiSystem {
     // A phrase for each MIDI system that was tried and could not be used,
     // with its reason ("no JACK server running"): why a list may be short.
     virtual std::vector<std::string> Unavailable() { return {}; }
+    // Lists the devices again, for one that has come or gone since; devices
+    // open stay open.
+    virtual void Refresh() {}
     // lost runs, on a driver's thread, when every device of a system stops
     // working at once because its server shut down, with why ("the JACK
     // server has shut down"); once for each loss. An empty one stops the

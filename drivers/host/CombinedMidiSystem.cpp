@@ -70,4 +70,10 @@ void CombinedMidiSystem::WatchServer(const ServerLost& lost) {
     }
 }
 
+void CombinedMidiSystem::Refresh() {
+    for (MidiSystem* system : systems_) {
+        system->Refresh();
+    }
+}
+
 } // namespace varnock

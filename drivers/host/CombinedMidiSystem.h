@@ -25,6 +25,7 @@ class CombinedMidiSystem : public MidiSystem {
     // Those of each system in turn.
     std::vector<std::string> Unavailable() override;
     void WatchServer(const ServerLost& lost) override;
+    void Refresh() override;
 
   private:
     struct Target {

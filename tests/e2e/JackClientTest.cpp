@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -37,15 +38,7 @@ class JackClientPair : public ::testing::Test {
                                       }},
                                      code);
         ASSERT_TRUE(receiver_) << code;
-        sender_ = JackClient::Open({kSender,
-                                    "",
-                                    "out",
-                                    {},
-                                    [this](const std::string& why) {
-                                        std::lock_guard lock(mutex_);
-                                        shutdownReason_ = why;
-                                    }},
-                                   code);
+        sender_ = JackClient::Open({kSender, "", "out", {}}, code);
         ASSERT_TRUE(sender_) << code;
         ASSERT_EQ(sender_->ConnectTo(receiver_->InputName()), 0);
     }
@@ -73,7 +66,6 @@ class JackClientPair : public ::testing::Test {
     std::mutex mutex_;
     Bytes heard_;
     int events_ = 0;
-    std::string shutdownReason_;
     std::unique_ptr<JackClient> receiver_;
     std::unique_ptr<JackClient> sender_;
 };
@@ -112,20 +104,20 @@ TEST_F(JackClientPair, WhatCanNeverFitIsRefusedNotDropped) {
 // The user quits the server under a running program: the client is told,
 // and closing it afterwards, as every program does on its way out, is safe.
 TEST_F(JackClientPair, AServerThatShutsDownIsToldAndItsClientsCloseSafely) {
+    std::atomic<bool> told{false};
+    const int watch = sender_->Watch([&] { told = told || sender_->Gone(); });
     jack_->Stop();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    std::string why;
-    while (why.empty() && std::chrono::steady_clock::now() < until) {
+    while (!told && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::lock_guard lock(mutex_);
-        why = shutdownReason_;
     }
-    EXPECT_EQ(why, "the JACK server has shut down");
+    EXPECT_TRUE(told);
     EXPECT_NE(sender_->Send(Bytes{0xF8}), MidiError::kNoError) << "nothing carries it any more";
     // Asking the server, as a program does to tell why, must not spoil the close.
     std::vector<std::string> sources;
     std::vector<std::string> destinations;
     EXPECT_EQ(JackClient::ListPorts(kSender, sources, destinations), MidiError::kNoDriver);
+    sender_->Unwatch(watch);
     sender_.reset();
     receiver_.reset();
 }
