@@ -33,7 +33,7 @@ class SetupDialog : public HelpDialog {
     // The built-in instrument's sound, in the order of AudioChoice.
     static constexpr const char* kAudioLabel = "Audio:";
     static constexpr std::array<const char*, 3> kAudioChoices{"JACK", "desktop", "off"};
-    static constexpr const char* kFindText = "Find D-10";
+    static constexpr const char* kFindText = "&Find D-10";
     static constexpr const char* kFoundText = "Found a D-10 on MIDI Out '%1' and MIDI In '%2', "
                                               "Sys Ex Channel %3.";
     static constexpr const char* kNoneFoundText = "No D-10 answered on any MIDI Out and In.";

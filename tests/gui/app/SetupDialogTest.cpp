@@ -262,7 +262,7 @@ class SetupDialogTest : public QObject {
         MidiSettings settings(IniPath());
         SetupDialog dialog(nullptr, state_, link, settings);
         auto* find = dialog.findChild<QPushButton*>("find");
-        QCOMPARE(find->text(), QString("Find D-10"));
+        QCOMPARE(find->text(), QString("&Find D-10"));
         Press(dialog, "find");
         QCOMPARE(dialog.findChild<QLabel*>("found")->text(),
                  QString("Found a D-10 on MIDI Out 'Virtual D-10' and MIDI In 'Virtual D-10', "
