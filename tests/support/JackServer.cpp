@@ -220,7 +220,7 @@ void FreeDeadEntries() {
         for (const std::string& name : DeadServers()) {
             const pid_t pid = Spawn({"jackd", "-n", name, "-r", "-d", "dummy"});
             if (pid > 0 && Started(pid, name) != Start::Left) {
-                Stop(pid);
+                StopServer(pid);
             }
         }
     }
