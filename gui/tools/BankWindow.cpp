@@ -23,6 +23,7 @@
 #include "core/midi/MidiLink.h"
 #include "core/tone/MemoryWords.h"
 #include "gui/library/OpenLibraryDialog.h"
+#include "gui/state/HelpWindow.h"
 #include "gui/state/OverwriteQuestion.h"
 #include "gui/state/ProgramState.h"
 #include "gui/widgets/ProgressBox.h"
@@ -57,6 +58,7 @@ BankWindow::BankWindow(MidiLink& link, SynthMemory& memory, ProgramState& state,
     : QWidget(parent, Qt::Window), link_(link), memory_(memory), state_(state), prompter_(prompter),
       index_(index) {
     setWindowTitle(kTitle);
+    SetWindowHelp(this, kHelpContext);
     BuildControls();
 }
 

@@ -35,6 +35,7 @@ struct SynthMemory;
 class BankWindow : public QWidget, private EditorRefresher {
   public:
     static constexpr const char* kTitle = "Bank";
+    static constexpr std::uint32_t kHelpContext = 1184;
     static constexpr const char* kEmptyText =
         "The bank is empty: add records to it from the Collection window first.";
 
