@@ -253,6 +253,20 @@ void BankWindowTest::AReferenceThatCannotBeKeptIsAskedAboutBeforeItGoesOut() {
     QCOMPARE(records.size(), std::size_t{1});
     QCOMPARE(records[0].position, std::string("patch A12 - 2"));
     QCOMPARE(records[0].bytes, Patch("Lost Patch      ", kGroupI, 6));
+
+    // Opened again, the saved bank is as it was; opening asks before it
+    // replaces what the bank holds.
+    f.rig.prompter.ClearPrompts();
+    f.rig.prompter.Answer(PromptButton::No);
+    QVERIFY(!bank.OpenFile(path));
+    f.rig.prompter.Answer(PromptButton::Yes);
+    QVERIFY(bank.OpenFile(path));
+    QCOMPARE(f.rig.prompter.Prompts().size(), 2u);
+    QCOMPARE(bank.Status(), QString("Opened built.syx: 1 record. 1 tone reference cannot be kept: "
+                                    "see the Note column."));
+    QCOMPARE(Name(bank, BankArea::Patches, 1), std::string("Lost Patch"));
+    QCOMPARE(Cell(bank, BankArea::Patches, 1, BankSlotModel::kFrom),
+             QString("built.syx, patch A12 - 2"));
 }
 
 QTEST_MAIN(BankWindowTest)
