@@ -157,6 +157,7 @@ class CollectionWindow : public QWidget {
     // The ids of the selected records, in list order.
     std::vector<std::int64_t> SelectedIds() const;
     void Tell(const std::string& text);
+    void Say(const QString& text);
     PromptButton Ask(const std::string& text);
 
     MidiLink& link_;
