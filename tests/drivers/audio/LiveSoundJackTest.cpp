@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "core/instrument/VirtualD10Device.h"
+#include "core/midi/SysExMessage.h"
 #include "drivers/audio/LiveSound.h"
 #include "tests/support/JackServer.h"
 
@@ -32,7 +33,8 @@ using namespace std::chrono_literals;
         GTEST_SKIP() << (why);                                                                     \
     } while (0)
 
-// A JACK client with one audio input that keeps its loudest sample.
+// A JACK client with one audio input that keeps its loudest sample, overall
+// and in the last period.
 class Ear {
   public:
     Ear() {
@@ -56,23 +58,32 @@ class Ear {
         return jack_connect(client_, port.c_str(), jack_port_name(in_));
     }
     float Loudest() const { return loudest_.load(); }
+    float LastPeriod() const { return last_.load(); }
 
   private:
     static int Process(jack_nframes_t frames, void* self) {
         auto* ear = static_cast<Ear*>(self);
         const auto* in = static_cast<const float*>(jack_port_get_buffer(ear->in_, frames));
-        float loudest = ear->loudest_.load();
+        float last = 0.0f;
         for (jack_nframes_t i = 0; i < frames; ++i) {
-            loudest = std::max(loudest, std::abs(in[i]));
+            last = std::max(last, std::abs(in[i]));
         }
-        ear->loudest_.store(loudest);
+        ear->last_.store(last);
+        ear->loudest_.store(std::max(ear->loudest_.load(), last));
         return 0;
     }
 
     jack_client_t* client_ = nullptr;
     jack_port_t* in_ = nullptr;
     std::atomic<float> loudest_{0.0f};
+    std::atomic<float> last_{0.0f};
 };
+
+std::vector<std::uint8_t> DataSet(SynthAddress address, std::uint8_t value) {
+    std::vector<std::uint8_t> message(1 + SysExMessage::kDataOverhead);
+    EncodeMessage(0x10, message.data(), &value, 1, SysExMessage::kDT1, address);
+    return message;
+}
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
@@ -85,7 +96,9 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return true;
 }
 
-TEST(LiveSoundJack, AServerThatGoesAwayMidNoteLeavesItSilentAndSayingSo) {
+// An edit reaches a held note; then the server goes away mid-note: the
+// sound says so, the instrument goes on, and closing does not wait.
+TEST(LiveSoundJack, AHeldNoteHearsAnEditThenTheServerGoesAwayAndItFallsSilent) {
     if (!JackServer::Installed()) {
         SKIP_OR_FAIL("jackd is not installed; tools/install-deps.sh installs jackd2");
     }
@@ -106,6 +119,10 @@ TEST(LiveSoundJack, AServerThatGoesAwayMidNoteLeavesItSilentAndSayingSo) {
         device.Post({0x90, 60, 110}); // held from here on
         EXPECT_TRUE(WaitUntil([&] { return ear.Loudest() > 0.01f; }, 3s))
             << "loudest sample " << ear.Loudest();
+        // Exclusive data reaches the held note: part 1's volume to 0.
+        device.Post(DataSet(OffsetAddress(kSystemAreaStart, kSystemVolume), 0));
+        EXPECT_TRUE(WaitUntil([&] { return ear.LastPeriod() < 1e-4f; }, 3s))
+            << "last period's loudest sample " << ear.LastPeriod();
     }
 
     jack.reset();
