@@ -8,10 +8,12 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 
 #include <functional>
 
+#include "core/synth/ToneRecord.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/VirtualFrontPanel.h"
 #include "gui/controls/ToneButton.h"
@@ -89,6 +91,9 @@ QChar Mnemonic(const QString& text) {
 
 // Texts the instrument's documented menus and dialogs give as they are, with
 // no mnemonic or sharing one: kept byte for byte.
+// Its first partial a PCM wave.
+constexpr std::uint8_t kFirstPcmStructure = 2;
+
 const QStringList kGivenTexts = {"Help\tF1",
                                  "Index",
                                  "Upper",
@@ -301,11 +306,16 @@ class AccessibilityTest : public QObject {
             faults << DialogOf(frame, command);
         }
         faults << DialogOfClick(frame, frame.Editor()->findChild<StructureControl*>("301"));
+        // A PCM partial's wave button chooses its wave.
+        rig.session->memory.toneTemps[0][kToneStructure12] = kFirstPcmStructure;
+        frame.Editor()->RefreshAll();
+        faults << DialogOfClick(frame, frame.Editor()->findChild<WaveOrPcmButton*>("1101"));
         rig.SetInstrumentMode(SynthMode::Performance);
         frame.Command(CommandId::kPatch);
         for (const int command : {CommandId::kStorePatch, CommandId::kSelectTone}) {
             faults << DialogOf(frame, command);
         }
+        faults << DialogOfClick(frame, frame.Editor()->findChild<QPushButton*>("1"));
         Report(faults);
         QVERIFY(faults.isEmpty());
     }
