@@ -61,9 +61,11 @@ QString SpokenName(QWidget* widget) {
 }
 
 // What a screen reader would have nothing to say for: a control the keyboard
-// reaches, or a mouse-only one that acts, without a name.
+// reaches, or a mouse-only one that acts, without a name, or with one another
+// control of the window has too.
 QStringList Unnamed(QWidget* window) {
     QStringList unnamed;
+    QMap<QString, QString> named;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         const bool acts = widget->focusPolicy() != Qt::NoFocus ||
                           qobject_cast<StructureControl*>(widget) != nullptr;
@@ -71,9 +73,16 @@ QStringList Unnamed(QWidget* window) {
         const QWidget* parent = widget->parentWidget();
         const bool inner =
             parent && (parent->focusProxy() == widget || widget->focusProxy() == parent);
-        if (widget->window() == window && widget->isVisibleTo(window) && acts && !inner &&
-            SpokenName(widget).isEmpty()) {
+        if (widget->window() != window || !widget->isVisibleTo(window) || !acts || inner) {
+            continue;
+        }
+        const QString name = SpokenName(widget);
+        if (name.isEmpty()) {
             unnamed << Describe(widget);
+        } else if (named.contains(name)) {
+            unnamed << Describe(widget) + ", named as " + named[name];
+        } else {
+            named.insert(name, Describe(widget));
         }
     }
     return unnamed;
