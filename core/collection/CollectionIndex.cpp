@@ -152,9 +152,7 @@ constexpr int kRecordIdShift = 20;
 constexpr std::size_t kMostRecordsPerFile = std::size_t{1} << kRecordIdShift;
 constexpr const char* kCategoryDigestKey = "category words";
 constexpr const char* kScanUnfinishedKey = "scan unfinished";
-// New sounds waiting for the table, and sounds whose counts changed: the
-// first held with their features, the second as prints alone.
-constexpr std::size_t kMostNewSounds = std::size_t{1} << 18;
+// Sounds whose counts changed, held as prints alone.
 constexpr std::size_t kMostTouchedSounds = std::size_t{1} << 20;
 
 // The trigram index finds substrings of three characters or more.
@@ -323,8 +321,10 @@ void CollectionIndex::Close() {
     oldRecords_ = {};
     addName_ = {};
     removeName_ = {};
+    setAsideSound_ = {};
     pendingNames_.clear();
     newSounds_.clear();
+    setAside_ = false;
     touched_.clear();
     recountAll_ = false;
     CloseScanLock();
@@ -630,6 +630,7 @@ int CollectionIndex::Commit() {
 void CollectionIndex::Rollback() {
     pendingNames_.clear();
     newSounds_.clear();
+    setAside_ = false;
     touched_.clear();
     recountAll_ = false;
     Exec("ROLLBACK");
@@ -729,7 +730,7 @@ int CollectionIndex::ReplaceContents(std::int64_t fileId,
             at->second = {record.kind, SoundFeatures(record.kind, record.bytes)};
         }
     }
-    return newSounds_.size() < kMostNewSounds ? kCollectionOk : AddNewSounds();
+    return newSounds_.size() < mostNewSounds_ ? kCollectionOk : SetAsideNewSounds();
 }
 
 int CollectionIndex::BeginScan() {
@@ -815,8 +816,39 @@ void CollectionIndex::Touch(std::uint64_t soundPrint) {
 }
 
 // New sounds wait and go in by print in one run, which writes each page of
-// the table once rather than once a commit.
+// the table once rather than once a commit. More than memory holds wait in
+// a table of the connection's own temporary database, which is not kept:
+// a scan killed with sounds in it is finished as any that was killed.
 int CollectionIndex::AddNewSounds() {
+    if (setAside_ && SetAsideNewSounds() != kCollectionOk) {
+        return kCollectionFailed;
+    }
+    if (setAside_) {
+        setAside_ = false;
+        return Exec("INSERT INTO sounds (sound_print, kind, copies, features) SELECT sound_print,"
+                    " kind, 0, features FROM temp.new_sounds WHERE true"
+                    " ON CONFLICT (sound_print) DO NOTHING;"
+                    "DELETE FROM temp.new_sounds")
+                   ? kCollectionOk
+                   : Fail("a record's sound cannot be counted");
+    }
+    return WriteNewSounds(
+        Statement(addSound_, "INSERT INTO sounds (sound_print, kind, copies, features)"
+                             " VALUES (?1, ?2, 0, ?3) ON CONFLICT (sound_print) DO NOTHING"));
+}
+
+int CollectionIndex::SetAsideNewSounds() {
+    if (!Exec("CREATE TEMP TABLE IF NOT EXISTS new_sounds (sound_print INTEGER PRIMARY KEY,"
+              " kind INTEGER NOT NULL, features BLOB NOT NULL)")) {
+        return Fail("a record's sound cannot be counted");
+    }
+    setAside_ = true;
+    return WriteNewSounds(Statement(
+        setAsideSound_, "INSERT OR IGNORE INTO temp.new_sounds (sound_print, kind, features)"
+                        " VALUES (?1, ?2, ?3)"));
+}
+
+int CollectionIndex::WriteNewSounds(SqliteStatement& add) {
     std::vector<std::uint64_t> prints;
     prints.reserve(newSounds_.size());
     for (const auto& [print, sound] : newSounds_) {
@@ -824,9 +856,6 @@ int CollectionIndex::AddNewSounds() {
     }
     std::sort(prints.begin(), prints.end(),
               [](std::uint64_t a, std::uint64_t b) { return Signed(a) < Signed(b); });
-    SqliteStatement& add =
-        Statement(addSound_, "INSERT INTO sounds (sound_print, kind, copies, features)"
-                             " VALUES (?1, ?2, 0, ?3) ON CONFLICT (sound_print) DO NOTHING");
     for (std::uint64_t print : prints) {
         const NewSound& sound = newSounds_[print];
         add.Bind(1, Signed(print)).Bind(2, static_cast<int>(sound.kind));

@@ -140,6 +140,9 @@ class CollectionIndex {
     // that never ended is finished when the index is next opened to be
     // written or scanned.
     int BeginScan();
+    // How many new sounds a scan holds in memory, with their features,
+    // before it sets them aside.
+    void HoldNewSounds(std::size_t most) { mostNewSounds_ = most; }
     // For a scan of many files: the index of records by sound is made again
     // at its end.
     int LeaveOutSoundIndex();
@@ -186,6 +189,8 @@ class CollectionIndex {
     int WritePendingNames();
     void Touch(std::uint64_t soundPrint);
     int AddNewSounds();
+    int SetAsideNewSounds();
+    int WriteNewSounds(SqliteStatement& add);
     int FinishKilledScan();
     void CloseScanLock();
     CategorySet Categorize(const std::string& name);
@@ -207,6 +212,7 @@ class CollectionIndex {
     SqliteStatement deleteRecords_;
     SqliteStatement insertRecord_;
     SqliteStatement addSound_;
+    SqliteStatement setAsideSound_;
     SqliteStatement oldRecords_;
     SqliteStatement addName_;
     SqliteStatement removeName_;
@@ -222,6 +228,8 @@ class CollectionIndex {
         std::vector<std::uint8_t> features;
     };
     std::unordered_map<std::uint64_t, NewSound> newSounds_;
+    bool setAside_ = false; // some are in the temporary table
+    std::size_t mostNewSounds_ = std::size_t{1} << 18;
     std::vector<std::uint64_t> touched_;
     bool recountAll_ = false;
     std::unordered_map<std::string, CategorySet> categorized_;

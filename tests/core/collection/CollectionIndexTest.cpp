@@ -509,6 +509,34 @@ TEST_F(CollectionIndexTest, CopiesStayCountedAsFilesComeChangeAndGo) {
     EXPECT_EQ(dups.size(), static_cast<std::size_t>(kFiles - 7));
 }
 
+// A scan that finds more new sounds than it holds sets them aside and still
+// counts each once, also those it finds again after.
+TEST_F(CollectionIndexTest, SoundsSetAsideDuringAScanAreCountedOnce) {
+    index_.HoldNewSounds(2);
+    WriteDuplicates();
+    for (int i = 0; i < 6; ++i) {
+        WriteBytes(Library() / ("o" + std::to_string(i) + ".syx"),
+                   Concat({ToneSet(0x080000, "Own " + std::to_string(i) + "     ",
+                                   static_cast<std::uint8_t>(20 + i)),
+                           ToneSet(0x080200, "Warm Pad  ", 7)}));
+    }
+    Scan();
+    std::set<int> copies;
+    for (const IndexedRecord& record : Search({"warm pad", std::nullopt, false})) {
+        copies.insert(record.copies);
+    }
+    EXPECT_EQ(copies, std::set<int>{9});
+    EXPECT_EQ(FindOne("own 5").copies, 1);
+    std::vector<SimilarRecord> similar;
+    ASSERT_EQ(index_.Similar(FindOne("own 5").id, 20, similar), kCollectionOk) << index_.Error();
+    // Every other sound once: the shared one, Bright Pad and five own.
+    std::set<std::uint64_t> sounds;
+    for (const SimilarRecord& near : similar) {
+        sounds.insert(near.record.soundPrint);
+    }
+    EXPECT_EQ(sounds.size(), 7u);
+}
+
 // Categories come from the names by the table in the index's folder, follow
 // a change of its words, and the user's own stay over a rescan.
 TEST_F(CollectionIndexTest, CategoriesComeFromNamesAndTheUserSetsThem) {
