@@ -141,11 +141,19 @@ constexpr const char* kMigrations[kCollectionSchemaVersion] = {
     // Version 6: the name index is written by the program, a commit's names
     // at once. Fed by a trigger, it was written out at every statement.
     "DROP TRIGGER records_named; DROP TRIGGER records_unnamed;",
+    // Version 7: a record's digest is kept only as far as it tells the
+    // record from the others of its file.
+    "UPDATE OR REPLACE notes SET full_print = full_print & 2147483647;"
+    "UPDATE records SET full_print = full_print & 2147483647;",
 };
 
 // Pages read through a map of the file rather than a read call each, and
 // 256 MiB of them kept: a search of millions of records touches most pages.
 constexpr const char* kReadPragmas = "PRAGMA cache_size=-262144; PRAGMA mmap_size=1073741824";
+
+// Within its file a record is told from the others by the low bits of its
+// digest: four bytes in the index, where the whole digest takes eight.
+constexpr std::int64_t kFilePrintMask = 0x7FFFFFFF;
 
 // A record's id is its file's id shifted by this, plus its place in the file.
 constexpr int kRecordIdShift = 20;
@@ -192,6 +200,10 @@ bool TrigramQuery(const std::string& text, std::string& query) {
         query += '"';
     }
     return true;
+}
+
+std::int64_t FilePrint(std::uint64_t fullPrint) {
+    return static_cast<std::int64_t>(fullPrint) & kFilePrintMask;
 }
 
 std::int64_t FirstRecordId(std::int64_t fileId) {
@@ -296,7 +308,7 @@ bool ReadRecordBytes(const std::string& path, std::vector<IndexedRecord*>& recor
     for (IndexedRecord* record : records) {
         const auto same = std::find_if(found.begin(), found.end(), [&](const auto& candidate) {
             return candidate.kind == record->kind && candidate.address == record->address &&
-                   candidate.fullPrint == record->fullPrint;
+                   FilePrint(candidate.fullPrint) == static_cast<std::int64_t>(record->fullPrint);
         });
         if (same == found.end()) {
             return false;
@@ -556,13 +568,15 @@ int CollectionIndex::KeepNotes(const std::vector<KeptNote>& notes) {
                               " VALUES (?1, -1, 0, 0, '', 1) ON CONFLICT (path) DO NOTHING");
     SqliteStatement note(db_,
                          "INSERT INTO notes (file_id, full_print, favourite, comment, categories)"
-                         " SELECT id, ?2, ?3, ?4, ?5 FROM files WHERE path = ?1");
+                         " SELECT id, ?2, ?3, ?4, ?5 FROM files WHERE path = ?1"
+                         " ON CONFLICT (file_id, full_print) DO NOTHING");
     if (!file.Valid() || !note.Valid() || Begin() != kCollectionOk) {
         return Fail("the favourites and comments cannot be kept");
     }
     for (const KeptNote& kept : notes) {
         file.BindBlob(1, Bytes(kept.path));
-        note.BindBlob(1, Bytes(kept.path)).Bind(2, kept.fullPrint).Bind(3, kept.favourite);
+        note.BindBlob(1, Bytes(kept.path)).Bind(2, kept.fullPrint & kFilePrintMask);
+        note.Bind(3, kept.favourite);
         note.BindText(4, kept.comment);
         if (kept.categories) {
             note.Bind(5, *kept.categories);
@@ -719,7 +733,7 @@ int CollectionIndex::ReplaceContents(std::int64_t fileId,
         const CollectionRecord& record = records[i];
         const std::int64_t id = first + static_cast<std::int64_t>(i);
         addRecord.Bind(1, id).Bind(2, static_cast<int>(record.kind)).BindText(3, record.name);
-        addRecord.Bind(4, record.address).Bind(5, Signed(record.fullPrint));
+        addRecord.Bind(4, record.address).Bind(5, FilePrint(record.fullPrint));
         addRecord.Bind(6, Signed(record.soundPrint)).Bind(7, Categorize(record.name));
         if (!addRecord.Run()) {
             return Fail("a record cannot be added");

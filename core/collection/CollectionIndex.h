@@ -28,7 +28,7 @@ constexpr int kCollectionCancelled = 2;
 constexpr int kCollectionFailed = 3;
 
 // The schema this program writes; an older index is migrated step by step.
-constexpr int kCollectionSchemaVersion = 6;
+constexpr int kCollectionSchemaVersion = 7;
 
 // A library file as the index last saw it.
 struct IndexedFile {
@@ -49,6 +49,8 @@ struct IndexedRecord {
     std::string position;
     std::string path;
     SynthAddress address = 0;
+    // The low 31 bits of the digest of every byte: enough to tell it from
+    // the others of its file.
     std::uint64_t fullPrint = 0;
     std::uint64_t soundPrint = 0;
     // Records in the index with the same sound, this one included.

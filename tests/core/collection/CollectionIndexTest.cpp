@@ -742,6 +742,30 @@ TEST_F(CollectionIndexTest, AnOlderIndexIsMigratedAndItsFilesReadAgain) {
     EXPECT_EQ(Scan().unchanged, 3);
 }
 
+// An index that kept whole digests keeps its notes with their records when
+// it comes to keep their low bits only.
+TEST_F(CollectionIndexTest, NotesStayWithTheirRecordsWhenTheDigestsAreShortened) {
+    WriteDuplicates();
+    Scan();
+    ASSERT_EQ(index_.SetNote(FindOne("bright").id, true, "for the intro"), kCollectionOk);
+    index_.Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &db), SQLITE_OK);
+    const char* wholeDigests = "UPDATE notes SET full_print = full_print | (12345 << 31);"
+                               "UPDATE records SET full_print = full_print | (12345 << 31);"
+                               "PRAGMA user_version=6;";
+    ASSERT_EQ(sqlite3_exec(db, wholeDigests, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(index_.Open(DatabasePath()), kCollectionOk) << index_.Error();
+    const IndexedRecord bright = FindOne("bright");
+    EXPECT_TRUE(bright.favourite);
+    EXPECT_EQ(bright.comment, "for the intro");
+    std::vector<IndexedRecord> withBytes;
+    EXPECT_EQ(index_.Records({bright.id}, withBytes), kCollectionOk) << index_.Error();
+    EXPECT_EQ(Scan().unchanged, 3);
+    EXPECT_TRUE(FindOne("bright").favourite);
+}
+
 // Every real file indexes with a status; the factory dump gives its 64 tone
 // memory tones, both banks of patch and timbre memory and its system area.
 TEST_F(CollectionIndexTest, RealFilesIndexWithAStatusAndTheFactoryDumpIsWhole) {
