@@ -303,18 +303,18 @@ TEST_F(CollectionIndexTest, CancelKeepsWhatWasDoneAndTheNextScanFinishes) {
     EXPECT_EQ(rest.unchanged, 2);
 }
 
-// A scan dies after its first commit (past 200 files) with the sounds it
+// A scan dies after its first commit (past 1,000 files) with the sounds it
 // found not yet counted. While it runs nobody takes it for dead; once it is
 // gone, the next scan adds its files again and counts every copy.
 TEST_F(CollectionIndexTest, AScanKilledMidwayIsFinishedOnceItIsGone) {
     WriteDuplicates();
     Scan();
-    constexpr int kFiles = 250;
+    constexpr int kFiles = 1050;
     for (int i = 0; i < kFiles; ++i) {
         Bytes own = NamedRecord(kToneRecordSize, 0, "Own " + std::to_string(i) + "     ", 9);
         own[20] = static_cast<std::uint8_t>(i & 0x7F);
         own[21] = static_cast<std::uint8_t>(i >> 7);
-        WriteBytes(Library() / ("n" + std::to_string(1000 + i) + ".syx"),
+        WriteBytes(Library() / ("n" + std::to_string(10000 + i) + ".syx"),
                    Concat({ToneSet(0x080000, "Warm Pad  ", 7), DataSet(0x080200, own)}));
     }
     index_.Close();
@@ -328,7 +328,7 @@ TEST_F(CollectionIndexTest, AScanKilledMidwayIsFinishedOnceItIsGone) {
         CollectionIndex scanning;
         if (scanning.Open(DatabasePath()) == kCollectionOk) {
             ScanFolders(scanning, {Library().string()}, [&](const ScanProgress& p) {
-                if (p.filesDone == 240) {
+                if (p.filesDone == 1040) {
                     char go = 0;
                     (void)!::write(fromChild[1], &go, 1);
                     (void)!::read(toChild[0], &go, 1);
@@ -344,8 +344,8 @@ TEST_F(CollectionIndexTest, AScanKilledMidwayIsFinishedOnceItIsGone) {
     ASSERT_EQ(index_.Open(DatabasePath()), kCollectionOk) << index_.Error();
     std::int64_t count = 0;
     ASSERT_EQ(index_.RecordCount(count), kCollectionOk);
-    // The first commit came after a.syx, c.syx and 198 of the new files.
-    EXPECT_EQ(count, 4 + 2 * 198) << "a running scan's records were taken back";
+    // The first commit came after a.syx, c.syx and 998 of the new files.
+    EXPECT_EQ(count, 4 + 2 * 998) << "a running scan's records were taken back";
     ASSERT_EQ(::write(toChild[1], &stopped, 1), 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
