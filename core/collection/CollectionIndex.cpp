@@ -144,7 +144,8 @@ constexpr const char* kMigrations[kCollectionSchemaVersion] = {
     // Version 7: a record's digest is kept only as far as it tells the
     // record from the others of its file.
     "UPDATE OR REPLACE notes SET full_print = full_print & 2147483647;"
-    "UPDATE records SET full_print = full_print & 2147483647;",
+    "UPDATE records"
+    " SET full_print = full_print & 2147483647;",
 };
 
 // Pages read through a map of the file rather than a read call each, and
