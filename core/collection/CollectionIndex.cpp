@@ -193,7 +193,10 @@ bool TrigramQuery(const std::string& text, std::string& query) {
         std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
         return false;
     }
-    for (std::size_t i = 0; i + kShortestIndexedText <= text.size(); ++i) {
+    // Trigrams that do not overlap, and the last: a name with all of these
+    // nearly always holds the text, and each list read costs.
+    const std::size_t last = text.size() - kShortestIndexedText;
+    for (std::size_t i = 0; i <= last; i = i == last ? last + 1 : std::min(i + 3, last)) {
         query += i == 0 ? "\"" : " AND \"";
         for (char c : text.substr(i, kShortestIndexedText)) {
             query += c == '"' ? std::string("\"\"") : std::string(1, c);
