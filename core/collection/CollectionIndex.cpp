@@ -183,17 +183,20 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The trigram index's query for names holding text: every three
-// characters of it, all of which such a name has; false for text it
-// cannot look up: shorter than three characters, or not plain ASCII, whose
-// characters are not single bytes. Asked so, the index answers from its own
-// lists, where LIKE would have it read every name it finds again.
+// The trigram index's query for names holding text: trigrams of it, all of
+// which such a name has; false for text it cannot look up: shorter than
+// three characters, or not plain ASCII, whose characters are not single
+// bytes. Asked so, the index answers from its own lists, where LIKE would
+// have it read every name it finds again.
 bool TrigramQuery(const std::string& text, std::string& query) {
     if (text.size() < kShortestIndexedText ||
         std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
         return false;
     }
-    for (std::size_t i = 0; i + kShortestIndexedText <= text.size(); ++i) {
+    // Trigrams that do not overlap, and the last: a name with all of these
+    // nearly always holds the text, and each list read costs.
+    const std::size_t last = text.size() - kShortestIndexedText;
+    for (std::size_t i = 0; i <= last; i = i == last ? last + 1 : std::min(i + 3, last)) {
         query += i == 0 ? "\"" : " AND \"";
         for (char c : text.substr(i, kShortestIndexedText)) {
             query += c == '"' ? std::string("\"\"") : std::string(1, c);
