@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QThread>
@@ -68,6 +69,8 @@ CollectionWindow::CollectionWindow(MidiLink& link, SynthMemory& memory, ProgramS
       settingsPath_(settingsPath) {
     setWindowTitle(kTitle);
     BuildControls();
+    // As Cancel: auditions are taken back.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     SetFolders(QSettings(settingsPath_, QSettings::IniFormat).value(kFoldersKey).toStringList());
     pollTimer_.setInterval(kPollIntervalMs);
     connect(&pollTimer_, &QTimer::timeout, this, &CollectionWindow::ShowProgress);
