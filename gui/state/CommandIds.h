@@ -31,6 +31,7 @@ constexpr int kMutateOptions = 8401;
 // Renders the tone to a WAV file.
 constexpr int kRenderTone = 8402;
 constexpr int kHillClimber = 8403;
+constexpr int kParameterSets = 8404;
 constexpr int kStorePatch = 9001;
 constexpr int kSaveTone = 10000;   // .. 10007
 constexpr int kSaveTimbre = 10100; // .. 10107

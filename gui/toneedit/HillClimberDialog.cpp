@@ -29,6 +29,8 @@
 #include "gui/dialogs/SelectPatchToneDialog.h"
 #include "gui/state/HelpWindow.h"
 #include "gui/state/ProgramState.h"
+#include "gui/state/ToneSetSettings.h"
+#include "gui/toneedit/ToneSetCombo.h"
 #include "gui/widgets/DialogFrame.h"
 
 namespace varnock {
@@ -78,12 +80,9 @@ HillClimberDialog::HillClimberDialog(QWidget* parent, MidiLink& link, SynthMemor
     parents_.push_back(original_);
     parentNames_.push_back(LibraryToneLine(original_.data()));
 
-    set_ = new QComboBox(this);
+    const ToneSetSettings sets(state.settingsPath);
+    set_ = new ToneSetCombo(this, sets.Sets(), sets.Chosen(ExploreTool::Climber));
     set_->setObjectName(QStringLiteral("climbSet"));
-    for (const NamedToneSet& named : BuiltInToneSets()) {
-        set_->addItem(QString::fromStdString(named.name));
-    }
-    set_->setCurrentIndex(set_->count() - 1);
     amount_ = new QSpinBox(this);
     amount_->setObjectName(QStringLiteral("climbAmount"));
     amount_->setRange(1, kFullMutation);
@@ -97,8 +96,10 @@ HillClimberDialog::HillClimberDialog(QWidget* parent, MidiLink& link, SynthMemor
                              static_cast<QWidget*>(count_)}) {
         setting->setToolTip(QStringLiteral("Takes effect from the next round."));
     }
-    connect(set_, &QComboBox::currentIndexChanged, this,
-            [this] { explorer_->SetSettings(Settings()); });
+    connect(set_, &QComboBox::currentIndexChanged, this, [this] {
+        explorer_->SetSettings(Settings());
+        ToneSetSettings(state_.settingsPath).Choose(ExploreTool::Climber, set_->Chosen().name);
+    });
     connect(amount_, &QSpinBox::valueChanged, this, [this] { explorer_->SetSettings(Settings()); });
     connect(count_, &QSpinBox::valueChanged, this, [this] { explorer_->SetSettings(Settings()); });
 
@@ -231,8 +232,7 @@ void HillClimberDialog::BuildCells() {
 
 ExploreSettings HillClimberDialog::Settings() const {
     ExploreSettings settings;
-    const std::vector<NamedToneSet> sets = BuiltInToneSets();
-    settings.set = sets[static_cast<std::size_t>(std::max(0, set_->currentIndex()))].set;
+    settings.set = set_->Chosen().set;
     settings.amount = amount_->value();
     settings.count = count_->value();
     return settings;

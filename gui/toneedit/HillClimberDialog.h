@@ -27,6 +27,7 @@ namespace varnock {
 struct MidiLink;
 struct ProgramState;
 struct SynthMemory;
+class ToneSetCombo;
 
 // "Hill Climber": breeds rounds of candidates from the tone of tone
 // temporary area n and up to three more parents. A candidate is heard by a
@@ -109,7 +110,7 @@ class HillClimberDialog : public QDialog {
     std::optional<int> typed_;
     std::uint32_t typedAtMs_ = 0;
 
-    QComboBox* set_ = nullptr;
+    ToneSetCombo* set_ = nullptr;
     QSpinBox* amount_ = nullptr;
     QSpinBox* count_ = nullptr;
     QLabel* parentsText_ = nullptr;

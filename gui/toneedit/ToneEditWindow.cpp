@@ -22,12 +22,15 @@
 #include "gui/controls/NameEdit.h"
 #include "gui/controls/ValueStatic.h"
 #include "gui/state/CommandIds.h"
+#include "gui/state/ProgramState.h"
 #include "gui/state/RenderToFile.h"
+#include "gui/state/ToneSetSettings.h"
 #include "gui/toneedit/EnvControl.h"
 #include "gui/toneedit/HillClimberDialog.h"
 #include "gui/toneedit/MorphDialog.h"
 #include "gui/toneedit/MutateOptionsDialog.h"
 #include "gui/toneedit/ParamNameStatic.h"
+#include "gui/toneedit/ParameterSetsDialog.h"
 #include "gui/toneedit/PartialSlider.h"
 #include "gui/toneedit/SelectPcmWaveDialog.h"
 #include "gui/toneedit/SelectStructureDialog.h"
@@ -73,6 +76,7 @@ constexpr const char* kDesignMenuText = "&Design";
 constexpr const char* kMorphText = "&Morph...";
 constexpr const char* kHillClimberText = "&Hill Climber...";
 constexpr const char* kMutateOptionsText = "Mutate &Options...";
+constexpr const char* kParameterSetsText = "Parameter &Sets...";
 constexpr const char* kPartialItems[kPartialCount] = {"Partial 1", "Partial 2", "Partial 3",
                                                       "Partial 4"};
 constexpr const char* kTitleTexts[kPartialCount] = {"< 1 >", "2", "3", "4"};
@@ -395,6 +399,7 @@ void ToneEditWindow::InsertToolsMenu(QMenuBar* bar) {
     toolsMenu_->addAction(kMorphText)->setData(CommandId::kMorph);
     toolsMenu_->addAction(kHillClimberText)->setData(CommandId::kHillClimber);
     toolsMenu_->addAction(kMutateOptionsText)->setData(CommandId::kMutateOptions);
+    toolsMenu_->addAction(kParameterSetsText)->setData(CommandId::kParameterSets);
     toolsMenu_->addAction(kRenderText)->setData(CommandId::kRenderTone);
     bar->addMenu(toolsMenu_);
 }
@@ -558,6 +563,8 @@ bool ToneEditWindow::EditorCommand(int command) {
         HillClimber();
     } else if (command == CommandId::kMutateOptions) {
         SetMutateOptions();
+    } else if (command == CommandId::kParameterSets) {
+        EditParameterSets();
     } else if (command == CommandId::kRenderTone) {
         RenderToFile(this, link_.prompter, ToneSound(memory_, n_));
     } else {
@@ -579,17 +586,29 @@ void ToneEditWindow::PastePartial(int p) {
     RefreshAll();
 }
 
+// Bytes outside the chosen set keep their values; the mutation still names
+// the tone, as it always does.
 void ToneEditWindow::Mutate() {
     ToneRecord& tone = memory_.toneTemps[n_];
+    const ToneSetSettings sets(state_.settingsPath);
+    const ToneParameterSet set =
+        sets.Sets()[static_cast<std::size_t>(sets.Chosen(ExploreTool::Mutate))].set;
+    ToneRecord mutated = tone;
     const std::uint32_t ticks = link_.clock.Milliseconds();
-    MutateTone(tone, static_cast<std::uint16_t>(ticks & 0xFFFF), mutateLocks_, mutateAmount_);
+    MutateTone(mutated, static_cast<std::uint16_t>(ticks & 0xFFFF), mutateLocks_, mutateAmount_);
+    tone = set.Confine(tone, mutated, true);
     SendData(link_, ToneTempAddress(n_, 0), tone.data(), kToneRecordSize);
     RefreshAll();
 }
 
 void ToneEditWindow::Morph() {
+    const ToneSetSettings sets(state_.settingsPath);
     MorphDialog dialog(this, link_, memory_, n_);
-    dialog.exec();
+    dialog.SetParameterSets(sets.Sets(), sets.Chosen(ExploreTool::Morph));
+    const bool kept = dialog.exec() == QDialog::Accepted;
+    if (kept) {
+        sets.Choose(ExploreTool::Morph, dialog.ParameterSet().name);
+    }
     RefreshAll();
 }
 
@@ -600,10 +619,21 @@ void ToneEditWindow::HillClimber() {
 }
 
 void ToneEditWindow::SetMutateOptions() {
-    MutateOptionsDialog dialog(this, mutateLocks_, mutateAmount_);
+    const ToneSetSettings sets(state_.settingsPath);
+    MutateOptionsDialog dialog(this, mutateLocks_, mutateAmount_, sets.Sets(),
+                               sets.Chosen(ExploreTool::Mutate));
     if (dialog.exec() == QDialog::Accepted) {
         mutateLocks_ = dialog.Locks();
         mutateAmount_ = dialog.Amount();
+        sets.Choose(ExploreTool::Mutate, dialog.Set().name);
+    }
+}
+
+void ToneEditWindow::EditParameterSets() {
+    const ToneSetSettings sets(state_.settingsPath);
+    ParameterSetsDialog dialog(this, link_.prompter, sets.UserSets());
+    if (dialog.exec() == QDialog::Accepted) {
+        sets.SetUserSets(dialog.UserSets());
     }
 }
 

@@ -66,6 +66,8 @@ class ToneEditWindow : public EditorWindow {
     // Runs the hill climber on the window's tone.
     void HillClimber();
     void SetMutateOptions();
+    // The user's parameter sets, kept in the settings file.
+    void EditParameterSets();
 
     int Area() const { return n_; }
     int CurrentPartial() const { return currentPartial_; }

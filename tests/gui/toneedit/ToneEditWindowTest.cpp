@@ -659,9 +659,9 @@ void ToneEditWindowTest::TheEditMenuSitsBehindHelpWhileTheWindowExists() {
         toolTexts << item->text();
         toolIds << item->data().toInt();
     }
-    QCOMPARE(toolTexts,
-             QStringList({"&Morph...", "&Hill Climber...", "Mutate &Options...", "Render..."}));
-    QCOMPARE(toolIds, QList<int>({8400, 8403, 8401, 8402}));
+    QCOMPARE(toolTexts, QStringList({"&Morph...", "&Hill Climber...", "Mutate &Options...",
+                                     "Parameter &Sets...", "Render..."}));
+    QCOMPARE(toolIds, QList<int>({8400, 8403, 8401, 8404, 8402}));
     QMenu* edit = bar[9]->menu();
     QStringList items;
     std::vector<int> ids;
