@@ -1,8 +1,8 @@
 // The collection window opening on a generated collection: FILES library
 // files of 50 records each (10,000 files, 500,000 records by default), made
 // and indexed in a temporary folder that is removed afterwards. Prints the
-// median time from making the window to its first paint with every record
-// listed.
+// median time from making the window to its first paint with the first page
+// of its records listed.
 //
 //   collection_window_bench [FILES]
 #include <QApplication>

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <iterator>
+
 namespace varnock {
 namespace {
 
@@ -20,14 +22,30 @@ void CollectionModel::SetRecords(std::vector<IndexedRecord> records, std::vector
     beginResetModel();
     records_ = std::move(records);
     likeness_ = std::move(likeness);
-    // Rows of one sound next to each other share a shade, the next sound's
-    // rows take the other, so a group of copies reads as one.
-    shaded_.assign(records_.size(), false);
-    for (std::size_t row = 1; row < records_.size(); ++row) {
-        const bool sameSound = records_[row].soundPrint == records_[row - 1].soundPrint;
-        shaded_[row] = sameSound ? shaded_[row - 1] : !shaded_[row - 1];
-    }
+    shaded_.clear();
+    Shade();
     endResetModel();
+}
+
+// Rows of one sound next to each other share a shade, the next sound's rows
+// take the other, so a group of copies reads as one.
+void CollectionModel::Shade() {
+    for (std::size_t row = shaded_.size(); row < records_.size(); ++row) {
+        const bool sameSound = row > 0 && records_[row].soundPrint == records_[row - 1].soundPrint;
+        shaded_.push_back(row > 0 && (sameSound ? shaded_[row - 1] : !shaded_[row - 1]));
+    }
+}
+
+void CollectionModel::AppendRecords(std::vector<IndexedRecord> records) {
+    if (records.empty()) {
+        return;
+    }
+    const int first = static_cast<int>(records_.size());
+    beginInsertRows({}, first, first + static_cast<int>(records.size()) - 1);
+    records_.insert(records_.end(), std::make_move_iterator(records.begin()),
+                    std::make_move_iterator(records.end()));
+    Shade();
+    endInsertRows();
 }
 
 int CollectionModel::rowCount(const QModelIndex& parent) const {

@@ -46,6 +46,8 @@ class CollectionModel : public QAbstractTableModel {
     }
     // likeness, when given, holds a percentage for each record.
     void SetRecords(std::vector<IndexedRecord> records, std::vector<double> likeness = {});
+    // The next page of a search's records, below those listed.
+    void AppendRecords(std::vector<IndexedRecord> records);
     const IndexedRecord& Record(int row) const { return records_[static_cast<std::size_t>(row)]; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -57,6 +59,7 @@ class CollectionModel : public QAbstractTableModel {
 
   private:
     bool SetCategories(const QModelIndex& index, const QString& words);
+    void Shade();
 
     std::vector<IndexedRecord> records_;
     std::vector<bool> shaded_;

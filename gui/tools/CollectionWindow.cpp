@@ -400,21 +400,40 @@ void CollectionWindow::Search() {
     query.duplicatesOnly = duplicates_->isChecked();
     query.favouritesOnly = favourites_->isChecked();
     query.folder = folder_;
-    query.limit = kListLimit + 1;
-    std::vector<IndexedRecord> found;
-    if (index_.Search(query, found) != kCollectionOk) {
-        Tell(index_.Error());
+    query_ = query;
+    ++listing_;
+    model_.SetRecords({});
+    view_->setColumnHidden(CollectionModel::kLikeness, true);
+    ListMore(listing_);
+    // Qt measures at most a thousand rows, so a long list stays quick.
+    view_->resizeColumnsToContents();
+}
+
+// The first page is on screen before the next is looked for; a new search
+// or another list drops the pages still to come of this one.
+void CollectionWindow::ListMore(int listing) {
+    if (listing != listing_) {
+        return;
     }
-    const bool more = found.size() > kListLimit;
-    found.resize(std::min(found.size(), kListLimit));
+    const auto listed = static_cast<std::size_t>(model_.rowCount());
+    query_.offset = listed;
+    query_.limit = std::min(listed == 0 ? kFirstPage : kPage, kListLimit + 1 - listed);
+    std::vector<IndexedRecord> found;
+    if (index_.Search(query_, found) != kCollectionOk) {
+        Tell(index_.Error());
+        ++listing_;
+    }
+    const bool full = found.size() == query_.limit;
+    const bool more = listed + found.size() > kListLimit;
+    found.resize(std::min(found.size(), kListLimit - listed));
+    model_.AppendRecords(std::move(found));
     status_->setText(more ? QString("The first %1 records are listed; type part of a name to "
                                     "find the others.")
                                 .arg(kListLimit)
-                          : QString("%1 records").arg(found.size()));
-    model_.SetRecords(std::move(found));
-    view_->setColumnHidden(CollectionModel::kLikeness, true);
-    // Qt measures at most a thousand rows, so a long list stays quick.
-    view_->resizeColumnsToContents();
+                          : QString("%1 records").arg(model_.rowCount()));
+    if (full && !more && listing == listing_) {
+        QTimer::singleShot(0, this, [this, listing] { ListMore(listing); });
+    }
 }
 
 void CollectionWindow::ShowFolders() {
@@ -655,6 +674,7 @@ void CollectionWindow::ShowSimilar() {
         QString("%1 records sound most like %2, nearest first")
             .arg(records.size())
             .arg(QString::fromStdString(chosen.name.empty() ? chosen.position : chosen.name)));
+    ++listing_;
     model_.SetRecords(std::move(records), std::move(likeness));
     view_->setColumnHidden(CollectionModel::kLikeness, false);
     view_->resizeColumnsToContents();

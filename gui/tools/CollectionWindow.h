@@ -55,6 +55,9 @@ class CollectionWindow : public QWidget {
     // Rows listed at most: reading all of half a million records would take
     // the window a second; typing narrows the list to what is wanted.
     static constexpr std::size_t kListLimit = 5000;
+    // Rows of the first page of a search, and of each one after it.
+    static constexpr std::size_t kFirstPage = 200;
+    static constexpr std::size_t kPage = 1000;
 
     // Told once the auditions were kept as a history step.
     using KeptFunction = std::function<void()>;
@@ -143,6 +146,7 @@ class CollectionWindow : public QWidget {
     // The bytes of the temporary area a record of kind is auditioned in.
     std::optional<std::vector<std::uint8_t>> TemporaryArea(RecordKind kind) const;
     void ShowFolders();
+    void ListMore(int listing);
     void AskExportPath();
     void Tell(const std::string& text);
     PromptButton Ask(const std::string& text);
@@ -168,6 +172,9 @@ class CollectionWindow : public QWidget {
     AreasChangedFunction areasChanged_;
     CollectionFolderTree* folderTree_ = nullptr;
     std::string folder_;
+    // The search being listed, page by page, and which one it is.
+    RecordQuery query_;
+    int listing_ = 0;
     QListWidget* folders_ = nullptr;
     QPushButton* scanButton_ = nullptr;
     QPushButton* cancelScan_ = nullptr;

@@ -153,6 +153,7 @@ class CollectionWindowTest : public QObject {
     void ExportWritesTheSelectedRecordsInListOrder();
     void ExportPlacesRecordsOfOneSlotApartAndSaysWhere();
     void CategoriesFilterAndAreSetInTheList();
+    void ALongListComesInPagesTheFirstAtOnce();
     void SimilarSoundsComeNearestFirstWithTheirLikeness();
     void CompareTellsTheParametersThatDiffer();
     void AnIndexThatCannotBeUsedGivesABox_data();
@@ -732,6 +733,35 @@ void CollectionWindowTest::CategoriesFilterAndAreSetInTheList() {
     QVERIFY(editable.setData(model.index(0, CollectionModel::kCategories), "", Qt::EditRole));
     c.window.Search();
     QCOMPARE(c.window.Model().rowCount(), 0);
+}
+
+void CollectionWindowTest::ALongListComesInPagesTheFirstAtOnce() {
+    CollectionFixture c;
+    for (int file = 0; file < 5; ++file) {
+        std::vector<Bytes> tones;
+        for (int t = 0; t < 64; ++t) {
+            const std::string name = (t % 2 ? "Odd " : "Even ") + std::to_string(file * 64 + t);
+            tones.push_back(ToneSet(ToneMemoryAddress(t), (name + "          ").substr(0, 10),
+                                    static_cast<std::uint8_t>(t)));
+        }
+        Bytes bytes;
+        for (const Bytes& tone : tones) {
+            bytes.insert(bytes.end(), tone.begin(), tone.end());
+        }
+        WriteBytes(c.Library() / ("bank" + std::to_string(file) + ".syx"), bytes);
+    }
+    c.Scan();
+    QTRY_COMPARE(c.window.Model().rowCount(), 320);
+    c.window.Search();
+    QCOMPARE(static_cast<std::size_t>(c.window.Model().rowCount()), CollectionWindow::kFirstPage);
+    QTRY_COMPARE(c.window.Model().rowCount(), 320);
+
+    // A new search drops the pages still to come of the last.
+    c.window.Search();
+    c.window.findChild<QLineEdit*>("search")->setText("odd");
+    QCOMPARE(c.window.Model().rowCount(), 160);
+    QTest::qWait(50);
+    QCOMPARE(c.window.Model().rowCount(), 160);
 }
 
 void CollectionWindowTest::SimilarSoundsComeNearestFirstWithTheirLikeness() {
