@@ -3,13 +3,16 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <algorithm>
 #include <string>
 
 #include "core/midi/MidiLink.h"
 #include "core/midi/MidiSystem.h"
+#include "core/midi/Prompter.h"
 #include "core/synth/MemoryMap.h"
 #include "gui/app/MidiSettings.h"
 #include "gui/state/ProgramState.h"
@@ -26,7 +29,7 @@ constexpr int kComboHeight = 12; // the closed list; its drop-down height is the
 
 // Layout in dialog units.
 constexpr int kWidth = 232;
-constexpr int kHeight = 112;
+constexpr int kHeight = 148;
 constexpr int kTopRowY = 14;
 constexpr int kLabelRowY = 4;
 constexpr int kUnavailableMargin = 4;
@@ -39,12 +42,19 @@ constexpr int kPartColumnStep = 53;
 constexpr int kPartRowY[2] = {48, 66};
 constexpr int kPartListOffset = 10;
 constexpr int kPartListWidth = 32;
-constexpr int kButtonY = 92;
+constexpr int kButtonY = 128;
 constexpr int kButtonWidth = 44;
 constexpr int kButtonHeight = 14;
 constexpr int kButtonX[3] = {82, 132, 182};
 constexpr int kAudioLabelWidth = 24;
 constexpr int kAudioListWidth = 44;
+constexpr int kAuditionY = 88;
+constexpr int kAuditionRowY[2] = {98, 112};
+constexpr int kMaxMidiValue = 127;
+constexpr const char* kNoteNames[] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                      "F#", "G",  "G#", "A",  "A#", "B"};
+constexpr int kOctave = 12;
+constexpr const char* kPhraseWrongText = "The audition phrase cannot be played: %1";
 
 QComboBox* MakeList(QWidget* parent, int id) {
     auto* list = new QComboBox(parent);
@@ -105,6 +115,7 @@ void SetupDialog::Lay() {
 
     AddLabel(this, du, QString::fromLatin1(kAudioLabel), kGroupX, kButtonY + 3, kAudioLabelWidth);
     du.Place(audio_, kGroupX + kAudioLabelWidth, kButtonY + 1, kAudioListWidth, kComboHeight);
+    LayAudition(du);
 
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("1"));
@@ -118,12 +129,52 @@ void SetupDialog::Lay() {
         du.Place(buttons[i], kButtonX[i], kButtonY, kButtonWidth, kButtonHeight);
     }
     connect(ok, &QPushButton::clicked, this, [this] {
-        Store();
-        accept();
+        if (Store()) {
+            accept();
+        }
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(du.Size(kWidth, kHeight));
     TellUnavailable(du);
+}
+
+// One row: what plays and its note; the next: the phrase, for Phrase.
+void SetupDialog::LayAudition(const DialogUnits& du) {
+    AddLabel(this, du, QStringLiteral("Auditions play"), kGroupX, kAuditionY, 80);
+    auditionKind_ = MakeList(this, kAuditionKindId);
+    auditionKey_ = MakeList(this, kAuditionKeyId);
+    auditionVelocity_ = new QSpinBox(this);
+    auditionVelocity_->setObjectName(QString::number(kAuditionVelocityId));
+    auditionVelocity_->setRange(1, kMaxMidiValue);
+    auditionLength_ = new QSpinBox(this);
+    auditionLength_->setObjectName(QString::number(kAuditionLengthId));
+    auditionLength_->setRange(10, kMaxAuditionMs);
+    auditionLength_->setSingleStep(50);
+    auditionLength_->setSuffix(QStringLiteral(" ms"));
+    auditionPhrase_ = new QLineEdit(this);
+    auditionPhrase_->setObjectName(QString::number(kAuditionPhraseId));
+    const int y = kAuditionRowY[0];
+    du.Place(auditionKind_, kGroupX, y, 52, kComboHeight);
+    AddLabel(this, du, QStringLiteral("Note"), 62, y + 2, 18);
+    du.Place(auditionKey_, 80, y, 34, kComboHeight);
+    AddLabel(this, du, QStringLiteral("Velocity"), 118, y + 2, 30);
+    du.Place(auditionVelocity_, 148, y, 26, kComboHeight);
+    AddLabel(this, du, QStringLiteral("Length"), 178, y + 2, 22);
+    du.Place(auditionLength_, 200, y, 26 + kGroupX, kComboHeight);
+    AddLabel(this, du, QStringLiteral("Phrase"), kGroupX, kAuditionRowY[1] + 2, 24);
+    du.Place(auditionPhrase_, kGroupX + 24, kAuditionRowY[1], kGroupWidth - 24, kComboHeight);
+    auditionKind_->setAccessibleName(QStringLiteral("Auditions play"));
+    auditionKey_->setAccessibleName(QStringLiteral("Note"));
+    auditionVelocity_->setAccessibleName(QStringLiteral("Velocity"));
+    auditionLength_->setAccessibleName(QStringLiteral("Length"));
+    auditionPhrase_->setAccessibleName(QStringLiteral("Phrase"));
+    const auto showKind = [this](int kind) {
+        const bool phrase = kind == static_cast<int>(AuditionKind::Phrase);
+        auditionKey_->setEnabled(!phrase);
+        auditionLength_->setEnabled(!phrase);
+        auditionPhrase_->setEnabled(phrase);
+    };
+    connect(auditionKind_, &QComboBox::currentIndexChanged, this, showKind);
 }
 
 // Why a list may be short: the MIDI systems that were tried and could not be used.
@@ -170,9 +221,38 @@ void SetupDialog::Fill() {
         audio_->addItem(QString::fromLatin1(choice));
     }
     SelectEntry(audio_, static_cast<int>(settings_.BuiltInAudio()));
+    for (const char* kind : kAuditionKinds) {
+        auditionKind_->addItem(QString::fromLatin1(kind));
+    }
+    for (int key = 0; key <= kMaxMidiValue; ++key) {
+        auditionKey_->addItem(
+            QStringLiteral("%1%2").arg(kNoteNames[key % kOctave]).arg(key / kOctave - 1));
+    }
+    const AuditionPhrase& phrase = State().auditionPhrase;
+    auditionKind_->setCurrentIndex(-1);
+    auditionKind_->setCurrentIndex(static_cast<int>(phrase.kind));
+    SelectEntry(auditionKey_, phrase.key);
+    auditionVelocity_->setValue(phrase.velocity);
+    auditionLength_->setValue(phrase.lengthMs);
+    auditionPhrase_->setText(QString::fromStdString(phrase.phrase));
 }
 
-void SetupDialog::Store() {
+bool SetupDialog::Store() {
+    AuditionPhrase phrase;
+    phrase.kind = static_cast<AuditionKind>(std::max(auditionKind_->currentIndex(), 0));
+    phrase.key = std::max(auditionKey_->currentIndex(), 0);
+    phrase.velocity = auditionVelocity_->value();
+    phrase.lengthMs = auditionLength_->value();
+    phrase.phrase = auditionPhrase_->text().toStdString();
+    if (std::string error; !AuditionNotes(phrase, error)) {
+        link_.prompter.Show(
+            {QString::fromLatin1(kPhraseWrongText).arg(QString::fromStdString(error)).toStdString(),
+             kCaption, PromptIcon::Exclamation, PromptButtons::Ok, PromptButton::Ok, this});
+        auditionPhrase_->setFocus();
+        return false;
+    }
+    State().auditionPhrase = phrase;
+    settings_.WriteAudition(phrase);
     link_.inDevice = static_cast<std::uint16_t>(midiIn_->currentIndex());
     settings_.WriteValue(MidiSettings::kMidiIn, midiIn_->currentIndex());
     link_.outDevice = static_cast<std::uint16_t>(midiOut_->currentIndex());
@@ -192,6 +272,7 @@ void SetupDialog::Store() {
             State().audioChanged();
         }
     }
+    return true;
 }
 
 } // namespace varnock

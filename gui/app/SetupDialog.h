@@ -5,6 +5,8 @@
 #include "gui/state/HelpDialog.h"
 
 class QComboBox;
+class QLineEdit;
+class QSpinBox;
 
 namespace varnock {
 
@@ -14,10 +16,10 @@ struct MidiLink;
 struct ProgramState;
 class MidiSettings;
 
-// "D_SETUP": the MIDI devices, the device identifier and the channel of each
-// part. OK puts the choices into the link and writes each into QUILLAN.INI
-// with a write of its own; Cancel leaves both as they were. Device indices
-// only take effect at the next start; identifier and channels at once.
+// "D_SETUP": the MIDI devices, the device identifier, the channel of each
+// part and what every audition plays. OK puts the choices into the link and writes each into
+// QUILLAN.INI with a write of its own; Cancel leaves both as they were. Device indices only take
+// effect at the next start; identifier and channels at once.
 class SetupDialog : public HelpDialog {
   public:
     static constexpr const char* kCaption = "Setup";
@@ -27,6 +29,13 @@ class SetupDialog : public HelpDialog {
     static constexpr int kSysExChannelId = 103;
     static constexpr int kPartIdBase = 1000; // + part 1..8
     static constexpr int kAudioId = 104;
+    static constexpr int kAuditionKindId = 105;
+    static constexpr int kAuditionKeyId = 106;
+    static constexpr int kAuditionVelocityId = 107;
+    static constexpr int kAuditionLengthId = 108;
+    static constexpr int kAuditionPhraseId = 109;
+    // What every audition plays, in the order of AuditionKind.
+    static constexpr std::array<const char*, 3> kAuditionKinds{"Single note", "Chord", "Phrase"};
     // The built-in instrument's sound, in the order of AudioChoice.
     static constexpr const char* kAudioLabel = "Audio:";
     static constexpr std::array<const char*, 3> kAudioChoices{"JACK", "desktop", "off"};
@@ -37,7 +46,9 @@ class SetupDialog : public HelpDialog {
     void Lay();
     void TellUnavailable(const DialogUnits& du);
     void Fill();
-    void Store();
+    void LayAudition(const DialogUnits& du);
+    // False, the user told why, when the phrase cannot be played.
+    bool Store();
 
     MidiLink& link_;
     MidiSettings& settings_;
@@ -46,6 +57,11 @@ class SetupDialog : public HelpDialog {
     QComboBox* sysExChannel_;
     QComboBox* audio_;
     std::array<QComboBox*, 8> parts_{};
+    QComboBox* auditionKind_ = nullptr;
+    QComboBox* auditionKey_ = nullptr;
+    QSpinBox* auditionVelocity_ = nullptr;
+    QSpinBox* auditionLength_ = nullptr;
+    QLineEdit* auditionPhrase_ = nullptr;
 };
 
 } // namespace varnock

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,6 +27,7 @@
 #include "gui/dialogs/CollectionToneDialog.h"
 #include "gui/dialogs/SelectPatchToneDialog.h"
 #include "gui/state/HelpWindow.h"
+#include "gui/state/PhraseAudition.h"
 #include "gui/state/ProgramState.h"
 #include "gui/state/ToneSetSettings.h"
 #include "gui/toneedit/ToneSetCombo.h"
@@ -56,12 +56,9 @@ constexpr const char* kFavouriteComment = "Hill Climber, round %1";
 constexpr const char* kRoundText = "Round %1: click a candidate or type its number to hear it, "
                                    "mark the best one to three.";
 constexpr const char* kHeardText = "Round %1: candidate %2.";
-constexpr const char* kNoChannelText = "Round %1: candidate %2 sent; its part receives on no "
-                                       "channel, so nothing plays.";
 constexpr const char* kPhraseWrongText = "Round %1: candidate %2 sent; the audition phrase "
                                          "cannot be played: %3";
 constexpr int kColumns = 4;
-constexpr int kPollMs = 5;
 // Long enough to type a second digit, short enough not to hold the first.
 constexpr int kTypingMs = 1000;
 constexpr int kNamedTones = SelectPatchToneDialog::kNamedTones;
@@ -73,8 +70,8 @@ enum class SourceKind { ToneTemp, Named };
 HillClimberDialog::HillClimberDialog(QWidget* parent, MidiLink& link, SynthMemory& memory,
                                      ProgramState& state, int n, std::uint32_t seed)
     : QDialog(parent, kDialogFrame), link_(link), memory_(memory), state_(state), n_(n),
-      seed_(seed), original_(memory.toneTemps[static_cast<std::size_t>(n)]), player_(link),
-      keyboardSuspension_(state.keyboardEnabled) {
+      seed_(seed), original_(memory.toneTemps[static_cast<std::size_t>(n)]),
+      audition_(new PhraseAudition(this, link, state)), keyboardSuspension_(state.keyboardEnabled) {
     setWindowTitle(QString::fromLatin1(kCaption));
     SetWindowHelp(this, kHelpContext);
     parents_.push_back(original_);
@@ -151,15 +148,6 @@ HillClimberDialog::HillClimberDialog(QWidget* parent, MidiLink& link, SynthMemor
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &HillClimberDialog::reject);
 
-    playing_ = new QTimer(this);
-    playing_->setInterval(kPollMs);
-    connect(playing_, &QTimer::timeout, this, [this] {
-        player_.Poll(link_.clock.Milliseconds());
-        if (!player_.Playing()) {
-            playing_->stop();
-        }
-    });
-
     auto* settings = new QHBoxLayout;
     for (auto [text, field] : {std::pair{kSetText, static_cast<QWidget*>(set_)},
                                std::pair{kAmountText, static_cast<QWidget*>(amount_)},
@@ -209,7 +197,7 @@ HillClimberDialog::HillClimberDialog(QWidget* parent, MidiLink& link, SynthMemor
 }
 
 HillClimberDialog::~HillClimberDialog() {
-    player_.Stop();
+    audition_->Stop();
 }
 
 void HillClimberDialog::BuildCells() {
@@ -340,22 +328,14 @@ void HillClimberDialog::Audition(int candidate) {
     MarksChanged();
     cells_[static_cast<std::size_t>(candidate)].best->setFocus();
     const int round = explorer_->RoundNumber();
-    const std::optional<int> channel = AuditionChannel(memory_, n_);
     std::string error;
-    const auto notes = AuditionNotes(state_.auditionPhrase, error);
-    if (!channel) {
-        player_.Stop();
-        status_->setText(QString::fromLatin1(kNoChannelText).arg(round).arg(candidate + 1));
-    } else if (!notes) {
-        player_.Stop();
+    if (audition_->Play(n_, error)) {
+        status_->setText(QString::fromLatin1(kHeardText).arg(round).arg(candidate + 1));
+    } else {
         status_->setText(QString::fromLatin1(kPhraseWrongText)
                              .arg(round)
                              .arg(candidate + 1)
                              .arg(QString::fromStdString(error)));
-    } else {
-        player_.Play(*channel, *notes, link_.clock.Milliseconds());
-        playing_->start();
-        status_->setText(QString::fromLatin1(kHeardText).arg(round).arg(candidate + 1));
     }
 }
 
@@ -442,7 +422,7 @@ void HillClimberDialog::accept() {
     if (!heard_) {
         return;
     }
-    player_.Stop();
+    audition_->Stop();
     if (History* history = state_.storeGuards.history) {
         history->KeepAside("Keep candidate " + std::to_string(*heard_ + 1) + " of round " +
                            std::to_string(explorer_->RoundNumber()));
@@ -456,7 +436,7 @@ void HillClimberDialog::reject() {
 }
 
 void HillClimberDialog::Leave() {
-    player_.Stop();
+    audition_->Stop();
     PutInArea(original_);
     if (History* history = state_.storeGuards.history) {
         history->DropAside();

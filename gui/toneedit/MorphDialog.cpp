@@ -26,6 +26,7 @@
 #include "gui/dialogs/CollectionToneDialog.h"
 #include "gui/dialogs/SelectPatchToneDialog.h"
 #include "gui/state/HelpWindow.h"
+#include "gui/state/PhraseAudition.h"
 #include "gui/toneedit/LockBoxes.h"
 #include "gui/toneedit/ToneSetCombo.h"
 #include "gui/widgets/DialogFrame.h"
@@ -208,6 +209,7 @@ void MorphDialog::SourceChosen(int line) {
         break;
     }
     Apply();
+    Audition();
 }
 
 void MorphDialog::TakeRestingTone() {
@@ -216,6 +218,8 @@ void MorphDialog::TakeRestingTone() {
         const int tone = *restingTone_;
         restingTone_.reset();
         FetchNamed(tone);
+        Apply();
+        Audition();
     }
 }
 
@@ -238,6 +242,18 @@ void MorphDialog::SetParameterSets(std::vector<NamedToneSet> sets, int chosen) {
     Apply();
 }
 
+void MorphDialog::SetAudition(const ProgramState& state) {
+    audition_ = new PhraseAudition(this, link_, state);
+    connect(fader_, &QSlider::sliderReleased, this, &MorphDialog::Audition);
+}
+
+void MorphDialog::Audition() {
+    if (audition_) {
+        std::string unplayable; // Setup refuses a phrase that cannot be played
+        audition_->Play(n_, unplayable);
+    }
+}
+
 const NamedToneSet& MorphDialog::ParameterSet() const {
     return set_->Chosen();
 }
@@ -253,6 +269,9 @@ void MorphDialog::accept() {
 }
 
 void MorphDialog::reject() {
+    if (audition_) {
+        audition_->Stop();
+    }
     rest_->stop();
     restingTone_.reset();
     ToneRecord& tone = memory_.toneTemps[static_cast<std::size_t>(n_)];

@@ -20,8 +20,10 @@ class QTimer;
 namespace varnock {
 
 struct MidiLink;
+struct ProgramState;
 struct SynthMemory;
 class LockBoxes;
+class PhraseAudition;
 class ToneSetCombo;
 
 // "Morph...": blends tone temporary area n from the tone it held when the
@@ -52,6 +54,9 @@ class MorphDialog : public QDialog {
     bool ChooseFromCollection(const std::string& indexPath);
 
     void SetParameterSets(std::vector<NamedToneSet> sets, int chosen);
+    // A new B and each let-go of the fader play the phrase chosen in Setup
+    // from now on.
+    void SetAudition(const ProgramState& state);
     const NamedToneSet& ParameterSet() const;
 
     void accept() override;
@@ -72,6 +77,7 @@ class MorphDialog : public QDialog {
     void Blend();
     void Apply();
     void ShowPosition(int position);
+    void Audition();
 
     MidiLink& link_;
     SynthMemory& memory_;
@@ -92,6 +98,7 @@ class MorphDialog : public QDialog {
     QLabel* position_ = nullptr;
     LockBoxes* locks_ = nullptr;
     ToneSetCombo* set_ = nullptr;
+    PhraseAudition* audition_ = nullptr;
 };
 
 } // namespace varnock

@@ -605,6 +605,7 @@ void ToneEditWindow::Morph() {
     const ToneSetSettings sets(state_.settingsPath);
     MorphDialog dialog(this, link_, memory_, n_);
     dialog.SetParameterSets(sets.Sets(), sets.Chosen(ExploreTool::Morph));
+    dialog.SetAudition(state_);
     const bool kept = dialog.exec() == QDialog::Accepted;
     if (kept) {
         sets.Choose(ExploreTool::Morph, dialog.ParameterSet().name);

@@ -34,6 +34,7 @@
 #include "gui/dialogs/SavePatchDialog.h"
 #include "gui/dialogs/SaveTimbreDialog.h"
 #include "gui/dialogs/SaveToneDialog.h"
+#include "gui/state/PhraseAudition.h"
 #include "gui/state/ProgramState.h"
 #include "gui/tools/UnreadFilesDialog.h"
 #include "gui/widgets/ScreenRoom.h"
@@ -65,6 +66,7 @@ CollectionWindow::CollectionWindow(MidiLink& link, SynthMemory& memory, ProgramS
     : QWidget(parent, Qt::Window), link_(link), memory_(memory), state_(state), prompter_(prompter),
       settingsPath_(settingsPath) {
     setWindowTitle(kTitle);
+    phrase_ = new PhraseAudition(this, link_, state_);
     BuildControls();
     SetFolders(QSettings(settingsPath_, QSettings::IniFormat).value(kFoldersKey).toStringList());
     pollTimer_.setInterval(kPollIntervalMs);
@@ -464,6 +466,9 @@ void CollectionWindow::ChooseRow(int row) {
         audition_ = Audition{record.kind, record.name, part, record.position};
         store_->setEnabled(true);
         AreasChanged();
+        // Setup refuses a phrase that cannot be played.
+        std::string unplayable;
+        phrase_->Play(record.kind == RecordKind::Patch ? 0 : part, unplayable);
     }
 }
 
@@ -515,6 +520,7 @@ void CollectionWindow::KeepAuditions() {
 }
 
 void CollectionWindow::RestoreAuditions() {
+    phrase_->Stop();
     const bool restoring = !saved_.empty();
     Unrecorded([this] {
         for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) {

@@ -33,6 +33,8 @@ class QThread;
 
 namespace varnock {
 
+class PhraseAudition;
+
 struct MidiLink;
 struct ProgramState;
 struct SynthMemory;
@@ -166,6 +168,7 @@ class CollectionWindow : public QWidget {
     std::vector<std::unique_ptr<Snapshot>> saved_;
     std::set<int> savedKeys_;
     std::optional<Audition> audition_;
+    PhraseAudition* phrase_ = nullptr;
     KeptFunction kept_;
     std::int64_t recordsBefore_ = 0;
     QPushButton* notRead_ = nullptr;

@@ -71,7 +71,7 @@ class HillClimberDialogTest : public QObject {
 
 void HillClimberDialogTest::AnAuditionSendsTheChangedBytesThenPlaysThePhrase() {
     EditorRig rig;
-    rig.memory.systemArea[kSystemReceiveChannel + kArea] = kChannel;
+    rig.link.partChannels[kArea] = kChannel;
     rig.state.auditionPhrase.kind = AuditionKind::Chord;
     rig.state.auditionPhrase.lengthMs = 50;
     HillClimberDialog dialog(nullptr, rig.link, rig.memory, rig.state, kArea, 7);
@@ -117,7 +117,7 @@ void HillClimberDialogTest::LeavingWithoutKeepPutsTheAreaBackAndEndsTheNotes() {
         EditorRig rig;
         History history(rig.memory, rig.clock);
         rig.state.storeGuards.history = &history;
-        rig.memory.systemArea[kSystemReceiveChannel + kArea] = kChannel;
+        rig.link.partChannels[kArea] = kChannel;
         rig.state.auditionPhrase.lengthMs = 5000;
         history.Reset();
         const ToneRecord original = rig.memory.toneTemps[kArea];
