@@ -14,7 +14,9 @@
 #include "core/midi/RequestData.h"
 #include "core/sound/EditorSound.h"
 #include "core/synth/SynthMemory.h"
+#include "core/tone/ChangedRuns.h"
 #include "core/tone/PartialClipboard.h"
+#include "core/tone/ToneBlend.h"
 #include "core/tone/ToneMutation.h"
 #include "core/tone/ToneParameterTable.h"
 #include "gui/controls/EnvModeButton.h"
@@ -25,6 +27,7 @@
 #include "gui/state/ProgramState.h"
 #include "gui/state/RenderToFile.h"
 #include "gui/state/ToneSetSettings.h"
+#include "gui/toneedit/BlendDialog.h"
 #include "gui/toneedit/EnvControl.h"
 #include "gui/toneedit/HillClimberDialog.h"
 #include "gui/toneedit/MorphDialog.h"
@@ -75,6 +78,10 @@ constexpr const char* kMutateText = "&Mutate";
 constexpr const char* kDesignMenuText = "&Design";
 constexpr const char* kMorphText = "&Morph...";
 constexpr const char* kHillClimberText = "&Hill Climber...";
+constexpr const char* kBlendText = "&Blend...";
+constexpr const char* kNudgeText = "&Nudge 10 %";
+constexpr const char* kNudgeTowardText = "Toward Part %1";
+constexpr const char* kNudgeAwayText = "Away from Part %1";
 constexpr const char* kMutateOptionsText = "Mutate &Options...";
 constexpr const char* kParameterSetsText = "Parameter &Sets...";
 constexpr const char* kPartialItems[kPartialCount] = {"Partial 1", "Partial 2", "Partial 3",
@@ -398,6 +405,20 @@ void ToneEditWindow::InsertToolsMenu(QMenuBar* bar) {
     toolsMenu_->setObjectName(QStringLiteral("TONETOOLS"));
     toolsMenu_->addAction(kMorphText)->setData(CommandId::kMorph);
     toolsMenu_->addAction(kHillClimberText)->setData(CommandId::kHillClimber);
+    toolsMenu_->addAction(kBlendText)->setData(CommandId::kBlend);
+    QMenu* nudge = toolsMenu_->addMenu(kNudgeText);
+    for (const int base : {CommandId::kNudgeToward, CommandId::kNudgeAway}) {
+        for (int part = 0; part < kToneTempCount; ++part) {
+            if (part != n_) {
+                const char* text =
+                    base == CommandId::kNudgeToward ? kNudgeTowardText : kNudgeAwayText;
+                nudge->addAction(QString::fromLatin1(text).arg(part + 1))->setData(base + part);
+            }
+        }
+        if (base == CommandId::kNudgeToward) {
+            nudge->addSeparator();
+        }
+    }
     toolsMenu_->addAction(kMutateOptionsText)->setData(CommandId::kMutateOptions);
     toolsMenu_->addAction(kParameterSetsText)->setData(CommandId::kParameterSets);
     toolsMenu_->addAction(kRenderText)->setData(CommandId::kRenderTone);
@@ -551,7 +572,13 @@ void ToneEditWindow::RefreshAll() {
 bool ToneEditWindow::EditorCommand(int command) {
     const int copied = command - CommandId::kCopyPartial;
     const int pasted = command - CommandId::kPastePartial;
-    if (copied >= 0 && copied < CommandId::kPartialRange) {
+    const int toward = command - CommandId::kNudgeToward;
+    const int away = command - CommandId::kNudgeAway;
+    if (toward >= 0 && toward < kToneTempCount) {
+        Nudge(toward, kNudgePercent);
+    } else if (away >= 0 && away < kToneTempCount) {
+        Nudge(away, -kNudgePercent);
+    } else if (copied >= 0 && copied < CommandId::kPartialRange) {
         CopyPartial(copied);
     } else if (pasted >= 0 && pasted < CommandId::kPartialRange) {
         PastePartial(pasted);
@@ -561,6 +588,8 @@ bool ToneEditWindow::EditorCommand(int command) {
         Morph();
     } else if (command == CommandId::kHillClimber) {
         HillClimber();
+    } else if (command == CommandId::kBlend) {
+        Blend();
     } else if (command == CommandId::kMutateOptions) {
         SetMutateOptions();
     } else if (command == CommandId::kParameterSets) {
@@ -610,6 +639,29 @@ void ToneEditWindow::Morph() {
     if (kept) {
         sets.Choose(ExploreTool::Morph, dialog.ParameterSet().name);
     }
+    RefreshAll();
+}
+
+void ToneEditWindow::Blend() {
+    BlendDialog dialog(this, link_, memory_, state_, n_);
+    dialog.exec();
+    RefreshAll();
+}
+
+// Within the set Morph uses, as a nudge is a small morph.
+void ToneEditWindow::Nudge(int part, int percent) {
+    if (part == n_) {
+        return;
+    }
+    const ToneSetSettings sets(state_.settingsPath);
+    const ToneParameterSet set =
+        sets.Sets()[static_cast<std::size_t>(sets.Chosen(ExploreTool::Morph))].set;
+    ToneRecord& tone = memory_.toneTemps[n_];
+    const ToneRecord next =
+        NudgeTone(tone, memory_.toneTemps[static_cast<std::size_t>(part)], percent, set);
+    const std::vector<ByteRun> runs = ChangedRuns(tone, next);
+    tone = next;
+    SendRuns(link_, ToneTempAddress(n_, 0), tone.data(), runs);
     RefreshAll();
 }
 

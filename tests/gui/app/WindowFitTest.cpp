@@ -29,6 +29,7 @@
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
 #include "gui/state/CommandIds.h"
+#include "gui/toneedit/BlendDialog.h"
 #include "gui/toneedit/HillClimberDialog.h"
 #include "gui/toneedit/MorphDialog.h"
 #include "gui/toneedit/MutateOptionsDialog.h"
@@ -176,6 +177,8 @@ class WindowFitTest : public QObject {
              [&] {
                  return std::make_unique<HillClimberDialog>(frame, s.link, s.memory, s.state, 0, 1);
              }},
+            {"Blend",
+             [&] { return std::make_unique<BlendDialog>(frame, s.link, s.memory, s.state, 0); }},
             {"Parameter sets",
              [&] {
                  return std::make_unique<ParameterSetsDialog>(frame, s.link.prompter,

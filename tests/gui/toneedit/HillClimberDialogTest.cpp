@@ -219,7 +219,7 @@ void HillClimberDialogTest::FiveRoundsByKeyboardThenKeepIsOneStepToUndoAndRedo()
         climbed = dialog.result() == QDialog::Accepted;
     });
     QVERIFY(rig.session->state.keyboardEnabled.IsOn());
-    QVERIFY(window->EditorCommand(CommandId::kHillClimber));
+    frame.Command(CommandId::kHillClimber); // as the menu item does
     QVERIFY(climbed);
     QVERIFY(rig.session->state.keyboardEnabled.IsOn());
     QVERIFY(kept != original);

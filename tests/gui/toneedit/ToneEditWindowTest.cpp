@@ -659,9 +659,19 @@ void ToneEditWindowTest::TheEditMenuSitsBehindHelpWhileTheWindowExists() {
         toolTexts << item->text();
         toolIds << item->data().toInt();
     }
-    QCOMPARE(toolTexts, QStringList({"&Morph...", "&Hill Climber...", "Mutate &Options...",
-                                     "Parameter &Sets...", "Render..."}));
-    QCOMPARE(toolIds, QList<int>({8400, 8403, 8401, 8404, 8402}));
+    QCOMPARE(toolTexts, QStringList({"&Morph...", "&Hill Climber...", "&Blend...", "&Nudge 10 %",
+                                     "Mutate &Options...", "Parameter &Sets...", "Render..."}));
+    QCOMPARE(toolIds, QList<int>({8400, 8403, 8405, 0, 8401, 8404, 8402}));
+    QStringList nudges;
+    for (QAction* item : bar[10]->menu()->actions()[3]->menu()->actions()) {
+        if (!item->isSeparator()) {
+            nudges << item->text() + " " + QString::number(item->data().toInt());
+        }
+    }
+    QCOMPARE(nudges.size(), 14);
+    QCOMPARE(nudges[1], QString("Toward Part 2 8501"));
+    QCOMPARE(nudges[2], QString("Toward Part 4 8503"));
+    QCOMPARE(nudges[13], QString("Away from Part 8 8517"));
     QMenu* edit = bar[9]->menu();
     QStringList items;
     std::vector<int> ids;
