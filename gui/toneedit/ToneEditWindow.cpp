@@ -42,6 +42,7 @@
 #include "gui/toneedit/WaveOrPcmButton.h"
 #include "gui/widgets/DialogUnits.h"
 #include "gui/widgets/EditorLayout.h"
+#include "gui/widgets/ElasticFace.h"
 
 namespace varnock {
 
@@ -79,7 +80,7 @@ constexpr const char* kDesignMenuText = "&Design";
 constexpr const char* kMorphText = "&Morph...";
 constexpr const char* kHillClimberText = "&Hill Climber...";
 constexpr const char* kBlendText = "&Blend...";
-constexpr const char* kNudgeText = "&Nudge 10 %";
+constexpr const char* kNudgeText = "N&udge 10 %";
 constexpr const char* kNudgeTowardText = "Toward Part %1";
 constexpr const char* kNudgeAwayText = "Away from Part %1";
 constexpr const char* kMutateOptionsText = "Mutate &Options...";
@@ -204,6 +205,7 @@ ToneEditWindow::ToneEditWindow(QWidget* frame, SynthMemory& memory, MidiLink& li
         BuildPartialBlock(p);
     }
     SetEditorSize(this, units_);
+    MakeElastic();
     ShowUnread(Unread());
     InsertEditMenu(frame);
     SetSnapshot(std::make_unique<ToneSnapshot>(link, memory, n));
@@ -376,6 +378,21 @@ void ToneEditWindow::BuildDecoration() {
     AddLabel(this, du, "Pitch", 400, 132, 24, kTextHeight);
     AddLabel(this, du, "TVA", 400, 168, 24, kTextHeight);
     AddLabel(this, du, "TVF", 400, 206, 24, kTextHeight);
+}
+
+// A larger window gives most of its height to the envelope graphs and the
+// rest to the upper groups and the structure pictures.
+void ToneEditWindow::MakeElastic() {
+    const DialogUnits& du = units_;
+    auto* face = new ElasticFace(this, {{du.Y(2), du.Y(90), 1}, {du.Y(122), du.Y(230), 3}});
+    for (const PartialControls& c : partials_) {
+        for (QWidget* graph : {c.pitchGraph, c.tvaGraph, c.tvfGraph}) {
+            face->Grow(graph);
+        }
+    }
+    for (StructureControl* picture : structures_) {
+        face->GrowInShape(picture);
+    }
 }
 
 // The frame dispatches the menu's items by their command ids.
