@@ -145,7 +145,6 @@ void SetupDialog::Lay() {
 
 // One row: what plays and its note; the next: the phrase, for Phrase.
 void SetupDialog::LayAudition(const DialogUnits& du) {
-    AddLabel(this, du, QStringLiteral("Auditions play"), kGroupX, kAuditionY, 80);
     auditionKind_ = MakeList(this, kAuditionKindId);
     auditionKey_ = MakeList(this, kAuditionKeyId);
     auditionVelocity_ = new QSpinBox(this);
@@ -159,20 +158,17 @@ void SetupDialog::LayAudition(const DialogUnits& du) {
     auditionPhrase_ = new QLineEdit(this);
     auditionPhrase_->setObjectName(QString::number(kAuditionPhraseId));
     const int y = kAuditionRowY[0];
+    AddLabel(this, du, QStringLiteral("Auditions &play"), kGroupX, kAuditionY, 80, auditionKind_);
     du.Place(auditionKind_, kGroupX, y, 52, kComboHeight);
-    AddLabel(this, du, QStringLiteral("Note"), 62, y + 2, 18);
+    AddLabel(this, du, QStringLiteral("No&te"), 62, y + 2, 18, auditionKey_);
     du.Place(auditionKey_, 80, y, 34, kComboHeight);
-    AddLabel(this, du, QStringLiteral("Velocity"), 118, y + 2, 30);
-    du.Place(auditionVelocity_, 148, y, 26, kComboHeight);
-    AddLabel(this, du, QStringLiteral("Length"), 178, y + 2, 22);
-    du.Place(auditionLength_, 200, y, 26 + kGroupX, kComboHeight);
-    AddLabel(this, du, QStringLiteral("Phrase"), kGroupX, kAuditionRowY[1] + 2, 24);
+    AddLabel(this, du, QStringLiteral("&Velocity"), 118, y + 2, 30, auditionVelocity_);
+    du.Place(auditionVelocity_, 146, y, 26, kComboHeight);
+    AddLabel(this, du, QStringLiteral("&Length"), 174, y + 2, 22, auditionLength_);
+    du.Place(auditionLength_, 196, y, kGroupX + kGroupWidth - 196, kComboHeight);
+    AddLabel(this, du, QStringLiteral("Ph&rase"), kGroupX, kAuditionRowY[1] + 2, 24,
+             auditionPhrase_);
     du.Place(auditionPhrase_, kGroupX + 24, kAuditionRowY[1], kGroupWidth - 24, kComboHeight);
-    auditionKind_->setAccessibleName(QStringLiteral("Auditions play"));
-    auditionKey_->setAccessibleName(QStringLiteral("Note"));
-    auditionVelocity_->setAccessibleName(QStringLiteral("Velocity"));
-    auditionLength_->setAccessibleName(QStringLiteral("Length"));
-    auditionPhrase_->setAccessibleName(QStringLiteral("Phrase"));
     const auto showKind = [this](int kind) {
         const bool phrase = kind == static_cast<int>(AuditionKind::Phrase);
         auditionKey_->setEnabled(!phrase);

@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char* kTargetText = "Target &%1:";
 constexpr const char* kNoTarget = "(none)";
-constexpr const char* kSetText = "Parameter &set:";
+constexpr const char* kSetText = "&Parameter set:";
 constexpr const char* kPercentText = "%1 %";
 constexpr int kPercent = 100;
 constexpr int kNamedTones = SelectPatchToneDialog::kNamedTones;

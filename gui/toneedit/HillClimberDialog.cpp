@@ -37,7 +37,7 @@ namespace varnock {
 
 namespace {
 
-constexpr const char* kSetText = "Parameter &set:";
+constexpr const char* kSetText = "&Parameter set:";
 constexpr const char* kAmountText = "&Amount:";
 constexpr const char* kCountText = "&Candidates:";
 constexpr const char* kParentsText = "Parents: %1";

@@ -42,7 +42,7 @@ constexpr const char* kCollectionText = "Coll&ection...";
 constexpr const char* kFileDialogTitle = "Open Library";
 constexpr const char* kLibraryTypes = "Library Files (*.syx *.mid)";
 constexpr const char* kPositionText = "A %1 % B";
-constexpr const char* kSetText = "Parameter &set:";
+constexpr const char* kSetText = "&Parameter set:";
 constexpr int kNamedTones = SelectPatchToneDialog::kNamedTones;
 constexpr int kPercent = 100;
 // Longer than a held key's repeat, short enough to go unnoticed.

@@ -16,7 +16,7 @@ namespace varnock {
 namespace {
 
 constexpr const char* kAmountText = "&Amount:";
-constexpr const char* kSetText = "Parameter &set:";
+constexpr const char* kSetText = "&Parameter set:";
 constexpr const char* kPercentSuffix = " %";
 
 } // namespace

@@ -80,9 +80,10 @@ constexpr const char* kDesignMenuText = "&Design";
 constexpr const char* kMorphText = "&Morph...";
 constexpr const char* kHillClimberText = "&Hill Climber...";
 constexpr const char* kBlendText = "&Blend...";
-constexpr const char* kNudgeText = "N&udge 10 %";
-constexpr const char* kNudgeTowardText = "Toward Part %1";
-constexpr const char* kNudgeAwayText = "Away from Part %1";
+constexpr const char* kNudgeTowardMenuText = "Nudge 10 % &Toward";
+constexpr const char* kNudgeAwayMenuText = "Nudge 10 % &Away";
+constexpr const char* kNudgeTowardText = "Toward Part &%1";
+constexpr const char* kNudgeAwayText = "Away from Part &%1";
 constexpr const char* kMutateOptionsText = "Mutate &Options...";
 constexpr const char* kParameterSetsText = "Parameter &Sets...";
 constexpr const char* kPartialItems[kPartialCount] = {"Partial 1", "Partial 2", "Partial 3",
@@ -423,17 +424,14 @@ void ToneEditWindow::InsertToolsMenu(QMenuBar* bar) {
     toolsMenu_->addAction(kMorphText)->setData(CommandId::kMorph);
     toolsMenu_->addAction(kHillClimberText)->setData(CommandId::kHillClimber);
     toolsMenu_->addAction(kBlendText)->setData(CommandId::kBlend);
-    QMenu* nudge = toolsMenu_->addMenu(kNudgeText);
     for (const int base : {CommandId::kNudgeToward, CommandId::kNudgeAway}) {
+        const bool toward = base == CommandId::kNudgeToward;
+        QMenu* nudge = toolsMenu_->addMenu(toward ? kNudgeTowardMenuText : kNudgeAwayMenuText);
         for (int part = 0; part < kToneTempCount; ++part) {
             if (part != n_) {
-                const char* text =
-                    base == CommandId::kNudgeToward ? kNudgeTowardText : kNudgeAwayText;
+                const char* text = toward ? kNudgeTowardText : kNudgeAwayText;
                 nudge->addAction(QString::fromLatin1(text).arg(part + 1))->setData(base + part);
             }
-        }
-        if (base == CommandId::kNudgeToward) {
-            nudge->addSeparator();
         }
     }
     toolsMenu_->addAction(kMutateOptionsText)->setData(CommandId::kMutateOptions);
