@@ -264,7 +264,9 @@ bool SetupDialog::Store() {
         link_.partChannels[k - 1] = static_cast<std::uint8_t>(parts_[k - 1]->currentIndex());
         settings_.WriteValue(MidiSettings::PartKey(k), link_.partChannels[k - 1]);
     }
+    link_.inName = midiIn_->currentText().toStdString();
     settings_.WriteText(MidiSettings::kMidiInName, midiIn_->currentText());
+    link_.outName = midiOut_->currentText().toStdString();
     settings_.WriteText(MidiSettings::kMidiOutName, midiOut_->currentText());
     const auto audio = static_cast<AudioChoice>(std::max(audio_->currentIndex(), 0));
     if (audio != settings_.BuiltInAudio()) {
