@@ -158,17 +158,17 @@ void SetupDialog::LayAudition(const DialogUnits& du) {
     auditionPhrase_ = new QLineEdit(this);
     auditionPhrase_->setObjectName(QString::number(kAuditionPhraseId));
     const int y = kAuditionRowY[0];
+    const int below = kAuditionRowY[1];
     AddLabel(this, du, QStringLiteral("Auditions &play"), kGroupX, kAuditionY, 80, auditionKind_);
-    du.Place(auditionKind_, kGroupX, y, 52, kComboHeight);
-    AddLabel(this, du, QStringLiteral("No&te"), 62, y + 2, 18, auditionKey_);
-    du.Place(auditionKey_, 80, y, 34, kComboHeight);
-    AddLabel(this, du, QStringLiteral("&Velocity"), 118, y + 2, 30, auditionVelocity_);
-    du.Place(auditionVelocity_, 146, y, 26, kComboHeight);
-    AddLabel(this, du, QStringLiteral("&Length"), 174, y + 2, 22, auditionLength_);
-    du.Place(auditionLength_, 196, y, kGroupX + kGroupWidth - 196, kComboHeight);
-    AddLabel(this, du, QStringLiteral("Ph&rase"), kGroupX, kAuditionRowY[1] + 2, 24,
-             auditionPhrase_);
-    du.Place(auditionPhrase_, kGroupX + 24, kAuditionRowY[1], kGroupWidth - 24, kComboHeight);
+    du.Place(auditionKind_, kGroupX, y, 64, kComboHeight);
+    AddLabel(this, du, QStringLiteral("No&te"), 76, y + 2, 20, auditionKey_);
+    du.Place(auditionKey_, 96, y, 36, kComboHeight);
+    AddLabel(this, du, QStringLiteral("&Velocity"), 140, y + 2, 34, auditionVelocity_);
+    du.Place(auditionVelocity_, 174, y, kGroupX + kGroupWidth - 174, kComboHeight);
+    AddLabel(this, du, QStringLiteral("&Length"), kGroupX, below + 2, 26, auditionLength_);
+    du.Place(auditionLength_, kGroupX + 26, below, 46, kComboHeight);
+    AddLabel(this, du, QStringLiteral("Ph&rase"), 84, below + 2, 26, auditionPhrase_);
+    du.Place(auditionPhrase_, 110, below, kGroupX + kGroupWidth - 110, kComboHeight);
     const auto showKind = [this](int kind) {
         const bool phrase = kind == static_cast<int>(AuditionKind::Phrase);
         auditionKey_->setEnabled(!phrase);

@@ -208,6 +208,8 @@ void HillClimberDialog::BuildCells() {
         cell.play->setObjectName(QStringLiteral("candidate") + number);
         cell.play->setAccessibleName(QStringLiteral("Candidate ") + number);
         cell.play->setAutoDefault(false);
+        // Down while it is the one heard, so the eye finds it again.
+        cell.play->setCheckable(true);
         cell.play->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         connect(cell.play, &QPushButton::clicked, this, [this, i] { Audition(i); });
         cell.best = new QCheckBox(QString::fromLatin1(kBestText), this);
@@ -276,6 +278,7 @@ void HillClimberDialog::ShowRound() {
         const Cell& cell = cells_[static_cast<std::size_t>(i)];
         const QSignalBlocker quiet(cell.best);
         cell.best->setChecked(false);
+        cell.play->setChecked(false);
         cell.play->setVisible(i < count);
         cell.best->setVisible(i < count);
     }
@@ -323,8 +326,13 @@ void HillClimberDialog::Audition(int candidate) {
     if (candidate < 0 || candidate >= static_cast<int>(candidates.size())) {
         return;
     }
+    // The notes still sounding end before their tone changes under them.
+    audition_->Stop();
     PutInArea(candidates[static_cast<std::size_t>(candidate)]);
     heard_ = candidate;
+    for (int i = 0; i < kMaxCandidates; ++i) {
+        cells_[static_cast<std::size_t>(i)].play->setChecked(i == candidate);
+    }
     MarksChanged();
     cells_[static_cast<std::size_t>(candidate)].best->setFocus();
     const int round = explorer_->RoundNumber();
