@@ -290,7 +290,10 @@ class SetupDialogTest : public QObject {
         options.timing.enabled = false;
         options.instrument.deviceId = 20;
         VirtualMidiSystem instrument(options, clock);
-        FakeMidiSystem other(clock_);
+        // A clock of its own: the fixture's clock would go on calling this
+        // system's deliveries after the test, when it is gone.
+        FakeClock otherClock{1000};
+        FakeMidiSystem other(otherClock);
         other.inputNames = {"UM-ONE In"};
         other.outputNames = {"UM-ONE Out"};
         CombinedMidiSystem devices(instrument, other);
