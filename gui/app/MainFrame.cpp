@@ -122,7 +122,10 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
     {CommandId::kPastePartial, CommandId::kPastePartial + CommandId::kLastPartial,
      &MainFrame::EditorOwnCommand},
     {CommandId::kMutate, CommandId::kMutate, &MainFrame::EditorOwnCommand},
-    {CommandId::kMorph, CommandId::kHillClimber, &MainFrame::EditorOwnCommand},
+    // The tone editor's design tools, up to the nudges toward and away from each part.
+    {CommandId::kMorph, CommandId::kBlend, &MainFrame::EditorOwnCommand},
+    {CommandId::kNudgeToward, CommandId::kNudgeAway + CommandId::kLastPart,
+     &MainFrame::EditorOwnCommand},
     {CommandId::kKeyboard, CommandId::kKeyboard, &MainFrame::ToggleKeyboard},
     {CommandId::kSetup, CommandId::kSetup, &MainFrame::Setup},
     {CommandId::kHelp, CommandId::kHelp, &MainFrame::Help},

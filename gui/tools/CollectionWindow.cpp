@@ -37,6 +37,7 @@
 #include "gui/dialogs/SavePatchDialog.h"
 #include "gui/dialogs/SaveTimbreDialog.h"
 #include "gui/dialogs/SaveToneDialog.h"
+#include "gui/state/PhraseAudition.h"
 #include "gui/state/ProgramState.h"
 #include "gui/tools/UnreadFilesDialog.h"
 #include "gui/widgets/ScreenRoom.h"
@@ -68,6 +69,7 @@ CollectionWindow::CollectionWindow(MidiLink& link, SynthMemory& memory, ProgramS
     : QWidget(parent, Qt::Window), link_(link), memory_(memory), state_(state), prompter_(prompter),
       settingsPath_(settingsPath) {
     setWindowTitle(kTitle);
+    phrase_ = new PhraseAudition(this, link_, state_);
     BuildControls();
     // As Cancel: auditions are taken back.
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
@@ -493,6 +495,9 @@ void CollectionWindow::ChooseRow(int row) {
                 ? QString("Auditioning %1").arg(what)
                 : QString("Auditioning %1 in %2").arg(what, part_->currentText()));
         AreasChanged();
+        // Setup refuses a phrase that cannot be played.
+        std::string unplayable;
+        phrase_->Play(record.kind == RecordKind::Patch ? 0 : part, unplayable);
     }
 }
 
@@ -544,6 +549,7 @@ void CollectionWindow::KeepAuditions() {
 }
 
 void CollectionWindow::RestoreAuditions() {
+    phrase_->Stop();
     const bool restoring = !saved_.empty();
     Unrecorded([this] {
         for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) {
