@@ -30,9 +30,11 @@
 #include "drivers/jack/JackMidiSystem.h"
 #include "tests/core/instrument/SynthImage.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FindDevice.h"
 #include "tests/support/JackServer.h"
 #include "tests/support/ProgramOutput.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/SystemLinkFixture.h"
 
 namespace varnock::testsupport {
 namespace {
@@ -44,53 +46,18 @@ const std::string kPortName = "vd10-e2e-" + std::to_string(getpid());
 const std::string kOwnClient = "varnock-e2e-" + std::to_string(getpid());
 constexpr int kReadyTimeoutMs = 10000;
 
-// In CI a missing or dead JACK is a failure of the set-up; on a developer's
-// machine the test steps aside.
-#define SKIP_OR_FAIL(why)                                                                          \
-    do {                                                                                           \
-        if (std::getenv("CI") && *std::getenv("CI"))                                               \
-            FAIL() << (why);                                                                       \
-        GTEST_SKIP() << (why);                                                                     \
-    } while (0)
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-int FindDevice(MidiSystem& system, bool input) {
-    const int count = input ? system.InputCount() : system.OutputCount();
-    for (int i = 0; i < count; ++i) {
-        std::string name;
-        input ? system.InputName(i, name) : system.OutputName(i, name);
-        if (name.starts_with(kPortName)) { // JACK renames the second client "...-01"
-            return i;
-        }
-    }
-    return -1;
-}
-
-class VirtualD10OverJack : public ::testing::Test {
+class VirtualD10OverJack : public SystemLinkFixture<JackMidiSystem> {
   protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / kPortName;
         fs::create_directories(dir_);
-        if (!JackServer::Installed()) {
-            SKIP_OR_FAIL("jackd is not installed; tools/install-deps.sh installs jackd2");
-        }
-        jack_ = std::make_unique<JackServer>(256);
-        if (!jack_->Running()) {
-            SKIP_OR_FAIL("jackd -d dummy did not start within seconds");
+        if (const std::string why = StartJackServer(jack_); !why.empty()) {
+            SKIP_OR_FAIL(why);
         }
         statePath_ = (dir_ / "vd10-state.syx").string();
     }
     void TearDown() override {
-        if (system_) {
-            CloseInput(*system_, ports_.in);
-            CloseOutput(*system_, ports_.out);
-        }
-        link_.reset();
-        system_.reset();
+        SystemLinkFixture::TearDown();
         vd10_.reset();
         jack_.reset();
         fs::remove_all(dir_);
@@ -116,16 +83,13 @@ class VirtualD10OverJack : public ::testing::Test {
     }
 
     void OpenLink() {
-        system_ = std::make_unique<JackMidiSystem>(kOwnClient);
-        system_->SetPacing(false);
-        link_ = std::make_unique<MidiLink>(ports_, *system_, clock_, prompter_);
-        const int in = FindDevice(*system_, true);
-        const int out = FindDevice(*system_, false);
-        ASSERT_GE(in, 0);
-        ASSERT_GE(out, 0);
-        link_->inDevice = static_cast<std::uint16_t>(in);
-        link_->outDevice = static_cast<std::uint16_t>(out);
-        ASSERT_EQ(OpenMidiPorts(*link_), 0);
+        SystemLinkFixture::OpenLink(
+            std::make_unique<JackMidiSystem>(kOwnClient), [](MidiSystem& system, bool input) {
+                // JACK renames the second client "...-01"
+                return FindDevice(system, input, [](const std::string& name) {
+                    return name.starts_with(kPortName);
+                });
+            });
     }
 
     // Stops varnock-vd10 and reads back the memory it saved on the way out.
@@ -145,11 +109,6 @@ class VirtualD10OverJack : public ::testing::Test {
     bool cableTiming_ = false;
     std::unique_ptr<JackServer> jack_;
     std::unique_ptr<ChildProcess> vd10_;
-    SteadyClock clock_;
-    ScriptedPrompter prompter_;
-    std::unique_ptr<JackMidiSystem> system_;
-    MidiPorts ports_;
-    std::unique_ptr<MidiLink> link_;
     SynthMemory memory_;
 };
 
