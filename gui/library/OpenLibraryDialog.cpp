@@ -26,8 +26,8 @@ namespace varnock {
 
 namespace {
 
-const QStringList kFileTypes{kLibraryFilesType, "Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)",
-                             kAllFilesType};
+const QStringList kFileTypes =
+    QStringList{LibraryFilesType()} + FormatTypes() + QStringList{kAllFilesType};
 
 struct AreaName {
     unsigned flags;

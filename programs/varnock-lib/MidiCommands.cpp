@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/history/ReadBack.h"
+#include "core/library/LibraryFormat.h"
 #include "core/library/LibraryList.h"
 #include "core/library/LibraryLoad.h"
 #include "core/library/LibrarySave.h"
@@ -294,7 +295,7 @@ int RunDump(const CommandLine& command, MidiSystem& system, const MidiEnvironmen
           areas ? ParseAreas(*areas, selection)
                 : std::optional<std::string>("--areas LIST is required"),
           type ? std::nullopt
-               : std::optional<std::string>(path + ": the name must end in .syx or .mid"),
+               : std::optional<std::string>(path + ": the name must end in " + LibraryExtensions()),
           comment && comment->size() > static_cast<std::size_t>(kMaxSaveComment)
               ? std::optional<std::string>("the comment is longer than 128 characters")
               : std::nullopt}) {
@@ -334,10 +335,10 @@ int RunBackup(const CommandLine& command, MidiSystem& system, const MidiEnvironm
     const std::string& path = command.positional[0];
     const auto type = FileTypeForPath(path);
     DeviceChoice devices;
-    for (auto error :
-         {BothDevicesOption(command, system, devices),
-          type ? std::nullopt
-               : std::optional<std::string>(path + ": the name must end in .syx or .mid")}) {
+    for (auto error : {BothDevicesOption(command, system, devices),
+                       type ? std::nullopt
+                            : std::optional<std::string>(path + ": the name must end in " +
+                                                         LibraryExtensions())}) {
         if (error) {
             return Fail(console, "backup: " + *error, kExitUsage);
         }
