@@ -38,6 +38,7 @@ class ForwardingMidiSystem : public MidiSystem {
     }
     OpenedPort<MidiOutput> OpenOutput(int device) override { return inner_.OpenOutput(device); }
     std::vector<std::string> Unavailable() override { return inner_.Unavailable(); }
+    void Refresh() override { inner_.Refresh(); }
 
   protected:
     // The output inner_ opens, behind a Front made of it and args.

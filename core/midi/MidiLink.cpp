@@ -1,5 +1,6 @@
 #include "core/midi/MidiLink.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -32,10 +33,12 @@ PromptButton AskRetryCancel(Prompter& prompter, std::string text, void* owner,
     return prompter.Show(prompt);
 }
 
-// Tries open until it succeeds or the user cancels; true when open. open
-// gives the code and the system's reason, name the device's name.
+// Tries open until it succeeds or the user cancels, listing the devices
+// again before each retry; true when open. open gives the code and the
+// system's reason, name the device's name.
 template <typename Open, typename Name>
-bool OpenWithRetry(Prompter& prompter, void* owner, const char* form, Open open, Name name) {
+bool OpenWithRetry(MidiSystem& system, Prompter& prompter, void* owner, const char* form, Open open,
+                   Name name) {
     for (;;) {
         std::string reason;
         const int code = open(reason);
@@ -48,7 +51,19 @@ bool OpenWithRetry(Prompter& prompter, void* owner, const char* form, Open open,
                            std::move(reason)) != PromptButton::Retry) {
             return false;
         }
+        system.Refresh();
     }
+}
+
+// The listed name of device, or the name wanted when none is listed.
+void NameOrWanted(const std::vector<std::string>& names, int device, const std::string& wanted,
+                  std::string& name) {
+    name = device >= 0 && device < static_cast<int>(names.size()) ? names[device] : wanted;
+}
+
+std::uint16_t Located(std::uint16_t stored, const std::string& name,
+                      const std::vector<std::string>& names) {
+    return static_cast<std::uint16_t>(LocateDevice(stored, name, names));
 }
 
 // The port of opened, or its code and reason.
@@ -67,23 +82,42 @@ int Keep(Record& port, OpenedPort<Port> opened, std::string* reason) {
 
 } // namespace
 
+int LocateDevice(int stored, const std::string& name, const std::vector<std::string>& names) {
+    if (name.empty()) {
+        return stored;
+    }
+    if (stored >= 0 && stored < static_cast<int>(names.size()) && names[stored] == name) {
+        return stored;
+    }
+    const auto moved = std::find(names.begin(), names.end(), name);
+    return moved != names.end() ? static_cast<int>(moved - names.begin()) : stored;
+}
+
 int OpenMidiPorts(MidiLink& link, void* owner) {
     MidiSystem& system = link.system;
     const bool inOpen = OpenWithRetry(
-        link.prompter, owner, kCannotOpenInText,
-        [&](std::string& reason) { return OpenInput(system, link.inPort, link.inDevice, &reason); },
-        [&](std::string& name) { system.InputName(link.inDevice, name); });
+        system, link.prompter, owner, kCannotOpenInText,
+        [&](std::string& reason) {
+            link.inDevice = Located(link.inDevice, link.inName, system.Inputs());
+            return OpenInput(system, link.inPort, link.inDevice, &reason);
+        },
+        [&](std::string& name) {
+            NameOrWanted(system.Inputs(), link.inDevice, link.inName, name);
+        });
     return inOpen ? OpenMidiOutput(link, owner) : 1;
 }
 
 int OpenMidiOutput(MidiLink& link, void* owner) {
     MidiSystem& system = link.system;
     const bool outOpen = OpenWithRetry(
-        link.prompter, owner, kCannotOpenOutText,
+        system, link.prompter, owner, kCannotOpenOutText,
         [&](std::string& reason) {
+            link.outDevice = Located(link.outDevice, link.outName, system.Outputs());
             return OpenOutput(system, link.outPort, link.outDevice, &reason);
         },
-        [&](std::string& name) { system.OutputName(link.outDevice, name); });
+        [&](std::string& name) {
+            NameOrWanted(system.Outputs(), link.outDevice, link.outName, name);
+        });
     return outOpen ? 0 : 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/midi/MidiPorts.h"
 #include "core/midi/SysExMessage.h"
@@ -36,6 +37,10 @@ struct MidiLink {
     std::uint8_t deviceId = kDefaultDeviceId;
     std::uint16_t inDevice = 0;
     std::uint16_t outDevice = 0;
+    // The devices' names as chosen, so that Retry finds them again in lists
+    // made anew; empty when not known.
+    std::string inName;
+    std::string outName;
     std::array<std::uint8_t, 8> partChannels = kDefaultPartChannels;
 
     MidiSystem& system;
@@ -59,9 +64,15 @@ constexpr const char* kCannotOpenOutText = "Cannot open MIDI Out device '%s' (%d
 constexpr const char* kSendErrorText = "Sysex Send Error (%d)";
 constexpr std::uint32_t kSendWaitLimitMs = 1000;
 
+// The device to open: stored while names[stored] is name (or no name is
+// given), else the index that now carries name, else stored.
+int LocateDevice(int stored, const std::string& name, const std::vector<std::string>& names);
+
 // Opens link.inDevice on link.inPort and then link.outDevice on
-// link.outPort, asking Retry/Cancel on each failure. 0 when both are open,
-// non-zero otherwise. owner is the boxes' owner window.
+// link.outPort, asking Retry/Cancel on each failure. Each try first looks
+// for the device by its name, and Retry lists the devices again, so a
+// device that came after the lists were made is found. 0 when both are
+// open, non-zero otherwise. owner is the boxes' owner window.
 int OpenMidiPorts(MidiLink& link, void* owner = nullptr);
 // The output alone, as OpenMidiPorts opens it, for a link that only sends.
 int OpenMidiOutput(MidiLink& link, void* owner = nullptr);

@@ -86,6 +86,9 @@ class MidiSystem {
     // A phrase for each MIDI system that was tried and could not be used,
     // with its reason ("no JACK server running"): why a list may be short.
     virtual std::vector<std::string> Unavailable() { return {}; }
+    // Lists the devices again, for one that has come or gone since; devices
+    // open stay open.
+    virtual void Refresh() {}
 
     int InputCount() { return static_cast<int>(Inputs().size()); }
     int OutputCount() { return static_cast<int>(Outputs().size()); }

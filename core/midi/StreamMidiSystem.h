@@ -15,8 +15,7 @@ namespace varnock {
 // at a cable's pace unless pacing is turned off.
 class StreamMidiSystem : public MidiSystem {
   public:
-    // Lists the ports again; devices already open stay open.
-    void Refresh();
+    void Refresh() override;
     void SetPacing(bool on) { paced_ = on; }
 
     std::vector<std::string> Inputs() override { return inputs_; }

@@ -1,26 +1,24 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 
-#include <jack/jack.h>
-
 #include "drivers/audio/AudioOutput.h"
+#include "drivers/jack/JackClient.h"
 
 namespace varnock {
 
-// The instrument's sound as a JACK client of our own with the output ports
-// "out_left" and "out_right", connected to the system's first two playback
-// ports unless told not to. It never starts a server. The process callback
+// The instrument's sound on the output ports "out_left" and "out_right" of
+// the process's JACK client, connected to the system's first two playback
+// ports unless told not to. It never starts a server. The process thread
 // renders straight into the ports' buffers.
-class JackAudioOutput : public AudioOutput {
+class JackAudioOutput : public AudioOutput, private JackProcessor {
   public:
     static constexpr const char* kLeftPort = "out_left";
     static constexpr const char* kRightPort = "out_right";
 
     // Null, with reason set, when no server runs or it refuses. makeFeed is
-    // called with the server's sample rate before the client activates.
+    // called with the server's sample rate before the sound starts.
     template <typename MakeFeed>
     static std::unique_ptr<JackAudioOutput> Open(const std::string& clientName, bool connect,
                                                  MakeFeed makeFeed, std::string& reason) {
@@ -29,9 +27,7 @@ class JackAudioOutput : public AudioOutput {
             return nullptr;
         }
         output->feed_ = &makeFeed(output->SampleRate());
-        if (!output->Activate(connect, reason)) {
-            return nullptr;
-        }
+        output->Start(connect);
         return output;
     }
 
@@ -40,8 +36,8 @@ class JackAudioOutput : public AudioOutput {
     JackAudioOutput& operator=(const JackAudioOutput&) = delete;
 
     std::string Status() const override;
-    bool Running() const override { return !shutDown_.load(); }
-    double SampleRate() const;
+    bool Running() const override { return !client_->Gone(); }
+    double SampleRate() const { return client_->SampleRate(); }
     // "client:out_left" and "client:out_right".
     std::string LeftName() const;
     std::string RightName() const;
@@ -49,15 +45,13 @@ class JackAudioOutput : public AudioOutput {
   private:
     JackAudioOutput() = default;
     bool Register(const std::string& clientName, std::string& reason);
-    bool Activate(bool connect, std::string& reason);
-    static int Process(jack_nframes_t frames, void* self);
-    static void ShutDown(void* self);
+    void Start(bool connect);
+    void Process(jack_nframes_t frames) override;
 
-    jack_client_t* client_ = nullptr;
+    std::shared_ptr<JackClient> client_;
     jack_port_t* left_ = nullptr;
     jack_port_t* right_ = nullptr;
     SoundFeed* feed_ = nullptr;
-    std::atomic<bool> shutDown_{false};
     std::string connected_;
 };
 

@@ -64,4 +64,10 @@ std::vector<std::string> CombinedMidiSystem::Unavailable() {
     return reasons;
 }
 
+void CombinedMidiSystem::Refresh() {
+    for (MidiSystem* system : systems_) {
+        system->Refresh();
+    }
+}
+
 } // namespace varnock

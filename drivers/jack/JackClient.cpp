@@ -1,113 +1,98 @@
 #include "drivers/jack/JackClient.h"
 
-#include <jack/midiport.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 #include "core/midi/MidiSystem.h"
+#include "drivers/jack/JackComplaint.h"
 
 namespace varnock {
 
 namespace {
 
-// Room for a few seconds of a cable's worth of output, and for any message
-// the program has reason to send.
-constexpr std::size_t kRingBytes = 1 << 16;
-using Length = std::uint32_t;
-// A new connection takes effect at the start of the next process cycle.
-constexpr auto kConnectTimeout = std::chrono::seconds(1);
-
 constexpr const char* kNoServer = "No JACK server running";
-constexpr const char* kNoSuchPort = "No such JACK port";
+// A cycle that has not ended in this long is not waited for any more: the
+// server has stalled, and its process thread with it.
+constexpr auto kCycleWaitLimit = std::chrono::seconds(2);
 
-// libjack's last complaint on this thread, kept to explain a failure.
-thread_local std::string tJackComplaint;
-
-void KeepComplaint(const char* text) {
-    tJackComplaint = text != nullptr ? text : "";
-}
-
-void SilentJack(const char*) {}
-
-// libjack's own complaints (no server running) are normal on many
-// machines; the program reports failures in its own boxes.
-void SilenceJack() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        jack_set_error_function(KeepComplaint);
-        jack_set_info_function(SilentJack);
-    });
-}
-
-// libjack can deadlock when one thread opens a client while another closes
-// one (it takes two locks of its own in opposite orders); the process's
-// clients come and go one at a time.
+// The process's clients come and go one at a time, and every client of
+// the process is known here: after the server has shut down, libjack frees
+// every client left from before as soon as the process opens another one,
+// and those must then not be closed a second time.
 std::mutex& ClientLifeLock() {
     static std::mutex lock;
     return lock;
 }
 
-jack_client_t* OpenClient(const std::string& name, jack_status_t* status = nullptr) {
-    SilenceJack();
-    const std::lock_guard guard(ClientLifeLock());
-    return jack_client_open(name.c_str(), JackNoStartServer, status);
+std::vector<JackClient*>& LiveClients() {
+    static std::vector<JackClient*> clients;
+    return clients;
 }
 
-void CloseClient(jack_client_t* client) {
-    const std::lock_guard guard(ClientLifeLock());
-    jack_client_close(client);
+// The process's shared client and its users, under the registry's lock,
+// which is held across opening and closing it, so that one is never
+// opened while the one before is still closing.
+std::mutex& SharedLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+JackClient*& SharedClient() {
+    static JackClient* client = nullptr;
+    return client;
 }
 
 std::string RefusalOf(jack_status_t status) {
     if ((status & JackServerFailed) != 0) {
         return kNoServer;
     }
-    return tJackComplaint.empty() ? "The JACK server refused the client" : tJackComplaint;
+    return JackComplaint("The JACK server refused the client");
 }
 
-void AddPorts(jack_client_t* client, unsigned long flags, std::vector<std::string>& names) {
-    const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, flags);
+void AddPorts(jack_client_t* client, const char* type, unsigned long flags,
+              std::vector<std::string>& names) {
+    const char** ports = jack_get_ports(client, nullptr, type, flags);
     for (const char** port = ports; port != nullptr && *port != nullptr; ++port) {
         names.emplace_back(*port);
     }
-    jack_free(ports);
+    jack_free(static_cast<void*>(ports));
 }
 
 } // namespace
 
-std::unique_ptr<JackClient> JackClient::Open(JackClientOptions options, int& code,
-                                             std::string* failure) {
-    std::unique_ptr<JackClient> self(new JackClient(std::move(options)));
-    const JackClientOptions& o = self->options_;
+std::unique_ptr<JackClient> JackClient::OpenBare(const std::string& name, int& code,
+                                                 std::string* failure) {
+    SilenceJack();
+    std::unique_ptr<JackClient> self(new JackClient());
     jack_status_t status{};
-    tJackComplaint.clear();
-    self->client_ = OpenClient(o.clientName, &status);
-    if (self->client_ == nullptr) {
-        code = MidiError::kNoDriver;
-        if (failure != nullptr) {
-            *failure = RefusalOf(status);
+    {
+        const std::lock_guard guard(ClientLifeLock());
+        std::vector<JackClient*>& live = LiveClients();
+        if (std::any_of(live.begin(), live.end(), [](const JackClient* c) { return c->Gone(); })) {
+            for (JackClient* c : live) {
+                c->client_ = nullptr;
+            }
+            live.clear();
         }
-        return nullptr;
+        ClearJackComplaint();
+        self->client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
+        if (self->client_ == nullptr) {
+            code = MidiError::kNoDriver;
+            if (failure != nullptr) {
+                *failure = RefusalOf(status);
+            }
+            return nullptr;
+        }
+        live.push_back(self.get());
     }
-    if (!o.outputPort.empty()) {
-        self->ring_ = jack_ringbuffer_create(kRingBytes);
-        self->output_ = jack_port_register(self->client_, o.outputPort.c_str(),
-                                           JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    }
-    if (!o.inputPort.empty()) {
-        self->input_ = jack_port_register(self->client_, o.inputPort.c_str(),
-                                          JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-    }
-    if ((!o.outputPort.empty() && (self->ring_ == nullptr || self->output_ == nullptr)) ||
-        (!o.inputPort.empty() && self->input_ == nullptr)) {
-        code = MidiError::kNoMemory;
-        return nullptr;
-    }
+    self->name_ = jack_get_client_name(self->client_);
+    self->sampleRate_ = jack_get_sample_rate(self->client_);
+    jack_on_info_shutdown(self->client_, &JackClient::ShutDown, self.get());
     if (jack_set_process_callback(self->client_, &JackClient::Process, self.get()) != 0 ||
+        jack_set_port_registration_callback(self->client_, &JackClient::PortRegistered,
+                                            self.get()) != 0 ||
         jack_activate(self->client_) != 0) {
         code = MidiError::kNoDriver;
         return nullptr;
@@ -116,165 +101,290 @@ std::unique_ptr<JackClient> JackClient::Open(JackClientOptions options, int& cod
     return self;
 }
 
+std::unique_ptr<JackClient> JackClient::Open(JackClientOptions options, int& code,
+                                             std::string* failure) {
+    std::unique_ptr<JackClient> self = OpenBare(options.clientName, code, failure);
+    if (!self) {
+        return nullptr;
+    }
+    self->receiver_ = std::move(options.receiver);
+    const std::lock_guard lock(self->portsMutex_);
+    if (!options.inputPort.empty()) {
+        self->input_ = self->AddMidiPort(options.inputPort, true);
+    }
+    if (!options.outputPort.empty()) {
+        self->output_ = self->AddMidiPort(options.outputPort, false);
+    }
+    if ((!options.inputPort.empty() && self->input_ == nullptr) ||
+        (!options.outputPort.empty() && self->output_ == nullptr)) {
+        code = MidiError::kNoMemory;
+        return nullptr;
+    }
+    if (self->input_ != nullptr) {
+        self->input_->Listen(&self->receiver_);
+    }
+    return self;
+}
+
+std::shared_ptr<JackClient> JackClient::Shared(const std::string& clientName, int& code,
+                                               std::string* failure) {
+    const auto release = [](JackClient* client) {
+        const std::lock_guard guard(SharedLock());
+        if (--client->sharedUsers_ == 0) {
+            if (SharedClient() == client) {
+                SharedClient() = nullptr;
+            }
+            delete client;
+        }
+    };
+    const std::lock_guard guard(SharedLock());
+    JackClient*& shared = SharedClient();
+    if (shared == nullptr || shared->Gone()) {
+        std::unique_ptr<JackClient> fresh = OpenBare(clientName, code, failure);
+        if (!fresh) {
+            return nullptr;
+        }
+        shared = fresh.release();
+    }
+    ++shared->sharedUsers_;
+    code = MidiError::kNoError;
+    return {shared, release};
+}
+
 int JackClient::ListPorts(const std::string& clientName, std::vector<std::string>& sources,
                           std::vector<std::string>& destinations) {
-    jack_client_t* client = OpenClient(clientName);
-    if (client == nullptr) {
-        return MidiError::kNoDriver;
+    int code = 0;
+    const std::shared_ptr<JackClient> client = Shared(clientName, code);
+    if (client) {
+        client->ListMidiPorts(sources, destinations);
     }
-    AddPorts(client, JackPortIsOutput, sources);
-    AddPorts(client, JackPortIsInput, destinations);
-    CloseClient(client);
-    return MidiError::kNoError;
+    return code;
 }
-
-JackClient::JackClient(JackClientOptions options) : options_(std::move(options)) {}
 
 JackClient::~JackClient() {
+    const std::lock_guard guard(ClientLifeLock());
+    std::erase(LiveClients(), this);
     if (client_ != nullptr) {
-        jack_deactivate(client_); // the process thread is gone before anything is freed
-        CloseClient(client_);
+        // The process thread is gone before the ports are freed; after a
+        // shutdown it is gone already and libjack's deactivate would touch
+        // the dead server's memory.
+        if (!Gone()) {
+            jack_deactivate(client_);
+        }
+        jack_client_close(client_);
     }
-    if (ring_ != nullptr) {
-        jack_ringbuffer_free(ring_);
+}
+
+void JackClient::ListMidiPorts(std::vector<std::string>& sources,
+                               std::vector<std::string>& destinations) const {
+    if (Gone()) {
+        return;
     }
+    AddPorts(client_, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, sources);
+    AddPorts(client_, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, destinations);
 }
 
-std::string JackClient::InputName() const {
-    return input_ ? jack_port_name(input_) : "";
+std::vector<std::string> JackClient::PlaybackPorts() const {
+    std::vector<std::string> ports;
+    if (!Gone()) {
+        AddPorts(client_, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput, ports);
+    }
+    return ports;
 }
 
-std::string JackClient::OutputName() const {
-    return output_ ? jack_port_name(output_) : "";
+JackMidiPort* JackClient::TakeMidiPort(bool input, const Receiver* receiver, int& code) {
+    if (Gone()) {
+        code = MidiError::kNoDevice;
+        return nullptr;
+    }
+    const std::lock_guard lock(portsMutex_);
+    const auto reused = std::find_if(
+        free_.begin(), free_.end(), [input](const JackMidiPort* p) { return p->Input() == input; });
+    JackMidiPort* port = nullptr;
+    if (reused != free_.end()) {
+        port = *reused;
+        free_.erase(reused);
+    } else {
+        port = AddMidiPort(FreePortName(input ? "in" : "out"), input);
+    }
+    if (port == nullptr) {
+        code = MidiError::kNoMemory;
+        return nullptr;
+    }
+    port->Listen(receiver);
+    code = MidiError::kNoError;
+    return port;
 }
 
-int JackClient::ConnectFrom(const std::string& source) {
-    return input_ ? Connect(source, InputName(), inputLinks_) : MidiError::kInvalidHandle;
+void JackClient::GiveBack(JackMidiPort* port) {
+    // A port that keeps something of its last user is not handed out again.
+    if (port == nullptr || Gone() || !port->Disconnect([this] { AwaitCycle(); })) {
+        return;
+    }
+    const std::lock_guard lock(portsMutex_);
+    free_.push_back(port);
 }
 
-int JackClient::ConnectTo(const std::string& destination) {
-    return output_ ? Connect(OutputName(), destination, outputLinks_) : MidiError::kInvalidHandle;
+jack_port_t* JackClient::AudioOutputPort(const std::string& name) {
+    if (Gone()) {
+        return nullptr;
+    }
+    const std::lock_guard lock(portsMutex_);
+    jack_port_t*& port = audioPorts_[name];
+    if (port == nullptr) {
+        const std::lock_guard requests(requestMutex_);
+        port =
+            jack_port_register(client_, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    }
+    return port;
+}
+
+void JackClient::DisconnectPort(jack_port_t* port) {
+    if (port != nullptr && !Gone()) {
+        const std::lock_guard requests(requestMutex_);
+        jack_port_disconnect(client_, port);
+    }
 }
 
 int JackClient::Connect(const std::string& source, const std::string& destination,
-                        const std::atomic<int>& links) {
-    connectFailure_.clear();
-    // A port whose client has gone since the list was made.
-    if (jack_port_by_name(client_, source.c_str()) == nullptr ||
-        jack_port_by_name(client_, destination.c_str()) == nullptr) {
-        connectFailure_ = kNoSuchPort;
-        return MidiError::kBadDeviceId;
+                        std::string& failure) {
+    failure.clear();
+    if (Gone()) {
+        failure = kNoServer;
+        return MidiError::kNoDevice;
     }
-    const int before = links.load();
-    tJackComplaint.clear();
+    const std::lock_guard requests(requestMutex_);
+    ClearJackComplaint();
     const int result = jack_connect(client_, source.c_str(), destination.c_str());
-    if (result == EEXIST) {
-        return MidiError::kNoError;
-    }
-    if (result != 0) {
-        connectFailure_ =
-            tJackComplaint.empty() ? "The JACK server refused the connection" : tJackComplaint;
+    if (result != 0 && result != EEXIST) {
+        failure = JackComplaint("The JACK server refused the connection");
         return MidiError::kBadDeviceId;
-    }
-    const auto until = std::chrono::steady_clock::now() + kConnectTimeout;
-    while (links.load() <= before && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return MidiError::kNoError;
 }
 
+void JackClient::SetProcessor(JackProcessor* processor) {
+    processor_.store(processor);
+    AwaitCycle();
+}
+
+int JackClient::Watch(std::function<void()> changed) {
+    const std::lock_guard lock(watchMutex_);
+    watchers_.emplace(nextWatch_, std::move(changed));
+    return nextWatch_++;
+}
+
+void JackClient::Unwatch(int id) {
+    const std::lock_guard lock(watchMutex_);
+    watchers_.erase(id);
+}
+
+std::string JackClient::InputName() const {
+    return input_ != nullptr ? input_->Name() : "";
+}
+
+std::string JackClient::OutputName() const {
+    return output_ != nullptr ? output_->Name() : "";
+}
+
+int JackClient::ConnectFrom(const std::string& source) {
+    connectFailure_.clear();
+    return input_ != nullptr ? ConnectPort(*input_, source, connectFailure_)
+                             : MidiError::kInvalidHandle;
+}
+
+int JackClient::ConnectTo(const std::string& destination) {
+    connectFailure_.clear();
+    return output_ != nullptr ? ConnectPort(*output_, destination, connectFailure_)
+                              : MidiError::kInvalidHandle;
+}
+
+int JackClient::ConnectPort(JackMidiPort& port, const std::string& other, std::string& failure) {
+    if (Gone()) {
+        failure = kNoServer;
+        return MidiError::kNoDevice;
+    }
+    const int code = port.Connect(other);
+    failure = port.ConnectFailure();
+    return code;
+}
+
 int JackClient::Send(std::span<const std::uint8_t> message) {
-    if (output_ == nullptr) {
-        return MidiError::kInvalidHandle;
+    return output_ != nullptr ? output_->Send(message) : MidiError::kInvalidHandle;
+}
+
+JackMidiPort* JackClient::AddMidiPort(const std::string& name, bool input) {
+    const std::size_t count = portCount_.load();
+    if (count == kMaxMidiPorts) {
+        return nullptr;
     }
-    const std::size_t record = sizeof(Length) + message.size();
-    if (message.empty() || record >= kRingBytes) {
-        return MidiError::kInvalidParam;
+    std::unique_ptr<JackMidiPort> port =
+        JackMidiPort::Register(client_, requestMutex_, name, input);
+    if (!port) {
+        return nullptr;
     }
-    const auto length = static_cast<Length>(message.size());
-    std::lock_guard lock(sendMutex_);
-    if (jack_ringbuffer_write_space(ring_) < record) {
-        return MidiError::kNotReady;
+    JackMidiPort* added = port.get();
+    owned_.push_back(std::move(port));
+    ports_[count].store(added);
+    portCount_.store(count + 1);
+    return added;
+}
+
+std::string JackClient::FreePortName(const std::string& base) const {
+    const auto taken = [this](const std::string& name) {
+        const std::string full = name_ + ":" + name;
+        return audioPorts_.contains(name) ||
+               std::any_of(owned_.begin(), owned_.end(),
+                           [&full](const auto& port) { return port->Name() == full; });
+    };
+    std::string name = base;
+    for (int k = 2; taken(name); ++k) {
+        name = base + "_" + std::to_string(k);
     }
-    jack_ringbuffer_write(ring_, reinterpret_cast<const char*>(&length), sizeof length);
-    jack_ringbuffer_write(ring_, reinterpret_cast<const char*>(message.data()), message.size());
-    return MidiError::kNoError;
+    return name;
 }
 
 int JackClient::Process(jack_nframes_t frames, void* self) {
     auto& client = *static_cast<JackClient*>(self);
-    if (client.input_ != nullptr) {
-        client.inputLinks_.store(jack_port_connected(client.input_));
-        client.TakeInput(frames);
+    client.inCycle_.store(true);
+    const std::size_t count = client.portCount_.load();
+    for (std::size_t i = 0; i < count; ++i) {
+        client.ports_[i].load()->Process(frames);
     }
-    if (client.output_ != nullptr) {
-        const int links = jack_port_connected(client.output_);
-        client.outputLinks_.store(links);
-        if (links > 0) {
-            client.DrainOutput(frames);
-        } else {
-            client.DiscardOutput();
-        }
+    if (JackProcessor* processor = client.processor_.load()) {
+        processor->Process(frames);
     }
+    client.inCycle_.store(false);
+    client.cycles_.fetch_add(1);
     return 0;
 }
 
-void JackClient::TakeInput(jack_nframes_t frames) {
-    void* buffer = jack_port_get_buffer(input_, frames);
-    const jack_nframes_t count = jack_midi_get_event_count(buffer);
-    for (jack_nframes_t i = 0; i < count; ++i) {
-        jack_midi_event_t event;
-        if (jack_midi_event_get(&event, buffer, i) == 0 && options_.receiver) {
-            options_.receiver(event.buffer, event.size);
-        }
+void JackClient::AwaitCycle() const {
+    const std::uint64_t before = cycles_.load();
+    if (!inCycle_.load()) {
+        return;
+    }
+    const auto until = std::chrono::steady_clock::now() + kCycleWaitLimit;
+    while (cycles_.load() == before && !Gone() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
 
-void JackClient::DrainOutput(jack_nframes_t frames) {
-    void* buffer = jack_port_get_buffer(output_, frames);
-    jack_midi_clear_buffer(buffer);
-    bool empty = true;
-    while (unsent_ > 0 || NextMessage()) {
-        const std::size_t room = jack_midi_max_event_size(buffer);
-        // A message waits for the next cycle rather than be cut, unless no
-        // cycle could carry it whole.
-        if (room == 0 || (room < unsent_ && !empty)) {
-            return;
-        }
-        const std::size_t piece = std::min(room, unsent_);
-        jack_midi_data_t* event = jack_midi_event_reserve(buffer, 0, piece);
-        if (event == nullptr) {
-            return;
-        }
-        jack_ringbuffer_read(ring_, reinterpret_cast<char*>(event), piece);
-        unsent_ -= piece;
-        empty = false;
-    }
+void JackClient::PortRegistered(jack_port_id_t, int, void* self) {
+    static_cast<JackClient*>(self)->Notify();
 }
 
-void JackClient::DiscardOutput() {
-    jack_ringbuffer_read_advance(ring_, std::min(unsent_, jack_ringbuffer_read_space(ring_)));
-    unsent_ = 0;
-    while (NextMessage()) {
-        jack_ringbuffer_read_advance(ring_, unsent_);
-        unsent_ = 0;
-    }
+void JackClient::ShutDown(jack_status_t, const char*, void* self) {
+    auto& client = *static_cast<JackClient*>(self);
+    client.gone_.store(true);
+    client.Notify();
 }
 
-// Takes the next message's length off the ring once all of it is there.
-bool JackClient::NextMessage() {
-    Length length = 0;
-    const std::size_t ready = jack_ringbuffer_read_space(ring_);
-    if (ready < sizeof length) {
-        return false;
+void JackClient::Notify() {
+    const std::lock_guard lock(watchMutex_);
+    for (const auto& [id, changed] : watchers_) {
+        changed();
     }
-    jack_ringbuffer_peek(ring_, reinterpret_cast<char*>(&length), sizeof length);
-    if (ready < sizeof length + length) {
-        return false;
-    }
-    jack_ringbuffer_read_advance(ring_, sizeof length);
-    unsent_ = length;
-    return true;
 }
 
 } // namespace varnock

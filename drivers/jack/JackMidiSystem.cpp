@@ -6,33 +6,44 @@ namespace varnock {
 
 namespace {
 
-// The client with its one port, as an input or an output.
+// One port of the client, connected to the device, as an input or an
+// output; the client stays while the port is open.
 class JackPort : public MidiInput, public MidiOutput {
   public:
-    explicit JackPort(std::unique_ptr<JackClient> client) : client_(std::move(client)) {}
+    JackPort(std::shared_ptr<JackClient> client, JackMidiPort::Receiver receiver)
+        : client_(std::move(client)), receiver_(std::move(receiver)) {}
+    ~JackPort() override { client_->GiveBack(port_); }
+    JackPort(const JackPort&) = delete;
+    JackPort& operator=(const JackPort&) = delete;
+
+    // A MidiError code; reason says why it failed.
+    int Open(bool input, const std::string& device, std::string& reason) {
+        int code = 0;
+        port_ = client_->TakeMidiPort(input, input ? &receiver_ : nullptr, code);
+        return port_ != nullptr ? client_->ConnectPort(*port_, device, reason) : code;
+    }
     MidiError::Code Send(std::span<const std::uint8_t> message) override {
-        return static_cast<MidiError::Code>(client_->Send(message));
+        return static_cast<MidiError::Code>(port_->Send(message));
     }
 
   private:
-    std::unique_ptr<JackClient> client_;
+    std::shared_ptr<JackClient> client_;
+    const JackMidiPort::Receiver receiver_;
+    JackMidiPort* port_ = nullptr;
 };
 
-// The client with its one port, connected to the device, as a Port; JACK's
-// reason when it failed.
 template <typename Port>
-OpenedPort<Port> OpenConnected(const JackClientOptions& options, const std::string& device) {
-    const bool input = !options.inputPort.empty();
-    int code = 0;
-    OpenedPort<Port> opened;
-    std::unique_ptr<JackClient> client = JackClient::Open(options, code, &opened.reason);
-    if (client) {
-        code = input ? client->ConnectFrom(device) : client->ConnectTo(device);
-        opened.reason = client->ConnectFailure();
+OpenedPort<Port> OpenConnected(std::shared_ptr<JackClient> client, JackMidiPort::Receiver receiver,
+                               const std::string& device) {
+    if (!client) {
+        return OpenedPort<Port>::Failed(MidiError::kNoDriver, "No JACK server running");
     }
-    opened.code = static_cast<MidiError::Code>(code);
-    if (code == MidiError::kNoError) {
-        opened.port = std::make_unique<JackPort>(std::move(client));
+    const bool input = static_cast<bool>(receiver);
+    auto port = std::make_unique<JackPort>(std::move(client), std::move(receiver));
+    OpenedPort<Port> opened;
+    opened.code = static_cast<MidiError::Code>(port->Open(input, device, opened.reason));
+    if (opened.code == MidiError::kNoError) {
+        opened.port = std::move(port);
     }
     return opened;
 }
@@ -43,11 +54,23 @@ JackMidiSystem::JackMidiSystem(std::string clientName) : clientName_(std::move(c
     Refresh();
 }
 
+JackMidiSystem::~JackMidiSystem() = default;
+
+std::shared_ptr<JackClient> JackMidiSystem::Client() {
+    if (!client_ || client_->Gone()) {
+        int code = 0;
+        client_ = JackClient::Shared(clientName_, code);
+    }
+    return client_;
+}
+
 // What sends into JACK is an input device here, what receives an output.
 void JackMidiSystem::ListPorts(std::vector<std::string>& inputs,
                                std::vector<std::string>& outputs) {
     unavailable_.clear();
-    if (JackClient::ListPorts(clientName_, inputs, outputs) != MidiError::kNoError) {
+    if (const std::shared_ptr<JackClient> client = Client()) {
+        client->ListMidiPorts(inputs, outputs);
+    } else {
         unavailable_.push_back("no JACK server running");
     }
 }
@@ -55,13 +78,13 @@ void JackMidiSystem::ListPorts(std::vector<std::string>& inputs,
 OpenedPort<MidiInput> JackMidiSystem::OpenInputPort(const std::string& name,
                                                     MidiInputDriver& input) {
     return OpenConnected<MidiInput>(
-        {clientName_, "in", "",
-         [&input](const std::uint8_t* bytes, std::size_t length) { input.Receive(bytes, length); }},
+        Client(),
+        [&input](const std::uint8_t* bytes, std::size_t length) { input.Receive(bytes, length); },
         name);
 }
 
 OpenedPort<MidiOutput> JackMidiSystem::OpenOutputPort(const std::string& name) {
-    return OpenConnected<MidiOutput>({clientName_, "", "out", {}}, name);
+    return OpenConnected<MidiOutput>(Client(), {}, name);
 }
 
 } // namespace varnock

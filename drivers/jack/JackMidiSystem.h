@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,13 +8,18 @@
 
 namespace varnock {
 
+class JackClient;
+
 // MidiSystem on a running JACK server: its MIDI ports by their full names,
-// each device opened as a JACK client of its own (named clientName, or as
-// JACK renames it) with one port connected to the device. Without a server
-// there are no ports and nothing on the terminal; none is ever started.
+// each device opened as a port of the process's one JACK client (named
+// clientName, or as JACK renames it) connected to the device. Without a
+// server there are no ports and nothing on the terminal; none is ever
+// started. A server that has gone away is looked for again at the next
+// listing.
 class JackMidiSystem : public StreamMidiSystem {
   public:
     explicit JackMidiSystem(std::string clientName = "Varnock");
+    ~JackMidiSystem() override;
 
     std::vector<std::string> Unavailable() override { return unavailable_; }
 
@@ -21,8 +27,11 @@ class JackMidiSystem : public StreamMidiSystem {
     void ListPorts(std::vector<std::string>& inputs, std::vector<std::string>& outputs) override;
     OpenedPort<MidiInput> OpenInputPort(const std::string& name, MidiInputDriver& input) override;
     OpenedPort<MidiOutput> OpenOutputPort(const std::string& name) override;
+    // The process's client, opened again when the last one lost its server.
+    std::shared_ptr<JackClient> Client();
 
     std::string clientName_;
+    std::shared_ptr<JackClient> client_;
     std::vector<std::string> unavailable_;
 };
 

@@ -87,6 +87,8 @@ void EditorApp::LoadSettings() {
     MidiLink& link = session_.link;
     MidiSystem& system = link.system;
     session_.settings.Load(link);
+    link.inName = session_.settings.ReadText(MidiSettings::kMidiInName).toStdString();
+    link.outName = session_.settings.ReadText(MidiSettings::kMidiOutName).toStdString();
     link.inDevice = Resolved(link.inDevice, session_.settings.ReadText(MidiSettings::kMidiInName),
                              DeviceNames(system.Inputs()));
     link.outDevice =

@@ -163,14 +163,11 @@ int MidiSettings::ReadInt(const QString& key, int fallback) const {
 }
 
 int ResolveDevice(int storedIndex, const QString& storedName, const QStringList& names) {
-    if (storedName.isEmpty()) {
-        return storedIndex;
+    std::vector<std::string> devices;
+    for (const QString& name : names) {
+        devices.push_back(name.toStdString());
     }
-    if (storedIndex >= 0 && storedIndex < names.size() && names[storedIndex] == storedName) {
-        return storedIndex;
-    }
-    const int moved = names.indexOf(storedName);
-    return moved >= 0 ? moved : storedIndex;
+    return LocateDevice(storedIndex, storedName.toStdString(), devices);
 }
 
 } // namespace varnock

@@ -127,7 +127,7 @@ int Run(const Vd10Options& options) {
                      options.portName.c_str(), name.c_str(), name.c_str());
     }
     AudioOptions audio = options.audio;
-    audio.clientName = name + " sound";
+    audio.clientName = name;
     const LiveSound sound(device, audio);
     std::fprintf(stderr, "varnock-vd10: audio: %s\n", sound.Status().c_str());
     ports->Listen([&](std::vector<std::uint8_t> message) { device.Post(std::move(message)); });

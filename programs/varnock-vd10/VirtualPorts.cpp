@@ -68,21 +68,21 @@ void VirtualPorts::OpenJack(const std::string& name) {
     }
     int code = 0;
     std::string failure;
-    jack_ = JackClient::Open(
-        {name, "in", "out",
-         [this](const std::uint8_t* bytes, std::size_t length) { Deliver(bytes, length); }},
-        code, &failure);
-    if (!jack_) {
+    jack_ = JackClient::Shared(name, code, &failure);
+    if (jack_) {
+        jackReceiver_ = [this](const std::uint8_t* bytes, std::size_t length) {
+            Deliver(bytes, length);
+        };
+        jackIn_ = jack_->TakeMidiPort(true, &jackReceiver_, code);
+        jackOut_ = jackIn_ != nullptr ? jack_->TakeMidiPort(false, nullptr, code) : nullptr;
+    }
+    if (jackOut_ == nullptr) {
         error_ = "JACK: " + (failure.empty() ? MidiErrorText(code) : failure);
     }
 }
 
 std::string VirtualPorts::Name(const std::string& asked) const {
-    if (!jack_) {
-        return asked;
-    }
-    const std::string port = jack_->InputName();
-    return port.substr(0, port.rfind(':'));
+    return jack_ ? jack_->Name() : asked;
 }
 
 void VirtualPorts::OpenAlsa(const std::string& name) {
@@ -103,6 +103,10 @@ VirtualPorts::VirtualPorts() = default;
 
 VirtualPorts::~VirtualPorts() {
     Deafen();
+    if (jack_) {
+        jack_->GiveBack(jackIn_);
+        jack_->GiveBack(jackOut_);
+    }
 }
 
 void VirtualPorts::Listen(Receiver receiver) {
@@ -149,8 +153,8 @@ void VirtualPorts::Send(std::span<const std::uint8_t> message) {
         raw_->Send(message); // a device gone loses the answer, as a cable pulled out would
         return;
     }
-    if (jack_) {
-        jack_->Send(message); // a full ring loses the answer, as a busy cable would
+    if (jackOut_ != nullptr) {
+        jackOut_->Send(message); // a full ring loses the answer, as a busy cable would
         return;
     }
     std::lock_guard lock(sendMutex_);

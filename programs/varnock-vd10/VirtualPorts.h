@@ -18,8 +18,8 @@ class RtMidiOut;
 namespace varnock {
 
 // The instrument's input and output as ports of its own that other
-// programs connect to like to hardware: one JACK client with an "in" and
-// an "out" port, two ALSA sequencer ports through RtMidi, or a raw MIDI
+// programs connect to like to hardware: an "in" and an "out" port of the
+// process's JACK client, two ALSA sequencer ports through RtMidi, or a raw MIDI
 // device whose other side is a sequencer port (a VirMIDI port), as a
 // D-10 sits behind a USB interface. Received messages go to the receiver
 // on the driver's thread, clock and active sensing left out; Send may be
@@ -65,7 +65,10 @@ class VirtualPorts : private MidiStreamSink {
     // The ports last: closed first, while what their threads call is still there.
     std::unique_ptr<RtMidiIn> in_;
     std::unique_ptr<RtMidiOut> out_;
-    std::unique_ptr<JackClient> jack_;
+    std::shared_ptr<JackClient> jack_;
+    JackMidiPort::Receiver jackReceiver_;
+    JackMidiPort* jackIn_ = nullptr;
+    JackMidiPort* jackOut_ = nullptr;
     MidiStreamParser parser_{*this}; // on the raw device's thread only
     std::unique_ptr<RawMidiDevice> raw_;
 };

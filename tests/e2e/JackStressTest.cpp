@@ -1,6 +1,7 @@
-// Many JACK clients opened and closed at once, each carrying traffic while
-// it comes and goes: the way the program, varnock-lib and the tests use JACK,
-// compressed.
+// Many MIDI systems of one process opened and closed at once, each carrying
+// traffic while it comes and goes: the way the program, varnock-lib and the
+// tests use JACK, compressed. They share the process's one JACK client, so
+// its ports are taken, connected and given back on many threads at once.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string kPeerClient = "varnock-stress-peer-" + std::to_string(getpid());
 constexpr int kThreads = 8;
-constexpr int kCyclesPerThread = 40;
+constexpr int kCyclesPerThread = 200;
 constexpr int kBurst = 20;
 constexpr auto kEchoTimeout = std::chrono::seconds(2);
 const Bytes kProbe{0xF0, 0x41, 0x10, 0x16, 0x12, 0x10, 0x00, 0x00, 0x05, 0x6B, 0xF7};
@@ -54,7 +55,9 @@ bool Cycle(const std::string& client, const JackPeer& peer, std::string& why) {
     OpenedPort<MidiInput> input = system.OpenInput(in, counter);
     OpenedPort<MidiOutput> output = system.OpenOutput(out);
     if (!input.port || !output.port) {
-        why = "a port did not open";
+        why =
+            "a port did not open: " + (input.port ? MidiErrorText(output.code) + " " + output.reason
+                                                  : MidiErrorText(input.code) + " " + input.reason);
         return false;
     }
     const bool sent = output.port->Send(kProbe) == 0;
@@ -86,6 +89,7 @@ TEST(JackStress, ClientsOpenAndCloseInParallel) {
     std::atomic<int> done{0};
     std::vector<std::string> failures(kThreads);
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     const auto start = std::chrono::steady_clock::now();
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {

@@ -119,7 +119,7 @@ TEST(Vd10Audio, ANoteOverMidiSoundsAtTheJackOutputs) {
     Listener listener;
     ASSERT_TRUE(listener.Open());
     ASSERT_EQ(listener.Connect(listener.MidiName(), kPortName + ":in"), 0);
-    ASSERT_EQ(listener.Connect(kPortName + " sound:out_left", listener.AudioName()), 0);
+    ASSERT_EQ(listener.Connect(kPortName + ":out_left", listener.AudioName()), 0);
 
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_LT(listener.Loudest(), 1e-6f) << "silent before the note";

@@ -92,6 +92,17 @@ class VirtualD10OverJack : public SystemLinkFixture<JackMidiSystem> {
             });
     }
 
+    // A port pair named while it is not there yet: JACK names the first client
+    // as asked.
+    void NameAbsentPorts() {
+        system_ = std::make_unique<JackMidiSystem>(kOwnClient);
+        link_ = std::make_unique<MidiLink>(ports_, *system_, clock_, prompter_);
+        link_->inName = kPortName + ":out";
+        link_->outName = kPortName + ":in";
+        link_->inDevice = 1;
+        link_->outDevice = 1;
+    }
+
     // Stops varnock-vd10 and reads back the memory it saved on the way out.
     void StopAndLoadState(VirtualD10& saved, int signal = SIGTERM) {
         ASSERT_EQ(vd10_->Stop(signal), 0) << ReadAll(dir_ / "vd10.err");
@@ -132,6 +143,30 @@ TEST_F(VirtualD10OverJack, TheNameJackGaveIsToldAndATooLongOneRefused) {
     EXPECT_EQ(tooLong.Wait(kReadyTimeoutMs), 1);
     EXPECT_NE(ReadAll(dir_ / "long.err").find("the name is longer than JACK's "), std::string::npos)
         << ReadAll(dir_ / "long.err");
+}
+
+// The instrument switched on while the open box is up: Retry lists the
+// ports again and opens both by their names.
+TEST_F(VirtualD10OverJack, RetryOpensAPortPairThatAppearedAfterStart) {
+    NameAbsentPorts();
+    prompter_.onShow = [this](const Prompt&) {
+        if (!vd10_) {
+            StartVd10({});
+        }
+    };
+    prompter_.Answer(PromptButton::Retry);
+    ASSERT_EQ(OpenMidiPorts(*link_), 0);
+
+    ASSERT_EQ(prompter_.Prompts().size(), 1u);
+    EXPECT_EQ(prompter_.Prompts()[0].text,
+              "Cannot open MIDI In device '" + kPortName + ":out' (2)");
+    std::string in;
+    std::string out;
+    system_->InputName(link_->inDevice, in);
+    system_->OutputName(link_->outDevice, out);
+    EXPECT_EQ(in, kPortName + ":out");
+    EXPECT_EQ(out, kPortName + ":in");
+    EXPECT_TRUE(ports_.in.open && ports_.out.open);
 }
 
 TEST_F(VirtualD10OverJack, FullReadMatchesTheSavedState) {
