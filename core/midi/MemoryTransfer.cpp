@@ -350,17 +350,18 @@ int ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags, unsigne
 
 // The first byte of the timbre temporary area takes a write only in
 // Multi-Timbral mode, so a write that reads back changed tells the mode.
-int EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, ToneMenuHost* window,
-                    bool interactive) {
+ModeCheck EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, bool interactive) {
+    const SynthMode other =
+        mode == SynthMode::Performance ? SynthMode::MultiTimbral : SynthMode::Performance;
     std::uint8_t initial = 0;
     if (!ReadTestByte(link, initial)) {
-        return kTransferAborted;
+        return {kTransferAborted, std::nullopt};
     }
     std::uint8_t current = initial;
     int switches = 0;
     for (;;) {
         if (mode == SynthMode::Performance && !ReadTestByte(link, current)) {
-            return kTransferAborted;
+            return {kTransferAborted, std::nullopt};
         }
         SendByte(link, kModeTestAddress, static_cast<std::uint8_t>(3 - current));
         std::uint8_t after = current;
@@ -372,16 +373,16 @@ int EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, ToneMen
         // the instrument while the box is open.
         RestoreTestByte(link, memory, initial, imageOfThisMode);
         if (!read) {
-            return kTransferAborted;
+            return {kTransferAborted, std::nullopt};
         }
         if (rightMode) {
             break;
         }
         if (!interactive) {
-            return kTransferAborted;
+            return {kTransferAborted, other};
         }
         if (!AskToSwitch(link, mode)) {
-            return kTransferCancelled;
+            return {kTransferCancelled, other};
         }
         ++switches;
     }
@@ -390,10 +391,7 @@ int EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, ToneMen
                         mode == SynthMode::Performance ? kReadPerformance : kReadMultiTimbral,
                         kAllTones);
     }
-    if (interactive && window != nullptr) {
-        window->SetToneMenu(mode);
-    }
-    return kTransferDone;
+    return {kTransferDone, mode};
 }
 
 } // namespace varnock

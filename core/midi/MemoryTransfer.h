@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
-#include "core/midi/ToneMenuHost.h"
+#include <optional>
+
+#include "core/synth/SynthMode.h"
 
 namespace varnock {
 
@@ -44,12 +46,17 @@ constexpr const char* kReadStoppedText = "Reading stopped. Not read, still as be
 int ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags, unsigned toneMask,
                     TransferProgress* progress = nullptr);
 
-// kTransferDone when the instrument is in mode (perhaps after the user
-// switched it), kTransferCancelled when the user declined to switch,
-// kTransferAborted when a read was aborted or, not interactive, when the
-// instrument is in the other mode. When interactive and window is given,
-// the window's Tone menu is set for mode.
-int EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, ToneMenuHost* window,
-                    bool interactive);
+// What the mode test found: status kTransferDone when the instrument is in
+// the mode asked for (perhaps after the user switched it), kTransferCancelled
+// when the user declined to switch, kTransferAborted when a read was aborted
+// or, not interactive, when the instrument is in the other mode; the mode the
+// instrument is in, unless it did not answer.
+struct ModeCheck {
+    int status;
+    std::optional<SynthMode> mode;
+    bool operator==(const ModeCheck&) const = default;
+};
+
+ModeCheck EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, bool interactive);
 
 } // namespace varnock

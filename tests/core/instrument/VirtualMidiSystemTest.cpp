@@ -109,7 +109,7 @@ TEST(VirtualMidiSystem, ModeTestSeesTheInstrumentsMode) {
         ASSERT_EQ(ReadSynthMemory(device.link, device.memory, kReadAll, kAllTones), kTransferDone);
         const std::uint8_t testByte = device.memory.partTimbres[0].bytes[0];
         EXPECT_EQ(
-            EnsureSynthMode(device.link, device.memory, SynthMode::MultiTimbral, nullptr, false),
+            EnsureSynthMode(device.link, device.memory, SynthMode::MultiTimbral, false).status,
             c.result);
         EXPECT_EQ(device.Instrument().Memory().PartTimbre(0)[0], testByte) << "restored";
     }

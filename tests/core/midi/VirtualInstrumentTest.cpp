@@ -172,18 +172,18 @@ TEST_F(VirtualInstrument, AnInstrumentWithoutPatchAreaIsProbedOnce) {
 
 TEST_F(VirtualInstrument, TheModeTestTellsTheModesApart) {
     Start(true, SynthMode::Performance);
-    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::MultiTimbral, nullptr, false),
+    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::MultiTimbral, false).status,
               kTransferAborted);
-    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::Performance, nullptr, false),
+    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::Performance, false).status,
               kTransferDone);
 
     prompter_.onShow = [&](const Prompt&) { SetMode(SynthMode::MultiTimbral); };
     prompter_.Answer(PromptButton::Ok);
-    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::MultiTimbral, nullptr, true),
+    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::MultiTimbral, true).status,
               kTransferDone);
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
     EXPECT_EQ(prompter_.Prompts()[0].text, "Set Synth to Multi-Timbral Mode");
-    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::MultiTimbral, nullptr, false),
+    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::MultiTimbral, false).status,
               kTransferDone);
 }
 
@@ -225,8 +225,7 @@ TEST_F(VirtualInstrument, TheModeTestKeepsAnEditOfPartOnesTone) {
             }
         };
 
-        EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::Performance, nullptr, true),
-                  c.result);
+        EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::Performance, true).status, c.result);
         EXPECT_EQ(prompter_.Prompts().size(), c.answers.size());
         const Bytes onInstrument =
             Instrument([](VirtualD10& d) { return Of(d.Memory().ToneTemp(0), 246); });
