@@ -198,7 +198,7 @@ void SaveLibraryDialog::Save() {
     ProgressBox progress(this);
     const SaveOutcome outcome = SaveLibraryFile(link_, path.toStdString(), save_.saveFileType,
                                                 save_.saveComment, save_.saveSelection, &progress);
-    if (outcome.error == kSaveDone) {
+    if (outcome.error == SaveError::Done) {
         State().ConfirmDone(
             QString::asprintf(kSavedFormat, QFileInfo(path).fileName().toUtf8().constData())
                 .toStdString());

@@ -167,9 +167,9 @@ std::string NoAnswerReason(const MidiEnvironment& midi) {
 // partial: the command takes --allow-partial.
 std::string SaveFailure(const SaveOutcome& outcome, const MidiEnvironment& midi, bool partial) {
     switch (outcome.error) {
-    case kSaveNothingReceived:
+    case SaveError::NothingReceived:
         return "the instrument answered no request";
-    case kSaveBlockMissing:
+    case SaveError::BlockMissing:
         return partial ? "a block got no answer (--allow-partial saves the others)"
                        : NoAnswerReason(midi);
     default:
@@ -314,7 +314,7 @@ int RunDump(const CommandLine& command, MidiSystem& system, const MidiEnvironmen
     const SaveOutcome outcome = SaveLibraryFile(
         link.link, path, *type, comment ? *comment : "", selection, &progress,
         command.Flag("--allow-partial") ? MissingBlocks::LeaveOut : MissingBlocks::EndSave);
-    if (outcome.error != kSaveDone) {
+    if (outcome.error != SaveError::Done) {
         return Fail(console, "dump: " + path + " not saved: " + SaveFailure(outcome, midi, true),
                     kExitFailed);
     }
@@ -353,7 +353,7 @@ int RunBackup(const CommandLine& command, MidiSystem& system, const MidiEnvironm
     ProgressBar progress(console, "saving");
     const SaveOutcome outcome = SaveLibraryFile(link.link, path, *type, "", kWholeInstrument,
                                                 &progress, MissingBlocks::EndSave);
-    if (outcome.error != kSaveDone) {
+    if (outcome.error != SaveError::Done) {
         return Fail(console, "backup: " + path + " not saved: " + SaveFailure(outcome, midi, false),
                     kExitFailed);
     }

@@ -20,7 +20,7 @@ Bytes Save(const MidiLink& link, LibraryFileType type, const std::string& commen
     auto writer = MakeLibraryWriter(type, sink);
     EXPECT_TRUE(writer->Begin(comment));
     const SaveOutcome outcome = SaveLibraryBlocks(link, selection, *writer);
-    EXPECT_EQ(outcome.error, kSaveDone);
+    EXPECT_EQ(outcome.error, SaveError::Done);
     EXPECT_EQ(outcome.skipped, 0);
     EXPECT_TRUE(writer->Finish());
     return sink.bytes;
