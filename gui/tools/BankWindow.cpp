@@ -18,6 +18,7 @@
 #include "core/history/BackedUpLoad.h"
 #include "core/history/ReadBack.h"
 #include "core/library/AtomicFileSink.h"
+#include "core/library/LibraryFormat.h"
 #include "core/library/LibraryList.h"
 #include "core/library/WriteLibrary.h"
 #include "core/midi/MidiLink.h"
@@ -25,6 +26,7 @@
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/state/OverwriteQuestion.h"
 #include "gui/state/ProgramState.h"
+#include "gui/widgets/FileTypes.h"
 #include "gui/widgets/ProgressBox.h"
 #include "gui/widgets/ScreenRoom.h"
 
@@ -368,7 +370,7 @@ bool BankWindow::SaveAs(const QString& path) {
         return false;
     }
     if (!type) {
-        Tell("Choose a name ending in .syx or .mid.");
+        Tell("Choose a name ending in " + LibraryExtensions() + ".");
         return false;
     }
     if (!MayGoWith("Save")) {
@@ -392,8 +394,7 @@ bool BankWindow::SaveAs(const QString& path) {
 }
 
 void BankWindow::AskSavePath() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, "Save bank", {}, "Library files (*.syx *.mid)");
+    const QString path = QFileDialog::getSaveFileName(this, "Save bank", {}, LibraryFilesType());
     if (!path.isEmpty()) {
         SaveAs(path);
     }
