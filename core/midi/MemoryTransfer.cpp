@@ -332,20 +332,20 @@ void RestoreTestByte(const MidiLink& link, const SynthMemory& memory, std::uint8
 
 } // namespace
 
-int ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags, unsigned toneMask,
-                    TransferProgress* progress) {
+TransferStatus ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags,
+                               unsigned toneMask, TransferProgress* progress) {
     BusyCursorScope cursor(link.busyCursor, CursorShape::Logo);
     MemoryReader reader(link, memory, progress,
                         MessageCount(flags, toneMask, link.patchAreaPresent));
     unsigned unread = 0;
     if (ReadAreas(reader, link, flags, toneMask, unread)) {
-        return kTransferDone;
+        return TransferStatus::Done;
     }
     if (!reader.Cancelled()) {
-        return kTransferAborted;
+        return TransferStatus::Aborted;
     }
     TellUnread(link, unread);
-    return kTransferCancelled;
+    return TransferStatus::Cancelled;
 }
 
 // The first byte of the timbre temporary area takes a write only in
@@ -355,13 +355,13 @@ ModeCheck EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, b
         mode == SynthMode::Performance ? SynthMode::MultiTimbral : SynthMode::Performance;
     std::uint8_t initial = 0;
     if (!ReadTestByte(link, initial)) {
-        return {kTransferAborted, std::nullopt};
+        return {TransferStatus::Aborted, std::nullopt};
     }
     std::uint8_t current = initial;
     int switches = 0;
     for (;;) {
         if (mode == SynthMode::Performance && !ReadTestByte(link, current)) {
-            return {kTransferAborted, std::nullopt};
+            return {TransferStatus::Aborted, std::nullopt};
         }
         SendByte(link, kModeTestAddress, static_cast<std::uint8_t>(3 - current));
         std::uint8_t after = current;
@@ -373,16 +373,16 @@ ModeCheck EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, b
         // the instrument while the box is open.
         RestoreTestByte(link, memory, initial, imageOfThisMode);
         if (!read) {
-            return {kTransferAborted, std::nullopt};
+            return {TransferStatus::Aborted, std::nullopt};
         }
         if (rightMode) {
             break;
         }
         if (!interactive) {
-            return {kTransferAborted, other};
+            return {TransferStatus::Aborted, other};
         }
         if (!AskToSwitch(link, mode)) {
-            return {kTransferCancelled, other};
+            return {TransferStatus::Cancelled, other};
         }
         ++switches;
     }
@@ -391,7 +391,7 @@ ModeCheck EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, b
                         mode == SynthMode::Performance ? kReadPerformance : kReadMultiTimbral,
                         kAllTones);
     }
-    return {kTransferDone, mode};
+    return {TransferStatus::Done, mode};
 }
 
 } // namespace varnock

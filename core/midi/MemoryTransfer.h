@@ -28,9 +28,8 @@ constexpr unsigned kAllTones = 0xFF;
 constexpr unsigned kReadPerformance = ReadPatchTemp | ReadTwoToneTemps;   // 0xA0
 constexpr unsigned kReadMultiTimbral = ReadTimbreTemp | ReadAllToneTemps; // 0x50
 
-constexpr int kTransferDone = 0;
-constexpr int kTransferCancelled = 2;
-constexpr int kTransferAborted = 3;
+// How a read of the instrument's memory, a load or the mode test ended.
+enum class TransferStatus : int { Done = 0, Cancelled = 2, Aborted = 3 };
 
 constexpr const char* kWrongModeCaption = "WRONG SYNTHESIZER MODE";
 constexpr const char* kWrongModeText = "Set Synth to %s Mode";
@@ -39,20 +38,20 @@ constexpr const char* kMultiTimbralName = "Multi-Timbral";
 constexpr const char* kReadStoppedText = "Reading stopped. Not read, still as before: %s";
 
 // Fills the chosen areas of memory from the instrument; bit n of toneMask
-// chooses tone temporary area n + 1. kTransferDone, kTransferAborted when
-// the user aborted a time-out, or kTransferCancelled when progress stopped
+// chooses tone temporary area n + 1. TransferStatus::Done, TransferStatus::Aborted when
+// the user aborted a time-out, or TransferStatus::Cancelled when progress stopped
 // the read: the user is then told which areas were not read (or only partly)
 // and keep their old bytes. Shows the logo cursor while it runs.
-int ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags, unsigned toneMask,
-                    TransferProgress* progress = nullptr);
+TransferStatus ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags,
+                               unsigned toneMask, TransferProgress* progress = nullptr);
 
-// What the mode test found: status kTransferDone when the instrument is in
-// the mode asked for (perhaps after the user switched it), kTransferCancelled
-// when the user declined to switch, kTransferAborted when a read was aborted
+// What the mode test found: status TransferStatus::Done when the instrument is in
+// the mode asked for (perhaps after the user switched it), TransferStatus::Cancelled
+// when the user declined to switch, TransferStatus::Aborted when a read was aborted
 // or, not interactive, when the instrument is in the other mode; the mode the
 // instrument is in, unless it did not answer.
 struct ModeCheck {
-    int status;
+    TransferStatus status;
     std::optional<SynthMode> mode;
     bool operator==(const ModeCheck&) const = default;
 };

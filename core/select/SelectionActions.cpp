@@ -122,7 +122,8 @@ bool FetchAnyNamedTone(MidiLink& link, SynthMemory& memory, std::optional<SynthM
                            out.data(), TimeoutBox::RetryCancel, false) == RequestStatus::Done;
     }
     if (!mode) {
-        mode = EnsureSynthMode(link, memory, SynthMode::MultiTimbral, false).status == kTransferDone
+        mode = EnsureSynthMode(link, memory, SynthMode::MultiTimbral, false).status ==
+                       TransferStatus::Done
                    ? SynthMode::MultiTimbral
                    : SynthMode::Performance;
     }

@@ -183,7 +183,8 @@ void MainFrame::SetUp() {
     MidiLink& link = session_.link;
     SynthMemory& memory = session_.memory;
     const bool multiTimbral =
-        EnsureSynthMode(link, memory, SynthMode::MultiTimbral, false).status == kTransferDone;
+        EnsureSynthMode(link, memory, SynthMode::MultiTimbral, false).status ==
+        TransferStatus::Done;
     const QString name = multiTimbral ? QStringLiteral("System") : QStringLiteral("Patch");
     const EditorKind first = multiTimbral ? EditorKind::System : EditorKind::Patch;
     SetFrameCaption(name);
@@ -369,10 +370,10 @@ void MainFrame::UpdateStoreMenu(const QString& name) {
 
 bool MainFrame::EnsureMode(SynthMode mode) {
     const ModeCheck check = EnsureSynthMode(session_.link, session_.memory, mode, true);
-    if (check.status == kTransferDone) {
+    if (check.status == TransferStatus::Done) {
         SetToneMenu(*check.mode);
     }
-    return check.status == kTransferDone;
+    return check.status == TransferStatus::Done;
 }
 
 void MainFrame::SetToneMenu(SynthMode mode) {
@@ -553,7 +554,7 @@ void MainFrame::SelectTone(int id) {
     const int n = SelectionPart(editor_, id - CommandId::kSelectTone);
     QWidget* parent = editor_ ? static_cast<QWidget*>(editor_) : this;
     if (EnsureSynthMode(session_.link, session_.memory, SynthMode::MultiTimbral, false).status ==
-        kTransferDone) {
+        TransferStatus::Done) {
         SelectToneDialog dialog(parent, session_.state, session_.link, session_.memory, n);
         dialog.exec();
     } else if (n < 2) {

@@ -172,7 +172,7 @@ TEST_F(VirtualD10OverJack, RetryOpensAPortPairThatAppearedAfterStart) {
 TEST_F(VirtualD10OverJack, FullReadMatchesTheSavedState) {
     ASSERT_NO_FATAL_FAILURE(StartVd10({"--mode", "performance", "--verbose"}));
     ASSERT_NO_FATAL_FAILURE(OpenLink());
-    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), TransferStatus::Done);
     EXPECT_TRUE(prompter_.Prompts().empty()) << "every request answered in time";
     EXPECT_TRUE(link_->patchAreaPresent);
 
@@ -227,7 +227,7 @@ TEST_F(VirtualD10OverJack, TheMonitorShowsADumpThatDecodeReadsBack) {
 TEST_F(VirtualD10OverJack, ExchangeRoundTripReachesTheInstrument) {
     ASSERT_NO_FATAL_FAILURE(StartVd10({}));
     ASSERT_NO_FATAL_FAILURE(OpenLink());
-    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), TransferStatus::Done);
     const SynthMemory original = memory_;
 
     MultiSnapshot snapshot(*link_, memory_);
@@ -240,7 +240,7 @@ TEST_F(VirtualD10OverJack, ExchangeRoundTripReachesTheInstrument) {
     EXPECT_EQ(memory_.systemArea, edited.systemArea);
 
     SynthMemory reread;
-    ASSERT_EQ(ReadSynthMemory(*link_, reread, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, reread, kReadAll, kAllTones), TransferStatus::Done);
     EXPECT_EQ(reread.systemArea, edited.systemArea);
     EXPECT_EQ(reread.partTimbres[2].bytes, edited.partTimbres[2].bytes);
     EXPECT_EQ(reread.toneTemps, edited.toneTemps);
@@ -254,7 +254,7 @@ TEST_F(VirtualD10OverJack, ExchangeRoundTripReachesTheInstrument) {
 TEST_F(VirtualD10OverJack, StoresWriteTheTemporaryAreasIntoTheSlotsTheImageSays) {
     ASSERT_NO_FATAL_FAILURE(StartVd10({}));
     ASSERT_NO_FATAL_FAILURE(OpenLink());
-    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), TransferStatus::Done);
     // Temporary areas unlike anything in the slots, edited as the editors do.
     std::memcpy(memory_.patchTemp.data() + kPatchName, "Over JACK Store ", kPatchNameLength);
     SendData(*link_, kPatchTempStart + kPatchName, memory_.patchTemp.data() + kPatchName,
@@ -270,7 +270,7 @@ TEST_F(VirtualD10OverJack, StoresWriteTheTemporaryAreasIntoTheSlotsTheImageSays)
     EXPECT_EQ(StoreTone(*link_, memory_, 2, 16), kStoreDone);
 
     SynthMemory reread;
-    ASSERT_EQ(ReadSynthMemory(*link_, reread, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, reread, kReadAll, kAllTones), TransferStatus::Done);
     EXPECT_STREQ(reread.patchSummaries[64].name.data(), "Over JACK Store ");
     EXPECT_EQ(reread.timbreMemory[9].toneGroup, kGroupR);
     EXPECT_EQ(reread.timbreMemory[9].toneNumber, 33);
@@ -313,7 +313,7 @@ LibraryEntry Entry(SynthAddress address, std::vector<std::uint8_t> data) {
 TEST_F(VirtualD10OverJack, UndoAndRedoRestoreTheInstrumentByteForByte) {
     ASSERT_NO_FATAL_FAILURE(StartVd10({}));
     ASSERT_NO_FATAL_FAILURE(OpenLink());
-    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), TransferStatus::Done);
     History history(memory_, clock_);
     history.Reset();
     const std::vector<std::uint8_t> start = InstrumentBytes(*link_);

@@ -25,7 +25,7 @@ class ReadSynthMemoryTest : public ScriptedLinkFixture {
         ScriptedLinkFixture::SetUp();
         link_.busyCursor = &cursor_;
     }
-    Requests Read(unsigned flags, unsigned mask, int expected = kTransferDone) {
+    Requests Read(unsigned flags, unsigned mask, TransferStatus expected = TransferStatus::Done) {
         const std::size_t before = instrument_.Requests().size();
         EXPECT_EQ(ReadSynthMemory(link_, memory_, flags, mask), expected);
         return Requests(instrument_.Requests().begin() + before, instrument_.Requests().end());
@@ -168,7 +168,7 @@ TEST_F(ReadSynthMemoryTest, AbortEndsTheReadAndIgnoreSkipsOneBlock) {
 
     prompter_.Answer(PromptButton::Abort);
     memory_.timbreMemory[64].toneGroup = 77;
-    const Requests aborted = Read(kReadAll, kAllTones, kTransferAborted);
+    const Requests aborted = Read(kReadAll, kAllTones, TransferStatus::Aborted);
     EXPECT_EQ(aborted.back(), (std::pair<SynthAddress, int>{0x050300, 128}));
     EXPECT_EQ(aborted.size(), 2u + 4 + 1);
     EXPECT_EQ(memory_.timbreMemory[64].toneGroup, 77) << "blocks after the abort are not read";
@@ -211,7 +211,7 @@ class EnsureSynthModeTest : public ScriptedLinkFixture {
 TEST_F(EnsureSynthModeTest, MultiTimbralInMultiTimbralMode) {
     instrument_.At(0x030000) = 0;
     EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, true),
-              (ModeCheck{kTransferDone, SynthMode::MultiTimbral}));
+              (ModeCheck{TransferStatus::Done, SynthMode::MultiTimbral}));
     EXPECT_EQ(Conversation(),
               (std::vector<std::string>{"RQ1 030000", "DT1 030000 1:03", "RQ1 030000",
                                         "DT1 030000 1:00", "DT1 040000 246:28"}));
@@ -223,7 +223,7 @@ TEST_F(EnsureSynthModeTest, PerformanceInPerformanceMode) {
     instrument_.SetMode(SynthMode::Performance);
     instrument_.At(0x030000) = 2;
     EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::Performance, true),
-              (ModeCheck{kTransferDone, SynthMode::Performance}));
+              (ModeCheck{TransferStatus::Done, SynthMode::Performance}));
     EXPECT_EQ(Conversation(),
               (std::vector<std::string>{"RQ1 030000", "RQ1 030000", "DT1 030000 1:01", "RQ1 030000",
                                         "DT1 030000 1:02", "DT1 040000 246:28"}));
@@ -250,7 +250,7 @@ TEST_F(EnsureSynthModeTest, WrongModeAsksAndReadsAgainAfterTheSwitch) {
         prompter_.Answer(PromptButton::Ok);
         const std::size_t before = instrument_.Requests().size();
         EXPECT_EQ(EnsureSynthMode(link_, memory_, c.wanted, true),
-                  (ModeCheck{kTransferDone, c.wanted}));
+                  (ModeCheck{TransferStatus::Done, c.wanted}));
         ASSERT_EQ(prompter_.Prompts().size(), 1u);
         EXPECT_EQ(prompter_.Prompts()[0].text, c.text);
         EXPECT_EQ(prompter_.Prompts()[0].caption, "WRONG SYNTHESIZER MODE");
@@ -274,7 +274,7 @@ TEST_F(EnsureSynthModeTest, CancelRestoresTheTestByteAndPartOnesTone) {
     instrument_.At(0x030000) = 2;
     prompter_.Answer(PromptButton::Cancel);
     EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::Performance, true),
-              (ModeCheck{kTransferCancelled, SynthMode::MultiTimbral}));
+              (ModeCheck{TransferStatus::Cancelled, SynthMode::MultiTimbral}));
     EXPECT_EQ(instrument_.At(0x030000), 2);
     EXPECT_EQ(Conversation(),
               (std::vector<std::string>{"RQ1 030000", "RQ1 030000", "DT1 030000 1:01", "RQ1 030000",
@@ -292,7 +292,7 @@ TEST_F(EnsureSynthModeTest, AnAbortAfterTheTestWriteStillRestores) {
     };
     prompter_.Answer(PromptButton::Abort);
     EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, true),
-              (ModeCheck{kTransferAborted, std::nullopt}));
+              (ModeCheck{TransferStatus::Aborted, std::nullopt}));
     EXPECT_EQ(Conversation(),
               (std::vector<std::string>{"RQ1 030000", "DT1 030000 1:03", "RQ1 030000", "RQ1 030000",
                                         "DT1 030000 1:00", "DT1 040000 246:28"}));
@@ -301,16 +301,16 @@ TEST_F(EnsureSynthModeTest, AnAbortAfterTheTestWriteStillRestores) {
 TEST_F(EnsureSynthModeTest, WithoutInteractionItIsAQuery) {
     instrument_.SetMode(SynthMode::Performance);
     EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, false),
-              (ModeCheck{kTransferAborted, SynthMode::Performance}));
+              (ModeCheck{TransferStatus::Aborted, SynthMode::Performance}));
     instrument_.SetMode(SynthMode::MultiTimbral);
     instrument_.At(0x030000) = 3;
     midi_.ClearSent();
     EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::Performance, false),
-              (ModeCheck{kTransferAborted, SynthMode::MultiTimbral}));
+              (ModeCheck{TransferStatus::Aborted, SynthMode::MultiTimbral}));
     EXPECT_EQ(instrument_.At(0x030000), 3) << "a query leaves the instrument as it found it";
     EXPECT_EQ(Conversation().back(), "DT1 040000 246:28");
     EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, false),
-              (ModeCheck{kTransferDone, SynthMode::MultiTimbral}));
+              (ModeCheck{TransferStatus::Done, SynthMode::MultiTimbral}));
     EXPECT_TRUE(prompter_.Prompts().empty());
 }
 
@@ -318,7 +318,7 @@ TEST_F(EnsureSynthModeTest, AnAbortedReadEndsIt) {
     instrument_.SwitchOff();
     prompter_.Answer(PromptButton::Abort);
     EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, true),
-              (ModeCheck{kTransferAborted, std::nullopt}));
+              (ModeCheck{TransferStatus::Aborted, std::nullopt}));
     EXPECT_EQ(Conversation(), (std::vector<std::string>{"RQ1 030000", "RQ1 030000"}));
 }
 
