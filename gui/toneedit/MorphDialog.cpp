@@ -40,7 +40,6 @@ constexpr const char* kToneBText = "Tone &B:";
 constexpr const char* kLibraryText = "&Library...";
 constexpr const char* kCollectionText = "Coll&ection...";
 constexpr const char* kFileDialogTitle = "Open Library";
-constexpr const char* kLibraryTypes = "Library Files (*.syx *.mid)";
 constexpr const char* kPositionText = "A %1 % B";
 constexpr const char* kSetText = "&Parameter set:";
 constexpr int kNamedTones = SelectPatchToneDialog::kNamedTones;
@@ -145,7 +144,7 @@ void MorphDialog::ChooseLibrary() {
     files.setWindowFlags(kDialogFrame);
     files.setOption(QFileDialog::DontUseNativeDialog);
     files.setFileMode(QFileDialog::ExistingFile);
-    files.setNameFilters({QString::fromLatin1(kLibraryTypes), QString::fromLatin1(kAllFilesType)});
+    files.setNameFilters({LibraryFilesType(), QString::fromLatin1(kAllFilesType)});
     if (files.exec() == QDialog::Accepted && !files.selectedFiles().isEmpty()) {
         LoadLibrary(files.selectedFiles().first());
     }

@@ -1,4 +1,5 @@
 #include "gui/tools/CollectionWindow.h"
+#include "gui/widgets/FileTypes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -28,6 +29,7 @@
 #include "core/history/History.h"
 #include "core/library/AtomicFileSink.h"
 #include "core/library/FileStatus.h"
+#include "core/library/LibraryFormat.h"
 #include "core/library/LibraryList.h"
 #include "core/library/WriteLibrary.h"
 #include "core/midi/MidiLink.h"
@@ -637,7 +639,7 @@ bool CollectionWindow::ExportSelection(const QString& path) {
     const auto type = FileTypeForPath(target);
     std::vector<IndexedRecord> records;
     if (ids.empty() || !type || index_.Records(ids, records) != kCollectionOk) {
-        Tell("Choose the records to export, and a name ending in .syx or .mid.");
+        Tell("Choose the records to export, and a name ending in " + LibraryExtensions() + ".");
         return false;
     }
     const RecordPlacement placement = PlaceRecords(records);
@@ -707,7 +709,7 @@ void CollectionWindow::AddToBank() {
 
 void CollectionWindow::AskExportPath() {
     const QString path =
-        QFileDialog::getSaveFileName(this, "Export selection", {}, "Library files (*.syx *.mid)");
+        QFileDialog::getSaveFileName(this, "Export selection", {}, LibraryFilesType());
     if (!path.isEmpty()) {
         ExportSelection(path);
     }
