@@ -62,6 +62,7 @@ BankWindow::BankWindow(MidiLink& link, SynthMemory& memory, ProgramState& state,
 
 void BankWindow::BuildControls() {
     tabs_ = new QTabWidget;
+    tabs_->setAccessibleName("Bank areas");
     for (int a = 0; a < kBankAreaCount; ++a) {
         const auto area = static_cast<BankArea>(a);
         auto* model = new BankSlotModel(bank_, area, this);
@@ -71,6 +72,7 @@ void BankWindow::BuildControls() {
         model->OnMove([this, area](int from, int to) { Move(area, from, to); });
         auto* view = new QTableView;
         view->setObjectName(QString("bank") + kMany[a]);
+        view->setAccessibleName(QString(kTabs[a]).remove('&'));
         view->setModel(model);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
