@@ -288,9 +288,12 @@ class AccessibilityTest : public QObject {
         frame.Command(CommandId::kMidiMonitor);
         frame.Command(CommandId::kCollection);
         frame.Command(CommandId::kVirtualPanel);
-        const QList<QWidget*> tools{Shown<MonitorWindow>(), Shown<CollectionWindow>(),
-                                    Shown<VirtualFrontPanel>()};
+        QList<QWidget*> tools{Shown<MonitorWindow>(), Shown<CollectionWindow>(),
+                              Shown<VirtualFrontPanel>()};
         QVERIFY(!tools.contains(nullptr));
+        BankWindow& bank = Shown<CollectionWindow>()->BankEditor();
+        bank.show();
+        tools << &bank;
         for (QWidget* tool : tools) {
             faults << WindowFaults(tool);
         }
