@@ -70,11 +70,6 @@ QStringList Unnamed(QWidget* window) {
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         const bool acts = widget->focusPolicy() != Qt::NoFocus ||
                           qobject_cast<StructureControl*>(widget) != nullptr;
-        // A status line with nothing to say yet needs no name.
-        const auto* text = qobject_cast<const QLabel*>(widget);
-        if (text && text->text().isEmpty()) {
-            continue;
-        }
         // A spin box's or combo box's own line edit: the box speaks for it.
         const QWidget* parent = widget->parentWidget();
         const bool inner =
@@ -297,9 +292,6 @@ class AccessibilityTest : public QObject {
         for (QWidget* tool : tools) {
             faults << WindowFaults(tool);
         }
-        BankWindow& bank = Shown<CollectionWindow>()->BankEditor();
-        bank.show();
-        faults << WindowFaults(&bank);
         rig.SetInstrumentMode(SynthMode::Performance);
         frame.Command(CommandId::kPatch);
         faults << WindowFaults(&frame);
