@@ -1047,7 +1047,7 @@ int CollectionIndex::Records(const std::vector<std::int64_t>& ids,
 
 int CollectionIndex::Similar(std::int64_t recordId, std::size_t limit,
                              std::vector<SimilarRecord>& out) {
-    SqliteStatement self(db_, "SELECT r.kind, r.sound_print, s.features FROM records r"
+    SqliteStatement self(db_, "SELECT r.kind, r.sound_print, s.features FROM records r LEFT"
                               " JOIN sounds s ON s.sound_print = r.sound_print WHERE r.id = ?1");
     if (!self.Valid()) {
         return Fail("its sounds cannot be read");
@@ -1055,6 +1055,10 @@ int CollectionIndex::Similar(std::int64_t recordId, std::size_t limit,
     if (!self.Bind(1, recordId).Step()) {
         error_ = "The collection holds no record " + std::to_string(recordId) + ".";
         return kCollectionFailed;
+    }
+    // A sound first found by a scan still running is compared from its end.
+    if (self.IsNull(2)) {
+        return kCollectionOk;
     }
     const auto kind = static_cast<RecordKind>(self.Int(0));
     SqliteStatement sound(
