@@ -265,9 +265,9 @@ TEST_F(VirtualD10OverJack, StoresWriteTheTemporaryAreasIntoTheSlotsTheImageSays)
     std::memcpy(memory_.toneTemps[2].data(), "JACK Tone ", kToneNameLength);
     SendData(*link_, ToneTempAddress(2, 0), memory_.toneTemps[2].data(), kToneNameLength);
 
-    EXPECT_EQ(StorePatch(*link_, memory_, 64), kStoreDone);
-    EXPECT_EQ(StoreTimbre(*link_, memory_, 5, 9), kStoreDone);
-    EXPECT_EQ(StoreTone(*link_, memory_, 2, 16), kStoreDone);
+    EXPECT_EQ(StorePatch(*link_, memory_, 64), StoreResult::Done);
+    EXPECT_EQ(StoreTimbre(*link_, memory_, 5, 9), StoreResult::Done);
+    EXPECT_EQ(StoreTone(*link_, memory_, 2, 16), StoreResult::Done);
 
     SynthMemory reread;
     ASSERT_EQ(ReadSynthMemory(*link_, reread, kReadAll, kAllTones), TransferStatus::Done);
@@ -328,7 +328,7 @@ TEST_F(VirtualD10OverJack, UndoAndRedoRestoreTheInstrumentByteForByte) {
     SendByte(*link_, ToneTempAddress(3, 0), 'E');
     ASSERT_TRUE(history.Commit("Edit"));
     const StoreGuards guards{&history, nullptr, true};
-    ASSERT_EQ(StoreWithBackup(*link_, memory_, guards, {SlotKind::Tone, 2, 20}), kStoreDone);
+    ASSERT_EQ(StoreWithBackup(*link_, memory_, guards, {SlotKind::Tone, 2, 20}), StoreResult::Done);
     LibraryList library;
     std::vector<std::uint8_t> tone(memory_.toneTemps[2].begin(), memory_.toneTemps[2].end());
     std::memcpy(tone.data(), "Loaded    ", kToneNameLength);
