@@ -39,6 +39,10 @@ class ForwardingMidiSystem : public MidiSystem {
     OpenedPort<MidiOutput> OpenOutput(int device) override { return inner_.OpenOutput(device); }
     std::vector<std::string> Unavailable() override { return inner_.Unavailable(); }
     void Refresh() override { inner_.Refresh(); }
+    int WatchDevices(std::function<void()> changed) override {
+        return inner_.WatchDevices(std::move(changed));
+    }
+    void UnwatchDevices(int id) override { inner_.UnwatchDevices(id); }
 
   protected:
     // The output inner_ opens, behind a Front made of it and args.

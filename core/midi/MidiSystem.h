@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -89,6 +90,15 @@ class MidiSystem {
     // Lists the devices again, for one that has come or gone since; devices
     // open stay open.
     virtual void Refresh() {}
+    // changed runs, on a thread of the system's, whenever a device may have
+    // come or gone (Refresh then lists it); it must be quick and call nothing
+    // of the system. The id, 0 when the system cannot tell, ends the watch
+    // with UnwatchDevices, after which changed is not called any more.
+    virtual int WatchDevices(std::function<void()> changed) {
+        static_cast<void>(changed);
+        return 0;
+    }
+    virtual void UnwatchDevices(int id) { static_cast<void>(id); }
 
     int InputCount() { return static_cast<int>(Inputs().size()); }
     int OutputCount() { return static_cast<int>(Outputs().size()); }

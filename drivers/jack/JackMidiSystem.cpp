@@ -54,14 +54,42 @@ JackMidiSystem::JackMidiSystem(std::string clientName) : clientName_(std::move(c
     Refresh();
 }
 
-JackMidiSystem::~JackMidiSystem() = default;
+JackMidiSystem::~JackMidiSystem() {
+    if (client_) {
+        client_->Unwatch(clientWatch_);
+    }
+}
 
 std::shared_ptr<JackClient> JackMidiSystem::Client() {
     if (!client_ || client_->Gone()) {
+        if (client_) {
+            client_->Unwatch(clientWatch_);
+        }
         int code = 0;
         client_ = JackClient::Shared(clientName_, code);
+        if (client_) {
+            clientWatch_ = client_->Watch([this] { Changed(); });
+        }
     }
     return client_;
+}
+
+int JackMidiSystem::WatchDevices(std::function<void()> changed) {
+    const std::lock_guard lock(watchMutex_);
+    watchers_.emplace(nextWatch_, std::move(changed));
+    return nextWatch_++;
+}
+
+void JackMidiSystem::UnwatchDevices(int id) {
+    const std::lock_guard lock(watchMutex_);
+    watchers_.erase(id);
+}
+
+void JackMidiSystem::Changed() {
+    const std::lock_guard lock(watchMutex_);
+    for (const auto& [id, changed] : watchers_) {
+        changed();
+    }
 }
 
 // What sends into JACK is an input device here, what receives an output.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,9 @@ class JackMidiSystem : public StreamMidiSystem {
     ~JackMidiSystem() override;
 
     std::vector<std::string> Unavailable() override { return unavailable_; }
+    // Ports coming and going on the server, and the server going away.
+    int WatchDevices(std::function<void()> changed) override;
+    void UnwatchDevices(int id) override;
 
   private:
     void ListPorts(std::vector<std::string>& inputs, std::vector<std::string>& outputs) override;
@@ -29,10 +35,15 @@ class JackMidiSystem : public StreamMidiSystem {
     OpenedPort<MidiOutput> OpenOutputPort(const std::string& name) override;
     // The process's client, opened again when the last one lost its server.
     std::shared_ptr<JackClient> Client();
+    void Changed();
 
     std::string clientName_;
     std::shared_ptr<JackClient> client_;
+    int clientWatch_ = 0;
     std::vector<std::string> unavailable_;
+    std::mutex watchMutex_;
+    std::map<int, std::function<void()>> watchers_;
+    int nextWatch_ = 1;
 };
 
 } // namespace varnock

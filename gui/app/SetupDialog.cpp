@@ -78,6 +78,16 @@ SetupDialog::SetupDialog(QWidget* parent, ProgramState& state, MidiLink& link,
     setWindowTitle(kCaption);
     Lay();
     Fill();
+    watch_ = link_.system.WatchDevices([this] {
+        if (!refillPending_.exchange(true)) {
+            QMetaObject::invokeMethod(
+                this, [this] { RefillDevices(); }, Qt::QueuedConnection);
+        }
+    });
+}
+
+SetupDialog::~SetupDialog() {
+    link_.system.UnwatchDevices(watch_);
 }
 
 void SetupDialog::Lay() {
@@ -147,13 +157,34 @@ void SetupDialog::TellUnavailable(const DialogUnits& du) {
     setFixedSize(width(), rect.bottom() + du.Rect(0, 0, 0, kUnavailableMargin).height());
 }
 
-void SetupDialog::Fill() {
+void SetupDialog::FillDevices() {
     for (const std::string& name : link_.system.Inputs()) {
         midiIn_->addItem(Truncated(name));
     }
     for (const std::string& name : link_.system.Outputs()) {
         midiOut_->addItem(Truncated(name));
     }
+}
+
+void SetupDialog::RefillDevices() {
+    refillPending_.store(false);
+    const QString in = midiIn_->currentText();
+    const QString out = midiOut_->currentText();
+    link_.system.Refresh();
+    // The link's numbers go on naming the devices they named.
+    link_.inDevice = static_cast<std::uint16_t>(
+        LocateDevice(link_.inDevice, link_.inName, link_.system.Inputs()));
+    link_.outDevice = static_cast<std::uint16_t>(
+        LocateDevice(link_.outDevice, link_.outName, link_.system.Outputs()));
+    midiIn_->clear();
+    midiOut_->clear();
+    FillDevices();
+    midiIn_->setCurrentIndex(midiIn_->findText(in));
+    midiOut_->setCurrentIndex(midiOut_->findText(out));
+}
+
+void SetupDialog::Fill() {
+    FillDevices();
     SelectEntry(midiIn_, link_.inDevice);
     SelectEntry(midiOut_, link_.outDevice);
     for (int id = kFirstShownDeviceId; id < kFirstShownDeviceId + kChannelCount; ++id) {
@@ -173,20 +204,32 @@ void SetupDialog::Fill() {
 }
 
 void SetupDialog::Store() {
-    link_.inDevice = static_cast<std::uint16_t>(midiIn_->currentIndex());
-    settings_.WriteValue(MidiSettings::kMidiIn, midiIn_->currentIndex());
-    link_.outDevice = static_cast<std::uint16_t>(midiOut_->currentIndex());
-    settings_.WriteValue(MidiSettings::kMidiOut, midiOut_->currentIndex());
+    // A device that went away while the dialog was open leaves its list
+    // with no choice: the one before stays.
+    const bool inChosen = midiIn_->currentIndex() >= 0;
+    const bool outChosen = midiOut_->currentIndex() >= 0;
+    if (inChosen) {
+        link_.inDevice = static_cast<std::uint16_t>(midiIn_->currentIndex());
+        settings_.WriteValue(MidiSettings::kMidiIn, midiIn_->currentIndex());
+    }
+    if (outChosen) {
+        link_.outDevice = static_cast<std::uint16_t>(midiOut_->currentIndex());
+        settings_.WriteValue(MidiSettings::kMidiOut, midiOut_->currentIndex());
+    }
     link_.deviceId = static_cast<std::uint8_t>(sysExChannel_->currentIndex() + kMinDeviceId);
     settings_.WriteValue(MidiSettings::kSysExChannel, link_.deviceId);
     for (int k = 1; k <= kPartCount; ++k) {
         link_.partChannels[k - 1] = static_cast<std::uint8_t>(parts_[k - 1]->currentIndex());
         settings_.WriteValue(MidiSettings::PartKey(k), link_.partChannels[k - 1]);
     }
-    link_.inName = midiIn_->currentText().toStdString();
-    settings_.WriteText(MidiSettings::kMidiInName, midiIn_->currentText());
-    link_.outName = midiOut_->currentText().toStdString();
-    settings_.WriteText(MidiSettings::kMidiOutName, midiOut_->currentText());
+    if (inChosen) {
+        link_.inName = midiIn_->currentText().toStdString();
+        settings_.WriteText(MidiSettings::kMidiInName, midiIn_->currentText());
+    }
+    if (outChosen) {
+        link_.outName = midiOut_->currentText().toStdString();
+        settings_.WriteText(MidiSettings::kMidiOutName, midiOut_->currentText());
+    }
     const auto audio = static_cast<AudioChoice>(std::max(audio_->currentIndex(), 0));
     if (audio != settings_.BuiltInAudio()) {
         settings_.WriteBuiltInAudio(audio);

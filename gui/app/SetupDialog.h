@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 
 #include "gui/state/HelpDialog.h"
 
@@ -17,7 +18,8 @@ class MidiSettings;
 // "D_SETUP": the MIDI devices, the device identifier and the channel of each
 // part. OK puts the choices into the link and writes each into QUILLAN.INI
 // with a write of its own; Cancel leaves both as they were. Device indices
-// only take effect at the next start; identifier and channels at once.
+// only take effect at the next start; identifier and channels at once. The
+// device lists follow devices that come and go while the dialog is open.
 class SetupDialog : public HelpDialog {
   public:
     static constexpr const char* kCaption = "Setup";
@@ -32,11 +34,17 @@ class SetupDialog : public HelpDialog {
     static constexpr std::array<const char*, 3> kAudioChoices{"JACK", "desktop", "off"};
 
     SetupDialog(QWidget* parent, ProgramState& state, MidiLink& link, MidiSettings& settings);
+    ~SetupDialog() override;
+    SetupDialog(const SetupDialog&) = delete;
+    SetupDialog& operator=(const SetupDialog&) = delete;
 
   private:
     void Lay();
     void TellUnavailable(const DialogUnits& du);
     void Fill();
+    void FillDevices();
+    // The lists made anew, each keeping the device chosen while it is there.
+    void RefillDevices();
     void Store();
 
     MidiLink& link_;
@@ -46,6 +54,9 @@ class SetupDialog : public HelpDialog {
     QComboBox* sysExChannel_;
     QComboBox* audio_;
     std::array<QComboBox*, 8> parts_{};
+    int watch_ = 0;
+    // A refill is on its way: news that come meanwhile need no other.
+    std::atomic<bool> refillPending_{false};
 };
 
 } // namespace varnock
