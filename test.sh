@@ -26,7 +26,9 @@ ctest --test-dir "$build_dir" --output-on-failure -j 6 --timeout 600 -L jack 2>&
   tee "$build_dir/ctest-jack.log"
 # The ALSA sequencer and the kernel's MIDI drivers: each test program runs in
 # one boot of a virtual machine (tools/alsa-vm.sh), one machine at a time.
-ctest --test-dir "$build_dir" --output-on-failure --timeout 900 -L alsa 2>&1 |
+# Only those whose programs or scripts changed since they last passed; CI and
+# a fresh build folder run them all.
+tools/run-changed-tests.py "$build_dir" alsa --output-on-failure --timeout 900 2>&1 |
   tee "$build_dir/ctest-alsa.log"
 
 # Fuzz stage: every fuzz_* target with the sanitizers, a minute each in CI,
@@ -38,11 +40,12 @@ tools/run-fuzz.sh "${VARNOCK_FUZZ_SECONDS:-$fuzz_seconds}"
 # The suite's count again, so that it closes the output after the fuzz logs.
 passed=0
 failed=0
+unchanged=$(sed -n -E 's/^run-changed-tests: ([0-9]+) not run.*/\1/p' "$build_dir/ctest-alsa.log")
 for log in "$build_dir/ctest.log" "$build_dir/ctest-jack.log" "$build_dir/ctest-alsa.log"; do
-  summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)
+  summary=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1) || continue
   total=${summary##*out of }
   bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$summary")
   passed=$((passed + total - bad))
   failed=$((failed + bad))
 done
-echo "ctest: $passed passed, $failed failed"
+echo "ctest: $passed passed, $failed failed${unchanged:+, $unchanged skipped}"

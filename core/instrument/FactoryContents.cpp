@@ -105,6 +105,77 @@ void FillTone(std::span<std::uint8_t> slot, std::string_view name, std::uint32_t
     std::copy(tone.begin(), tone.end(), slot.begin());
 }
 
+// A rhythm tone: one PCM partial that decays while the key is held. Each
+// names the stand-in wave nearest its name, a tuning and a decay time.
+struct RhythmSound {
+    int wave;
+    int semitones;
+    int decay;
+};
+constexpr std::array<RhythmSound, kTonesPerGroup - 1> kRhythmSounds{{
+    {9, 0, 20},    {137, 0, 24},  {10, 0, 45},   {138, 0, 50}, // hi-hats
+    {11, 0, 70},   {139, 0, 55},  {11, 2, 30},   {13, 0, 70},  // crash, ride
+    {141, 0, 50},  {13, 2, 30},   {15, 0, 55},   {143, 0, 30}, // ride, cup
+    {16, 0, 65},   {144, 0, 45},  {0, 0, 35},    {1, 0, 35},   // china, splash, bass drums
+    {2, 0, 40},    {128, 0, 30},  {3, 0, 35},    {4, 0, 35},   // bass drum, snares
+    {5, 0, 35},    {6, 0, 35},    {131, 0, 40},  {132, 0, 40}, //
+    {18, 0, 20},   {134, 0, 45},  {110, 0, 40},  {7, 5, 45},   // rim, brushes, toms
+    {7, 0, 45},    {8, -5, 50},   {135, 5, 45},  {135, 0, 45}, //
+    {136, -5, 50}, {7, 7, 40},    {8, 2, 45},    {8, -7, 50},  //
+    {7, 12, 35},   {135, 12, 35}, {19, 0, 30},   {24, 0, 40},  // high toms, clap, tambourine
+    {23, 0, 30},   {22, 0, 30},   {150, -4, 30}, {20, 0, 25},  // cowbell, bongos, congas
+    {21, 0, 35},   {149, -5, 40}, {27, 0, 35},   {28, 0, 40},  // congas, timbales
+    {25, 0, 35},   {153, -4, 35}, {29, 0, 30},   {157, 0, 25}, // agogos, cabasa, maracas
+    {40, 24, 25},  {40, 24, 50},  {54, 0, 40},   {26, 0, 20},  // whistles, guiro, claves
+    {154, 5, 20},  {52, 12, 70},  {26, 7, 25},   {51, 0, 70},  // castanets, triangle, block, bell
+    {30, 0, 45},   {31, 0, 60},   {2, -7, 50},                 // native drums
+}};
+
+void FillRhythmTone(std::span<std::uint8_t> slot, std::string_view name, const RhythmSound& sound) {
+    ToneRecord tone{};
+    std::fill_n(tone.begin() + kToneName, kToneNameLength, ' ');
+    std::copy_n(name.begin(), std::min<std::size_t>(name.size(), kToneNameLength),
+                tone.begin() + kToneName);
+    tone[kToneStructure12] = 2; // the first partial is a PCM partial
+    tone[kToneStructure34] = 0;
+    tone[kTonePartialMute] = 1;
+    tone[kToneEnvMode] = 1; // no sustain
+    for (int p = 0; p < kPartialCount; ++p) {
+        PartialRecord partial = Partial(tone, p);
+        partial[kPartialPitchCoarse] = static_cast<std::uint8_t>(36 + sound.semitones);
+        partial[kPartialPitchFine] = 50;
+        partial[kPartialPitchKeyFollow] = 11;
+        partial[kPartialPwVeloSens] = 7;
+        std::fill_n(partial.begin() + kPartialPEnvLevel0, 3, 50);
+        partial[kPartialPEnvEndLevel] = 50;
+        partial[kPartialTvfCutoff] = 100;
+        partial[kPartialTvfKeyFollow] = 3;
+        partial[kPartialTvfBiasPoint] = 64;
+        partial[kPartialTvfBiasLevel] = 7;
+        partial[kPartialTvfEnvLevel1] = 100;
+        partial[kPartialTvfEnvLevel2] = 100;
+        partial[kPartialTvfEnvSustainLevel] = 100;
+        partial[kPartialTvaLevel] = 100;
+        partial[kPartialTvaVeloSens] = 60;
+        partial[kPartialTvaBiasPoint1] = 64;
+        partial[kPartialTvaBiasLevel1] = 12;
+        partial[kPartialTvaBiasPoint2] = 64;
+        partial[kPartialTvaBiasLevel2] = 12;
+        partial[kPartialTvaEnvLevel1] = 100;
+        partial[kPartialTvaEnvTime1 + 1] = static_cast<std::uint8_t>(sound.decay);
+        partial[kPartialTvaEnvLevel2] = 40;
+        partial[kPartialTvaEnvTime1 + 2] = static_cast<std::uint8_t>(sound.decay);
+        partial[kPartialTvaEnvTime4] = static_cast<std::uint8_t>(sound.decay / 2);
+        for (const CarriedByte& carried : kCarriedBytes) {
+            partial[carried.offset] = partial[carried.source];
+        }
+    }
+    PartialRecord first = Partial(tone, 0);
+    first[kPartialWaveform] = sound.wave >= kPcmBankSize ? kPcmBank2Waveform : 0;
+    first[kPartialPcmWave] = static_cast<std::uint8_t>(sound.wave % kPcmBankSize);
+    std::copy(tone.begin(), tone.end(), slot.begin());
+}
+
 // Memory tone names: eight characters of sound, eight of instrument.
 constexpr std::array<std::string_view, 8> kToneFlavours{"Soft", "Hard", "Warm", "Cold",
                                                         "Big",  "Tiny", "Fat",  "Airy"};
@@ -116,8 +187,14 @@ void FillTones(InstrumentMemory& memory) {
     InitToneNames(names);
     for (int group : {kGroupA, kGroupB, kGroupR}) {
         for (int number = 0; number < kTonesPerGroup; ++number) {
-            FillTone(memory.Tone(group, number), ToneName(names, group, number),
-                     static_cast<std::uint32_t>(group * kTonesPerGroup + number + 1));
+            const auto slot = memory.Tone(group, number);
+            const std::string_view name = ToneName(names, group, number);
+            if (group == kGroupR && number < static_cast<int>(kRhythmSounds.size())) {
+                FillRhythmTone(slot, name, kRhythmSounds[number]);
+            } else {
+                FillTone(slot, name,
+                         static_cast<std::uint32_t>(group * kTonesPerGroup + number + 1));
+            }
         }
     }
     for (int number = 0; number < kTonesPerGroup; ++number) {
@@ -234,6 +311,39 @@ constexpr std::array<std::uint8_t, kPartCount + 1> kReceiveChannels{0, 1, 2, 3, 
 constexpr std::array<std::uint8_t, kPartCount> kPanpots{7, 4, 10, 7, 3, 11, 5, 9};
 constexpr std::uint8_t kPartVolume = 80;
 
+// Rhythm keys from B1 up: the rhythm tone each plays and its panpot, laid
+// out the way drum maps usually are (kicks and snares low, toms across).
+struct RhythmKeySetup {
+    int tone;
+    int pan;
+};
+constexpr std::array<RhythmKeySetup, kRhythmKeyCount> kRhythmKeys{{
+    {15, 7},  {14, 7},  {24, 6},  {18, 7},  {38, 8}, {19, 7}, {32, 3}, {0, 10}, // B1-F#2
+    {29, 4},  {1, 10},  {31, 5},  {2, 10},  {28, 6}, {30, 8}, {4, 5},  {27, 9}, // G2-D3
+    {7, 9},   {12, 4},  {10, 9},  {39, 9},  {13, 5}, {40, 8}, {5, 4},  {54, 6}, // D#3-A#3
+    {8, 10},  {41, 9},  {42, 9},  {43, 5},  {44, 5}, {45, 5}, {46, 8}, {47, 8}, // B3-F#4
+    {48, 4},  {49, 4},  {50, 10}, {51, 10}, {52, 4}, {53, 4}, {6, 5},  {9, 9},  // G4-D5
+    {55, 10}, {58, 10}, {56, 9},  {57, 10}, {59, 7}, {11, 9}, {3, 10}, {16, 7}, // D#5-A#5
+    {17, 7},  {20, 7},  {21, 7},  {22, 7},  {23, 7}, {25, 7}, {26, 7}, {33, 9}, // B5-F#6
+    {34, 7},  {35, 4},  {36, 10}, {37, 3},  {60, 6}, {61, 8}, {62, 7}, {63, 7}, // G6-D7
+}};
+constexpr int kFirstBassDrum = 14;
+constexpr int kLastBassDrum = 17;
+
+// Bass drums play dry and a little louder; everything else goes to the reverb.
+void FillRhythmSetup(InstrumentMemory& memory) {
+    const auto setup = memory.Bytes(InstrumentArea::RhythmSetup);
+    for (int k = 0; k < kRhythmKeyCount; ++k) {
+        const RhythmKeySetup& key = kRhythmKeys[k];
+        const bool bassDrum = key.tone >= kFirstBassDrum && key.tone <= kLastBassDrum;
+        const auto bytes = setup.subspan(static_cast<std::size_t>(k) * kRhythmKeySize);
+        bytes[kRhythmTone] = static_cast<std::uint8_t>(kTonesPerGroup + key.tone);
+        bytes[kRhythmLevel] = bassDrum ? 100 : 90;
+        bytes[kRhythmPanpot] = static_cast<std::uint8_t>(key.pan);
+        bytes[kRhythmReverbSwitch] = bassDrum ? 0 : 1;
+    }
+}
+
 void FillSystem(InstrumentMemory& memory) {
     std::span<std::uint8_t> system = memory.Bytes(InstrumentArea::System);
     system[kSystemMasterTune] = 64; // 440 Hz
@@ -263,6 +373,7 @@ void FillPartTimbres(InstrumentMemory& memory) {
 
 void FillFactoryContents(InstrumentMemory& memory) {
     FillSystem(memory);
+    FillRhythmSetup(memory);
     FillTones(memory);
     FillTimbres(memory);
     FillPatches(memory);

@@ -12,11 +12,12 @@
 namespace varnock {
 
 // The instrument's own side of the memory map: every area it holds, with the
-// parts the program never touches (the rhythm part's timbre record, the tail
-// of each tone memory slot, the preset tones).
+// parts the program never touches (the rhythm part's timbre record and
+// setup, the tail of each tone memory slot, the preset tones).
 enum class InstrumentArea : int {
     System,
     TimbreTemp,
+    RhythmSetup,
     PatchTemp,
     ToneTemp,
     TimbreMemory,
@@ -26,7 +27,7 @@ enum class InstrumentArea : int {
     PresetB,
     PresetR,
 };
-constexpr int kInstrumentAreaCount = 10;
+constexpr int kInstrumentAreaCount = 11;
 
 struct AreaLayout {
     InstrumentArea area;
@@ -45,6 +46,7 @@ constexpr SynthAddress kPresetGroupRStart = 0x0C0000;
 constexpr std::array<AreaLayout, kInstrumentAreaCount> kInstrumentAreas{{
     {InstrumentArea::System, kSystemAreaStart, kSystemAreaSize, false},
     {InstrumentArea::TimbreTemp, kTimbreTempStart, kTimbreTempAreaSize, false},
+    {InstrumentArea::RhythmSetup, kRhythmSetupStart, kRhythmSetupSize, false},
     {InstrumentArea::PatchTemp, kPatchTempStart, kPatchRecordSize, false},
     {InstrumentArea::ToneTemp, kToneTempStart, kToneTempCount* kToneRecordSize, false},
     {InstrumentArea::TimbreMemory, kTimbreMemoryStart, kMemorySlotCount* kTimbreMemoryRecordSize,

@@ -12,7 +12,8 @@ SoundImage SystemSound(const SynthMemory& memory, SynthMode mode) {
     SoundImage image;
     image.mode = mode;
     image.system = memory.systemArea;
-    std::fill_n(image.system.begin() + kSystemReceiveChannel, kPartCount, kNoChannel);
+    // The rhythm part stays quiet too: an audition plays one sound.
+    std::fill_n(image.system.begin() + kSystemReceiveChannel, kPartCount + 1, kNoChannel);
     image.system[kSystemReceiveChannel] = 0;
     image.system[kSystemPartialReserve] = 32;
     return image;

@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::string_view kToneGroupLetters = "abir";
 constexpr int kGroupsPerBank = 8;
+// Out of the 16 channels: a rendered sound plays without the rhythm part.
+constexpr std::uint8_t kNoRhythmChannel = 16;
 
 std::optional<int> Number(std::string_view text, int low, int high) {
     int value = 0;
@@ -119,6 +121,7 @@ int PlayChoice(VirtualD10& instrument, const RenderChoice& choice) {
     }
     const auto system = memory.Bytes(InstrumentArea::System);
     system[kSystemPartialReserve] = 32;
+    system[kSystemReceiveChannel + kRhythmPart] = kNoRhythmChannel;
     return system[kSystemReceiveChannel] & 0x0F;
 }
 

@@ -79,8 +79,11 @@ struct SoundCurves {
     double delaySecondsPerStep = 0.06;
     double reverbMaxWet = 0.6; // at level 7
 
-    // Smoothing of a moved parameter.
+    // Smoothing of a moved parameter. A resonant filter rings up over about
+    // Q cycles of its cutoff; a resonance that moves faster than that
+    // overshoots.
     double parameterSmoothingSeconds = 0.004;
+    double resonanceSmoothingSeconds = 0.02;
     // A stolen or cut voice fades this fast.
     double stealFadeSeconds = 0.0015;
     // The mix before the output limiter.

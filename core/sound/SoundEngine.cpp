@@ -22,7 +22,11 @@ constexpr int kKeyModeDual = 1;
 constexpr int kKeyModeSplit = 2;
 constexpr int kSplitLowestKey = 36; // split point stored 0 is C2
 constexpr int kAssignMonoFirst = 1;
+constexpr int kAssignPolyLast = 2;
 constexpr int kAssignPolyFirst = 3;
+// A rhythm key plays its tone at C4 whatever the key: the tone's own pitch
+// settings tune it.
+constexpr int kRhythmSoundingKey = 60;
 constexpr int kNoChannel = -1;
 
 constexpr int kControllerModWheel = 1;
@@ -38,6 +42,13 @@ bool IsMono(int assignMode) {
 
 int Partials(const ToneRecord& tone) {
     return std::popcount(static_cast<unsigned>(tone[kTonePartialMute] & 0x0F));
+}
+
+// Equal power: the middle position keeps the gain on both sides.
+void SetPan(PartControl& control, double gain, int pan) {
+    const double angle = PanAngle(pan);
+    control.gainLeft = gain * std::cos(angle) * std::sqrt(2.0);
+    control.gainRight = gain * std::sin(angle) * std::sqrt(2.0);
 }
 
 } // namespace
@@ -73,15 +84,26 @@ int SoundEngine::LayerCount(const SoundImage& image) const {
     return image.mode == SynthMode::Performance ? 2 : kPartCount;
 }
 
-int SoundEngine::LayerTone(const SoundImage& image, int layer) const {
+int SoundEngine::NoteTone(const SoundImage& image, int layer, int key) const {
+    if (layer == kRhythmLayer) {
+        const auto setup = image.RhythmKey(key);
+        if (setup.empty() || setup[kRhythmTone] >= kRhythmToneOff) {
+            return -1;
+        }
+        return kToneTempCount + setup[kRhythmTone];
+    }
     if (image.mode == SynthMode::Performance) {
         return layer == kLowerSide ? kLowerToneTemp : kUpperToneTemp;
     }
     return layer;
 }
 
+const ToneRecord& SoundEngine::ToneOf(const SoundImage& image, int tone) {
+    return tone < kToneTempCount ? image.tones[tone] : image.rhythmTones[tone - kToneTempCount];
+}
+
 int SoundEngine::LayerChannel(const SoundImage& image, int layer) const {
-    const int part = image.mode == SynthMode::Performance ? 0 : layer;
+    const int part = image.mode == SynthMode::Performance && layer != kRhythmLayer ? 0 : layer;
     const int channel = image.system[kSystemReceiveChannel + part];
     return channel < kChannels ? channel : kNoChannel;
 }
@@ -94,6 +116,9 @@ int SoundEngine::LayerLimit(const SoundImage& image, int layer) const {
 }
 
 int SoundEngine::LayerAssignMode(const SoundImage& image, int layer) const {
+    if (layer == kRhythmLayer) {
+        return kAssignPolyLast;
+    }
     const int mode = image.mode == SynthMode::Performance ? image.patch[kPatchAssignMode + layer]
                                                           : image.Timbre(layer)[kTimbreAssignMode];
     return std::clamp(mode, 0, 3);
@@ -178,7 +203,7 @@ bool SoundEngine::MakeRoom(const SoundImage& image, int layer, int need, bool ma
 }
 
 void SoundEngine::Launch(const SoundImage& image, const Pending& note) {
-    const ToneRecord& tone = image.tones[LayerTone(image, note.layer)];
+    const ToneRecord& tone = ToneOf(image, note.tone);
     if (Partials(tone) == 0 || PartialsTaken() + Partials(tone) > kPartialLimit) {
         return;
     }
@@ -186,9 +211,12 @@ void SoundEngine::Launch(const SoundImage& image, const Pending& note) {
         if (slot.voice.Active()) {
             continue;
         }
-        slot.voice.Start(tone, note.key, note.velocity, sampleRate_);
+        slot.voice.Start(tone, note.layer == kRhythmLayer ? kRhythmSoundingKey : note.key,
+                         note.velocity, sampleRate_);
         slot.layer = note.layer;
         slot.channel = note.channel;
+        slot.key = note.key;
+        slot.tone = note.tone;
         slot.held = true;
         slot.sustained = false;
         slot.age = nextAge_++;
@@ -198,8 +226,11 @@ void SoundEngine::Launch(const SoundImage& image, const Pending& note) {
 
 void SoundEngine::StartNote(const SoundImage& image, int layer, int channel, int key,
                             int velocity) {
-    const ToneRecord& tone = image.tones[LayerTone(image, layer)];
-    const int need = Partials(tone);
+    const int toneIndex = NoteTone(image, layer, key);
+    if (toneIndex < 0) {
+        return;
+    }
+    const int need = Partials(ToneOf(image, toneIndex));
     if (need == 0 || need > LayerLimit(image, layer)) {
         return;
     }
@@ -211,7 +242,7 @@ void SoundEngine::StartNote(const SoundImage& image, int layer, int channel, int
         return;
     }
     for (Slot& slot : slots_) {
-        if (heldHere(slot) && (IsMono(assign) || slot.voice.Key() == key)) {
+        if (heldHere(slot) && (IsMono(assign) || slot.key == key)) {
             slot.held = false;
             slot.voice.Release();
         }
@@ -219,7 +250,7 @@ void SoundEngine::StartNote(const SoundImage& image, int layer, int channel, int
     if (!MakeRoom(image, layer, need, assign != kAssignPolyFirst)) {
         return;
     }
-    const Pending note{layer, channel, key, velocity, need};
+    const Pending note{layer, channel, key, velocity, toneIndex, need};
     // Notes wait while a taken one fades, so the limit holds at every frame.
     if (AnyFading()) {
         if (pendingCount_ < static_cast<int>(pending_.size())) {
@@ -242,6 +273,9 @@ void SoundEngine::StartPending(const SoundImage& image) {
 }
 
 void SoundEngine::NoteOn(const SoundImage& image, int channel, int key, int velocity) {
+    if (LayerChannel(image, kRhythmLayer) == channel) {
+        StartNote(image, kRhythmLayer, channel, key, velocity);
+    }
     if (image.mode == SynthMode::Performance) {
         if (LayerChannel(image, kUpperSide) != channel) {
             return;
@@ -267,8 +301,7 @@ void SoundEngine::NoteOn(const SoundImage& image, int channel, int key, int velo
 
 void SoundEngine::NoteOff(int channel, int key) {
     for (Slot& slot : slots_) {
-        if (!slot.voice.Active() || !slot.held || slot.channel != channel ||
-            slot.voice.Key() != key) {
+        if (!slot.voice.Active() || !slot.held || slot.channel != channel || slot.key != key) {
             continue;
         }
         slot.held = false;
@@ -398,12 +431,27 @@ void SoundEngine::SetLayers(const SoundImage& image) {
                                  (ClampByte(fineTune, 100) - kSoundCurves.fineCentre) / 100.0;
         control.bendSemitones = state.bend * ClampByte(benderRange, 24);
         control.modWheel = state.modWheel;
-        const double gain = level * state.volume * kSoundCurves.masterGain;
-        const double angle = PanAngle(pan);
-        control.gainLeft = gain * std::cos(angle) * std::sqrt(2.0);
-        control.gainRight = gain * std::sin(angle) * std::sqrt(2.0);
+        SetPan(control, level * state.volume * kSoundCurves.masterGain, pan);
         control.reverbSend = reverb ? 1.0 : 0.0;
     }
+    // The rhythm part has no key shift and takes no bender: drums keep their
+    // pitch. Its level and pan come per key (RhythmControl).
+    const int channel = LayerChannel(image, kRhythmLayer);
+    const Channel state = channel == kNoChannel ? Channel{} : channels_[channel];
+    PartControl& rhythm = layers_[kRhythmLayer];
+    rhythm = PartControl{};
+    rhythm.tuneHz = tuneHz;
+    rhythm.modWheel = state.modWheel;
+    rhythmGain_ = LevelGain(image.system[kSystemVolume + kRhythmPart]) * state.volume *
+                  kSoundCurves.masterGain;
+}
+
+PartControl SoundEngine::RhythmControl(const SoundImage& image, int key) const {
+    PartControl control = layers_[kRhythmLayer];
+    const auto setup = image.RhythmKey(key);
+    SetPan(control, rhythmGain_ * LevelGain(setup[kRhythmLevel]), setup[kRhythmPanpot]);
+    control.reverbSend = setup[kRhythmReverbSwitch] != 0 ? 1.0 : 0.0;
+    return control;
 }
 
 void SoundEngine::Render(const SoundImage& image, float* left, float* right, int frames) {
@@ -433,9 +481,14 @@ void SoundEngine::Render(const SoundImage& image, float* left, float* right, int
         std::fill_n(r, n, 0.0f);
         std::fill_n(reverbIn_.begin(), n, 0.0f);
         for (Slot& slot : slots_) {
-            if (slot.voice.Active() && slot.layer < LayerCount(image)) {
-                slot.voice.Render(image.tones[LayerTone(image, slot.layer)], layers_[slot.layer], n,
-                                  l, r, reverbIn_.data());
+            if (!slot.voice.Active()) {
+                continue;
+            }
+            const ToneRecord& tone = ToneOf(image, slot.tone);
+            if (slot.layer == kRhythmLayer) {
+                slot.voice.Render(tone, RhythmControl(image, slot.key), n, l, r, reverbIn_.data());
+            } else {
+                slot.voice.Render(tone, layers_[slot.layer], n, l, r, reverbIn_.data());
             }
         }
         reverb_.Process(reverbIn_.data(), l, r, n);

@@ -17,8 +17,10 @@ namespace varnock {
 // heard within one step; moved levels and cutoffs glide rather than jump.
 // At most kPartialLimit partials sound at once; a note that needs more takes
 // them from the oldest notes (released ones first), within its part's
-// partial reserve in Multi-Timbral mode. Receive and Render allocate nothing
-// and take no lock; both belong to one thread.
+// partial reserve in Multi-Timbral mode. Beside the parts or the patch, the
+// rhythm part plays on its own channel: each key sounds the tone its setup
+// names, at its own level and pan. Receive and Render allocate nothing and
+// take no lock; both belong to one thread.
 class SoundEngine {
   public:
     static constexpr int kPartialLimit = 32;
@@ -39,7 +41,9 @@ class SoundEngine {
   private:
     static constexpr int kVoiceCount = kPartialLimit;
     static constexpr int kEventCapacity = 1024;
-    static constexpr int kLayerCount = kPartCount;
+    // Parts 1-8 (or the patch's two sides), then the rhythm part.
+    static constexpr int kLayerCount = kPartCount + 1;
+    static constexpr int kRhythmLayer = kPartCount;
     static constexpr int kChannels = 16;
 
     struct Event {
@@ -53,12 +57,15 @@ class SoundEngine {
         double volume = 1.0;
         bool hold = false;
     };
-    // What plays a note: a part (Multi-Timbral) or a side of the patch
-    // (Performance: 0 lower, 1 upper), with its tone temporary area.
+    // What plays a note: a part (Multi-Timbral), a side of the patch
+    // (Performance: 0 lower, 1 upper) or the rhythm part, and the tone it
+    // took when the note began (see ToneOf).
     struct Slot {
         SoundVoice voice;
         int layer = 0;
         int channel = 0;
+        int key = 0;
+        int tone = 0;
         bool held = false;
         bool sustained = false;
         std::uint64_t age = 0;
@@ -68,6 +75,7 @@ class SoundEngine {
         int channel;
         int key;
         int velocity;
+        int tone;
         int partials;
     };
 
@@ -83,7 +91,11 @@ class SoundEngine {
     void SetLayers(const SoundImage& image);
     void FadeAll();
 
-    int LayerTone(const SoundImage& image, int layer) const;
+    // The tone a note of the layer plays: a tone temporary area, or for the
+    // rhythm part kToneTempCount plus the tone its key names; -1 for none.
+    int NoteTone(const SoundImage& image, int layer, int key) const;
+    static const ToneRecord& ToneOf(const SoundImage& image, int tone);
+    PartControl RhythmControl(const SoundImage& image, int key) const;
     int LayerChannel(const SoundImage& image, int layer) const;
     int LayerLimit(const SoundImage& image, int layer) const;
     int LayerAssignMode(const SoundImage& image, int layer) const;
@@ -103,6 +115,7 @@ class SoundEngine {
     std::array<Pending, kVoiceCount> pending_{};
     int pendingCount_ = 0;
     std::array<PartControl, kLayerCount> layers_{};
+    double rhythmGain_ = 0.0; // before each key's level and pan
     std::uint64_t nextAge_ = 0;
     SynthMode mode_ = SynthMode::MultiTimbral;
     Reverb reverb_;

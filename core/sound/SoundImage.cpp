@@ -24,6 +24,11 @@ void CaptureSound(const InstrumentMemory& memory, SynthMode mode, SoundImage& im
     CopyArea(memory, InstrumentArea::System, image.system);
     CopyArea(memory, InstrumentArea::TimbreTemp, image.timbres);
     CopyArea(memory, InstrumentArea::PatchTemp, image.patch);
+    CopyArea(memory, InstrumentArea::RhythmSetup, image.rhythm);
+    for (int t = 0; t < kRhythmToneCount; ++t) {
+        const auto tone = memory.Tone(t < kTonesPerGroup ? kGroupI : kGroupR, t % kTonesPerGroup);
+        std::copy(tone.begin(), tone.end(), image.rhythmTones[t].begin());
+    }
     const auto tones = memory.Bytes(InstrumentArea::ToneTemp);
     for (int n = 0; n < kToneTempCount; ++n) {
         std::copy_n(tones.begin() + static_cast<std::ptrdiff_t>(n) * kToneRecordSize,

@@ -71,6 +71,8 @@ void SoundVoice::Start(const ToneRecord& tone, int key, int velocity, double sam
     sampleRate_ = sampleRate;
     smoothing_ =
         1.0 - std::exp(-kControlFrames / (sampleRate * kSoundCurves.parameterSmoothingSeconds));
+    qSmoothing_ =
+        1.0 - std::exp(-kControlFrames / (sampleRate * kSoundCurves.resonanceSmoothingSeconds));
     key_ = std::clamp(key, 0, 127);
     velocityByte_ = std::clamp(velocity, 0, 127);
     velocity_ = velocityByte_ / 127.0;
@@ -96,6 +98,7 @@ void SoundVoice::Start(const ToneRecord& tone, int key, int velocity, double sam
         partial.tva.Start(0.0);
         partial.staticGain = -1.0; // taken as it is at the first step
         partial.staticCutoff = -1.0;
+        partial.q = -1.0;
     }
     active_ = partialCount_ > 0;
 }
@@ -204,22 +207,25 @@ void SoundVoice::SetFilter(PartialState& partial, ConstPartialRecord bytes, cons
     const double hz = std::clamp(
         kSoundCurves.cutoffBaseHz * std::exp2((partial.staticCutoff + depth * envelope) / 12.0),
         kSoundCurves.cutoffMinHz, kSoundCurves.cutoffMaxFraction * sampleRate_);
-    partial.filter.Set(hz, ResonanceQ(Byte(bytes, kPartialTvfResonance)), sampleRate_);
+    const double q = ResonanceQ(Byte(bytes, kPartialTvfResonance));
+    partial.q = partial.q < 0.0 ? q : partial.q + (q - partial.q) * qSmoothing_;
+    partial.filter.Set(hz, partial.q, sampleRate_);
 }
 
 void SoundVoice::RenderSynth(PartialState& partial, ConstPartialRecord bytes, double hz,
                              float gainEnd, int n, float* out) {
     const float dt = static_cast<float>(std::min(hz / sampleRate_, kMaxOscillatorFraction));
-    const float q = static_cast<float>(ResonanceQ(Byte(bytes, kPartialTvfResonance)));
-    const float drive = std::min(1.0f, 1.0f / std::sqrt(q));
+    const float drive = std::min(1.0f, 1.0f / std::sqrt(static_cast<float>(partial.q)));
+    // Each frame steps first: the ramp ends on the block's last frame, and a
+    // new note's first frame already sounds.
     float gain = partial.gain;
     const float step = (gainEnd - gain) / static_cast<float>(n);
     float phase = partial.phase;
     if ((Byte(bytes, kPartialWaveform) & 1) != 0) {
         for (int i = 0; i < n; ++i) {
             const float v = 2.0f * phase - 1.0f - PolyBlep(phase, dt);
-            out[i] = partial.filter.Process(v * drive) * gain;
             gain += step;
+            out[i] = partial.filter.Process(v * drive) * gain;
             phase += dt;
             phase -= phase >= 1.0f ? 1.0f : 0.0f;
         }
@@ -234,8 +240,8 @@ void SoundVoice::RenderSynth(PartialState& partial, ConstPartialRecord bytes, do
             fall += fall < 0.0f ? 1.0f : 0.0f;
             const float v =
                 (phase < duty ? 1.0f : -1.0f) + PolyBlep(phase, dt) - PolyBlep(fall, dt) - offset;
-            out[i] = partial.filter.Process(v * drive) * gain;
             gain += step;
+            out[i] = partial.filter.Process(v * drive) * gain;
             phase += dt;
             phase -= phase >= 1.0f ? 1.0f : 0.0f;
         }
@@ -263,8 +269,8 @@ void SoundVoice::RenderPcm(PartialState& partial, ConstPartialRecord bytes, doub
             const int i0 = std::min(static_cast<int>(at), StandInWaves::kCycleLength - 1);
             const int i1 = (i0 + 1) % StandInWaves::kCycleLength;
             const float frac = at - static_cast<float>(i0);
-            out[i] = (cycle[i0] + (cycle[i1] - cycle[i0]) * frac) * gain;
             gain += step;
+            out[i] = (cycle[i0] + (cycle[i1] - cycle[i0]) * frac) * gain;
             phase += dt;
             phase -= phase >= 1.0f ? 1.0f : 0.0f;
         }
@@ -285,8 +291,8 @@ void SoundVoice::RenderPcm(PartialState& partial, ConstPartialRecord bytes, doub
             }
             const auto i0 = static_cast<std::size_t>(position);
             const float frac = static_cast<float>(position - static_cast<double>(i0));
-            out[i] = (samples[i0] + (samples[i0 + 1] - samples[i0]) * frac) * gain;
             gain += step;
+            out[i] = (samples[i0] + (samples[i0 + 1] - samples[i0]) * frac) * gain;
             position += dt;
         }
         partial.position = position;

@@ -57,6 +57,7 @@ class SoundVoice {
         float gain = 0.0f;
         double staticGain = 0.0;
         double staticCutoff = 0.0;
+        double q = 0.0;
         ResonantFilter filter;
         Envelope pitch;
         Envelope tvf;
@@ -82,6 +83,7 @@ class SoundVoice {
     std::array<std::array<float, kControlFrames>, kPartialCount> buffers_{};
     double sampleRate_ = 48000.0;
     double smoothing_ = 1.0; // one-pole step of a moved parameter per control step
+    double qSmoothing_ = 1.0;
     int key_ = 60;
     int velocityByte_ = 127;
     double velocity_ = 1.0; // 0-1

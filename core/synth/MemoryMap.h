@@ -15,6 +15,22 @@ constexpr int kPartTimbreSize = 7; // bytes of a timbre temporary record the pro
 // The eight part records and one more, up to 0x03010F.
 constexpr int kTimbreTempAreaSize = 144;
 
+// The rhythm part's setup: four bytes for each of 64 keys from B1 up. The
+// program carries it in the instrument's state but never edits it.
+constexpr SynthAddress kRhythmSetupStart = 0x030110;
+constexpr int kRhythmKeyCount = 64;
+constexpr int kRhythmFirstKey = 35;
+constexpr int kRhythmKeySize = 4;
+constexpr int kRhythmSetupSize = kRhythmKeyCount * kRhythmKeySize;
+// A key's tone: 0-63 the tone memory, 64-127 the rhythm tones (the last one
+// is "OFF"); its level 0-100, panpot 0-14 and reverb switch.
+constexpr int kRhythmTone = 0;
+constexpr int kRhythmLevel = 1;
+constexpr int kRhythmPanpot = 2;
+constexpr int kRhythmReverbSwitch = 3;
+constexpr int kRhythmToneCount = 128;
+constexpr int kRhythmToneOff = 127;
+
 constexpr SynthAddress kPatchTempStart = 0x030400;
 constexpr int kPatchRecordSize = 38;
 
@@ -75,6 +91,7 @@ constexpr int kSystemPartialReserve = 4;  // parts 1-8, then the rhythm part
 constexpr int kSystemReceiveChannel = 13; // parts 1-8, then the rhythm part
 constexpr int kSystemVolume = 33;         // parts 1-8, then the rhythm part
 constexpr int kSystemPanpot = 42;         // parts 1-8
+constexpr int kRhythmPart = kPartCount;   // the index after parts 1-8 in the tables above
 
 // Patch record fields beyond the tone references and the name.
 constexpr int kPatchKeyMode = 0;

@@ -31,6 +31,7 @@ HistoryDialog::HistoryDialog(QWidget* parent, const History& history)
     : QDialog(parent, kDialogFrame), list_(new QListWidget(this)) {
     setWindowTitle(kCaption);
     SetWindowHelp(this, kHelpContext);
+    list_->setAccessibleName(QStringLiteral("Steps"));
     list_->addItem(kStartText);
     for (const HistoryStep& step : history.Steps()) {
         list_->addItem(StepText(step));

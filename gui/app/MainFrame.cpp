@@ -345,6 +345,8 @@ void MainFrame::ReplaceEditor(EditorKind newKind, const QString& name, EditorWin
 
 void MainFrame::SetFrameCaption(const QString& name) {
     setWindowTitle(QStringLiteral("%1 - %2").arg(kTitle, name));
+    // The area takes the focus on its way to the editor: it says whose it is.
+    editorArea_->setAccessibleName(name);
 }
 
 void MainFrame::UpdateStoreMenu(const QString& name) {

@@ -54,9 +54,12 @@ QComboBox* MakeList(QWidget* parent, int id) {
     return list;
 }
 
-void AddLabel(QWidget* parent, const DialogUnits& du, const QString& text, int x, int y, int w) {
+// The label names its list to a screen reader.
+void AddLabel(QWidget* parent, const DialogUnits& du, const QString& text, int x, int y, int w,
+              QWidget* list) {
     auto* label = new QLabel(text, parent);
     du.Place(label, x, y, w, 8);
+    label->setBuddy(list);
 }
 
 // Entry index when the list has it, else no selection.
@@ -92,9 +95,9 @@ SetupDialog::~SetupDialog() {
 
 void SetupDialog::Lay() {
     const DialogUnits du(this);
-    AddLabel(this, du, QStringLiteral("MIDI In"), 6, kLabelRowY, 70);
-    AddLabel(this, du, QStringLiteral("MIDI Out"), 88, kLabelRowY, 70);
-    AddLabel(this, du, QStringLiteral("Sys Ex Channel"), 168, kLabelRowY, 58);
+    AddLabel(this, du, QStringLiteral("MIDI In"), 6, kLabelRowY, 70, midiIn_);
+    AddLabel(this, du, QStringLiteral("MIDI Out"), 88, kLabelRowY, 70, midiOut_);
+    AddLabel(this, du, QStringLiteral("Sys Ex Channel"), 168, kLabelRowY, 58, sysExChannel_);
     du.Place(midiIn_, 6, kTopRowY, 70, kComboHeight);
     du.Place(midiOut_, 88, kTopRowY, 70, kComboHeight);
     du.Place(sysExChannel_, 168, kTopRowY, 58, kComboHeight);
@@ -109,11 +112,13 @@ void SetupDialog::Lay() {
         du.Place(parts_[k - 1], x + kPartListOffset, y, kPartListWidth, kComboHeight);
         auto* label = new QLabel(QString::number(k), this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setBuddy(parts_[k - 1]);
         label->setGeometry(du.X(x), parts_[k - 1]->y(), du.X(kPartListOffset - 3),
                            parts_[k - 1]->height());
     }
 
-    AddLabel(this, du, QString::fromLatin1(kAudioLabel), kGroupX, kButtonY + 3, kAudioLabelWidth);
+    AddLabel(this, du, QString::fromLatin1(kAudioLabel), kGroupX, kButtonY + 3, kAudioLabelWidth,
+             audio_);
     du.Place(audio_, kGroupX + kAudioLabelWidth, kButtonY + 1, kAudioListWidth, kComboHeight);
 
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);

@@ -28,9 +28,9 @@ class VirtualFrontPanel : public QWidget {
   public:
     static constexpr const char* kCaption = "Virtual D-10";
     static constexpr std::uint32_t kHelpContext = 1152;
-    static constexpr const char* kPerformanceButton = "PERFORMANCE";
-    static constexpr const char* kMultiTimbralButton = "MULTI TIMBRAL";
-    static constexpr const char* kPartButton = "PART";
+    static constexpr const char* kPerformanceButton = "&PERFORMANCE";
+    static constexpr const char* kMultiTimbralButton = "&MULTI TIMBRAL";
+    static constexpr const char* kPartButton = "P&ART";
     static constexpr const char* kSilentText = "silent: connect a D-10 to hear it";
 
     // sound null: the panel has no sound to tell of.

@@ -8,6 +8,11 @@ MuteCheckbox::MuteCheckbox(QWidget* parent, int id, const QString& text, MidiLin
                            SynthAddress address, std::uint8_t* byte, int bit)
     : QCheckBox(text, parent), link_(link), address_(address), byte_(byte), bit_(bit) {
     setObjectName(QString::number(id));
+    if (text.isEmpty()) {
+        // Ticked while the bit is set: the partial sounds.
+        setAccessibleName(QStringLiteral("Partial %1 sounds").arg(bit + 1));
+        setToolTip(accessibleName());
+    }
     connect(this, &QCheckBox::clicked, this, &MuteCheckbox::Clicked);
     Refresh();
 }

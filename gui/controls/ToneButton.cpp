@@ -29,8 +29,8 @@ void AddItem(QMenu& menu, const char* text, int command) {
 
 ToneButton::ToneButton(QWidget* parent, int id, MidiLink& link, SynthMemory& memory, int index,
                        const char* initialText)
-    : QLabel(QString::fromLatin1(initialText), parent), link_(link), memory_(memory),
-      index_(index) {
+    : QLabel(QString::fromLatin1(initialText), parent), link_(link), memory_(memory), index_(index),
+      role_(QStringLiteral("Part %1 tone").arg(index + 1)) {
     setObjectName(QString::number(id));
     setFocusPolicy(Qt::StrongFocus);
     Refresh();
@@ -39,6 +39,13 @@ ToneButton::ToneButton(QWidget* parent, int id, MidiLink& link, SynthMemory& mem
 void ToneButton::Refresh() {
     char name[kToneNameLength + 1];
     setText(QString::fromLatin1(ToneTempName(memory_, index_, name)));
+    // A label on its own is read as text: the name says what choosing it does.
+    setAccessibleName(role_ + QStringLiteral(": ") + text().trimmed());
+}
+
+void ToneButton::SetRole(const QString& role) {
+    role_ = role;
+    Refresh();
 }
 
 std::unique_ptr<QMenu> ToneButton::MakePopupMenu() {

@@ -26,6 +26,8 @@ class ToneButton : public QLabel {
 
     void Refresh();
     int Index() const { return index_; }
+    // What the tone is for, said before its name ("Part 3 tone", the default).
+    void SetRole(const QString& role);
     // The pop-up for the mode the instrument is in now (asked anew each time);
     // its actions carry their commands as data.
     std::unique_ptr<QMenu> MakePopupMenu();
@@ -41,6 +43,7 @@ class ToneButton : public QLabel {
     MidiLink& link_;
     SynthMemory& memory_;
     int index_;
+    QString role_;
 };
 
 } // namespace varnock

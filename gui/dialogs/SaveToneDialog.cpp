@@ -29,10 +29,12 @@ void SaveToneDialog::BuildControls() {
     const DialogUnits du(this);
     slotList_ = new QListWidget(this);
     slotList_->setObjectName(QString::number(kSlotListId));
+    slotList_->setAccessibleName(QStringLiteral("Tone memory slots"));
     du.Place(slotList_, 6, 8, 90, 148);
     du.Place(new QLabel(kReferencedText, this), 104, 4, 130, 10);
     references_ = new QListWidget(this);
     references_->setObjectName(QString::number(kReferenceListId));
+    references_->setAccessibleName(QString::fromLatin1(kReferencedText).remove(':'));
     du.Place(references_, 104, 16, 130, 130);
     ok_ = MakeStoreButtons(this, State(), MakeHelpButton(), 106, 150);
     connect(slotList_, &QListWidget::itemSelectionChanged, this, &SaveToneDialog::ShowReferences);

@@ -47,6 +47,8 @@ SelectDialog::SelectDialog(QWidget* parent, ProgramState& state, MidiLink& link,
       label_(new QLabel(QString::fromLatin1(labelText), this)) {
     setObjectName(QString::fromLatin1(resourceName));
     list_->setObjectName(QString::number(kListId));
+    // Item views take no name from a label.
+    list_->setAccessibleName(QString::fromLatin1(labelText) + QStringLiteral(" list"));
     sortedBox_->setObjectName(QString::number(kSortedId));
     label_->setObjectName(QString::number(kLabelId));
     label_->setTextFormat(Qt::PlainText);

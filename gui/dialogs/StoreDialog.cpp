@@ -70,6 +70,7 @@ void StoreDialog::BuildControls(const QRect& listPlace, int buttonsX, int button
     const DialogUnits du(this);
     slotList_ = new QListWidget(this);
     slotList_->setObjectName(QString::number(kSlotListId));
+    slotList_->setAccessibleName(QStringLiteral("%1 memory slots").arg(kind_));
     du.Place(slotList_, listPlace.x(), listPlace.y(), listPlace.width(), listPlace.height());
     ok_ = MakeStoreButtons(this, State(), MakeHelpButton(), buttonsX, buttonsY);
     connect(slotList_, &QListWidget::itemSelectionChanged, this, [this] { ok_->setEnabled(true); });

@@ -147,6 +147,7 @@ void PatchWindow::BuildSide(MidiLink& link, int side) {
     Side& s = sides_[side];
     s.tone = new ToneButton(this, base, link, memory_, kSideToneTemp[side],
                             side == 0 ? "Lower Tone" : "Upper Tone");
+    s.tone->SetRole(side == 0 ? QStringLiteral("Lower tone") : QStringLiteral("Upper tone"));
     s.tone->setAlignment(Qt::AlignCenter);
     du.Place(s.tone, side == 0 ? 76 : 289, 174, 58, 12);
     for (int r = 0; r < kSideRows; ++r) {

@@ -32,6 +32,9 @@ constexpr int kLabelsTop = 4;
 constexpr int kSelectorWidth = 24;
 constexpr int kSelectorHeight = 12;
 constexpr int kSelectorItems = 17; // "1" to "16", then off
+// What a screen reader says for the bars and lists, whose labels are short.
+constexpr const char* kBarNames[] = {"Modulation", "Pitch bend", "Velocity"};
+constexpr const char* kSelectorNames[] = {"First channel", "Second channel"};
 
 } // namespace
 
@@ -115,6 +118,7 @@ void KeyboardWindow::MakeBars() {
             this, id, maximum, player_.Value(kind),
             [this, kind](int code, int thumb) { return player_.Scroll(kind, code, thumb); });
         du.Place(made, x, kBarsTop, kBarWidth, kBarHeight);
+        made->setAccessibleName(QString::fromLatin1(kBarNames[static_cast<int>(kind)]));
         return made;
     };
     Label(kModText, 2, kLabelsTop, 20);
@@ -133,6 +137,7 @@ void KeyboardWindow::MakeSelectors() {
     for (int slot : {kChannelSlotA, kChannelSlotB}) {
         auto* selector = new QComboBox(this);
         selector->setObjectName(QString::number(ids[slot]));
+        selector->setAccessibleName(QString::fromLatin1(kSelectorNames[slot]));
         for (int item = 1; item < kSelectorItems; ++item) {
             selector->addItem(QString::number(item));
         }

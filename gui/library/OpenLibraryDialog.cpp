@@ -71,6 +71,7 @@ OpenLibraryDialog::OpenLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     connect(files_, &QFileDialog::rejected, this, &QDialog::reject);
 
     contents_->setObjectName(QString::number(kContentsId));
+    contents_->setAccessibleName(QString::fromLatin1(kContentsText).remove(':'));
     LayOut();
 }
 

@@ -87,12 +87,14 @@ SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     connect(files_, &QFileDialog::rejected, this, &QDialog::reject);
 
     saveData_->setObjectName(QString::number(kSaveDataId));
+    saveData_->setAccessibleName(QString::fromLatin1(kSaveDataText).remove(':'));
     saveData_->setSelectionMode(QAbstractItemView::MultiSelection);
     ListSaveData(link.patchAreaPresent ? static_cast<int>(kSaveDataItems.size())
                                        : kSaveDataItemsWithoutPatches,
                  memory);
     ShowChoices(save.saveSelection);
     comment_->setObjectName(QString::number(kCommentId));
+    comment_->setAccessibleName(QString::fromLatin1(kCommentText).remove(':'));
     comment_->setMaxLength(kMaxSaveComment);
     comment_->setText(QString::fromLatin1(save.saveComment.c_str()));
     comment_->setPlaceholderText(kCommentNoteText);

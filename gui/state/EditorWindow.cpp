@@ -57,6 +57,14 @@ void EditorWindow::ShowUnread(bool unread) {
     unreadNotice_->setVisible(unread);
 }
 
+// A window grown larger keeps the notice in its top right corner.
+void EditorWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (unreadNotice_) {
+        unreadNotice_->move(width() - unreadNotice_->width(), 0);
+    }
+}
+
 bool EditorWindow::event(QEvent* event) {
     if (event->type() == QEvent::Polish) {
         ChainTabStopsInReadingOrder(this);

@@ -48,6 +48,7 @@ class EditorWindow : public QWidget {
     // instrument, with a button for the frame's Refresh.
     void ShowUnread(bool unread);
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     std::unique_ptr<Snapshot> snapshot_;

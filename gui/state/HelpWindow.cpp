@@ -38,6 +38,7 @@ HelpWindow::HelpWindow() : browser_(new QTextBrowser(this)) {
     layout->addLayout(buttons);
     layout->addWidget(browser_);
     browser_->setOpenLinks(false);
+    browser_->setAccessibleName(QStringLiteral("Help topic"));
     connect(browser_, &QTextBrowser::anchorClicked, this, &HelpWindow::Follow);
     connect(contents, &QPushButton::clicked, this, [this] { ShowIndex(loadedPath_); });
     connect(back, &QPushButton::clicked, this, &HelpWindow::Back);

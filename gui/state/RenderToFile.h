@@ -7,7 +7,7 @@ namespace varnock {
 class Prompter;
 struct SoundImage;
 
-constexpr const char* kRenderText = "Render...";
+constexpr const char* kRenderText = "Re&nder...";
 
 // Asks for a WAV file and writes the sound playing the default phrase into
 // it, rendered offline by the built-in instrument's engine; a failure is

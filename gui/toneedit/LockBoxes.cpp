@@ -10,13 +10,14 @@ namespace varnock {
 namespace {
 
 constexpr const char* kLocksTitle = "Locks";
-constexpr const char* kCommonTexts[kCommonGroupCount] = {"Structure", "Partial mute", "Name"};
+constexpr const char* kCommonTexts[kCommonGroupCount] = {"&Structure", "Partial &mute", "&Name"};
 constexpr const char* kCommonNames[kCommonGroupCount] = {"Structure", "Mute", "Name"};
 constexpr const char* kPartialTexts[kPartialGroupCount] = {"Pitch",   "Wave/PCM", "P-Env",  "TVF",
                                                            "TVF-Env", "TVA",      "TVA-Env"};
 constexpr const char* kPartialNames[kPartialGroupCount] = {"Pitch",  "Wave", "PitchEnv", "Tvf",
                                                            "TvfEnv", "Tva",  "TvaEnv"};
-constexpr const char* kPartialRowText = "Partial %1";
+// Its key leads to the row's first box; the columns repeat their texts.
+constexpr const char* kPartialRowText = "Partial &%1";
 
 } // namespace
 
@@ -28,13 +29,16 @@ LockBoxes::LockBoxes(QWidget* parent) : QWidget(parent) {
         grid->addWidget(common_[g], 0, 1 + 2 * g, 1, 2);
     }
     for (int p = 0; p < kPartialCount; ++p) {
-        grid->addWidget(new QLabel(QString::fromLatin1(kPartialRowText).arg(p + 1), group), 1 + p,
-                        0);
+        auto* row = new QLabel(QString::fromLatin1(kPartialRowText).arg(p + 1), group);
+        grid->addWidget(row, 1 + p, 0);
         for (int g = 0; g < kPartialGroupCount; ++g) {
-            partials_[p][g] = AddBox(kPartialTexts[g],
-                                     QStringLiteral("lock%1%2").arg(p + 1).arg(kPartialNames[g]));
-            grid->addWidget(partials_[p][g], 1 + p, 1 + g);
+            QCheckBox* box = AddBox(kPartialTexts[g],
+                                    QStringLiteral("lock%1%2").arg(p + 1).arg(kPartialNames[g]));
+            box->setAccessibleName(QStringLiteral("Partial %1 %2").arg(p + 1).arg(box->text()));
+            grid->addWidget(box, 1 + p, 1 + g);
+            partials_[p][g] = box;
         }
+        row->setBuddy(partials_[p][0]);
     }
     auto* outer = new QGridLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -54,6 +54,7 @@ MorphDialog::MorphDialog(QWidget* parent, MidiLink& link, SynthMemory& memory, i
     SetWindowHelp(this, kHelpContext);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("morphSource"));
+    list_->setAccessibleName(QStringLiteral("Tone B"));
     for (int part = 0; part < kToneTempCount; ++part) {
         if (part != n) {
             AddSource(PartToneLine(part), {SourceKind::ToneTemp, part});
@@ -80,6 +81,7 @@ MorphDialog::MorphDialog(QWidget* parent, MidiLink& link, SynthMemory& memory, i
 
     fader_ = new QSlider(Qt::Horizontal, this);
     fader_->setObjectName(QStringLiteral("morphFader"));
+    fader_->setAccessibleName(QStringLiteral("Blend from A to B"));
     fader_->setRange(0, kMorphEnd);
     fader_->setSingleStep(kMorphEnd / kPercent);
     fader_->setPageStep(kMorphEnd / 10);

@@ -1,9 +1,11 @@
 #include "gui/toneedit/StructureControl.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "core/tone/ToneParameterTable.h"
+#include "gui/widgets/FocusMark.h"
 
 namespace varnock {
 
@@ -87,16 +89,40 @@ QImage StructurePicture(int structure) {
 StructureControl::StructureControl(QWidget* parent, int id, int pair, int structure)
     : QWidget(parent), pair_(pair), structure_(structure) {
     setObjectName(QString::number(id));
+    setFocusPolicy(Qt::StrongFocus);
+    Name();
 }
 
 void StructureControl::SetStructure(int s) {
     structure_ = s;
+    Name();
     update();
+}
+
+// A picture says nothing to a screen reader: its name is its number.
+void StructureControl::Name() {
+    setAccessibleName(QStringLiteral("Structure of partials %1 and %2: %3")
+                          .arg(2 * pair_ + 1)
+                          .arg(2 * pair_ + 2)
+                          .arg(structure_ + 1));
+    setToolTip(accessibleName());
 }
 
 void StructureControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(rect(), StructurePicture(structure_));
+    if (hasFocus()) {
+        MarkFocus(*this);
+    }
+}
+
+void StructureControl::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        emit Clicked(pair_, structure_);
+    } else {
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void StructureControl::mousePressEvent(QMouseEvent* event) {

@@ -17,8 +17,9 @@ QString StructurePictureName(int structure);
 // the way the two reach the output.
 QImage StructurePicture(int structure);
 
-// Shows one structure picture stretched over the whole control. A click is
-// only announced (pair, structure): the parent decides what becomes of it.
+// Shows one structure picture stretched over the whole control. A click, or
+// Space or Enter on the focused control, is only announced (pair,
+// structure): the parent decides what becomes of it.
 class StructureControl : public QWidget {
     Q_OBJECT
 
@@ -35,8 +36,11 @@ class StructureControl : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void Name();
+
     int pair_;
     int structure_;
 };

@@ -36,6 +36,7 @@
 #include "gui/toneedit/WaveOrPcmButton.h"
 #include "gui/widgets/DialogUnits.h"
 #include "gui/widgets/EditorLayout.h"
+#include "gui/widgets/ElasticFace.h"
 
 namespace varnock {
 
@@ -193,6 +194,7 @@ ToneEditWindow::ToneEditWindow(QWidget* frame, SynthMemory& memory, MidiLink& li
         BuildPartialBlock(p);
     }
     SetEditorSize(this, units_);
+    MakeElastic();
     ShowUnread(Unread());
     InsertEditMenu(frame);
     SetSnapshot(std::make_unique<ToneSnapshot>(link, memory, n));
@@ -365,6 +367,21 @@ void ToneEditWindow::BuildDecoration() {
     AddLabel(this, du, "Pitch", 400, 132, 24, kTextHeight);
     AddLabel(this, du, "TVA", 400, 168, 24, kTextHeight);
     AddLabel(this, du, "TVF", 400, 206, 24, kTextHeight);
+}
+
+// A larger window gives most of its height to the envelope graphs and the
+// rest to the upper groups and the structure pictures.
+void ToneEditWindow::MakeElastic() {
+    const DialogUnits& du = units_;
+    auto* face = new ElasticFace(this, {{du.Y(2), du.Y(90), 1}, {du.Y(122), du.Y(230), 3}});
+    for (const PartialControls& c : partials_) {
+        for (QWidget* graph : {c.pitchGraph, c.tvaGraph, c.tvfGraph}) {
+            face->Grow(graph);
+        }
+    }
+    for (StructureControl* picture : structures_) {
+        face->GrowInShape(picture);
+    }
 }
 
 // The frame dispatches the menu's items by their command ids.

@@ -93,6 +93,7 @@ class ToneEditWindow : public EditorWindow {
     void BuildPartialBlock(int p);
     void BuildLowerRow(int p, int row);
     void BuildDecoration();
+    void MakeElastic();
     void InsertEditMenu(QWidget* frame);
     void InsertToolsMenu(QMenuBar* bar);
     void ShowUpperValues();

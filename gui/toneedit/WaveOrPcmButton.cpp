@@ -16,6 +16,9 @@ WaveOrPcmButton::WaveOrPcmButton(QWidget* parent, int id, MidiLink& link, SynthA
 void WaveOrPcmButton::Refresh() {
     const std::string_view caption = WaveformCaption(tone_, partial_);
     setText(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
+    // The caption is the wave alone; four of them stand side by side.
+    setAccessibleName(QStringLiteral("Partial %1 wave: %2").arg(partial_ + 1).arg(text()));
+    setToolTip(accessibleName());
 }
 
 void WaveOrPcmButton::Clicked() {

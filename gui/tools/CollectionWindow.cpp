@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -108,6 +109,7 @@ bool CollectionWindow::Open(const std::string& path) {
 void CollectionWindow::BuildControls() {
     folders_ = new QListWidget;
     folders_->setObjectName("scanFolders");
+    folders_->setAccessibleName("Folders to scan");
     auto* foldersLabel = new QLabel("Fo&lders to scan:");
     foldersLabel->setBuddy(folders_);
     auto* addFolder = new QPushButton("&Add folder...");
@@ -127,11 +129,13 @@ void CollectionWindow::BuildControls() {
     search_->setObjectName("search");
     search_->setPlaceholderText("Part of a name");
     kind_ = new QComboBox;
+    kind_->setAccessibleName("Kind");
     kind_->addItem(kAllKinds);
     for (RecordKind kind : kKinds) {
         kind_->addItem(QString::fromStdString(std::string(RecordKindWord(kind))));
     }
     category_ = new QComboBox;
+    category_->setAccessibleName("Category");
     category_->addItem(kAllCategories);
     for (int i = 0; i < kCategoryCount; ++i) {
         category_->addItem(
@@ -154,8 +158,10 @@ void CollectionWindow::BuildControls() {
     });
     auto* folderLabel = new QLabel("Records by &folder:");
     folderLabel->setBuddy(folderTree_);
+    folderTree_->setAccessibleName("Records by folder");
 
     view_ = new QTableView;
+    view_->setAccessibleName("Records");
     model_.SetNoteFunction(
         [this](const IndexedRecord& record, bool favourite, const std::string& comment) {
             return Note(record, favourite, comment);
@@ -217,7 +223,9 @@ void CollectionWindow::BuildControls() {
     filters->addWidget(duplicates_);
     filters->addWidget(favourites_);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel("Audition in:"));
+    auto* auditionLabel = new QLabel("A&udition in:");
+    auditionLabel->setBuddy(part_);
+    buttons->addWidget(auditionLabel);
     buttons->addWidget(part_);
     buttons->addStretch(1);
     buttons->addWidget(similar);
@@ -463,6 +471,12 @@ void CollectionWindow::ChooseRow(int row) {
     if (sent) {
         audition_ = Audition{record.kind, record.name, part, record.position};
         store_->setEnabled(true);
+        const QString what =
+            QString::fromStdString(std::string(RecordKindWord(record.kind))) + ' ' +
+            QString::fromStdString(record.name.empty() ? record.position : record.name);
+        Say(record.kind == RecordKind::Patch
+                ? QString("Auditioning %1").arg(what)
+                : QString("Auditioning %1 in %2").arg(what, part_->currentText()));
         AreasChanged();
     }
 }
@@ -622,6 +636,12 @@ bool CollectionWindow::ExportSelection(const QString& path) {
         }
         Tell(text);
     }
+    if (written) {
+        const auto count = static_cast<int>(records.size());
+        Say(QString("Exported %1 %2 to %3")
+                .arg(QString::number(count), count == 1 ? QString("record") : QString("records"),
+                     QFileInfo(path).fileName()));
+    }
     return written;
 }
 
@@ -630,6 +650,14 @@ void CollectionWindow::AskExportPath() {
         QFileDialog::getSaveFileName(this, "Export selection", {}, "Library files (*.syx *.mid)");
     if (!path.isEmpty()) {
         ExportSelection(path);
+    }
+}
+
+// Here and on the main window's status line, which this window may hide.
+void CollectionWindow::Say(const QString& text) {
+    status_->setText(text);
+    if (state_.confirmDone) {
+        state_.confirmDone(text.toStdString());
     }
 }
 

@@ -149,6 +149,7 @@ class CollectionWindow : public QWidget {
     void ListMore(int listing);
     void AskExportPath();
     void Tell(const std::string& text);
+    void Say(const QString& text);
     PromptButton Ask(const std::string& text);
 
     MidiLink& link_;

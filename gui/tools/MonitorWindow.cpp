@@ -28,6 +28,9 @@ namespace {
 
 constexpr const char* kSaveExclusiveText = "Save as .syx";
 constexpr const char* kSaveTextText = "Save as text";
+// The same with their keys; the boxes and file dialogs take the plain texts.
+constexpr const char* kSaveExclusiveButton = "Save as .sy&x";
+constexpr const char* kSaveTextButton = "Save as &text";
 
 QCheckBox* AddCheck(QHBoxLayout* row, const char* text, bool checked) {
     auto* box = new QCheckBox(QString::fromLatin1(text));
@@ -86,6 +89,7 @@ void MonitorWindow::BuildControls() {
     filters->addWidget(search_, 1);
 
     view_ = new QTableView;
+    view_->setAccessibleName(QStringLiteral("Messages"));
     view_->setModel(&model_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setWordWrap(false);
@@ -100,8 +104,8 @@ void MonitorWindow::BuildControls() {
     view_->setColumnWidth(MonitorModel::kBytes, digit * 62);
 
     auto* footer = new QHBoxLayout;
-    QPushButton* saveExclusive = AddButton(footer, kSaveExclusiveText);
-    QPushButton* saveText = AddButton(footer, kSaveTextText);
+    QPushButton* saveExclusive = AddButton(footer, kSaveExclusiveButton);
+    QPushButton* saveText = AddButton(footer, kSaveTextButton);
     counts_ = new QLabel;
     counts_->setObjectName(QStringLiteral("counts"));
     footer->addWidget(counts_, 1);

@@ -30,6 +30,11 @@ std::span<const std::uint8_t> FillImage(std::span<const std::uint8_t> bytes, Sou
     for (ToneRecord& tone : image.tones) {
         take(tone);
     }
+    take(image.rhythm);
+    // A rhythm key's tone is one of the eight above: the input stays short.
+    for (std::size_t t = 0; t < image.rhythmTones.size(); ++t) {
+        image.rhythmTones[t] = image.tones[t % image.tones.size()];
+    }
     return bytes;
 }
 

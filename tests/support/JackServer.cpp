@@ -1,9 +1,11 @@
 #include "tests/support/JackServer.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -19,11 +21,12 @@ namespace varnock::testsupport {
 
 namespace {
 
-constexpr const char* kReadyTimeoutSeconds = "10";
+constexpr auto kReadyTimeout = std::chrono::seconds(10);
 
 // The child gets SIGTERM when the test process dies, so a crashed test
-// leaves no server behind to trouble the next one.
-pid_t Spawn(std::vector<std::string> args) {
+// leaves no server behind to trouble the next one. Its output goes to out,
+// or nowhere.
+pid_t Spawn(std::vector<std::string> args, int out = -1) {
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (std::string& a : args) {
@@ -40,7 +43,7 @@ pid_t Spawn(std::vector<std::string> args) {
         _exit(127);
     }
     const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
+    dup2(out >= 0 ? out : null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
     execvp(argv[0], argv.data());
     _exit(127);
@@ -121,6 +124,39 @@ int TakeName(std::string& name) {
     return -1;
 }
 
+// JACK's server table (/dev/shm/jack-shm-registry) has eight entries of a
+// pid and a name "jack-UID:NAME:" for the whole machine. The servers of the
+// other checkouts and those started by hand share it with the pool, and a
+// server that was killed keeps its entry until one of its name starts again.
+constexpr const char* kRegistry = "/dev/shm/jack-shm-registry";
+constexpr int kTableSize = 8;
+constexpr std::size_t kTableStart = 24;
+constexpr std::size_t kEntrySize = 264;
+constexpr std::size_t kNameSize = 257;
+
+// The names of the table's entries whose server has died.
+std::vector<std::string> DeadServers() {
+    std::ifstream registry(kRegistry, std::ios::binary);
+    std::vector<char> table(kTableStart + kTableSize * kEntrySize);
+    registry.read(table.data(), static_cast<std::streamsize>(table.size()));
+    if (!registry) {
+        return {};
+    }
+    const std::string prefix = "jack-" + std::to_string(getuid()) + ":";
+    std::vector<std::string> dead;
+    for (int i = 0; i < kTableSize; ++i) {
+        const char* entry = table.data() + kTableStart + i * kEntrySize;
+        pid_t pid = 0;
+        std::memcpy(&pid, entry, sizeof pid);
+        const std::string name(entry + sizeof pid, strnlen(entry + sizeof pid, kNameSize));
+        if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH && name.starts_with(prefix) &&
+            name.ends_with(":")) {
+            dead.push_back(name.substr(prefix.size(), name.size() - prefix.size() - 1));
+        }
+    }
+    return dead;
+}
+
 // jackd that does not stop on SIGTERM within a few seconds is killed.
 void Stop(pid_t pid) {
     kill(pid, SIGTERM);
@@ -133,6 +169,62 @@ void Stop(pid_t pid) {
     }
     kill(pid, SIGKILL);
     WaitExit(pid);
+}
+
+// jack_wait -w tries once a second; asked again and again, a server is
+// found as soon as it is up.
+bool Answers(const std::string& name) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        return false;
+    }
+    // Client names must be unique across servers too: JACK names the client
+    // sockets after them alone.
+    const pid_t check = Spawn({"jack_wait", "-s", name, "-n", name + "-wait", "-c"}, out[1]);
+    close(out[1]);
+    std::string said;
+    char buffer[64];
+    for (ssize_t n = 0; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        said.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    return check > 0 && WaitExit(check) == 0 && said.starts_with("running");
+}
+
+enum class Start { Answers, Silent, Left };
+
+// Whether the server came up, or left at once (as it does on a full table).
+Start Started(pid_t server, const std::string& name) {
+    const auto until = std::chrono::steady_clock::now() + kReadyTimeout;
+    while (std::chrono::steady_clock::now() < until) {
+        int status = 0;
+        if (waitpid(server, &status, WNOHANG) == server) {
+            return Start::Left;
+        }
+        if (Answers(name)) {
+            return Start::Answers;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return Start::Silent;
+}
+
+// A server of a dead entry's name takes the entry over, and gives it back
+// when it stops.
+void FreeDeadEntries() {
+    const int lock = open("/tmp/varnock-jack-test-table.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lock < 0) {
+        return;
+    }
+    if (flock(lock, LOCK_EX) == 0) {
+        for (const std::string& name : DeadServers()) {
+            const pid_t pid = Spawn({"jackd", "-n", name, "-r", "-d", "dummy"});
+            if (pid > 0 && Started(pid, name) != Start::Left) {
+                Stop(pid);
+            }
+        }
+    }
+    close(lock);
 }
 
 } // namespace
@@ -150,16 +242,25 @@ JackServer::JackServer(int periodFrames) : nameLock_(TakeName(name_)) {
     // asynchronously on a busy machine, a client late for a cycle lets the
     // next one overwrite the output its reader has not taken yet, and a test
     // would lose events no cable loses.
-    pid_ = Spawn(
-        {"jackd", "-n", name_, "-r", "-S", "-d", "dummy", "-p", std::to_string(periodFrames)});
-    if (pid_ <= 0) {
-        return;
+    const std::vector<std::string> args = {
+        "jackd", "-n", name_, "-r", "-S", "-d", "dummy", "-p", std::to_string(periodFrames)};
+    // A full table is waited on, as the pool's names are, once the entries
+    // of dead servers are free again.
+    const auto until = std::chrono::steady_clock::now() + kNameWait;
+    for (;;) {
+        pid_ = Spawn(args);
+        const Start start = pid_ > 0 ? Started(pid_, name_) : Start::Silent;
+        if (start != Start::Left) {
+            running_ = start == Start::Answers;
+            return;
+        }
+        pid_ = -1;
+        if (std::chrono::steady_clock::now() > until) {
+            return;
+        }
+        FreeDeadEntries();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    // Client names must be unique across servers too: JACK names the client
-    // sockets after them alone.
-    const pid_t waiter =
-        Spawn({"jack_wait", "-s", name_, "-n", name_ + "-wait", "-w", "-t", kReadyTimeoutSeconds});
-    running_ = waiter > 0 && WaitExit(waiter) == 0;
 }
 
 JackServer::~JackServer() {

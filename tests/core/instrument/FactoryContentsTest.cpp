@@ -136,6 +136,23 @@ TEST(FactoryContents, SystemAreaListensOnTheFactoryChannels) {
     EXPECT_LE(system[1], 8);
 }
 
+TEST(FactoryContents, RhythmSetupNamesRhythmTonesInRange) {
+    InstrumentMemory memory;
+    FillFactoryContents(memory);
+    const auto setup = memory.Bytes(InstrumentArea::RhythmSetup);
+    std::set<int> tones;
+    for (int k = 0; k < kRhythmKeyCount; ++k) {
+        const auto key = setup.subspan(static_cast<std::size_t>(k) * kRhythmKeySize);
+        EXPECT_GE(key[kRhythmTone], kTonesPerGroup) << "key " << k;
+        EXPECT_LE(key[kRhythmTone], kRhythmToneOff) << "key " << k;
+        EXPECT_LE(key[kRhythmLevel], 100) << "key " << k;
+        EXPECT_LE(key[kRhythmPanpot], 14) << "key " << k;
+        EXPECT_LE(key[kRhythmReverbSwitch], 1) << "key " << k;
+        tones.insert(key[kRhythmTone]);
+    }
+    EXPECT_EQ(tones.size(), 64u) << "each rhythm tone on a key of its own";
+}
+
 // The instrument's own factory dump, as a format-0 MIDI file of DT1
 // messages. Each message is F0, a length, then the rest of the message.
 std::vector<Bytes> RealFactoryDump() {

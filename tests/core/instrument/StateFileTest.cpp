@@ -81,7 +81,7 @@ TEST_F(StateFileTest, IsALibraryFileOfDataSets) {
     options.deviceId = 0x13;
     const VirtualD10 synth(options);
     const Bytes state = EncodeState(synth);
-    // system 1, timbre temporary 1, patch temporary 1, tone temporary 8,
+    // system 1, timbre temporary 1, rhythm setup 1, patch temporary 1, tone temporary 8,
     // timbre memory 4, patch memory 19, tone memory 64
     int messages = 0;
     std::size_t data = 0;
@@ -96,8 +96,8 @@ TEST_F(StateFileTest, IsALibraryFileOfDataSets) {
         data += frame->body.size();
         i = end + 1;
     }
-    EXPECT_EQ(messages, 98);
-    EXPECT_EQ(data, 50u + 144 + 38 + 1968 + 1024 + 4864 + 16384);
+    EXPECT_EQ(messages, 99);
+    EXPECT_EQ(data, 50u + 144 + 256 + 38 + 1968 + 1024 + 4864 + 16384);
     EXPECT_EQ(Bytes(state.begin(), state.begin() + 8),
               (Bytes{0xF0, 0x41, 0x13, 0x16, 0x12, 0x10, 0x00, 0x00}));
 }

@@ -160,7 +160,7 @@ TEST(VirtualD10Request, IgnoresWhatHardwareIgnores) {
         {"status byte inside", statusInside},
         {"crosses the patch area's end", Rq1(0x030400, 39)},
         {"crosses the timbre area's end", Rq1(0x030100, 17)},
-        {"hole between areas", Rq1(0x030200, 4)},
+        {"hole between areas", Rq1(0x030340, 4)},
         {"before the first area", Rq1(0x020000, 1)},
         {"write request area", Rq1(0x400000, 2)},
         {"nothing asked", Rq1(0x100000, 0)},
@@ -211,8 +211,8 @@ TEST(VirtualD10DataSet, LeavesPresetTonesAndHolesAlone) {
     EXPECT_EQ(ToneBytes(synth, kGroupB, 5), preset);
     EXPECT_EQ(Read(synth, 0x0B0A00, 10), Bytes(preset.begin(), preset.begin() + 10));
 
-    synth.Receive(EncodedDataSet(0x030200, {1, 2, 3}));
-    EXPECT_TRUE(synth.Receive(Rq1(0x030200, 3)).empty());
+    synth.Receive(EncodedDataSet(0x030340, {1, 2, 3}));
+    EXPECT_TRUE(synth.Receive(Rq1(0x030340, 3)).empty());
 }
 
 TEST(VirtualD10Mode, TimbreTemporaryAreaTakesWritesOnlyInMultiTimbralMode) {

@@ -291,5 +291,79 @@ TEST(Edits, AMovedLevelIsHeardWithinOneBlockWithoutAClick) {
     EXPECT_LE(largestStep(firstBlock), 1.05f * largestStep(Seconds(after, 0.2, 0.3)));
 }
 
+float LargestStep(std::span<const float> s) {
+    float most = 0.0f;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        most = std::max(most, std::abs(s[i] - s[i - 1]));
+    }
+    return most;
+}
+
+// Any slider of a held note: the sound departs from the unedited one within
+// the block after the edit, and no step on the way is larger than those of
+// a note held at the settings the slider passes through.
+TEST(Edits, EverySliderMoveIsHeardWithinOneBlockWithoutAClick) {
+    using Byte = std::uint8_t& (*)(SoundImage&);
+    struct Case {
+        const char* what;
+        Byte byte;
+        int from;
+        int to;
+    };
+    const Byte cutoff = [](SoundImage& i) -> std::uint8_t& {
+        return FirstPartial(i)[kPartialTvfCutoff];
+    };
+    const Case cases[] = {
+        {"cutoff up", cutoff, 40, 80},
+        {"cutoff down", cutoff, 80, 40},
+        {"resonance",
+         [](SoundImage& i) -> std::uint8_t& { return FirstPartial(i)[kPartialTvfResonance]; }, 0,
+         30},
+        {"pulse width",
+         [](SoundImage& i) -> std::uint8_t& { return FirstPartial(i)[kPartialPulseWidth]; }, 0, 80},
+        {"fine pitch",
+         [](SoundImage& i) -> std::uint8_t& { return FirstPartial(i)[kPartialPitchFine]; }, 50, 90},
+        {"part volume", [](SoundImage& i) -> std::uint8_t& { return i.system[kSystemVolume]; }, 40,
+         100},
+        {"part pan", [](SoundImage& i) -> std::uint8_t& { return i.system[kSystemPanpot]; }, 0, 14},
+        {"master tune", [](SoundImage& i) -> std::uint8_t& { return i.system[kSystemMasterTune]; },
+         0, 127},
+    };
+    constexpr double kEditAt = 0.3;
+    constexpr double kBlock = 256 / kRate;
+    const auto held = [](const Case& c, int value) {
+        Player player;
+        FirstPartial(player.image)[kPartialTvfCutoff] = 60;
+        c.byte(player.image) = static_cast<std::uint8_t>(value);
+        player.NoteOn(60);
+        return player;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float bound = 0.0f;
+        for (int i = 0; i <= 10; ++i) {
+            Player steady = held(c, c.from + (c.to - c.from) * i / 10);
+            const auto left = steady.Render(0.2);
+            bound = std::max({bound, LargestStep(Seconds(left, 0.1, 0.2)),
+                              LargestStep(Seconds(steady.right, 0.1, 0.2))});
+        }
+        Player edited = held(c, c.from);
+        Player kept = held(c, c.from);
+        edited.Render(kEditAt);
+        kept.Render(kEditAt);
+        c.byte(edited.image) = static_cast<std::uint8_t>(c.to);
+        const auto after = edited.Render(0.1);
+        const auto unedited = kept.Render(0.1);
+
+        double departed = 0.0;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(kBlock * kRate); ++i) {
+            departed = std::max(departed, static_cast<double>(std::abs(after[i] - unedited[i])));
+        }
+        EXPECT_GT(departed, 0.01) << "heard within the first block";
+        EXPECT_LE(std::max(LargestStep(after), LargestStep(edited.right)), 1.05f * bound)
+            << "a click";
+    }
+}
+
 } // namespace
 } // namespace varnock::testing

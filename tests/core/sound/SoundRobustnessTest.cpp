@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <string>
 
@@ -27,18 +28,23 @@ std::string Fault(const std::vector<float>& left, const std::vector<float>& righ
     return {};
 }
 
+// Parts 1 and 2 and the rhythm part (channel 9), bent and modulated.
 std::string PlayChord(Player& player) {
     player.Send({0xB0, 1, 127});
     player.Send({0xE0, 0, 127});
+    player.Send({0xB8, 1, 127});
+    player.Send({0xE8, 0, 127});
     for (const int key : {0, 36, 60, 67, 127}) {
-        for (int channel : {0, 1}) {
+        for (int channel : {0, 1, 8}) {
             player.NoteOn(key, 127, channel);
         }
     }
     auto left = player.Render(0.03);
     std::string fault = Fault(left, player.right);
     for (const int key : {0, 36, 60, 67, 127}) {
-        player.NoteOff(key);
+        for (int channel : {0, 1, 8}) {
+            player.NoteOff(key, channel);
+        }
     }
     left = player.Render(0.02);
     return fault.empty() ? Fault(left, player.right) : fault;
@@ -49,10 +55,20 @@ SoundImage FullImage(SynthMode mode) {
     SoundImage image = PlainImage();
     image.mode = mode;
     image.system[kSystemPartialReserve + 1] = 32;
+    image.system[kSystemPartialReserve + kRhythmPart] = 32;
     for (ToneRecord& tone : image.tones) {
         tone[kTonePartialMute] = 15;
         tone[kToneStructure12] = 1;
         tone[kToneStructure34] = 6;
+    }
+    image.rhythmTones.fill(image.tones[0]);
+    for (int k = 0; k < kRhythmKeyCount; ++k) {
+        const auto key =
+            std::span(image.rhythm).subspan(static_cast<std::size_t>(k) * kRhythmKeySize);
+        key[kRhythmTone] = static_cast<std::uint8_t>(k * 2);
+        key[kRhythmLevel] = 100;
+        key[kRhythmPanpot] = 7;
+        key[kRhythmReverbSwitch] = 1;
     }
     return image;
 }
@@ -89,6 +105,20 @@ TEST(Robustness, EveryValueOfEverySystemTimbreAndPatchByte) {
               [](SoundImage& image, std::size_t i) -> std::uint8_t& { return image.timbres[i]; });
         check("patch", kPatchRecordSize,
               [](SoundImage& image, std::size_t i) -> std::uint8_t& { return image.patch[i]; });
+        // The same byte of every rhythm key at once: the chord's keys all read it.
+        for (int byte = 0; byte < kRhythmKeySize; ++byte) {
+            for (const int value : kValues) {
+                Player player;
+                player.image = FullImage(mode);
+                for (std::size_t at = static_cast<std::size_t>(byte); at < kRhythmSetupSize;
+                     at += kRhythmKeySize) {
+                    player.image.rhythm[at] = static_cast<std::uint8_t>(value);
+                }
+                const std::string fault = PlayChord(player);
+                ASSERT_TRUE(fault.empty())
+                    << "rhythm key byte " << byte << " = " << value << ": " << fault;
+            }
+        }
     }
 }
 
@@ -99,9 +129,11 @@ TEST(Robustness, EverythingAtItsLimitAtAnySampleRate) {
             image.system.fill(static_cast<std::uint8_t>(fill));
             image.timbres.fill(static_cast<std::uint8_t>(fill));
             image.patch.fill(static_cast<std::uint8_t>(fill));
+            image.rhythm.fill(static_cast<std::uint8_t>(fill));
             for (ToneRecord& tone : image.tones) {
                 tone.fill(static_cast<std::uint8_t>(fill));
             }
+            image.rhythmTones.fill(image.tones[0]);
             image.system[kSystemReceiveChannel] = 0;
             SoundEngine engine(rate);
             for (int key = 0; key < 128; key += 4) {
@@ -112,6 +144,45 @@ TEST(Robustness, EverythingAtItsLimitAtAnySampleRate) {
             std::vector<float> right(left.size());
             engine.Render(image, left.data(), right.data(), static_cast<int>(left.size()));
             EXPECT_EQ(Fault(left, right), "") << rate << " Hz, every byte " << fill;
+        }
+    }
+}
+
+// Denormal numbers cost a hundred times a normal operation on many cores:
+// a tail fading towards silence must reach zero without producing any.
+// Underflow is the floating-point flag that every denormal result raises.
+TEST(Robustness, FadingTailsProduceNoDenormals) {
+    // Released notes, and held ones whose tone does not sustain.
+    for (const bool held : {false, true}) {
+        for (const SynthMode mode : {SynthMode::MultiTimbral, SynthMode::Performance}) {
+            Player player;
+            player.image = FullImage(mode);
+            player.image.system[kSystemReverbMode] = 2;
+            player.image.system[kSystemReverbLevel] = 7;
+            player.image.patch[kPatchReverbMode] = 2;
+            player.image.patch[kPatchReverbLevel] = 7;
+            for (ToneRecord& tone : player.image.tones) {
+                tone[kToneEnvMode] = held ? 1 : 0;
+            }
+            player.image.rhythmTones.fill(player.image.tones[0]);
+            const auto send = [&](auto play) {
+                for (const int key : {36, 60, 67}) {
+                    for (int channel : {0, 1, 8}) {
+                        play(key, channel);
+                    }
+                }
+            };
+            send([&](int key, int channel) { player.NoteOn(key, 127, channel); });
+            player.Render(0.5);
+            if (!held) {
+                send([&](int key, int channel) { player.NoteOff(key, channel); });
+            }
+            std::feclearexcept(FE_UNDERFLOW);
+            for (int second = 0; second < 60; ++second) {
+                player.Render(1.0);
+                ASSERT_FALSE(std::fetestexcept(FE_UNDERFLOW))
+                    << (held ? "held" : "released") << ", second " << second;
+            }
         }
     }
 }

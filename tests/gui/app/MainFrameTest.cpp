@@ -62,7 +62,7 @@ ProbeEditor* Probe(const MainFrame& frame) {
 
 QPushButton* PanelButton(VirtualFrontPanel* panel, const char* text) {
     for (QPushButton* button : panel->findChildren<QPushButton*>()) {
-        if (button->text() == text) {
+        if (button->text().remove(QLatin1Char('&')) == text) {
             return button;
         }
     }
@@ -344,7 +344,8 @@ class MainFrameTest : public QObject {
             // the lit one and the arrows the other.
             for (int key = 0; key < 4 && rig.InstrumentMode() != SynthMode::MultiTimbral; ++key) {
                 auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-                const QString text = focused && panel->isAncestorOf(focused) ? focused->text() : "";
+                const QString text =
+                    focused && panel->isAncestorOf(focused) ? focused->text().remove('&') : "";
                 reached += text + ';';
                 if (text == "MULTI TIMBRAL") {
                     QTest::keyClick(focused, Qt::Key_Space);

@@ -61,7 +61,7 @@ bool OffersOnlyTitleAndClose(const QWidget& dialog) {
 
 QPushButton* PanelButton(VirtualFrontPanel* panel, const char* text) {
     for (QPushButton* button : panel->findChildren<QPushButton*>()) {
-        if (button->text() == text) {
+        if (button->text().remove(QLatin1Char('&')) == text) {
             return button;
         }
     }

@@ -110,6 +110,8 @@ class ToneEditWindowTest : public QObject {
     void SmallControlsFlipTheirBitsAndSend();
     void StructurePicturesFillTheirControl();
     void TheStructureDialogStoresTheClickedStructure();
+    void TheStructureIsChosenFromTheKeyboardAndNamed();
+    void AGrownWindowGivesItsRoomToTheGraphs();
     void ANewStructureRecaptionsOnlyItsPairsButtons();
     void PcmWaveDialogSendsEachChoiceAndCancelRestoresAll();
     void PcmWaveDialogKeepsTheChoiceOnOk();
@@ -449,6 +451,72 @@ void ToneEditWindowTest::TheStructureDialogStoresTheClickedStructure() {
     QVERIFY(rig.TakeSent().empty());
 }
 
+// Space on the picture opens the choice, Enter on a focused picture takes it,
+// and the picture's name follows the structure.
+void ToneEditWindowTest::TheStructureIsChosenFromTheKeyboardAndNamed() {
+    EditorRig rig;
+    PartialClipboard clipboard;
+    ToneRecord& tone = rig.memory.toneTemps[kArea];
+    tone[kToneStructure34] = 0;
+    ToneEditWindow window(&rig.frame, rig.memory, rig.link, rig.state, clipboard, kArea);
+    auto* lower = window.findChild<StructureControl*>("302");
+    QCOMPARE(lower->accessibleName(), QString("Structure of partials 3 and 4: 1"));
+    QVERIFY(lower->focusPolicy() & Qt::TabFocus);
+    OnModal([](QWidget& dialog) {
+        auto* picture = dialog.findChild<StructureControl*>("104");
+        QCOMPARE(picture->accessibleName(), QString("Structure of partials 3 and 4: 5"));
+        picture->setFocus();
+        QTest::keyClick(picture, Qt::Key_Return);
+    });
+    QTest::keyClick(lower, Qt::Key_Space);
+    QCOMPARE(tone[kToneStructure34], std::uint8_t(4));
+    QCOMPARE(lower->accessibleName(), QString("Structure of partials 3 and 4: 5"));
+}
+
+// As a maximised frame shows it: the graphs take most of the room, nothing
+// overlaps, and back at its own size the window is as designed.
+void ToneEditWindowTest::AGrownWindowGivesItsRoomToTheGraphs() {
+    EditorRig rig;
+    PartialClipboard clipboard;
+    rig.link.unreadToneTemps = 1u << kArea;
+    ToneEditWindow window(&rig.frame, rig.memory, rig.link, rig.state, clipboard, kArea);
+    rig.frame.show();
+    window.show();
+    const QSize design = window.size();
+    QMap<QWidget*, QRect> designed;
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        designed.insert(child, child->geometry());
+    }
+    const auto at = [&](const char* id) { return window.findChild<QWidget*>(id)->geometry(); };
+    const QRect tva = at("1601");
+    const QRect picture = at("301");
+
+    window.resize(design * 2);
+    const QRect grownTva = at("1601");
+    QVERIFY2(grownTva.width() >= 19 * tva.width() / 10,
+             qPrintable(QString::number(grownTva.width())));
+    QVERIFY(grownTva.height() > 2 * tva.height());
+    QVERIFY(at("301").height() > picture.height());
+    const double shape = double(at("301").width()) / at("301").height();
+    QVERIFY(qAbs(shape / (double(picture.width()) / picture.height()) - 1) < 0.05);
+    // Graphs of one partial stay apart and above its block, the last inside the window.
+    for (int p = 0; p < 4; ++p) {
+        const QRect pitch = at(qPrintable(QString::number(1501 + p)));
+        const QRect amp = at(qPrintable(QString::number(1601 + p)));
+        const QRect filter = at(qPrintable(QString::number(1701 + p)));
+        QVERIFY(pitch.bottom() < amp.top() && amp.bottom() < filter.top());
+        QVERIFY(filter.bottom() < at(qPrintable(QString::number(1101 + p))).top());
+        QVERIFY(at(qPrintable(QString::number(701 + p))).bottom() < pitch.top());
+    }
+    QVERIFY(window.rect().contains(at("3407")));
+    QCOMPARE(window.findChild<QWidget*>("unreadNotice")->geometry().right(), window.width() - 1);
+
+    window.resize(design);
+    for (auto it = designed.cbegin(); it != designed.cend(); ++it) {
+        QCOMPARE(it.key()->geometry(), it.value());
+    }
+}
+
 void ToneEditWindowTest::ANewStructureRecaptionsOnlyItsPairsButtons() {
     EditorRig rig;
     PartialClipboard clipboard;
@@ -660,7 +728,7 @@ void ToneEditWindowTest::TheEditMenuSitsBehindHelpWhileTheWindowExists() {
         toolIds << item->data().toInt();
     }
     QCOMPARE(toolTexts,
-             QStringList({"&Morph...", "&Hill Climber...", "Mutate &Options...", "Render..."}));
+             QStringList({"&Morph...", "&Hill Climber...", "Mutate &Options...", "Re&nder..."}));
     QCOMPARE(toolIds, QList<int>({8400, 8403, 8401, 8402}));
     QMenu* edit = bar[9]->menu();
     QStringList items;

@@ -405,9 +405,14 @@ void CollectionWindowTest::ChoosingAToneSoundsItAndCancelPutsBackTheArea() {
     c.Scan();
     QCOMPARE(c.window.Model().rowCount(), 1);
 
+    std::string told;
+    c.rig.state.confirmDone = [&](const std::string& text) { told = text; };
     c.SelectRow(0);
     QCOMPARE(c.rig.memory.toneTemps[0], tone);
     QCOMPARE(InstrumentTone(c.rig), tone);
+    QCOMPARE(c.window.findChild<QLabel*>("scanStatus")->text(),
+             QString("Auditioning tone Audition in Part 1 / Upper"));
+    QCOMPARE(told, std::string("Auditioning tone Audition in Part 1 / Upper"));
     c.window.close();
     QCOMPARE(c.rig.memory.toneTemps[0], before);
     QCOMPARE(InstrumentTone(c.rig), before);
@@ -463,6 +468,10 @@ void CollectionWindowTest::TimbresAndPatchesSoundInTheirAreasAndCancelPutsThemBa
 
     c.SelectRow(0);
     QCOMPARE(InstrumentBytes(rig, area, size), record);
+    const QString said = c.window.findChild<QLabel*>("scanStatus")->text();
+    QVERIFY2(patch ? said == "Auditioning patch Audition Patch"
+                   : said.startsWith("Auditioning timbre ") && said.endsWith(" in Part 1 / Upper"),
+             qPrintable(said));
     const Bytes image = patch ? Bytes(rig.memory.patchTemp.begin(), rig.memory.patchTemp.end())
                               : Bytes(rig.memory.partTimbres[0].bytes.begin(),
                                       rig.memory.partTimbres[0].bytes.end());
@@ -663,7 +672,11 @@ void CollectionWindowTest::ExportWritesTheSelectedRecordsInListOrder() {
         }
     }
     const QString out = c.dir.filePath("favourites.syx");
+    std::string told;
+    c.rig.state.confirmDone = [&](const std::string& text) { told = text; };
     QVERIFY(c.window.ExportSelection(out));
+    QCOMPARE(told, std::string("Exported 2 records to favourites.syx"));
+    QCOMPARE(c.window.findChild<QLabel*>("scanStatus")->text(), QString::fromStdString(told));
 
     LoadedLibrary loaded;
     QCOMPARE(ReadSyx(loaded, ReadWholeFile(out.toStdString())), FileStatus::Read);
