@@ -209,32 +209,20 @@ void SetupDialog::Fill() {
 }
 
 void SetupDialog::Store() {
-    // A device that went away while the dialog was open leaves its list
-    // with no choice: the one before stays.
-    const bool inChosen = midiIn_->currentIndex() >= 0;
-    const bool outChosen = midiOut_->currentIndex() >= 0;
-    if (inChosen) {
-        link_.inDevice = static_cast<std::uint16_t>(midiIn_->currentIndex());
-        settings_.WriteValue(MidiSettings::kMidiIn, midiIn_->currentIndex());
-    }
-    if (outChosen) {
-        link_.outDevice = static_cast<std::uint16_t>(midiOut_->currentIndex());
-        settings_.WriteValue(MidiSettings::kMidiOut, midiOut_->currentIndex());
-    }
+    link_.inDevice = static_cast<std::uint16_t>(midiIn_->currentIndex());
+    settings_.WriteValue(MidiSettings::kMidiIn, midiIn_->currentIndex());
+    link_.outDevice = static_cast<std::uint16_t>(midiOut_->currentIndex());
+    settings_.WriteValue(MidiSettings::kMidiOut, midiOut_->currentIndex());
     link_.deviceId = static_cast<std::uint8_t>(sysExChannel_->currentIndex() + kMinDeviceId);
     settings_.WriteValue(MidiSettings::kSysExChannel, link_.deviceId);
     for (int k = 1; k <= kPartCount; ++k) {
         link_.partChannels[k - 1] = static_cast<std::uint8_t>(parts_[k - 1]->currentIndex());
         settings_.WriteValue(MidiSettings::PartKey(k), link_.partChannels[k - 1]);
     }
-    if (inChosen) {
-        link_.inName = midiIn_->currentText().toStdString();
-        settings_.WriteText(MidiSettings::kMidiInName, midiIn_->currentText());
-    }
-    if (outChosen) {
-        link_.outName = midiOut_->currentText().toStdString();
-        settings_.WriteText(MidiSettings::kMidiOutName, midiOut_->currentText());
-    }
+    link_.inName = midiIn_->currentText().toStdString();
+    settings_.WriteText(MidiSettings::kMidiInName, midiIn_->currentText());
+    link_.outName = midiOut_->currentText().toStdString();
+    settings_.WriteText(MidiSettings::kMidiOutName, midiOut_->currentText());
     const auto audio = static_cast<AudioChoice>(std::max(audio_->currentIndex(), 0));
     if (audio != settings_.BuiltInAudio()) {
         settings_.WriteBuiltInAudio(audio);
