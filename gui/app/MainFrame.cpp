@@ -121,7 +121,7 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
     {CommandId::kPastePartial, CommandId::kPastePartial + CommandId::kLastPartial,
      &MainFrame::EditorOwnCommand},
     {CommandId::kMutate, CommandId::kMutate, &MainFrame::EditorOwnCommand},
-    {CommandId::kMorph, CommandId::kMutateOptions, &MainFrame::EditorOwnCommand},
+    {CommandId::kMorph, CommandId::kHillClimber, &MainFrame::EditorOwnCommand},
     {CommandId::kKeyboard, CommandId::kKeyboard, &MainFrame::ToggleKeyboard},
     {CommandId::kSetup, CommandId::kSetup, &MainFrame::Setup},
     {CommandId::kHelp, CommandId::kHelp, &MainFrame::Help},

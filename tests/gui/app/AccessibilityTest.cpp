@@ -296,8 +296,8 @@ class AccessibilityTest : public QObject {
         }
         faults << DialogOf(frame, CommandId::kSaveTimbre);
         frame.Command(CommandId::kToneEdit);
-        for (const int command :
-             {CommandId::kSaveTone, CommandId::kMorph, CommandId::kMutateOptions}) {
+        for (const int command : {CommandId::kSaveTone, CommandId::kMorph, CommandId::kHillClimber,
+                                  CommandId::kMutateOptions}) {
             faults << DialogOf(frame, command);
         }
         faults << DialogOfClick(frame, frame.Editor()->findChild<StructureControl*>("301"));
