@@ -39,8 +39,8 @@ class ForwardingMidiSystem : public MidiSystem {
     OpenedPort<MidiOutput> OpenOutput(int device) override { return inner_.OpenOutput(device); }
     std::vector<std::string> Unavailable() override { return inner_.Unavailable(); }
     void Refresh() override { inner_.Refresh(); }
-    int WatchDevices(std::function<void()> changed) override {
-        return inner_.WatchDevices(std::move(changed));
+    int WatchDevices(const std::function<void()>& changed) override {
+        return inner_.WatchDevices(changed);
     }
     void UnwatchDevices(int id) override { inner_.UnwatchDevices(id); }
 

@@ -94,11 +94,8 @@ class MidiSystem {
     // come or gone (Refresh then lists it); it must be quick and call nothing
     // of the system. The id, 0 when the system cannot tell, ends the watch
     // with UnwatchDevices, after which changed is not called any more.
-    virtual int WatchDevices(std::function<void()> changed) {
-        static_cast<void>(changed);
-        return 0;
-    }
-    virtual void UnwatchDevices(int id) { static_cast<void>(id); }
+    virtual int WatchDevices(const std::function<void()>& /*changed*/) { return 0; }
+    virtual void UnwatchDevices(int /*id*/) {}
 
     int InputCount() { return static_cast<int>(Inputs().size()); }
     int OutputCount() { return static_cast<int>(Outputs().size()); }

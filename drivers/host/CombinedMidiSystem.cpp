@@ -64,7 +64,7 @@ std::vector<std::string> CombinedMidiSystem::Unavailable() {
     return reasons;
 }
 
-int CombinedMidiSystem::WatchDevices(std::function<void()> changed) {
+int CombinedMidiSystem::WatchDevices(const std::function<void()>& changed) {
     std::vector<std::pair<MidiSystem*, int>> watches;
     for (MidiSystem* system : systems_) {
         if (const int id = system->WatchDevices(changed)) {

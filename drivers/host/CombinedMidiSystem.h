@@ -28,7 +28,7 @@ class CombinedMidiSystem : public MidiSystem {
     std::vector<std::string> Unavailable() override;
     void Refresh() override;
     // Every system's watch as one.
-    int WatchDevices(std::function<void()> changed) override;
+    int WatchDevices(const std::function<void()>& changed) override;
     void UnwatchDevices(int id) override;
 
   private:

@@ -74,9 +74,9 @@ std::shared_ptr<JackClient> JackMidiSystem::Client() {
     return client_;
 }
 
-int JackMidiSystem::WatchDevices(std::function<void()> changed) {
+int JackMidiSystem::WatchDevices(const std::function<void()>& changed) {
     const std::lock_guard lock(watchMutex_);
-    watchers_.emplace(nextWatch_, std::move(changed));
+    watchers_.emplace(nextWatch_, changed);
     return nextWatch_++;
 }
 

@@ -26,7 +26,7 @@ class JackMidiSystem : public StreamMidiSystem {
 
     std::vector<std::string> Unavailable() override { return unavailable_; }
     // Ports coming and going on the server, and the server going away.
-    int WatchDevices(std::function<void()> changed) override;
+    int WatchDevices(const std::function<void()>& changed) override;
     void UnwatchDevices(int id) override;
 
   private:
