@@ -264,9 +264,18 @@ void SetUp(Probe& probe) {
     std::this_thread::sleep_for(300ms);
 }
 
-std::vector<int> TimeNotes(Probe& probe, int notes, jack_nframes_t period) {
-    std::mt19937 random(1);
+struct Timing {
     std::vector<int> latencies;
+    int lost = 0;
+    int lostBesideAnXrun = 0;
+};
+
+// A note not heard within a second counts as lost, and as lost beside an
+// xrun when the server reported one meanwhile.
+Timing TimeNotes(Probe& probe, int notes, jack_nframes_t period) {
+    std::mt19937 random(1);
+    Timing timing;
+    std::vector<int>& latencies = timing.latencies;
     for (int n = 0; n < notes; ++n) {
         WaitForSilence(probe);
         probe.heard.store(false);
@@ -274,20 +283,21 @@ std::vector<int> TimeNotes(Probe& probe, int notes, jack_nframes_t period) {
         probe.listening.store(true);
         probe.timedOffset.store(static_cast<std::int64_t>(random() % period));
         const int xruns = probe.xruns.load();
-        const bool sent = WaitFor(probe.timedSent, 1000ms);
-        if (!sent || !WaitFor(probe.heard, 1000ms)) {
-            std::fprintf(stderr, "sound_jack_probe: note %d %s, %d xruns meanwhile\n", n,
-                         sent ? "was not heard" : "could not be sent", probe.xruns.load() - xruns);
-            std::exit(1);
-        }
+        const bool heard = WaitFor(probe.timedSent, 1000ms) && WaitFor(probe.heard, 1000ms);
         probe.timedOffset.store(-1);
         probe.listening.store(false);
-        latencies.push_back(static_cast<int>(probe.heardFrame.load() - probe.timedFrame.load()));
+        if (heard) {
+            latencies.push_back(
+                static_cast<int>(probe.heardFrame.load() - probe.timedFrame.load()));
+        } else {
+            ++timing.lost;
+            timing.lostBesideAnXrun += probe.xruns.load() > xruns ? 1 : 0;
+        }
         std::this_thread::sleep_for(20ms);
         Queue(probe, {0x80, 60, 0});
         Queue(probe, {0xB0, 120, 0}); // all sound off: the release is not timed
     }
-    return latencies;
+    return timing;
 }
 
 // Eight held notes of four partials; every 125 ms the oldest is let go and a
@@ -393,8 +403,11 @@ int main(int argc, char** argv) {
     std::printf("period %u frames at %u Hz\n", period, jack_get_sample_rate(probe.ears));
     SetUp(probe);
 
-    std::vector<int> latencies = TimeNotes(probe, notes, period);
+    Timing timing = TimeNotes(probe, notes, period);
+    std::vector<int>& latencies = timing.latencies;
     std::sort(latencies.begin(), latencies.end());
+    std::printf("notes lost: %d, %d of them beside an xrun\n", timing.lost,
+                timing.lostBesideAnXrun);
     if (!latencies.empty()) {
         const auto at = [&](double q) {
             return latencies[static_cast<std::size_t>(q *

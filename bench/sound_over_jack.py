@@ -17,16 +17,17 @@ The server runs with real-time scheduling (-R), as JACK is meant to."""
 import os
 import subprocess
 import sys
-import time
+import tempfile
 
 SERVER = f"sound-bench-{os.getpid()}"
 PORT_NAME = "bench-d10"
 
 
-def wait_for_ready(process):
+def wait_for_ready(process, log):
     line = process.stdout.readline()
     if line.strip() != "ready":
-        raise RuntimeError(f"varnock-vd10 did not start: {line!r}")
+        log.seek(0)
+        raise RuntimeError(f"varnock-vd10 did not start: {log.read()[-500:]}")
 
 
 def main():
@@ -41,14 +42,16 @@ def main():
                                "-p", "64"], env=env, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     instrument = None
+    log = tempfile.TemporaryFile(mode="w+")
     try:
-        time.sleep(1.0)
+        subprocess.run(["jack_wait", "-s", SERVER, "-w", "-t", "20"], env=env, check=True,
+                       stdout=subprocess.DEVNULL)
         timing = [] if "--wire-timing" in sys.argv else ["--no-timing"]
         instrument = subprocess.Popen(
             [vd10, "--api", "jack", "--port-name", PORT_NAME, "--audio", "jack",
              "--no-connect"] + timing,
-            env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        wait_for_ready(instrument)
+            env=env, stdout=subprocess.PIPE, stderr=log, text=True)
+        wait_for_ready(instrument, log)
         print(f"varnock-vd10 {' '.join(timing) or '(wire timing)'}, jackd dummy 48 kHz / 64")
         done = subprocess.run([probe, f"{PORT_NAME}:in", notes, seconds], env=env, text=True,
                               capture_output=True, timeout=2 * float(seconds) + 900)

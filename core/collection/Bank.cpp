@@ -78,6 +78,18 @@ std::string FileName(const std::string& path) {
 // Tone memory slot by slot as a library file holds it.
 using FileTones = std::vector<std::optional<MeantTone>>;
 
+// The bank slot a record of a file loads into; none for the temporary
+// areas, which have slots of their own kind elsewhere, and the system area.
+std::optional<int> MemorySlot(const CollectionRecord& record) {
+    const std::optional<BankArea> area = Bank::AreaFor(record.kind);
+    const std::optional<RecordSlot> slot = SlotOf(record.kind, record.address);
+    if (area && slot && slot->slot < Bank::SlotCount(*area) &&
+        SlotAddressOf(*area, slot->slot) == record.address) {
+        return slot->slot;
+    }
+    return std::nullopt;
+}
+
 FileTones ReadFileTones(const std::string& path) {
     FileTones tones(kToneMemoryCount);
     LibraryList library;
@@ -86,11 +98,9 @@ FileTones ReadFileTones(const std::string& path) {
         return tones;
     }
     for (const CollectionRecord& record : FindRecords(library)) {
-        const std::optional<RecordSlot> slot = SlotOf(record.kind, record.address);
-        // Tone temporary areas have tone slots too, elsewhere.
-        if (record.kind == RecordKind::Tone && slot &&
-            record.address == ToneMemoryAddress(slot->slot)) {
-            tones[static_cast<std::size_t>(slot->slot)] =
+        if (const std::optional<int> slot = MemorySlot(record);
+            slot && record.kind == RecordKind::Tone) {
+            tones[static_cast<std::size_t>(*slot)] =
                 MeantTone{record.name, record.fullPrint, record.soundPrint};
         }
     }
@@ -305,6 +315,43 @@ void Bank::AppendTo(LibraryList& library) const {
             }
         }
     }
+}
+
+BankFileResult ReadBankFile(const std::string& path, Bank& bank) {
+    BankFileResult result;
+    LibraryList library;
+    LibraryState state;
+    result.status = ReadLibraryFile(library, state, nullptr, path);
+    if (result.status != FileStatus::Read) {
+        return result;
+    }
+    std::vector<IndexedRecord> records;
+    std::vector<int> slots;
+    for (CollectionRecord& found : FindRecords(library)) {
+        const std::optional<int> slot = MemorySlot(found);
+        if (!slot) {
+            ++result.leftOut;
+            continue;
+        }
+        IndexedRecord record;
+        record.kind = found.kind;
+        record.name = std::move(found.name);
+        record.position = std::move(found.position);
+        record.path = path;
+        record.address = found.address;
+        record.fullPrint = found.fullPrint;
+        record.soundPrint = found.soundPrint;
+        record.bytes = std::move(found.bytes);
+        records.push_back(std::move(record));
+        slots.push_back(*slot);
+    }
+    bank = Bank();
+    std::vector<BankEntry> entries = BankEntries(records);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        bank.Put(*Bank::AreaFor(entries[i].kind), slots[i], std::move(entries[i]));
+    }
+    result.placed = static_cast<int>(entries.size());
+    return result;
 }
 
 std::vector<BankEntry> BankEntries(const std::vector<IndexedRecord>& records) {

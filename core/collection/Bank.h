@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/collection/CollectionIndex.h"
+#include "core/library/FileStatus.h"
 
 namespace varnock {
 
@@ -92,6 +93,19 @@ class Bank {
 
     std::array<std::vector<std::optional<BankEntry>>, kBankAreaCount> slots_;
 };
+
+// What reading a library file into a bank found.
+struct BankFileResult {
+    FileStatus status = FileStatus::Read;
+    int placed = 0;
+    // Records of temporary areas or the system area: no slot of a bank is theirs.
+    int leftOut = 0;
+};
+
+// Replaces what bank holds by the memory records of a library file, each in
+// its own slot, as the file would load them. A file that cannot be read
+// leaves the bank as it was.
+BankFileResult ReadBankFile(const std::string& path, Bank& bank);
 
 // Bank entries of collection records (with their bytes), in order; the tone
 // memory of each patch's or timbre's file tells which sounds it plays, each

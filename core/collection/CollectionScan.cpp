@@ -28,7 +28,7 @@ namespace {
 constexpr std::int64_t kMaxFileSize = 64 * 1024 * 1024;
 // Scanned files are committed in groups: one commit per file would cost a
 // disk sync each, one for the whole scan would lose all of it to a kill.
-constexpr int kFilesPerCommit = 200;
+constexpr int kFilesPerCommit = 1000;
 // A size no file has: the next scan reads the file again.
 constexpr std::int64_t kReadAgain = -1;
 

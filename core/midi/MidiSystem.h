@@ -96,6 +96,12 @@ class MidiSystem {
     // with UnwatchDevices, after which changed is not called any more.
     virtual int WatchDevices(const std::function<void()>& /*changed*/) { return 0; }
     virtual void UnwatchDevices(int /*id*/) {}
+    // lost runs, on a driver's thread, when every device of a system stops
+    // working at once because its server shut down, with why ("the JACK
+    // server has shut down"); once for each loss. An empty one stops the
+    // calls: once WatchServer has returned, the old one is not running.
+    using ServerLost = std::function<void(const std::string& why)>;
+    virtual void WatchServer(const ServerLost& /*lost*/) {}
 
     int InputCount() { return static_cast<int>(Inputs().size()); }
     int OutputCount() { return static_cast<int>(Outputs().size()); }

@@ -6,6 +6,16 @@
 
 namespace varnock {
 
+namespace {
+
+// Exclusive data and program changes; a note leaves the memory as it was,
+// and copying it for every note would only delay the note.
+bool ChangesMemory(std::span<const std::uint8_t> message) {
+    return !message.empty() && (message[0] == 0xF0 || (message[0] & 0xF0) == 0xC0);
+}
+
+} // namespace
+
 LiveSound::LiveSound(VirtualD10Device& device, const AudioOptions& options)
     : device_(device), options_(options) {
     Open();
@@ -32,9 +42,11 @@ void LiveSound::Open() {
         return;
     }
     onTaken_ = device_.AddOnTaken([this](std::span<const std::uint8_t> message) {
-        device_.With([&](const VirtualD10& instrument) {
-            feed_->Publish(instrument.Memory(), instrument.Mode());
-        });
+        if (ChangesMemory(message)) {
+            device_.With([&](const VirtualD10& instrument) {
+                feed_->Publish(instrument.Memory(), instrument.Mode());
+            });
+        }
         feed_->Post(message);
     });
 }

@@ -89,6 +89,12 @@ void CombinedMidiSystem::UnwatchDevices(int id) {
     watches_.erase(watch);
 }
 
+void CombinedMidiSystem::WatchServer(const ServerLost& lost) {
+    for (MidiSystem* system : systems_) {
+        system->WatchServer(lost);
+    }
+}
+
 void CombinedMidiSystem::Refresh() {
     for (MidiSystem* system : systems_) {
         system->Refresh();

@@ -26,6 +26,7 @@ class CombinedMidiSystem : public MidiSystem {
     OpenedPort<MidiOutput> OpenOutput(int device) override;
     // Those of each system in turn.
     std::vector<std::string> Unavailable() override;
+    void WatchServer(const ServerLost& lost) override;
     void Refresh() override;
     // Every system's watch as one.
     int WatchDevices(const std::function<void()>& changed) override;

@@ -2,6 +2,8 @@
 
 #include "drivers/jack/JackClient.h"
 
+#include <utility>
+
 namespace varnock {
 
 namespace {
@@ -23,6 +25,9 @@ class JackPort : public MidiInput, public MidiOutput {
         return port_ != nullptr ? client_->ConnectPort(*port_, device, reason) : code;
     }
     MidiError::Code Send(std::span<const std::uint8_t> message) override {
+        if (client_->Gone()) {
+            return MidiError::kNoDevice; // nothing drains the port any more
+        }
         return static_cast<MidiError::Code>(port_->Send(message));
     }
 
@@ -56,19 +61,28 @@ JackMidiSystem::JackMidiSystem(std::string clientName) : clientName_(std::move(c
 
 JackMidiSystem::~JackMidiSystem() {
     if (client_) {
-        client_->Unwatch(clientWatch_);
+        client_->Unwatch(watch_);
     }
 }
 
 std::shared_ptr<JackClient> JackMidiSystem::Client() {
     if (!client_ || client_->Gone()) {
         if (client_) {
-            client_->Unwatch(clientWatch_);
+            client_->Unwatch(watch_);
         }
         int code = 0;
         client_ = JackClient::Shared(clientName_, code);
         if (client_) {
-            clientWatch_ = client_->Watch([this] { Changed(); });
+            {
+                const std::lock_guard lock(lostMutex_);
+                lostTold_ = false;
+            }
+            watch_ = client_->Watch([this, client = client_.get()] {
+                if (client->Gone()) {
+                    ServerShutDown();
+                }
+                Changed();
+            });
         }
     }
     return client_;
@@ -89,6 +103,18 @@ void JackMidiSystem::Changed() {
     const std::lock_guard lock(watchMutex_);
     for (const auto& [id, changed] : watchers_) {
         changed();
+    }
+}
+
+void JackMidiSystem::WatchServer(const ServerLost& lost) {
+    const std::lock_guard lock(lostMutex_);
+    lost_ = lost;
+}
+
+void JackMidiSystem::ServerShutDown() {
+    const std::lock_guard lock(lostMutex_);
+    if (!std::exchange(lostTold_, true) && lost_) {
+        lost_(kJackServerShutDown);
     }
 }
 

@@ -28,6 +28,7 @@ class JackMidiSystem : public StreamMidiSystem {
     // Ports coming and going on the server, and the server going away.
     int WatchDevices(const std::function<void()>& changed) override;
     void UnwatchDevices(int id) override;
+    void WatchServer(const ServerLost& lost) override;
 
   private:
     void ListPorts(std::vector<std::string>& inputs, std::vector<std::string>& outputs) override;
@@ -36,14 +37,19 @@ class JackMidiSystem : public StreamMidiSystem {
     // The process's client, opened again when the last one lost its server.
     std::shared_ptr<JackClient> Client();
     void Changed();
+    // From the client's thread: told once for each server that goes.
+    void ServerShutDown();
 
     std::string clientName_;
     std::shared_ptr<JackClient> client_;
-    int clientWatch_ = 0;
+    int watch_ = 0;
     std::vector<std::string> unavailable_;
     std::mutex watchMutex_;
     std::map<int, std::function<void()>> watchers_;
     int nextWatch_ = 1;
+    std::mutex lostMutex_;
+    ServerLost lost_;
+    bool lostTold_ = false;
 };
 
 } // namespace varnock

@@ -20,6 +20,7 @@
 #include "gui/app/FrameMenus.h"
 #include "gui/app/GestureCommitter.h"
 #include "gui/app/HistoryDialog.h"
+#include "gui/app/ServerLostNotice.h"
 #include "gui/app/Session.h"
 #include "gui/app/SetupDialog.h"
 #include "gui/dialogs/SaveTimbreDialog.h"
@@ -150,6 +151,7 @@ MainFrame::MainFrame(Session& session, EditorFactory& editors)
         }
     });
     BuildCommandsMenu(menuBar());
+    statusBar()->addWidget(new ServerLostNotice(session_.link, statusBar()), 1);
     session_.state.confirmDone = [this](const std::string& text) {
         statusBar()->showMessage(QString::fromStdString(text), kConfirmationTime);
     };

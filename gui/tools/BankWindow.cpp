@@ -19,10 +19,12 @@
 #include "core/history/ReadBack.h"
 #include "core/library/AtomicFileSink.h"
 #include "core/library/LibraryList.h"
+#include "core/library/ReadLibraryFile.h"
 #include "core/library/WriteLibrary.h"
 #include "core/midi/MidiLink.h"
 #include "core/tone/MemoryWords.h"
 #include "gui/library/OpenLibraryDialog.h"
+#include "gui/state/HelpWindow.h"
 #include "gui/state/OverwriteQuestion.h"
 #include "gui/state/ProgramState.h"
 #include "gui/widgets/ProgressBox.h"
@@ -34,6 +36,7 @@ namespace {
 constexpr const char* kTabs[] = {"&Tones", "T&imbres", "&Patches"};
 constexpr const char* kOne[] = {"tone", "timbre", "patch"};
 constexpr const char* kMany[] = {"tones", "timbres", "patches"};
+constexpr const char* kListNames[] = {"Tone slots", "Timbre slots", "Patch slots"};
 constexpr const char* kHintText =
     "Add records with \"Add to bank\" in the Collection window, or drag them onto a slot. "
     "Drag a slot, or cut it and paste it on another, to move its record; Delete empties it.";
@@ -57,6 +60,7 @@ BankWindow::BankWindow(MidiLink& link, SynthMemory& memory, ProgramState& state,
     : QWidget(parent, Qt::Window), link_(link), memory_(memory), state_(state), prompter_(prompter),
       index_(index) {
     setWindowTitle(kTitle);
+    SetWindowHelp(this, kHelpContext);
     BuildControls();
 }
 
@@ -71,6 +75,7 @@ void BankWindow::BuildControls() {
         model->OnMove([this, area](int from, int to) { Move(area, from, to); });
         auto* view = new QTableView;
         view->setObjectName(QString("bank") + kMany[a]);
+        view->setAccessibleName(kListNames[a]);
         view->setModel(model);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -85,6 +90,7 @@ void BankWindow::BuildControls() {
         tabs_->addTab(view, kTabs[a]);
     }
     // A tab's mnemonic leads straight into its list, where the keys work.
+    tabs_->setFocusPolicy(Qt::NoFocus);
     tabs_->tabBar()->setFocusPolicy(Qt::NoFocus);
     connect(tabs_, &QTabWidget::currentChanged, this,
             [this](int index) { views_[static_cast<std::size_t>(index)]->setFocus(); });
@@ -93,18 +99,19 @@ void BankWindow::BuildControls() {
     status_ = new QLabel;
     status_->setObjectName("bankStatus");
     status_->setWordWrap(true);
-    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* empty = new QPushButton("&Empty slot");
     auto* cut = new QPushButton("C&ut");
     auto* paste = new QPushButton("P&aste");
     auto* send = new QPushButton("&Send to instrument");
+    auto* open = new QPushButton("&Open...");
     auto* save = new QPushButton("Sa&ve as...");
     auto* close = new QPushButton("&Close");
     connect(empty, &QPushButton::clicked, this, &BankWindow::EmptySlot);
     connect(cut, &QPushButton::clicked, this, &BankWindow::Cut);
     connect(paste, &QPushButton::clicked, this, &BankWindow::Paste);
     connect(send, &QPushButton::clicked, this, &BankWindow::Send);
+    connect(open, &QPushButton::clicked, this, &BankWindow::AskOpenPath);
     connect(save, &QPushButton::clicked, this, &BankWindow::AskSavePath);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     const std::pair<QKeySequence, void (BankWindow::*)()> keys[] = {
@@ -123,6 +130,7 @@ void BankWindow::BuildControls() {
     buttons->addWidget(paste);
     buttons->addStretch(1);
     buttons->addWidget(send);
+    buttons->addWidget(open);
     buttons->addWidget(save);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
@@ -389,6 +397,39 @@ bool BankWindow::SaveAs(const QString& path) {
     name_ = QFileInfo(path).fileName().toStdString();
     status_->setText(QString("Saved the bank as %1.").arg(path));
     return true;
+}
+
+bool BankWindow::OpenFile(const QString& path) {
+    if (!bank_.Empty() &&
+        prompter_.Show({"Opening a file replaces everything in the bank. Go on?", kTitle,
+                        PromptIcon::Question, PromptButtons::YesNo, PromptButton::No,
+                        static_cast<QWidget*>(this)}) != PromptButton::Yes) {
+        return false;
+    }
+    const BankFileResult result = ReadBankFile(QFile::encodeName(path).toStdString(), bank_);
+    if (result.status != FileStatus::Read) {
+        Tell(path.toStdString() + ": " + FileStatusText(result.status) + ".");
+        return false;
+    }
+    cut_.reset();
+    name_ = QFileInfo(path).fileName().toStdString();
+    Changed();
+    std::string text = "Opened " + name_ + ": " + std::to_string(result.placed) +
+                       (result.placed == 1 ? " record" : " records");
+    if (result.leftOut > 0) {
+        text += "; " + std::to_string(result.leftOut) +
+                " of temporary areas or the system area have no slot here and were left out";
+    }
+    Say(text + ".");
+    return true;
+}
+
+void BankWindow::AskOpenPath() {
+    const QString path =
+        QFileDialog::getOpenFileName(this, "Open bank", {}, "Library files (*.syx *.mid)");
+    if (!path.isEmpty()) {
+        OpenFile(path);
+    }
 }
 
 void BankWindow::AskSavePath() {

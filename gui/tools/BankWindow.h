@@ -35,6 +35,7 @@ struct SynthMemory;
 class BankWindow : public QWidget, private EditorRefresher {
   public:
     static constexpr const char* kTitle = "Bank";
+    static constexpr std::uint32_t kHelpContext = 1184;
     static constexpr const char* kEmptyText =
         "The bank is empty: add records to it from the Collection window first.";
 
@@ -62,6 +63,10 @@ class BankWindow : public QWidget, private EditorRefresher {
     // Loads the bank's filled slots into the instrument; false when nothing
     // was sent or the load did not end as sent.
     bool Send();
+    // Replaces the bank by the memory records of a library file, in their
+    // own slots; asks first when the bank holds records. False when the bank
+    // was left as it was.
+    bool OpenFile(const QString& path);
     // Writes the bank as a library file; false (the user told) when it was not.
     bool SaveAs(const QString& path);
     void OnSent(SentFunction sent) { sent_ = std::move(sent); }
@@ -80,6 +85,7 @@ class BankWindow : public QWidget, private EditorRefresher {
     void BuildControls();
     void Changed();
     void AskSavePath();
+    void AskOpenPath();
     void Say(const std::string& text);
     // Asks before a bank whose references cannot all be kept goes out.
     bool MayGoWith(const char* what);

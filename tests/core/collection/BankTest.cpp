@@ -168,5 +168,27 @@ TEST_F(BankTest, TheBankGoesOutAsOneDataSetPerFilledSlot) {
     EXPECT_EQ(EntryData(library[0]), Tone("GlassBell ", 1));
 }
 
+// A library file opens into the slots it would load; its temporary areas
+// have none in a bank. A file that cannot be read changes nothing.
+TEST_F(BankTest, AFileOpensIntoTheSlotsItLoads) {
+    const fs::path both = scratch.Path() / "both.syx";
+    WriteBytes(both, Concat({ReadWholeFile(file), DataSet(kToneTempStart, Tone("Temp Tone ", 3))}));
+    bank.Put(BankArea::Tones, 0, EntryNamed(records, RecordKind::Tone, "Warm Pad"));
+    const BankFileResult result = ReadBankFile(both.string(), bank);
+    EXPECT_EQ(result.status, FileStatus::Read);
+    EXPECT_EQ(result.placed, 4);
+    EXPECT_EQ(result.leftOut, 1);
+    EXPECT_FALSE(bank.At(BankArea::Tones, 0));
+    EXPECT_EQ(bank.At(BankArea::Tones, 4)->name, "GlassBell");
+    EXPECT_EQ(bank.At(BankArea::Tones, 4)->position, "tone memory i05");
+    EXPECT_EQ(bank.At(BankArea::Timbres, 9)->name, "Warm Pad");
+    EXPECT_EQ(UpperTone(bank, 3), std::make_pair(int{kGroupI}, 4));
+    EXPECT_TRUE(bank.Problems().empty());
+
+    EXPECT_EQ(ReadBankFile((scratch.Path() / "none.syx").string(), bank).status,
+              FileStatus::ReadError);
+    EXPECT_TRUE(bank.At(BankArea::Tones, 4));
+}
+
 } // namespace
 } // namespace varnock::testsupport

@@ -222,18 +222,26 @@ void BankWindowTest::AReferenceThatCannotBeKeptIsAskedAboutBeforeItGoesOut() {
     QCOMPARE(bank.Status(), QString("1 patch in A16 - 6. 1 tone reference cannot be kept: see "
                                     "the Note column."));
 
+    // Dragged from its slot onto another, it moves there.
+    std::unique_ptr<QMimeData> slot(patches->mimeData({patches->index(5, BankSlotModel::kName)}));
+    QVERIFY(patches->dropMimeData(slot.get(), Qt::CopyAction, -1, -1, patches->index(1, 0)));
+    QCOMPARE(Name(bank, BankArea::Patches, 1), std::string("Lost Patch"));
+    QVERIFY(!bank.Contents().At(BankArea::Patches, 5));
+    QCOMPARE(bank.Status(), QString("A16 - 6 \"Lost Patch\" moved to A12 - 2. 1 tone reference "
+                                    "cannot be kept: see the Note column."));
+
     const std::size_t steps = f.rig.session->history.Steps().size();
-    const std::uint8_t before = f.InstrumentByte(PatchMemoryAddress(5) + kPatchName);
+    const std::uint8_t before = f.InstrumentByte(PatchMemoryAddress(1) + kPatchName);
     f.rig.prompter.ClearPrompts();
     f.rig.prompter.Answer(PromptButton::No);
     QVERIFY(!bank.Send());
     QCOMPARE(f.rig.prompter.Prompts().size(), 1u);
     QCOMPARE(f.rig.prompter.Prompts()[0].text,
-             std::string("These tone references of the bank cannot be kept:\nPatch A16 - 6 \"Lost "
+             std::string("These tone references of the bank cannot be kept:\nPatch A12 - 2 \"Lost "
                          "Patch\": its upper tone i07 is not in c.syx, so which sound it means is "
                          "not known; it plays whatever i07 holds.\n\nSend the bank all the same?"));
     QCOMPARE(f.rig.session->history.Steps().size(), steps);
-    QCOMPARE(f.InstrumentByte(PatchMemoryAddress(5) + kPatchName), before);
+    QCOMPARE(f.InstrumentByte(PatchMemoryAddress(1) + kPatchName), before);
 
     const QString path = f.rig.dir.filePath("built.syx");
     f.rig.prompter.Answer(PromptButton::Yes);
@@ -243,8 +251,22 @@ void BankWindowTest::AReferenceThatCannotBeKeptIsAskedAboutBeforeItGoesOut() {
     QCOMPARE(ReadLibraryFile(saved, state, nullptr, path.toStdString()), FileStatus::Read);
     const std::vector<CollectionRecord> records = FindRecords(saved);
     QCOMPARE(records.size(), std::size_t{1});
-    QCOMPARE(records[0].position, std::string("patch A16 - 6"));
+    QCOMPARE(records[0].position, std::string("patch A12 - 2"));
     QCOMPARE(records[0].bytes, Patch("Lost Patch      ", kGroupI, 6));
+
+    // Opened again, the saved bank is as it was; opening asks before it
+    // replaces what the bank holds.
+    f.rig.prompter.ClearPrompts();
+    f.rig.prompter.Answer(PromptButton::No);
+    QVERIFY(!bank.OpenFile(path));
+    f.rig.prompter.Answer(PromptButton::Yes);
+    QVERIFY(bank.OpenFile(path));
+    QCOMPARE(f.rig.prompter.Prompts().size(), 2u);
+    QCOMPARE(bank.Status(), QString("Opened built.syx: 1 record. 1 tone reference cannot be kept: "
+                                    "see the Note column."));
+    QCOMPARE(Name(bank, BankArea::Patches, 1), std::string("Lost Patch"));
+    QCOMPARE(Cell(bank, BankArea::Patches, 1, BankSlotModel::kFrom),
+             QString("built.syx, patch A12 - 2"));
 }
 
 QTEST_MAIN(BankWindowTest)
