@@ -16,12 +16,12 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 import rtmidi
 
 from dump_over_jack import AREAS, REQUEST_BYTES, WIRE_US_PER_BYTE
+from plain_rtmidi import blocks_of, rtmidi_dump
 
 PORT = "VirMIDI 0-0"
 RAW_DEVICE = "/dev/snd/midiC0D0"
@@ -33,47 +33,6 @@ def device(ports, direction):
         if line.startswith(direction + " ") and line.endswith(" " + PORT):
             return line.split()[1].rstrip(":")
     raise RuntimeError(f"no {direction} port {PORT} in:\n{ports}")
-
-
-def blocks_of(path):
-    """(address bytes, size) of every data set in a .syx, in order."""
-    data = open(path, "rb").read()
-    blocks = []
-    start = 0
-    while (start := data.find(b"\xf0", start)) >= 0:
-        end = data.index(b"\xf7", start)
-        message = data[start:end + 1]
-        blocks.append((message[5:8], len(message) - 10))
-        start = end + 1
-    return blocks
-
-
-def request(address, size):
-    body = bytes(address) + bytes([size >> 14 & 0x7F, size >> 7 & 0x7F, size & 0x7F])
-    return [0xF0, 0x41, 0x10, 0x16, 0x11, *body, (128 - sum(body) % 128) % 128, 0xF7]
-
-
-def rtmidi_dump(blocks):
-    """The same requests from python-rtmidi, each answer awaited whole."""
-    midi_in = rtmidi.MidiIn(rtmidi.API_LINUX_ALSA)
-    midi_out = rtmidi.MidiOut(rtmidi.API_LINUX_ALSA)
-    midi_in.ignore_types(sysex=False)
-    port_in = next(i for i, n in enumerate(midi_in.get_ports()) if PORT in n)
-    port_out = next(i for i, n in enumerate(midi_out.get_ports()) if PORT in n)
-    answered = threading.Event()
-    midi_in.set_callback(lambda event, _: answered.set() if event[0][-1] == 0xF7 else None)
-    started = time.monotonic()
-    midi_in.open_port(port_in)
-    midi_out.open_port(port_out)
-    for address, size in blocks:
-        answered.clear()
-        midi_out.send_message(request(address, size))
-        if not answered.wait(2.0):
-            raise RuntimeError(f"python-rtmidi: no answer at {address.hex()}")
-    took = time.monotonic() - started
-    midi_in.close_port()
-    midi_out.close_port()
-    return took
 
 
 def main():
@@ -104,7 +63,8 @@ def main():
                     raise RuntimeError(f"dump failed ({done.returncode}): {done.stderr[-300:]}")
             blocks = blocks_of(path)
             wire = (len(blocks) * REQUEST_BYTES + os.path.getsize(path)) * WIRE_US_PER_BYTE / 1e6
-        plain = statistics.median(rtmidi_dump(blocks) for _ in range(runs))
+        plain = statistics.median(rtmidi_dump(rtmidi.API_LINUX_ALSA, PORT, PORT, blocks)
+                                  for _ in range(runs))
         median = statistics.median(walls)
         print(f"{len(blocks)} blocks over the ALSA sequencer{' untimed' if untimed else ''}: "
               f"wire time {wire:.3f} s; varnock-lib median {median:.3f} s "

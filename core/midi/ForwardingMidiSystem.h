@@ -40,6 +40,10 @@ class ForwardingMidiSystem : public MidiSystem {
     std::vector<std::string> Unavailable() override { return inner_.Unavailable(); }
     void WatchServer(const ServerLost& lost) override { inner_.WatchServer(lost); }
     void Refresh() override { inner_.Refresh(); }
+    int WatchDevices(const std::function<void()>& changed) override {
+        return inner_.WatchDevices(changed);
+    }
+    void UnwatchDevices(int id) override { inner_.UnwatchDevices(id); }
 
   protected:
     // The output inner_ opens, behind a Front made of it and args.

@@ -90,6 +90,12 @@ class MidiSystem {
     // Lists the devices again, for one that has come or gone since; devices
     // open stay open.
     virtual void Refresh() {}
+    // changed runs, on a thread of the system's, whenever a device may have
+    // come or gone (Refresh then lists it); it must be quick and call nothing
+    // of the system. The id, 0 when the system cannot tell, ends the watch
+    // with UnwatchDevices, after which changed is not called any more.
+    virtual int WatchDevices(const std::function<void()>& /*changed*/) { return 0; }
+    virtual void UnwatchDevices(int /*id*/) {}
     // lost runs, on a driver's thread, when every device of a system stops
     // working at once because its server shut down, with why ("the JACK
     // server has shut down"); once for each loss. An empty one stops the

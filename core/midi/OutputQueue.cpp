@@ -73,6 +73,7 @@ class QueuedOutput : public MidiOutput {
     MidiError::Code TakeRefusal(std::int64_t now);
     bool Coalesce(const Message& bytes);
     MidiError::Code HandOver(const Message& bytes);
+    bool HandOverAtOnce(const Message& bytes, std::unique_lock<std::mutex>& lock);
     void LetPlay(std::size_t bytes);
 
     std::unique_ptr<MidiOutput> device_;
@@ -144,6 +145,9 @@ MidiError::Code QueuedOutput::Send(std::span<const std::uint8_t> message) {
     if (HasCommand(bytes, SysExMessage::kDT1) && Coalesce(bytes)) {
         return MidiError::kNoError;
     }
+    if (HandOverAtOnce(bytes, lock)) {
+        return MidiError::kNoError;
+    }
     const std::uint64_t ticket = nextTicket_++;
     waiting_.push_back({std::move(bytes), ticket});
     wake_.notify_one();
@@ -164,6 +168,23 @@ MidiError::Code QueuedOutput::Send(std::span<const std::uint8_t> message) {
     }
 }
 
+// With nothing ahead of it and no cable to pace, the message goes to the
+// device on the sender's own thread: a request's answer then need not wait
+// for the writer to wake. A refusal leaves it to the writer.
+bool QueuedOutput::HandOverAtOnce(const Message& bytes, std::unique_lock<std::mutex>& lock) {
+    if (!waiting_.empty() || busy_ || refusedCode_ != MidiError::kNoError || device_->Paced()) {
+        return false;
+    }
+    busy_ = true;
+    lock.unlock();
+    const MidiError::Code code = device_->Send(bytes);
+    lock.lock();
+    busy_ = false;
+    wake_.notify_one();
+    changed_.notify_all();
+    return code == MidiError::kNoError;
+}
+
 void QueuedOutput::WaitPlayed() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock,
@@ -173,7 +194,8 @@ void QueuedOutput::WaitPlayed() {
 void QueuedOutput::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
+        // A sender handing over at once goes first: its message came before.
+        wake_.wait(lock, [&] { return (stopping_ || !waiting_.empty()) && !busy_; });
         if (waiting_.empty()) {
             return;
         }

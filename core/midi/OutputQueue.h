@@ -18,8 +18,10 @@ constexpr std::int64_t WireTimeUs(std::size_t bytes) {
 
 // A MidiSystem in front of another whose outputs each go through a queue
 // that one writer thread drains, so a sender never waits for the cable: the
-// one place where sends are paced. Send copies the message and returns. The
-// writer hands the messages over in order and, for a device that plays at a
+// one place where sends are paced. Send copies the message and returns; when
+// nothing waits and the device needs no pacing it hands the message over
+// itself, sparing a request's answer the writer's wake-up. The writer hands
+// the messages over in order and, for a device that plays at a
 // cable's pace, lets each one's wire time pass before the next. A DT1 for the
 // address and length of one still waiting replaces it where no message
 // behind it could see the difference; an RQ1 returns only once it and

@@ -16,14 +16,23 @@ bool ChangesMemory(std::span<const std::uint8_t> message) {
 
 } // namespace
 
-LiveSound::LiveSound(VirtualD10Device& device, const AudioOptions& options) : device_(device) {
+LiveSound::LiveSound(VirtualD10Device& device, const AudioOptions& options)
+    : device_(device), options_(options) {
+    Open();
+}
+
+LiveSound::~LiveSound() {
+    Close();
+}
+
+void LiveSound::Open() {
     const auto make = [this](double rate) -> SoundFeed& { return MakeFeed(rate); };
-    switch (options.choice) {
+    switch (options_.choice) {
     case AudioChoice::Off:
         silentReason_ = "audio is off";
         return;
     case AudioChoice::Jack:
-        output_ = JackAudioOutput::Open(options.clientName, options.connect, make, silentReason_);
+        output_ = JackAudioOutput::Open(options_.clientName, options_.connect, make, silentReason_);
         break;
     case AudioChoice::Desktop:
         output_ = DesktopAudioOutput::Open(make, silentReason_);
@@ -42,12 +51,22 @@ LiveSound::LiveSound(VirtualD10Device& device, const AudioOptions& options) : de
     });
 }
 
-LiveSound::~LiveSound() {
+void LiveSound::Close() {
     if (onTaken_ != 0) {
         device_.RemoveOnTaken(onTaken_);
+        onTaken_ = 0;
     }
     // The output's callback reads the feed: it stops first.
     output_.reset();
+    silentReason_.clear();
+}
+
+bool LiveSound::Refind() {
+    if (options_.choice == AudioChoice::Jack && !Playing()) {
+        Close();
+        Open();
+    }
+    return Playing();
 }
 
 SoundFeed& LiveSound::MakeFeed(double sampleRate) {

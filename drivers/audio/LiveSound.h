@@ -31,11 +31,17 @@ class LiveSound {
     // After a change made beside the MIDI (the front panel's mode, a state
     // file), so the sound follows it.
     void Refresh();
+    // When JACK was chosen and its server has gone, looks for a server
+    // again; true when the sound plays now.
+    bool Refind();
 
   private:
+    void Open();
+    void Close();
     SoundFeed& MakeFeed(double sampleRate);
 
     VirtualD10Device& device_;
+    const AudioOptions options_;
     std::optional<SoundFeed> feed_;
     std::unique_ptr<AudioOutput> output_;
     std::string silentReason_;

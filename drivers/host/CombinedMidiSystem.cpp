@@ -64,6 +64,31 @@ std::vector<std::string> CombinedMidiSystem::Unavailable() {
     return reasons;
 }
 
+int CombinedMidiSystem::WatchDevices(const std::function<void()>& changed) {
+    std::vector<std::pair<MidiSystem*, int>> watches;
+    for (MidiSystem* system : systems_) {
+        if (const int id = system->WatchDevices(changed)) {
+            watches.emplace_back(system, id);
+        }
+    }
+    if (watches.empty()) {
+        return 0;
+    }
+    watches_.emplace(nextWatch_, std::move(watches));
+    return nextWatch_++;
+}
+
+void CombinedMidiSystem::UnwatchDevices(int id) {
+    const auto watch = watches_.find(id);
+    if (watch == watches_.end()) {
+        return;
+    }
+    for (const auto& [system, inner] : watch->second) {
+        system->UnwatchDevices(inner);
+    }
+    watches_.erase(watch);
+}
+
 void CombinedMidiSystem::WatchServer(const ServerLost& lost) {
     for (MidiSystem* system : systems_) {
         system->WatchServer(lost);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <concepts>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/midi/MidiSystem.h"
@@ -26,6 +28,9 @@ class CombinedMidiSystem : public MidiSystem {
     std::vector<std::string> Unavailable() override;
     void WatchServer(const ServerLost& lost) override;
     void Refresh() override;
+    // Every system's watch as one.
+    int WatchDevices(const std::function<void()>& changed) override;
+    void UnwatchDevices(int id) override;
 
   private:
     struct Target {
@@ -38,6 +43,8 @@ class CombinedMidiSystem : public MidiSystem {
     Target Find(int device, bool input);
 
     std::vector<MidiSystem*> systems_;
+    std::map<int, std::vector<std::pair<MidiSystem*, int>>> watches_;
+    int nextWatch_ = 1;
 };
 
 } // namespace varnock

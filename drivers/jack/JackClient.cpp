@@ -31,9 +31,9 @@ std::vector<JackClient*>& LiveClients() {
     return clients;
 }
 
-// The process's shared client and its users, under the registry's lock,
-// which is held across opening and closing it, so that one is never
-// opened while the one before is still closing.
+// The process's shared client, under the registry's lock, which is held
+// across opening and closing one, so that one is never opened while the
+// one before is still closing.
 std::mutex& SharedLock() {
     static std::mutex lock;
     return lock;
@@ -128,12 +128,11 @@ std::unique_ptr<JackClient> JackClient::Open(JackClientOptions options, int& cod
 
 std::shared_ptr<JackClient> JackClient::Shared(const std::string& clientName, int& code,
                                                std::string* failure) {
+    // The registry holds a use of its own: the client stays until its server
+    // goes, however its users come and go.
     const auto release = [](JackClient* client) {
         const std::lock_guard guard(SharedLock());
         if (--client->sharedUsers_ == 0) {
-            if (SharedClient() == client) {
-                SharedClient() = nullptr;
-            }
             delete client;
         }
     };
@@ -144,7 +143,11 @@ std::shared_ptr<JackClient> JackClient::Shared(const std::string& clientName, in
         if (!fresh) {
             return nullptr;
         }
+        if (shared != nullptr && --shared->sharedUsers_ == 0) {
+            delete shared;
+        }
         shared = fresh.release();
+        shared->sharedUsers_ = 1;
     }
     ++shared->sharedUsers_;
     code = MidiError::kNoError;

@@ -44,12 +44,12 @@ class JackProcessor {
 // One client of a running JACK server, carrying MIDI ports, audio output
 // ports and one processor. It never starts a server.
 //
-// A program has one: Shared gives every part of it the same client for as
-// long as any part holds it. libjack cancels a client's notification thread
-// when the client closes, and when that thread is just then handling news
-// of another client it leaves a lock of libjack's held for good, after which
-// every client of the process hangs; clients that come and go beside each
-// other in one process are what brings that about.
+// A program has one: Shared gives every part of it the same client, which
+// stays open until its server goes away. libjack cancels a client's
+// notification thread when the client closes, and when that thread is just
+// then handling news of another client it leaves a lock of libjack's held
+// for good, after which every client of the process hangs; clients that
+// come and go beside each other in one process are what brings that about.
 class JackClient {
   public:
     using Receiver = JackMidiPort::Receiver;
@@ -60,7 +60,7 @@ class JackClient {
     static std::unique_ptr<JackClient> Open(JackClientOptions options, int& code,
                                             std::string* failure = nullptr);
     // The process's client, opened as clientName when none is open or the
-    // one there was lost its server; as Open otherwise.
+    // one there was lost its server; failures as with Open.
     static std::shared_ptr<JackClient> Shared(const std::string& clientName, int& code,
                                               std::string* failure = nullptr);
     // The server's MIDI ports through the process's client. A MidiError code.

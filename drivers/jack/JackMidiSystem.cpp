@@ -81,10 +81,29 @@ std::shared_ptr<JackClient> JackMidiSystem::Client() {
                 if (client->Gone()) {
                     ServerShutDown();
                 }
+                Changed();
             });
         }
     }
     return client_;
+}
+
+int JackMidiSystem::WatchDevices(const std::function<void()>& changed) {
+    const std::lock_guard lock(watchMutex_);
+    watchers_.emplace(nextWatch_, changed);
+    return nextWatch_++;
+}
+
+void JackMidiSystem::UnwatchDevices(int id) {
+    const std::lock_guard lock(watchMutex_);
+    watchers_.erase(id);
+}
+
+void JackMidiSystem::Changed() {
+    const std::lock_guard lock(watchMutex_);
+    for (const auto& [id, changed] : watchers_) {
+        changed();
+    }
 }
 
 void JackMidiSystem::WatchServer(const ServerLost& lost) {

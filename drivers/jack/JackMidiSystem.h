@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +25,9 @@ class JackMidiSystem : public StreamMidiSystem {
     ~JackMidiSystem() override;
 
     std::vector<std::string> Unavailable() override { return unavailable_; }
+    // Ports coming and going on the server, and the server going away.
+    int WatchDevices(const std::function<void()>& changed) override;
+    void UnwatchDevices(int id) override;
     void WatchServer(const ServerLost& lost) override;
 
   private:
@@ -31,6 +36,7 @@ class JackMidiSystem : public StreamMidiSystem {
     OpenedPort<MidiOutput> OpenOutputPort(const std::string& name) override;
     // The process's client, opened again when the last one lost its server.
     std::shared_ptr<JackClient> Client();
+    void Changed();
     // From the client's thread: told once for each server that goes.
     void ServerShutDown();
 
@@ -38,6 +44,9 @@ class JackMidiSystem : public StreamMidiSystem {
     std::shared_ptr<JackClient> client_;
     int watch_ = 0;
     std::vector<std::string> unavailable_;
+    std::mutex watchMutex_;
+    std::map<int, std::function<void()>> watchers_;
+    int nextWatch_ = 1;
     std::mutex lostMutex_;
     ServerLost lost_;
     bool lostTold_ = false;

@@ -19,6 +19,14 @@ void BuiltInSound::Refresh() {
     sound_->Refresh();
 }
 
+void BuiltInSound::Refind() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastLook_ >= std::chrono::seconds(1)) {
+        lastLook_ = now;
+        sound_->Refind();
+    }
+}
+
 QString BuiltInSound::PanelText() const {
     return sound_->Playing() ? QString::fromLatin1(LiveSound::kApproximateText)
                              : QString::fromStdString(sound_->Status());

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 #include "drivers/audio/LiveSound.h"
@@ -21,6 +22,8 @@ class BuiltInSound {
     void Reopen();
     // After a change made beside the MIDI (the panel's mode buttons).
     void Refresh();
+    // Looks again, at most once a second, for the JACK server the sound lost.
+    void Refind();
     // What the front panel says about the sound.
     QString PanelText() const;
 
@@ -28,6 +31,7 @@ class BuiltInSound {
     VirtualD10Device& device_;
     const MidiSettings& settings_;
     std::optional<LiveSound> sound_;
+    std::chrono::steady_clock::time_point lastLook_{};
 };
 
 } // namespace varnock

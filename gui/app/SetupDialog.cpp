@@ -100,6 +100,16 @@ SetupDialog::SetupDialog(QWidget* parent, ProgramState& state, MidiLink& link,
     setWindowTitle(kCaption);
     Lay();
     Fill();
+    watch_ = link_.system.WatchDevices([this] {
+        if (!refillPending_.exchange(true)) {
+            QMetaObject::invokeMethod(
+                this, [this] { RefillDevices(); }, Qt::QueuedConnection);
+        }
+    });
+}
+
+SetupDialog::~SetupDialog() {
+    link_.system.UnwatchDevices(watch_);
 }
 
 void SetupDialog::Lay() {
@@ -216,13 +226,34 @@ void SetupDialog::TellUnavailable(const DialogUnits& du) {
     setFixedSize(width(), rect.bottom() + du.Rect(0, 0, 0, kUnavailableMargin).height());
 }
 
-void SetupDialog::Fill() {
+void SetupDialog::FillDevices() {
     for (const std::string& name : link_.system.Inputs()) {
         midiIn_->addItem(Truncated(name));
     }
     for (const std::string& name : link_.system.Outputs()) {
         midiOut_->addItem(Truncated(name));
     }
+}
+
+void SetupDialog::RefillDevices() {
+    refillPending_.store(false);
+    const QString in = midiIn_->currentText();
+    const QString out = midiOut_->currentText();
+    link_.system.Refresh();
+    // The link's numbers go on naming the devices they named.
+    link_.inDevice = static_cast<std::uint16_t>(
+        LocateDevice(link_.inDevice, link_.inName, link_.system.Inputs()));
+    link_.outDevice = static_cast<std::uint16_t>(
+        LocateDevice(link_.outDevice, link_.outName, link_.system.Outputs()));
+    midiIn_->clear();
+    midiOut_->clear();
+    FillDevices();
+    midiIn_->setCurrentIndex(midiIn_->findText(in));
+    midiOut_->setCurrentIndex(midiOut_->findText(out));
+}
+
+void SetupDialog::Fill() {
+    FillDevices();
     SelectEntry(midiIn_, link_.inDevice);
     SelectEntry(midiOut_, link_.outDevice);
     for (int id = kFirstShownDeviceId; id < kFirstShownDeviceId + kChannelCount; ++id) {

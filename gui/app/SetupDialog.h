@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 
 #include "gui/state/HelpDialog.h"
 
@@ -22,7 +23,8 @@ class MidiSettings;
 // writes each into QUILLAN.INI with a write of its own; Cancel leaves both
 // as they were. Device indices only take effect at the next start;
 // identifier and channels at once. "Find D-10" looks for the instrument on
-// every device pair and selects the first place it answered.
+// every device pair and selects the first place it answered. The device
+// lists follow devices that come and go while the dialog is open.
 class SetupDialog : public HelpDialog {
   public:
     static constexpr const char* kCaption = "Setup";
@@ -49,12 +51,18 @@ class SetupDialog : public HelpDialog {
     static constexpr const char* kNotOpenedText = "Not opened: MIDI %1 '%2': %3";
 
     SetupDialog(QWidget* parent, ProgramState& state, MidiLink& link, MidiSettings& settings);
+    ~SetupDialog() override;
+    SetupDialog(const SetupDialog&) = delete;
+    SetupDialog& operator=(const SetupDialog&) = delete;
 
   private:
     void Lay();
     void TellUnavailable(const DialogUnits& du);
     void Fill();
     void LayAudition(const DialogUnits& du);
+    void FillDevices();
+    // The lists made anew, each keeping the device chosen while it is there.
+    void RefillDevices();
     // False, the user told why, when the phrase cannot be played.
     bool Store();
     void Find();
@@ -72,6 +80,9 @@ class SetupDialog : public HelpDialog {
     QSpinBox* auditionVelocity_ = nullptr;
     QSpinBox* auditionLength_ = nullptr;
     QLineEdit* auditionPhrase_ = nullptr;
+    int watch_ = 0;
+    // A refill is on its way: news that come meanwhile need no other.
+    std::atomic<bool> refillPending_{false};
 };
 
 } // namespace varnock

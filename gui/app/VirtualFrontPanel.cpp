@@ -126,6 +126,9 @@ void VirtualFrontPanel::Update() {
         device_.With([](VirtualD10& d) { return d.Mode() == SynthMode::Performance; });
     performance_->setChecked(inPerformance);
     multiTimbral_->setChecked(!inPerformance);
+    if (sound_ != nullptr) {
+        sound_->Refind(); // playing the instrument finds a JACK server that came back
+    }
     const QString sound = sound_ ? sound_->PanelText() : QString::fromLatin1(kSilentText);
     if (soundLine_->text() != sound) {
         soundLine_->setText(sound);

@@ -43,8 +43,9 @@ int main(int argc, char** argv) {
     midi.clock = &clock;
     bool jackWasRunning = false;
     midi.open = [&jackWasRunning]() -> std::unique_ptr<MidiSystem> {
-        jackWasRunning = JackServerRunning();
         auto system = std::make_unique<HostMidiSystem>("varnock-lib");
+        // After the system: its JACK client answers, no second one is opened.
+        jackWasRunning = JackServerRunning();
         system->SetPacing(WireTimingWanted());
         return system;
     };

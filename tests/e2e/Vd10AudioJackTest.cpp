@@ -13,8 +13,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/JackServer.h"
@@ -29,7 +31,8 @@ const std::string kPortName = "vd10-audio-" + std::to_string(getpid());
 constexpr int kReadyTimeoutMs = 10000;
 
 // A JACK client with a MIDI output that plays one queued message and an
-// audio input whose loudest sample it keeps.
+// audio input whose loudest sample it keeps; it notes every client that
+// comes after it.
 class Listener {
   public:
     Listener() {
@@ -43,6 +46,7 @@ class Listener {
         audio_ =
             jack_port_register(client_, "audio_in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         jack_set_process_callback(client_, &Process, this);
+        jack_set_client_registration_callback(client_, &Registered, this);
         jack_activate(client_);
     }
     ~Listener() {
@@ -64,8 +68,19 @@ class Listener {
     }
     float Loudest() const { return loudest_.load(); }
     void ResetLoudest() { loudest_.store(0.0f); }
+    std::vector<std::string> Clients() {
+        std::lock_guard lock(mutex_);
+        return clients_;
+    }
 
   private:
+    static void Registered(const char* name, int registered, void* self) {
+        auto* listener = static_cast<Listener*>(self);
+        if (registered != 0) {
+            std::lock_guard lock(listener->mutex_);
+            listener->clients_.emplace_back(name);
+        }
+    }
     static int Process(jack_nframes_t frames, void* self) {
         auto* listener = static_cast<Listener*>(self);
         void* midi = jack_port_get_buffer(listener->midi_, frames);
@@ -89,6 +104,8 @@ class Listener {
     std::array<std::uint8_t, 3> message_{};
     std::atomic<bool> pending_{false};
     std::atomic<float> loudest_{0.0f};
+    std::mutex mutex_;
+    std::vector<std::string> clients_;
 };
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
@@ -109,15 +126,17 @@ TEST(Vd10Audio, ANoteOverMidiSoundsAtTheJackOutputs) {
     }
     const fs::path dir = fs::temp_directory_path() / kPortName;
     fs::create_directories(dir);
+    Listener listener;
+    ASSERT_TRUE(listener.Open());
     ChildProcess vd10(VARNOCK_VD10,
                       {"--api", "jack", "--port-name", kPortName, "--no-timing", "--audio", "jack"},
                       dir / "vd10.err");
     ASSERT_TRUE(vd10.WaitFor("ready\n", kReadyTimeoutMs)) << ReadAll(dir / "vd10.err");
     EXPECT_NE(ReadAll(dir / "vd10.err").find("audio: JACK"), std::string::npos)
         << ReadAll(dir / "vd10.err");
+    EXPECT_EQ(listener.Clients(), std::vector<std::string>{kPortName})
+        << "MIDI and sound on one client";
 
-    Listener listener;
-    ASSERT_TRUE(listener.Open());
     ASSERT_EQ(listener.Connect(listener.MidiName(), kPortName + ":in"), 0);
     ASSERT_EQ(listener.Connect(kPortName + ":out_left", listener.AudioName()), 0);
 

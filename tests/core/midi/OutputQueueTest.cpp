@@ -75,9 +75,11 @@ class OrderedMidiSystem : public FakeMidiSystem {
             return MidiError::kNotReady;
         }
         got.push_back(message);
+        takers.push_back(std::this_thread::get_id());
         return FakeMidiSystem::Take(message);
     }
     std::vector<Bytes> got;
+    std::vector<std::thread::id> takers;
     std::atomic<bool> refusing{false};
 };
 
@@ -134,6 +136,17 @@ TEST_F(OutputQueueTest, ADeviceThatLetsGoAtOnceIsNotPaced) {
     WaitPlayed(link_);
     EXPECT_EQ(midi_.got.size(), 2u);
     EXPECT_TRUE(pace_.Sleeps().empty());
+}
+
+// No thread hop for a request's way out when nothing waits before it.
+TEST_F(OutputQueueTest, WithNothingWaitingAnUnpacedDeviceTakesTheMessageOnTheSendersThread) {
+    Send(HandDataSet(0x030000, {2}));
+    EXPECT_EQ(midi_.takers, std::vector<std::thread::id>{std::this_thread::get_id()});
+    midi_.paced = true;
+    Send(HandDataSet(0x030001, {3}));
+    WaitPlayed(link_);
+    ASSERT_EQ(midi_.takers.size(), 2u);
+    EXPECT_NE(midi_.takers[1], std::this_thread::get_id()) << "a paced device has the writer";
 }
 
 TEST_F(HeldOutputQueueTest, ALaterDataSetToTheSameBytesReplacesTheWaitingOne) {
