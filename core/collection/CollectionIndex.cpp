@@ -138,6 +138,9 @@ constexpr const char* kMigrations[kCollectionSchemaVersion] = {
     " END;"
     "INSERT INTO record_names(record_names) VALUES ('rebuild');"
     "UPDATE files SET size = -1, hash = NULL;",
+    // Version 6: the name index is written by the program, a commit's names
+    // at once. Fed by a trigger, it was written out at every statement.
+    "DROP TRIGGER records_named; DROP TRIGGER records_unnamed;",
 };
 
 // Pages read through a map of the file rather than a read call each, and
@@ -148,6 +151,11 @@ constexpr const char* kReadPragmas = "PRAGMA cache_size=-262144; PRAGMA mmap_siz
 constexpr int kRecordIdShift = 20;
 constexpr std::size_t kMostRecordsPerFile = std::size_t{1} << kRecordIdShift;
 constexpr const char* kCategoryDigestKey = "category words";
+constexpr const char* kScanUnfinishedKey = "scan unfinished";
+// New sounds waiting for the table, and sounds whose counts changed: the
+// first held with their features, the second as prints alone.
+constexpr std::size_t kMostNewSounds = std::size_t{1} << 18;
+constexpr std::size_t kMostTouchedSounds = std::size_t{1} << 20;
 
 // The trigram index finds substrings of three characters or more.
 constexpr std::size_t kShortestIndexedText = 3;
@@ -168,14 +176,23 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The LIKE pattern for names holding text; false for text the trigram
-// index cannot look up: shorter than three characters, or with LIKE's own
-// wildcards in it.
-bool LikePattern(const std::string& text, std::string& pattern) {
-    if (text.size() < kShortestIndexedText || text.find_first_of("%_") != std::string::npos) {
+// The trigram index's query for names holding text: every three
+// characters of it, all of which such a name has; false for text it
+// cannot look up: shorter than three characters, or not plain ASCII, whose
+// characters are not single bytes. Asked so, the index answers from its own
+// lists, where LIKE would have it read every name it finds again.
+bool TrigramQuery(const std::string& text, std::string& query) {
+    if (text.size() < kShortestIndexedText ||
+        std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
         return false;
     }
-    pattern = "%" + text + "%";
+    for (std::size_t i = 0; i + kShortestIndexedText <= text.size(); ++i) {
+        query += i == 0 ? "\"" : " AND \"";
+        for (char c : text.substr(i, kShortestIndexedText)) {
+            query += c == '"' ? std::string("\"\"") : std::string(1, c);
+        }
+        query += '"';
+    }
     return true;
 }
 
@@ -227,6 +244,10 @@ std::uint64_t Unsigned(std::int64_t value) {
 
 std::string LockPath(const std::string& path) {
     return path + ".lock";
+}
+
+std::string ScanLockPath(const std::string& path) {
+    return path + ".scanning";
 }
 
 // The database with its journal files, as SQLite names them.
@@ -296,10 +317,17 @@ CollectionIndex::~CollectionIndex() {
 void CollectionIndex::Close() {
     insertFile_ = {};
     updateFile_ = {};
-    uncountSounds_ = {};
     deleteRecords_ = {};
     insertRecord_ = {};
-    countSound_ = {};
+    addSound_ = {};
+    oldRecords_ = {};
+    addName_ = {};
+    removeName_ = {};
+    pendingNames_.clear();
+    newSounds_.clear();
+    touched_.clear();
+    recountAll_ = false;
+    CloseScanLock();
     sqlite3_close(db_);
     db_ = nullptr;
     if (lockFd_ >= 0) {
@@ -370,9 +398,13 @@ int CollectionIndex::Open(const std::string& path, CollectionAccess access) {
         return kCollectionFailed;
     }
     categories_ = CategoryTable();
+    categorized_.clear();
     categories_.AddFile((std::filesystem::path(path).parent_path() / kCategoryTableFile).string());
     const int result = OpenFile(path, access);
-    return result == kCollectionOk && !readOnly ? RefreshCategories() : result;
+    if (result != kCollectionOk || readOnly) {
+        return result;
+    }
+    return FinishKilledScan() == kCollectionOk ? RefreshCategories() : kCollectionFailed;
 }
 
 // The categories found from names follow the word table: when its words
@@ -413,7 +445,11 @@ int CollectionIndex::RefreshCategories() {
 int CollectionIndex::OpenFile(const std::string& path, CollectionAccess access) {
     path_ = path;
     const bool readOnly = access == CollectionAccess::ReadOnly;
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    // One thread uses a connection (a scan opens its own), so no call needs
+    // to take its lock: a search makes millions of them.
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+        SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         return Fail("it does not open");
     }
@@ -585,10 +621,17 @@ int CollectionIndex::Begin() {
 }
 
 int CollectionIndex::Commit() {
+    if (WritePendingNames() != kCollectionOk) {
+        return kCollectionFailed;
+    }
     return Exec("COMMIT") ? kCollectionOk : Fail("a change cannot be saved");
 }
 
 void CollectionIndex::Rollback() {
+    pendingNames_.clear();
+    newSounds_.clear();
+    touched_.clear();
+    recountAll_ = false;
     Exec("ROLLBACK");
 }
 
@@ -648,54 +691,224 @@ int CollectionIndex::ReplaceContents(std::int64_t fileId,
                                      const std::vector<CollectionRecord>& records) {
     const std::int64_t first = FirstRecordId(fileId);
     const std::int64_t last = LastRecordId(fileId);
-    SqliteStatement& uncount = Statement(
-        uncountSounds_, "UPDATE sounds SET copies = copies - c FROM (SELECT sound_print AS p,"
-                        " count(*) AS c FROM records WHERE id BETWEEN ?1 AND ?2 GROUP BY p)"
-                        " WHERE sound_print = p");
+    SqliteStatement& old = Statement(
+        oldRecords_, "SELECT id, name, sound_print FROM records WHERE id BETWEEN ?1 AND ?2");
+    const std::size_t before = pendingNames_.size();
+    old.Bind(1, first).Bind(2, last);
+    while (old.Step()) {
+        pendingNames_.push_back({old.Int(0), old.Text(1), true});
+        Touch(Unsigned(old.Int(2)));
+    }
+    const bool oldRead = old.Result() == SQLITE_DONE;
+    old.Reset();
+    if (!oldRead) {
+        return Fail("a file's records cannot be replaced");
+    }
+    // A file seen for the first time has nothing to take back.
     SqliteStatement& drop =
         Statement(deleteRecords_, "DELETE FROM records WHERE id BETWEEN ?1 AND ?2");
-    if (!uncount.Bind(1, first).Bind(2, last).Run() || !drop.Bind(1, first).Bind(2, last).Run()) {
+    if (pendingNames_.size() > before && !drop.Bind(1, first).Bind(2, last).Run()) {
         return Fail("a file's records cannot be replaced");
     }
     SqliteStatement& addRecord = Statement(
         insertRecord_, "INSERT INTO records (id, kind, name, address, full_print, sound_print,"
                        " categories) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    SqliteStatement& count =
-        Statement(countSound_, "INSERT INTO sounds (sound_print, kind, copies, features)"
-                               " VALUES (?1, ?2, ?3, ?4) ON CONFLICT (sound_print) DO UPDATE SET"
-                               " copies = copies + excluded.copies");
-    // Each sound of the file is counted once, however many copies it holds.
-    std::unordered_map<std::uint64_t, std::pair<const CollectionRecord*, int>> sounds;
     const std::size_t kept = std::min(records.size(), kMostRecordsPerFile);
     for (std::size_t i = 0; i < kept; ++i) {
         const CollectionRecord& record = records[i];
-        addRecord.Bind(1, first + static_cast<std::int64_t>(i))
-            .Bind(2, static_cast<int>(record.kind))
-            .BindText(3, record.name)
-            .Bind(4, record.address);
-        addRecord.Bind(5, Signed(record.fullPrint)).Bind(6, Signed(record.soundPrint));
-        addRecord.Bind(7, categories_.Categorize(record.name));
+        const std::int64_t id = first + static_cast<std::int64_t>(i);
+        addRecord.Bind(1, id).Bind(2, static_cast<int>(record.kind)).BindText(3, record.name);
+        addRecord.Bind(4, record.address).Bind(5, Signed(record.fullPrint));
+        addRecord.Bind(6, Signed(record.soundPrint)).Bind(7, Categorize(record.name));
         if (!addRecord.Run()) {
             return Fail("a record cannot be added");
         }
-        auto& [example, copies] = sounds.try_emplace(record.soundPrint, &record, 0).first->second;
-        ++copies;
-    }
-    for (const auto& [print, sound] : sounds) {
-        const std::vector<std::uint8_t> features =
-            SoundFeatures(sound.first->kind, sound.first->bytes);
-        count.Bind(1, Signed(print)).Bind(2, static_cast<int>(sound.first->kind));
-        count.Bind(3, sound.second).BindBlob(4, features);
-        if (!count.Run()) {
-            return Fail("a record's sound cannot be counted");
+        pendingNames_.push_back({id, record.name, false});
+        Touch(record.soundPrint);
+        if (const auto [at, added] = newSounds_.try_emplace(record.soundPrint); added) {
+            at->second = {record.kind, SoundFeatures(record.kind, record.bytes)};
         }
     }
+    return newSounds_.size() < kMostNewSounds ? kCollectionOk : AddNewSounds();
+}
+
+int CollectionIndex::BeginScan() {
+    if (FinishKilledScan() != kCollectionOk) {
+        return kCollectionFailed;
+    }
+    // Held while the scan runs, so that no other program takes it for one
+    // that was killed.
+    if (scanLockFd_ < 0) {
+        scanLockFd_ = ::open(ScanLockPath(path_).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (scanLockFd_ >= 0) {
+            ::flock(scanLockFd_, LOCK_SH);
+        }
+    }
+    SqliteStatement mark(db_, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, 1)");
+    return mark.Valid() && mark.BindText(1, kScanUnfinishedKey).Run() ? kCollectionOk
+                                                                      : Fail("a scan cannot begin");
+}
+
+// Kept up to date one record at a time, an index in the order of the sounds
+// costs a write of most of its pages at every commit.
+int CollectionIndex::LeaveOutSoundIndex() {
+    return Exec("DROP INDEX IF EXISTS records_sound") ? kCollectionOk : Fail("a scan cannot begin");
+}
+
+int CollectionIndex::EndScan() {
+    if (AddNewSounds() != kCollectionOk) {
+        return kCollectionFailed;
+    }
+    if (!Exec("CREATE INDEX IF NOT EXISTS records_sound ON records(sound_print)")) {
+        return Fail("its sounds cannot be counted");
+    }
+    constexpr const char* kRecount = "UPDATE sounds SET copies = (SELECT count(*) FROM records"
+                                     " r WHERE r.sound_print = sounds.sound_print)";
+    if (recountAll_) {
+        if (!Exec(kRecount)) {
+            return Fail("its sounds cannot be counted");
+        }
+    } else {
+        std::sort(touched_.begin(), touched_.end());
+        touched_.erase(std::unique(touched_.begin(), touched_.end()), touched_.end());
+        SqliteStatement recount(db_, std::string(kRecount) + " WHERE sound_print = ?1");
+        SqliteStatement prune(db_, "DELETE FROM sounds WHERE sound_print = ?1 AND copies <= 0");
+        for (std::uint64_t print : touched_) {
+            if (!recount.Valid() || !prune.Valid() || !recount.Bind(1, Signed(print)).Run() ||
+                !prune.Bind(1, Signed(print)).Run()) {
+                return Fail("its sounds cannot be counted");
+            }
+        }
+    }
+    const bool pruneAll = recountAll_;
+    touched_.clear();
+    recountAll_ = false;
+    SqliteStatement unmark(db_, "DELETE FROM settings WHERE key = ?1");
+    if ((pruneAll && !Exec("DELETE FROM sounds WHERE copies <= 0")) || !unmark.Valid() ||
+        !unmark.BindText(1, kScanUnfinishedKey).Run()) {
+        return Fail("its sounds cannot be counted");
+    }
+    CloseScanLock();
     return kCollectionOk;
 }
 
-int CollectionIndex::PruneSounds() {
-    return Exec("DELETE FROM sounds WHERE copies <= 0") ? kCollectionOk
-                                                        : Fail("its sounds cannot be counted");
+void CollectionIndex::CloseScanLock() {
+    if (scanLockFd_ >= 0) {
+        ::close(scanLockFd_);
+        scanLockFd_ = -1;
+    }
+}
+
+// A sound's count changes with the records of it a scan adds or removes;
+// when more have changed than are worth remembering, all are counted again.
+void CollectionIndex::Touch(std::uint64_t soundPrint) {
+    if (recountAll_) {
+        return;
+    }
+    if (touched_.size() >= kMostTouchedSounds) {
+        touched_.clear();
+        touched_.shrink_to_fit();
+        recountAll_ = true;
+        return;
+    }
+    touched_.push_back(soundPrint);
+}
+
+// New sounds wait and go in by print in one run, which writes each page of
+// the table once rather than once a commit.
+int CollectionIndex::AddNewSounds() {
+    std::vector<std::uint64_t> prints;
+    prints.reserve(newSounds_.size());
+    for (const auto& [print, sound] : newSounds_) {
+        prints.push_back(print);
+    }
+    std::sort(prints.begin(), prints.end(),
+              [](std::uint64_t a, std::uint64_t b) { return Signed(a) < Signed(b); });
+    SqliteStatement& add =
+        Statement(addSound_, "INSERT INTO sounds (sound_print, kind, copies, features)"
+                             " VALUES (?1, ?2, 0, ?3) ON CONFLICT (sound_print) DO NOTHING");
+    for (std::uint64_t print : prints) {
+        const NewSound& sound = newSounds_[print];
+        add.Bind(1, Signed(print)).Bind(2, static_cast<int>(sound.kind));
+        if (!add.BindBlob(3, sound.features).Run()) {
+            return Fail("a record's sound cannot be counted");
+        }
+    }
+    newSounds_.clear();
+    return kCollectionOk;
+}
+
+// A scan that was killed left the sounds it found uncounted and some not
+// added at all. The files of those are taken as not seen yet, so the next
+// scan adds them again, and every sound is counted again.
+int CollectionIndex::FinishKilledScan() {
+    SqliteStatement mark(db_, "SELECT 1 FROM settings WHERE key = ?1");
+    if (!mark.Valid()) {
+        return Fail("its settings cannot be read");
+    }
+    if (!mark.BindText(1, kScanUnfinishedKey).Step()) {
+        return kCollectionOk;
+    }
+    mark = {};
+    CloseScanLock(); // of a scan of ours that failed
+    const int lock = ::open(ScanLockPath(path_).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lock); // still running
+        return kCollectionOk;
+    }
+    scanLockFd_ = lock;
+    SqliteStatement lost(db_, "SELECT DISTINCT r.id >> 20 FROM records r LEFT JOIN sounds s"
+                              " ON s.sound_print = r.sound_print WHERE s.sound_print IS NULL");
+    SqliteStatement unseen(db_, "UPDATE files SET size = -1, removed = 1 WHERE id = ?1");
+    std::vector<std::int64_t> files;
+    while (lost.Valid() && lost.Step()) {
+        files.push_back(lost.Int(0));
+    }
+    bool finished =
+        lost.Valid() && lost.Result() == SQLITE_DONE && unseen.Valid() && Begin() == kCollectionOk;
+    recountAll_ = true;
+    for (std::size_t i = 0; finished && i < files.size(); ++i) {
+        finished = ReplaceContents(files[i], {}) == kCollectionOk && unseen.Bind(1, files[i]).Run();
+    }
+    if (!finished || EndScan() != kCollectionOk) {
+        const int result = Fail("an unfinished scan cannot be finished");
+        Rollback();
+        CloseScanLock();
+        return result;
+    }
+    return Commit();
+}
+
+// Names go into the trigram index only here, just before a commit: a
+// statement that writes to it while it takes part in the change makes it
+// write out all it holds, a slow new piece of the index each time.
+int CollectionIndex::WritePendingNames() {
+    SqliteStatement& add =
+        Statement(addName_, "INSERT INTO record_names (rowid, name) VALUES (?1, ?2)");
+    SqliteStatement& remove =
+        Statement(removeName_,
+                  "INSERT INTO record_names (record_names, rowid, name) VALUES ('delete', ?1, ?2)");
+    for (const PendingName& pending : pendingNames_) {
+        SqliteStatement& write = pending.removed ? remove : add;
+        if (!write.Bind(1, pending.id).BindText(2, pending.name).Run()) {
+            return Fail("the names cannot be indexed");
+        }
+    }
+    pendingNames_.clear();
+    return kCollectionOk;
+}
+
+// Names repeat across a collection; each is split into words only once.
+CategorySet CollectionIndex::Categorize(const std::string& name) {
+    constexpr std::size_t kMostRemembered = 1 << 16;
+    if (categorized_.size() >= kMostRemembered) {
+        categorized_.clear();
+    }
+    const auto [at, added] = categorized_.try_emplace(name, 0);
+    if (added) {
+        at->second = categories_.Categorize(name);
+    }
+    return at->second;
 }
 
 int CollectionIndex::Search(const RecordQuery& query, std::vector<IndexedRecord>& out) {
@@ -704,8 +917,8 @@ int CollectionIndex::Search(const RecordQuery& query, std::vector<IndexedRecord>
 
 int CollectionIndex::Search(const RecordQuery& query, const RecordFunction& found) {
     const std::string text = Lower(query.text);
-    std::string pattern;
-    const bool indexed = LikePattern(text, pattern);
+    std::string trigrams;
+    const bool indexed = TrigramQuery(text, trigrams);
     std::string folder = query.folder;
     while (!folder.empty() && folder.back() == '/') {
         folder.pop_back();
@@ -723,7 +936,7 @@ int CollectionIndex::Search(const RecordQuery& query, const RecordFunction& foun
               " WHERE f.path > ?5 AND f.path < ?6 AND";
     const std::string sql =
         std::string(kRecordColumns) + tables + (query.folder.empty() ? " WHERE" : "") +
-        (indexed        ? " r.id IN (SELECT rowid FROM record_names WHERE name LIKE ?3)"
+        (indexed        ? " r.id IN (SELECT rowid FROM record_names WHERE record_names MATCH ?3)"
                           " AND instr(lower(r.name), ?1) > 0"
          : text.empty() ? " ?1 = ''"
                         : " instr(lower(r.name), ?1) > 0") +
@@ -738,7 +951,7 @@ int CollectionIndex::Search(const RecordQuery& query, const RecordFunction& foun
     if (!row.Valid()) {
         return Fail("it cannot be searched");
     }
-    row.BindText(1, text).BindText(3, pattern);
+    row.BindText(1, text).BindText(3, trigrams);
     row.Bind(2, query.kind ? static_cast<int>(*query.kind) : -1);
     // SQLite reads a negative limit as none.
     row.Bind(4, query.limit > 0 ? static_cast<std::int64_t>(query.limit) : -1);
@@ -797,16 +1010,16 @@ int CollectionIndex::Similar(std::int64_t recordId, std::size_t limit,
         return kCollectionFailed;
     }
     const auto kind = static_cast<RecordKind>(self.Int(0));
-    const std::span<const std::uint8_t> mine = self.Blob(2);
     SqliteStatement sound(
         db_, "SELECT sound_print, features FROM sounds WHERE kind = ?1 AND copies > 0");
     if (!sound.Valid()) {
         return Fail("its sounds cannot be read");
     }
     std::vector<std::pair<double, std::int64_t>> ranked;
+    const LikenessTo likeness(kind, self.Blob(2));
     sound.Bind(1, static_cast<int>(kind));
     while (sound.Step()) {
-        ranked.emplace_back(Likeness(kind, mine, sound.Blob(1)), sound.Int(0));
+        ranked.emplace_back(likeness(sound.Blob(1)), sound.Int(0));
     }
     if (sound.Result() != SQLITE_DONE) {
         return Fail("its sounds cannot be read");

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/collection/CategoryTable.h"
@@ -27,7 +28,7 @@ constexpr int kCollectionCancelled = 2;
 constexpr int kCollectionFailed = 3;
 
 // The schema this program writes; an older index is migrated step by step.
-constexpr int kCollectionSchemaVersion = 5;
+constexpr int kCollectionSchemaVersion = 6;
 
 // A library file as the index last saw it.
 struct IndexedFile {
@@ -130,10 +131,19 @@ class CollectionIndex {
     int AddFile(IndexedFile& file);
     int UpdateFile(const IndexedFile& file);
     // Replaces what the index holds of a file by the records read from it
-    // now (none for a file that was not read).
+    // now (none for a file that was not read), within a change begun; their
+    // names can be searched from its commit on.
     int ReplaceContents(std::int64_t fileId, const std::vector<CollectionRecord>& records);
-    // Forgets sounds no record has any more; a scan does it once at its end.
-    int PruneSounds();
+    // A scan's changes go between these two, in changes begun and committed
+    // (BeginScan before the first). The copies of sounds are counted at its
+    // end, and sounds first found in it are only then found alike. A scan
+    // that never ended is finished when the index is next opened to be
+    // written or scanned.
+    int BeginScan();
+    // For a scan of many files: the index of records by sound is made again
+    // at its end.
+    int LeaveOutSoundIndex();
+    int EndScan();
 
     int Search(const RecordQuery& query, std::vector<IndexedRecord>& out);
     // Each record found as it is read, so a search of any size holds one.
@@ -173,6 +183,12 @@ class CollectionIndex {
     int KeepNotes(const std::vector<KeptNote>& notes);
     int ChangeNote(SqliteStatement& change, std::int64_t recordId);
     int RefreshCategories();
+    int WritePendingNames();
+    void Touch(std::uint64_t soundPrint);
+    int AddNewSounds();
+    int FinishKilledScan();
+    void CloseScanLock();
+    CategorySet Categorize(const std::string& name);
     bool Exec(const char* sql);
     SqliteStatement& Statement(SqliteStatement& slot, const char* sql);
 
@@ -180,6 +196,7 @@ class CollectionIndex {
     // A shared lock on the index's lock file while it is open; a rebuild
     // takes it exclusively.
     int lockFd_ = -1;
+    int scanLockFd_ = -1; // shared while this connection scans
     std::string path_;
     std::string error_;
     std::string reason_; // the why of error_, for a rebuild's own message
@@ -187,10 +204,27 @@ class CollectionIndex {
     CategoryTable categories_;
     SqliteStatement insertFile_;
     SqliteStatement updateFile_;
-    SqliteStatement uncountSounds_;
     SqliteStatement deleteRecords_;
     SqliteStatement insertRecord_;
-    SqliteStatement countSound_;
+    SqliteStatement addSound_;
+    SqliteStatement oldRecords_;
+    SqliteStatement addName_;
+    SqliteStatement removeName_;
+    // Names of the change begun, for the trigram index at its commit.
+    struct PendingName {
+        std::int64_t id = 0;
+        std::string name;
+        bool removed = false;
+    };
+    std::vector<PendingName> pendingNames_;
+    struct NewSound {
+        RecordKind kind = RecordKind::Tone;
+        std::vector<std::uint8_t> features;
+    };
+    std::unordered_map<std::uint64_t, NewSound> newSounds_;
+    std::vector<std::uint64_t> touched_;
+    bool recountAll_ = false;
+    std::unordered_map<std::string, CategorySet> categorized_;
 };
 
 // Where the index lives: $VARNOCK_DATA_DIR/collection.sqlite, else

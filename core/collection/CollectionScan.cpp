@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "core/collection/CollectionIndex.h"
 #include "core/collection/Fingerprint.h"
@@ -44,17 +46,6 @@ struct FileContents {
     bool settled = true; // false when the next scan must read it again
 };
 
-bool StatFile(const std::string& path, FoundFile& file) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return false;
-    }
-    file.size = info.st_size;
-    file.mtime =
-        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-    return true;
-}
-
 std::string FolderPath(const std::string& folder) {
     std::error_code ignored;
     std::string path = std::filesystem::absolute(folder, ignored).lexically_normal().string();
@@ -69,6 +60,59 @@ bool IsUnder(const std::string& path, const std::string& folder) {
            (folder == "/" || path[folder.size()] == '/');
 }
 
+void Found(const struct stat& info, FoundFile& file) {
+    file.size = info.st_size;
+    file.mtime =
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
+// Adds the files under the open folder at path, however deep, each looked
+// at from its folder rather than by its whole path. False when a listing
+// broke off; a folder that may not be read is left out, as it cannot change.
+bool Walk(int folderFd, std::string& path, std::vector<FoundFile>& found) {
+    DIR* folder = ::fdopendir(folderFd);
+    if (!folder) {
+        ::close(folderFd);
+        return false;
+    }
+    bool whole = true;
+    errno = 0;
+    for (const dirent* entry = ::readdir(folder); entry && whole; entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        struct stat info {};
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN &&
+            ::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            isFolder = S_ISDIR(info.st_mode);
+        }
+        const std::size_t length = path.size();
+        path.append("/").append(name);
+        if (isFolder) {
+            const int sub = ::openat(::dirfd(folder), entry->d_name,
+                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub >= 0) {
+                whole = Walk(sub, path, found);
+            } else {
+                whole = errno == EACCES || errno == EPERM;
+            }
+        } else if (!IsTemporaryFileName(name) &&
+                   ::fstatat(::dirfd(folder), entry->d_name, &info, 0) == 0 &&
+                   S_ISREG(info.st_mode)) {
+            // What a killed save left is no library of the user's.
+            FoundFile& file = found.emplace_back(FoundFile{path});
+            Found(info, file);
+        }
+        path.resize(length);
+        errno = 0;
+    }
+    whole = whole && errno == 0;
+    ::closedir(folder);
+    return whole;
+}
+
 // The files under the folders that can be listed; the others are moved
 // from folders to missing.
 std::vector<FoundFile> FindFiles(std::vector<std::string>& folders,
@@ -76,26 +120,10 @@ std::vector<FoundFile> FindFiles(std::vector<std::string>& folders,
     std::vector<FoundFile> found;
     std::vector<std::string> listed;
     for (const std::string& folder : folders) {
-        std::error_code error;
-        const auto options = std::filesystem::directory_options::skip_permission_denied;
-        std::filesystem::recursive_directory_iterator it(folder, options, error);
-        if (error || !std::filesystem::is_directory(folder, error)) {
-            missing.push_back(folder);
-            continue;
-        }
-        for (std::filesystem::recursive_directory_iterator end; !error && it != end;
-             it.increment(error)) {
-            // What a killed save left is no library of the user's.
-            if (IsTemporaryFileName(it->path().filename().string())) {
-                continue;
-            }
-            FoundFile file{it->path().string()};
-            if (StatFile(file.path, file)) {
-                found.push_back(std::move(file));
-            }
-        }
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        std::string path = folder == "/" ? std::string() : folder;
         // A walk that broke off has not seen every file: none counts as gone.
-        (error ? missing : listed).push_back(folder);
+        (fd >= 0 && Walk(fd, path, found) ? listed : missing).push_back(folder);
     }
     folders = std::move(listed);
     std::sort(found.begin(), found.end(),
@@ -105,6 +133,15 @@ std::vector<FoundFile> FindFiles(std::vector<std::string>& folders,
                     [](const FoundFile& a, const FoundFile& b) { return a.path == b.path; }),
         found.end());
     return found;
+}
+
+bool StatFile(const std::string& path, FoundFile& file) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    Found(info, file);
+    return true;
 }
 
 FileContents Unread(std::string reason, bool settled) {
@@ -175,8 +212,7 @@ class Scanner {
         result_.result = kCollectionFailed;
         return false;
     }
-    bool MarkRemoved(const std::vector<std::string>& folders,
-                     const std::unordered_set<std::string>& present);
+    bool MarkRemoved(const std::vector<std::string>& folders, const std::vector<FoundFile>& found);
     bool Scan(FoundFile& file);
 
     CollectionIndex& index_;
@@ -186,13 +222,16 @@ class Scanner {
 };
 
 bool Scanner::MarkRemoved(const std::vector<std::string>& folders,
-                          const std::unordered_set<std::string>& present) {
+                          const std::vector<FoundFile>& found) {
     for (auto& [path, file] : known_) {
         const std::string& known = path;
         const bool underScan = std::any_of(folders.begin(), folders.end(), [&](const auto& folder) {
             return IsUnder(known, folder);
         });
-        if (file.removed || !underScan || present.contains(path)) {
+        const auto present =
+            std::lower_bound(found.begin(), found.end(), path,
+                             [](const FoundFile& a, const std::string& b) { return a.path < b; });
+        if (file.removed || !underScan || (present != found.end() && present->path == path)) {
             continue;
         }
         file.removed = true;
@@ -246,19 +285,30 @@ ScanResult Scanner::Run(const std::vector<std::string>& folderNames) {
     for (const std::string& name : folderNames) {
         folders.push_back(FolderPath(name));
     }
+    if (index_.BeginScan() != kCollectionOk) {
+        result_.result = kCollectionFailed;
+        return result_;
+    }
     for (IndexedFile& file : index_.Files()) {
         known_.emplace(file.path, std::move(file));
     }
     std::vector<FoundFile> found = FindFiles(folders, result_.missingFolders);
-    std::unordered_set<std::string> present;
-    for (const FoundFile& file : found) {
-        present.insert(file.path);
-    }
     if (index_.Begin() != kCollectionOk) {
         result_.result = kCollectionFailed;
         return result_;
     }
-    if (!MarkRemoved(folders, present)) {
+    const auto toRead = std::count_if(found.begin(), found.end(), [&](const FoundFile& file) {
+        const auto known = known_.find(file.path);
+        return known == known_.end() || known->second.removed || known->second.size != file.size ||
+               known->second.mtime != file.mtime;
+    });
+    // More than an eighth of the files: the index by sound is made again.
+    const bool manyFiles = static_cast<std::size_t>(toRead) * 8 >= known_.size();
+    if (manyFiles && index_.LeaveOutSoundIndex() != kCollectionOk) {
+        Fail();
+        return result_;
+    }
+    if (!MarkRemoved(folders, found)) {
         return result_;
     }
     int done = 0;
@@ -276,7 +326,7 @@ ScanResult Scanner::Run(const std::vector<std::string>& folderNames) {
             return result_;
         }
     }
-    if (index_.PruneSounds() != kCollectionOk || index_.Commit() != kCollectionOk) {
+    if (index_.EndScan() != kCollectionOk || index_.Commit() != kCollectionOk) {
         Fail();
     }
     return result_;

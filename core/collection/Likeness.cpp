@@ -90,31 +90,88 @@ std::vector<std::uint8_t> ToneFeatures(std::span<const std::uint8_t> bytes) {
     return Packed(features);
 }
 
+// A partial's levels: how loud it is heard, then its features.
+constexpr std::size_t PartialFirst(int p) {
+    return kToneCommonFeatures + static_cast<std::size_t>(p * kPerPartial);
+}
+
+int LevelWeight(std::size_t i) {
+    if (i < kToneCommonFeatures) {
+        return kStructureWeight * kFull; // the structures count as fully heard
+    }
+    const std::size_t k = (i - kToneCommonFeatures) % kPerPartial;
+    return k == 0 ? kPartialFeatureCount : kPartialFeatures[k - 1].weight;
+}
+
+constexpr int kPartialWeights = [] {
+    int weights = kPartialFeatureCount;
+    for (const Feature& feature : kPartialFeatures) {
+        weights += feature.weight;
+    }
+    return weights;
+}();
+
+} // namespace
+
+// For the sound compared with, the weighted distance of every level it may
+// meet: of each level alone, and of each byte's two levels together, so
+// that another sound costs one look-up a byte.
+LikenessTo::LikenessTo(RecordKind kind, std::span<const std::uint8_t> features)
+    : features_(features.begin(), features.end()),
+      tone_(kind == RecordKind::Tone && features.size() == kToneFeatureSize) {
+    if (!tone_) {
+        return;
+    }
+    levelCosts_.resize(kToneFeatureCount * 16);
+    for (std::size_t i = 0; i < kToneFeatureCount; ++i) {
+        for (int level = 0; level < 16; ++level) {
+            levelCosts_[i * 16 + static_cast<std::size_t>(level)] =
+                static_cast<std::uint16_t>(LevelWeight(i) * std::abs(Level(features, i) - level));
+        }
+    }
+    pairCosts_.resize(kToneFeatureSize * 256);
+    for (std::size_t j = 0; j < kToneFeatureSize; ++j) {
+        for (std::size_t byte = 0; byte < 256; ++byte) {
+            const std::size_t high =
+                2 * j + 1 < kToneFeatureCount ? levelCosts_[(2 * j + 1) * 16 + byte / 16] : 0;
+            pairCosts_[j * 256 + byte] =
+                static_cast<std::uint16_t>(levelCosts_[2 * j * 16 + byte % 16] + high);
+        }
+    }
+}
+
+// The weighted distance over the levels first to last of another sound.
+int LikenessTo::Distance(std::span<const std::uint8_t> other, std::size_t first,
+                         std::size_t last) const {
+    int sum = 0;
+    std::size_t i = first;
+    if (i % 2 == 1) {
+        sum += levelCosts_[i * 16 + static_cast<std::size_t>(Level(other, i))];
+        ++i;
+    }
+    for (; i + 1 <= last; i += 2) {
+        sum += pairCosts_[i / 2 * 256 + other[i / 2]];
+    }
+    if (i == last) {
+        sum += levelCosts_[i * 16 + static_cast<std::size_t>(Level(other, i))];
+    }
+    return sum;
+}
+
 // Whole numbers throughout: a search for likeness compares every sound.
-double ToneLikeness(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-    // The structures count as fully heard: they are in kFull sixteenths.
-    int distance = kStructureWeight * kFull *
-                   (std::abs(Level(a, 0) - Level(b, 0)) + std::abs(Level(a, 1) - Level(b, 1)));
+double LikenessTo::ToneLikeness(std::span<const std::uint8_t> other) const {
+    int distance = Distance(other, 0, kToneCommonFeatures - 1);
     int most = 2 * kStructureWeight * kFull * kFull;
     for (int p = 0; p < kPartialCount; ++p) {
-        const std::size_t at = kToneCommonFeatures + static_cast<std::size_t>(p * kPerPartial);
+        const std::size_t at = PartialFirst(p);
         // A partial counts as much as it is heard in either sound: one that
         // is silent in both shapes neither.
-        const int heard = std::max(Level(a, at), Level(b, at));
-        int partial = kPartialFeatureCount * std::abs(Level(a, at) - Level(b, at));
-        int weights = kPartialFeatureCount;
-        for (int f = 0; f < kPartialFeatureCount; ++f) {
-            const std::size_t i = at + 1 + static_cast<std::size_t>(f);
-            partial += kPartialFeatures[f].weight * std::abs(Level(a, i) - Level(b, i));
-            weights += kPartialFeatures[f].weight;
-        }
-        distance += heard * partial;
-        most += heard * weights * kFull;
+        const int heard = std::max(Level(features_, at), Level(other, at));
+        distance += heard * Distance(other, at, at + kPerPartial - 1);
+        most += heard * kPartialWeights * kFull;
     }
     return most > 0 ? 100.0 * (1.0 - static_cast<double>(distance) / most) : 100.0;
 }
-
-} // namespace
 
 std::vector<std::uint8_t> SoundFeatures(RecordKind kind, std::span<const std::uint8_t> bytes) {
     if (kind == RecordKind::Tone && bytes.size() >= kToneRecordSize) {
@@ -128,20 +185,25 @@ std::vector<std::uint8_t> SoundFeatures(RecordKind kind, std::span<const std::ui
     return features;
 }
 
-double Likeness(RecordKind kind, std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-    if (a.size() != b.size()) {
+double LikenessTo::operator()(std::span<const std::uint8_t> other) const {
+    if (other.size() != features_.size()) {
         return 0;
     }
-    if (kind == RecordKind::Tone && a.size() == kToneFeatureSize) {
-        return ToneLikeness(a, b);
+    if (tone_) {
+        return ToneLikeness(other);
     }
     // Bytes of 0 to 127: each byte the same counts alike.
     double distance = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        distance += std::abs(int{a[i]} - int{b[i]}) / 127.0;
+    for (std::size_t i = 0; i < other.size(); ++i) {
+        distance += std::abs(int{features_[i]} - int{other[i]}) / 127.0;
     }
-    return a.empty() ? 100.0
-                     : 100.0 * (1.0 - std::min(1.0, distance / static_cast<double>(a.size())));
+    return other.empty()
+               ? 100.0
+               : 100.0 * (1.0 - std::min(1.0, distance / static_cast<double>(other.size())));
+}
+
+double Likeness(RecordKind kind, std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+    return LikenessTo(kind, a)(b);
 }
 
 } // namespace varnock

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -18,5 +19,24 @@ std::vector<std::uint8_t> SoundFeatures(RecordKind kind, std::span<const std::ui
 // How alike two sounds of one kind are by their features: 100 for the same,
 // less the further their parameters lie apart, 0 for nothing alike.
 double Likeness(RecordKind kind, std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
+
+// Likeness to one sound, to be measured against many: its features are
+// read once.
+class LikenessTo {
+  public:
+    LikenessTo(RecordKind kind, std::span<const std::uint8_t> features);
+    double operator()(std::span<const std::uint8_t> other) const;
+
+  private:
+    int Distance(std::span<const std::uint8_t> other, std::size_t first, std::size_t last) const;
+    double ToneLikeness(std::span<const std::uint8_t> other) const;
+
+    std::vector<std::uint8_t> features_;
+    bool tone_ = false;
+    // A tone's: for each level, its cost at each of the sixteen levels; for
+    // each byte, at each of its 256 values.
+    std::vector<std::uint16_t> levelCosts_;
+    std::vector<std::uint16_t> pairCosts_;
+};
 
 } // namespace varnock

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/synth/MemoryMap.h"
 #include "core/synth/ToneRecord.h"
 #include "core/synth/WordLists.h"
+#include "core/tone/MemoryWords.h"
 #include "core/tone/ToneParameterTable.h"
 
 namespace varnock {
@@ -73,14 +75,29 @@ std::vector<ParameterDifference> DiffTones(const ToneRecord& a, const ToneRecord
     return out;
 }
 
-} // namespace
-
-std::vector<ParameterDifference> DiffRecords(RecordKind kind, std::span<const std::uint8_t> first,
-                                             std::span<const std::uint8_t> second) {
-    if (kind == RecordKind::Tone && first.size() >= kToneRecordSize &&
-        second.size() >= kToneRecordSize) {
-        return DiffTones(ToTone(first), ToTone(second));
+// Field by field as the History words them; a field spanning several bytes
+// (a tone reference, the name) is met once, at its first byte.
+std::vector<ParameterDifference> DiffFields(MemoryArea area, const std::string& part,
+                                            std::span<const std::uint8_t> a,
+                                            std::span<const std::uint8_t> b) {
+    std::vector<ParameterDifference> out;
+    const std::size_t size = std::min(a.size(), b.size());
+    for (std::uint32_t offset = 0; offset < size; ++offset) {
+        const std::optional<ParameterField> field = FieldAt({area, 0, offset});
+        if (!field || field->first != offset) {
+            continue;
+        }
+        std::string first = FieldValue(*field, a.subspan(offset));
+        std::string second = FieldValue(*field, b.subspan(offset));
+        if (first != second) {
+            out.push_back({part, field->name, std::move(first), std::move(second)});
+        }
     }
+    return out;
+}
+
+std::vector<ParameterDifference> DiffBytes(std::span<const std::uint8_t> first,
+                                           std::span<const std::uint8_t> second) {
     std::vector<ParameterDifference> out;
     const std::size_t size = std::max(first.size(), second.size());
     for (std::size_t i = 0; i < size; ++i) {
@@ -91,6 +108,27 @@ std::vector<ParameterDifference> DiffRecords(RecordKind kind, std::span<const st
         }
     }
     return out;
+}
+
+} // namespace
+
+std::vector<ParameterDifference> DiffRecords(RecordKind kind, std::span<const std::uint8_t> first,
+                                             std::span<const std::uint8_t> second) {
+    if (kind == RecordKind::Tone && first.size() >= kToneRecordSize &&
+        second.size() >= kToneRecordSize) {
+        return DiffTones(ToTone(first), ToTone(second));
+    }
+    switch (kind) {
+    case RecordKind::Patch:
+        return DiffFields(MemoryArea::PatchMemory, "Patch", first, second);
+    case RecordKind::Timbre:
+        return DiffFields(MemoryArea::TimbreMemory, "Timbre", first, second);
+    case RecordKind::System:
+        return DiffFields(MemoryArea::System, "System", first, second);
+    case RecordKind::Tone:
+        break;
+    }
+    return DiffBytes(first, second);
 }
 
 } // namespace varnock

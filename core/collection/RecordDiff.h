@@ -12,7 +12,7 @@ namespace varnock {
 // One parameter two records set differently, both values as the editors
 // show them.
 struct ParameterDifference {
-    std::string part; // "Common", "Partial 1" ... "Partial 4"; "Record" for other kinds
+    std::string part; // "Common", "Partial 1" ... "Partial 4"; "Patch", "Timbre", "System"
     std::string parameter;
     std::string first;
     std::string second;
@@ -20,8 +20,9 @@ struct ParameterDifference {
 
 // The parameters in which two records of one kind differ, in the order the
 // record holds them: for tones the common block, then partial by partial
-// the waveform and every parameter of the tone table; for other kinds each
-// byte that differs, by its offset. The name counts as a parameter.
+// the waveform and every parameter of the tone table; for patches, timbres
+// and the system area each field as the History words it. Bytes the
+// instrument only carries are no parameter. The name counts as one.
 std::vector<ParameterDifference> DiffRecords(RecordKind kind, std::span<const std::uint8_t> first,
                                              std::span<const std::uint8_t> second);
 

@@ -38,6 +38,7 @@ class ForwardingMidiSystem : public MidiSystem {
     }
     OpenedPort<MidiOutput> OpenOutput(int device) override { return inner_.OpenOutput(device); }
     std::vector<std::string> Unavailable() override { return inner_.Unavailable(); }
+    void WatchServer(const ServerLost& lost) override { inner_.WatchServer(lost); }
     void Refresh() override { inner_.Refresh(); }
 
   protected:

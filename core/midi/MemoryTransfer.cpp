@@ -74,8 +74,9 @@ int MessageCount(unsigned flags, unsigned toneMask, bool patchArea) {
 // aborted or stopped, which ends the whole read.
 class MemoryReader {
   public:
-    MemoryReader(MidiLink& link, SynthMemory& memory, TransferProgress* progress, int total)
-        : link_(link), memory_(memory), progress_(progress), total_(total) {}
+    MemoryReader(MidiLink& link, SynthMemory& memory, TransferProgress* progress, int total,
+                 DirectMemory* direct)
+        : link_(link), memory_(memory), progress_(progress), total_(total), direct_(direct) {}
 
     bool Cancelled() const { return cancelled_; }
     // Whether a request went unanswered since the last call.
@@ -133,8 +134,8 @@ class MemoryReader {
             return false;
         }
         std::array<std::uint8_t, kPatchProbeSize> probe{};
-        if (RequestData(link_, kPatchTempStart, kPatchProbeSize, probe.data(), TimeoutBox::None,
-                        false) != RequestStatus::Done) {
+        if (Fetch(kPatchTempStart, kPatchProbeSize, probe.data(), TimeoutBox::None) !=
+            RequestStatus::Done) {
             link_.patchAreaPresent = false;
         }
         return link_.patchAreaPresent;
@@ -193,9 +194,9 @@ class MemoryReader {
             if (!Announce(Counted("tone temporary area", n + 1, count))) {
                 return false;
             }
-            const bool read = RequestData(link_, ToneTempAddress(n, 0), kToneRecordSize,
-                                          memory_.toneTemps[n].data(), TimeoutBox::RetryCancel,
-                                          false) == RequestStatus::Done;
+            const bool read =
+                Fetch(ToneTempAddress(n, 0), kToneRecordSize, memory_.toneTemps[n].data(),
+                      TimeoutBox::RetryCancel) == RequestStatus::Done;
             if (read) {
                 link_.unreadToneTemps &= ~(1u << n);
             } else {
@@ -215,9 +216,19 @@ class MemoryReader {
         return true;
     }
 
+    // What the instrument holds at address: from its own hands when it is
+    // the built-in one, otherwise asked for.
+    RequestStatus Fetch(SynthAddress address, int size, std::uint8_t* destination, TimeoutBox box) {
+        if (direct_ == nullptr) {
+            return RequestData(link_, address, size, destination, box, false);
+        }
+        return direct_->Read(address, size, destination) ? RequestStatus::Done
+                                                         : RequestStatus::Cancelled;
+    }
+
     RequestStatus Request(SynthAddress address, std::size_t size, std::uint8_t* destination) {
-        const RequestStatus status = RequestData(link_, address, static_cast<int>(size),
-                                                 destination, TimeoutBox::AbortRetryIgnore, false);
+        const RequestStatus status =
+            Fetch(address, static_cast<int>(size), destination, TimeoutBox::AbortRetryIgnore);
         aborted_ = status == RequestStatus::Aborted;
         missed_ = missed_ || status != RequestStatus::Done;
         return status;
@@ -237,6 +248,7 @@ class MemoryReader {
     SynthMemory& memory_;
     TransferProgress* progress_;
     const int total_;
+    DirectMemory* direct_;
     int done_ = 0;
     bool aborted_ = false;
     bool cancelled_ = false;
@@ -333,10 +345,13 @@ void RestoreTestByte(const MidiLink& link, const SynthMemory& memory, std::uint8
 } // namespace
 
 int ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags, unsigned toneMask,
-                    TransferProgress* progress) {
+                    TransferProgress* progress, DirectMemory* direct) {
     BusyCursorScope cursor(link.busyCursor, CursorShape::Logo);
+    if (direct != nullptr) {
+        WaitPlayed(link); // what was sent before is in the instrument's hands
+    }
     MemoryReader reader(link, memory, progress,
-                        MessageCount(flags, toneMask, link.patchAreaPresent));
+                        MessageCount(flags, toneMask, link.patchAreaPresent), direct);
     unsigned unread = 0;
     if (ReadAreas(reader, link, flags, toneMask, unread)) {
         return kTransferDone;

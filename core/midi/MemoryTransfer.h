@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/midi/ToneMenuHost.h"
+#include "core/synth/SynthAddress.h"
 
 namespace varnock {
 
@@ -36,13 +37,25 @@ constexpr const char* kPerformanceName = "Performance";
 constexpr const char* kMultiTimbralName = "Multi-Timbral";
 constexpr const char* kReadStoppedText = "Reading stopped. Not read, still as before: %s";
 
+// An instrument whose memory the program holds in its own hands (the
+// built-in one): read there directly, not asked for over MIDI.
+class DirectMemory {
+  public:
+    virtual ~DirectMemory() = default;
+    // Copies size bytes at address into destination once everything sent to
+    // the instrument so far has been taken; false, leaving destination
+    // untouched, where the instrument would not answer such a request.
+    virtual bool Read(SynthAddress address, int size, std::uint8_t* destination) = 0;
+};
+
 // Fills the chosen areas of memory from the instrument; bit n of toneMask
 // chooses tone temporary area n + 1. kTransferDone, kTransferAborted when
 // the user aborted a time-out, or kTransferCancelled when progress stopped
 // the read: the user is then told which areas were not read (or only partly)
-// and keep their old bytes. Shows the logo cursor while it runs.
+// and keep their old bytes. Shows the logo cursor while it runs. With
+// direct, the link's instrument is read there instead of through requests.
 int ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags, unsigned toneMask,
-                    TransferProgress* progress = nullptr);
+                    TransferProgress* progress = nullptr, DirectMemory* direct = nullptr);
 
 // kTransferDone when the instrument is in mode (perhaps after the user
 // switched it), kTransferCancelled when the user declined to switch,

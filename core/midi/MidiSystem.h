@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -89,6 +90,12 @@ class MidiSystem {
     // Lists the devices again, for one that has come or gone since; devices
     // open stay open.
     virtual void Refresh() {}
+    // lost runs, on a driver's thread, when every device of a system stops
+    // working at once because its server shut down, with why ("the JACK
+    // server has shut down"); once for each loss. An empty one stops the
+    // calls: once WatchServer has returned, the old one is not running.
+    using ServerLost = std::function<void(const std::string& why)>;
+    virtual void WatchServer(const ServerLost& /*lost*/) {}
 
     int InputCount() { return static_cast<int>(Inputs().size()); }
     int OutputCount() { return static_cast<int>(Outputs().size()); }

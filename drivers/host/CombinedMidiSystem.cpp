@@ -64,6 +64,12 @@ std::vector<std::string> CombinedMidiSystem::Unavailable() {
     return reasons;
 }
 
+void CombinedMidiSystem::WatchServer(const ServerLost& lost) {
+    for (MidiSystem* system : systems_) {
+        system->WatchServer(lost);
+    }
+}
+
 void CombinedMidiSystem::Refresh() {
     for (MidiSystem* system : systems_) {
         system->Refresh();

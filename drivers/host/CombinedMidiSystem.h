@@ -24,6 +24,7 @@ class CombinedMidiSystem : public MidiSystem {
     OpenedPort<MidiOutput> OpenOutput(int device) override;
     // Those of each system in turn.
     std::vector<std::string> Unavailable() override;
+    void WatchServer(const ServerLost& lost) override;
     void Refresh() override;
 
   private:

@@ -310,7 +310,11 @@ int JackClient::ConnectPort(JackMidiPort& port, const std::string& other, std::s
 }
 
 int JackClient::Send(std::span<const std::uint8_t> message) {
-    return output_ != nullptr ? output_->Send(message) : MidiError::kInvalidHandle;
+    if (output_ == nullptr) {
+        return MidiError::kInvalidHandle;
+    }
+    // Nothing drains the port once the server has gone.
+    return Gone() ? MidiError::kNoDevice : output_->Send(message);
 }
 
 JackMidiPort* JackClient::AddMidiPort(const std::string& name, bool input) {

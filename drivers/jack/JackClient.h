@@ -17,6 +17,9 @@
 
 namespace varnock {
 
+// Why every port of a client stopped working at once.
+constexpr const char* kJackServerShutDown = "the JACK server has shut down";
+
 // What a JackClient opened with Open is made with. An empty port name: no
 // port that way.
 struct JackClientOptions {
@@ -117,7 +120,7 @@ class JackClient {
     int ConnectTo(const std::string& destination);
     // Why the last ConnectFrom or ConnectTo failed.
     const std::string& ConnectFailure() const { return connectFailure_; }
-    // Through the output port given with Open.
+    // Through the output port given with Open; kNoDevice once the server has gone.
     int Send(std::span<const std::uint8_t> message);
 
   private:

@@ -2,6 +2,8 @@
 
 #include "drivers/jack/JackClient.h"
 
+#include <utility>
+
 namespace varnock {
 
 namespace {
@@ -23,6 +25,9 @@ class JackPort : public MidiInput, public MidiOutput {
         return port_ != nullptr ? client_->ConnectPort(*port_, device, reason) : code;
     }
     MidiError::Code Send(std::span<const std::uint8_t> message) override {
+        if (client_->Gone()) {
+            return MidiError::kNoDevice; // nothing drains the port any more
+        }
         return static_cast<MidiError::Code>(port_->Send(message));
     }
 
@@ -54,14 +59,44 @@ JackMidiSystem::JackMidiSystem(std::string clientName) : clientName_(std::move(c
     Refresh();
 }
 
-JackMidiSystem::~JackMidiSystem() = default;
+JackMidiSystem::~JackMidiSystem() {
+    if (client_) {
+        client_->Unwatch(watch_);
+    }
+}
 
 std::shared_ptr<JackClient> JackMidiSystem::Client() {
     if (!client_ || client_->Gone()) {
+        if (client_) {
+            client_->Unwatch(watch_);
+        }
         int code = 0;
         client_ = JackClient::Shared(clientName_, code);
+        if (client_) {
+            {
+                const std::lock_guard lock(lostMutex_);
+                lostTold_ = false;
+            }
+            watch_ = client_->Watch([this, client = client_.get()] {
+                if (client->Gone()) {
+                    ServerShutDown();
+                }
+            });
+        }
     }
     return client_;
+}
+
+void JackMidiSystem::WatchServer(const ServerLost& lost) {
+    const std::lock_guard lock(lostMutex_);
+    lost_ = lost;
+}
+
+void JackMidiSystem::ServerShutDown() {
+    const std::lock_guard lock(lostMutex_);
+    if (!std::exchange(lostTold_, true) && lost_) {
+        lost_(kJackServerShutDown);
+    }
 }
 
 // What sends into JACK is an input device here, what receives an output.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class JackMidiSystem : public StreamMidiSystem {
     ~JackMidiSystem() override;
 
     std::vector<std::string> Unavailable() override { return unavailable_; }
+    void WatchServer(const ServerLost& lost) override;
 
   private:
     void ListPorts(std::vector<std::string>& inputs, std::vector<std::string>& outputs) override;
@@ -29,10 +31,16 @@ class JackMidiSystem : public StreamMidiSystem {
     OpenedPort<MidiOutput> OpenOutputPort(const std::string& name) override;
     // The process's client, opened again when the last one lost its server.
     std::shared_ptr<JackClient> Client();
+    // From the client's thread: told once for each server that goes.
+    void ServerShutDown();
 
     std::string clientName_;
     std::shared_ptr<JackClient> client_;
+    int watch_ = 0;
     std::vector<std::string> unavailable_;
+    std::mutex lostMutex_;
+    ServerLost lost_;
+    bool lostTold_ = false;
 };
 
 } // namespace varnock

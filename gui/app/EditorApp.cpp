@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include "core/history/TransferScope.h"
+#include "core/instrument/VirtualD10Device.h"
+#include "core/instrument/VirtualD10Memory.h"
 #include "core/midi/MemoryTransfer.h"
 #include "core/midi/MidiSystem.h"
 #include "gui/app/LibraryDrop.h"
@@ -24,6 +26,8 @@ namespace varnock {
 namespace {
 
 constexpr const char* kPanelPlaceKey = "Panel";
+// The built-in instrument is device 0 of both lists.
+constexpr int kBuiltInDevice = 0;
 
 // How often a handed-over file looks again whether the box in front has gone.
 constexpr int kFrontBoxPollMs = 200;
@@ -77,10 +81,28 @@ void EditorApp::StartupSteps(StartupDialog& box) {
         ShowPanelIfOpen();
     }
     if (!quitRequested_) {
-        const TransferScope transfer(&session_.history);
-        ProgressBox progress(&box);
-        ReadSynthMemory(session_.link, session_.memory, kReadAll, kAllTones, &progress);
+        ReadInstrument(box);
     }
+}
+
+// The built-in instrument is read in its own hands, at once; hardware over
+// MIDI with the progress box and its Cancel.
+void EditorApp::ReadInstrument(StartupDialog& box) {
+    const TransferScope transfer(&session_.history);
+    MidiLink& link = session_.link;
+    if (BuiltInInUse() &&
+        builtIn_->With([&](const VirtualD10& d10) { return d10.DeviceId() == link.deviceId; })) {
+        VirtualD10Memory direct(*builtIn_);
+        ReadSynthMemory(link, session_.memory, kReadAll, kAllTones, nullptr, &direct);
+        return;
+    }
+    ProgressBox progress(&box);
+    ReadSynthMemory(link, session_.memory, kReadAll, kAllTones, &progress);
+}
+
+bool EditorApp::BuiltInInUse() const {
+    return builtIn_ != nullptr && session_.link.inDevice == kBuiltInDevice &&
+           session_.link.outDevice == kBuiltInDevice;
 }
 
 void EditorApp::LoadSettings() {
@@ -113,7 +135,6 @@ bool EditorApp::RunFirstSetup(StartupDialog& box) {
 }
 
 void EditorApp::ShowPanelIfOpen() {
-    constexpr int kBuiltInDevice = 0;
     const MidiLink& link = session_.link;
     if (!builtIn_ || (link.inDevice != kBuiltInDevice && link.outDevice != kBuiltInDevice)) {
         return;

@@ -60,6 +60,9 @@ class EditorApp {
 
   private:
     void StartupSteps(StartupDialog& box);
+    void ReadInstrument(StartupDialog& box);
+    // The built-in instrument is both the open input and output.
+    bool BuiltInInUse() const;
     void LoadSettings();
     bool RunFirstSetup(StartupDialog& box);
     void ShowPanelIfOpen();

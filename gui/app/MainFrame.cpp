@@ -20,6 +20,7 @@
 #include "gui/app/FrameMenus.h"
 #include "gui/app/GestureCommitter.h"
 #include "gui/app/HistoryDialog.h"
+#include "gui/app/ServerLostNotice.h"
 #include "gui/app/Session.h"
 #include "gui/app/SetupDialog.h"
 #include "gui/dialogs/SaveTimbreDialog.h"
@@ -121,7 +122,7 @@ const MainFrame::CommandRange MainFrame::kCommands[] = {
     {CommandId::kPastePartial, CommandId::kPastePartial + CommandId::kLastPartial,
      &MainFrame::EditorOwnCommand},
     {CommandId::kMutate, CommandId::kMutate, &MainFrame::EditorOwnCommand},
-    {CommandId::kMorph, CommandId::kMutateOptions, &MainFrame::EditorOwnCommand},
+    {CommandId::kMorph, CommandId::kHillClimber, &MainFrame::EditorOwnCommand},
     {CommandId::kKeyboard, CommandId::kKeyboard, &MainFrame::ToggleKeyboard},
     {CommandId::kSetup, CommandId::kSetup, &MainFrame::Setup},
     {CommandId::kHelp, CommandId::kHelp, &MainFrame::Help},
@@ -150,6 +151,7 @@ MainFrame::MainFrame(Session& session, EditorFactory& editors)
         }
     });
     BuildCommandsMenu(menuBar());
+    statusBar()->addWidget(new ServerLostNotice(session_.link, statusBar()), 1);
     session_.state.confirmDone = [this](const std::string& text) {
         statusBar()->showMessage(QString::fromStdString(text), kConfirmationTime);
     };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -115,6 +116,26 @@ void FitCaption(QMessageBox& box) {
     }
 }
 
+// Raises a window once the box it belongs with is up: the window manager
+// puts a new box's owner, and with it the owner's group, on top as it maps it.
+class RaiseWithBox : public QObject {
+  public:
+    RaiseWithBox(QWidget* box, QWidget* window) : QObject(box), window_(window) {
+        box->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && window_) {
+            window_->raise();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QPointer<QWidget> window_;
+};
+
 } // namespace
 
 QWidget* MessageBoxPrompter::OwnerFor(const Prompt& prompt) const {
@@ -151,6 +172,7 @@ PromptButton MessageBoxPrompter::Show(const Prompt& prompt) {
     if (referred_ && prompt.caption == referredCaption_) {
         referred_->show();
         referred_->raise();
+        new RaiseWithBox(&box, referred_);
     }
     const PromptButton answer = PromptOf(box.exec());
     if (prompt.checked) {

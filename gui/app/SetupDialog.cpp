@@ -1,5 +1,6 @@
 #include "gui/app/SetupDialog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/midi/InstrumentFinder.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/MidiSystem.h"
 #include "core/synth/MemoryMap.h"
@@ -45,6 +47,12 @@ constexpr int kButtonHeight = 14;
 constexpr int kButtonX[3] = {82, 132, 182};
 constexpr int kAudioLabelWidth = 24;
 constexpr int kAudioListWidth = 44;
+// The finder's row below the classic dialog, its findings beside the button.
+constexpr int kFindY = kHeight;
+constexpr int kFindWidth = 50;
+constexpr int kFoundX = kGroupX + kFindWidth + 4;
+constexpr int kFoundWidth = kGroupX + kGroupWidth - kFoundX;
+constexpr int kFullHeight = kFindY + kButtonHeight + 4;
 
 QComboBox* MakeList(QWidget* parent, int id) {
     auto* list = new QComboBox(parent);
@@ -77,7 +85,8 @@ SetupDialog::SetupDialog(QWidget* parent, ProgramState& state, MidiLink& link,
                          MidiSettings& settings)
     : HelpDialog(parent, state, kHelpNumber), link_(link), settings_(settings),
       midiIn_(MakeList(this, kMidiInId)), midiOut_(MakeList(this, kMidiOutId)),
-      sysExChannel_(MakeList(this, kSysExChannelId)), audio_(MakeList(this, kAudioId)) {
+      sysExChannel_(MakeList(this, kSysExChannelId)), audio_(MakeList(this, kAudioId)),
+      found_(new QLabel(this)) {
     setWindowTitle(kCaption);
     Lay();
     Fill();
@@ -127,7 +136,15 @@ void SetupDialog::Lay() {
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    setFixedSize(du.Size(kWidth, kHeight));
+    auto* find = new QPushButton(QString::fromLatin1(kFindText), this);
+    find->setObjectName(QStringLiteral("find"));
+    find->setAutoDefault(false);
+    du.Place(find, kGroupX, kFindY, kFindWidth, kButtonHeight);
+    connect(find, &QPushButton::clicked, this, &SetupDialog::Find);
+    found_->setObjectName(QStringLiteral("found"));
+    found_->setWordWrap(true);
+    du.Place(found_, kFoundX, kFindY, kFoundWidth, kButtonHeight);
+    setFixedSize(du.Size(kWidth, kFullHeight));
     TellUnavailable(du);
 }
 
@@ -145,7 +162,7 @@ void SetupDialog::TellUnavailable(const DialogUnits& du) {
         new QLabel(QStringLiteral("Not used: ") + phrases.join(QStringLiteral(", ")), this);
     label->setObjectName(QStringLiteral("unavailable"));
     // Below the buttons, so the layout above stays as it is.
-    QRect rect = du.Rect(kGroupX, kHeight, kGroupWidth, 0);
+    QRect rect = du.Rect(kGroupX, kFullHeight, kGroupWidth, 0);
     label->setWordWrap(true);
     rect.setHeight(label->heightForWidth(rect.width()));
     label->setGeometry(rect);
@@ -198,6 +215,51 @@ void SetupDialog::Store() {
         if (State().audioChanged) {
             State().audioChanged();
         }
+    }
+}
+
+// The link's own ports are closed meanwhile: a device opens only once on
+// some systems, and the one in use is likely the instrument.
+void SetupDialog::Find() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool wasOpen = link_.inPort.open != 0 || link_.outPort.open != 0;
+    CloseInput(link_.system, link_.inPort);
+    CloseOutput(link_.system, link_.outPort);
+    const FindResult result = FindInstruments(link_.system, link_.clock);
+    QApplication::restoreOverrideCursor();
+    if (wasOpen) {
+        OpenMidiPorts(link_, this);
+    }
+    QStringList lines;
+    for (const FoundInstrument& found : result.found) {
+        lines << QString(kFoundText)
+                     .arg(midiOut_->itemText(found.output), midiIn_->itemText(found.input))
+                     .arg(found.deviceId + 1);
+    }
+    if (result.found.empty()) {
+        lines << kNoneFoundText;
+    } else {
+        const FoundInstrument& first = result.found.front();
+        midiOut_->setCurrentIndex(first.output);
+        midiIn_->setCurrentIndex(first.input);
+        sysExChannel_->setCurrentIndex(first.deviceId - kMinDeviceId);
+    }
+    for (const UnopenedDevice& device : result.unopened) {
+        const QComboBox* list = device.input ? midiIn_ : midiOut_;
+        lines << QString(kNotOpenedText)
+                     .arg(device.input ? "In" : "Out", list->itemText(device.device),
+                          QString::fromStdString(device.reason.empty() ? MidiErrorText(device.code)
+                                                                       : device.reason));
+    }
+    found_->setText(lines.join('\n'));
+    // The findings may need more lines than the row has.
+    const int grown = found_->heightForWidth(found_->width()) - found_->height();
+    if (grown > 0) {
+        found_->resize(found_->width(), found_->height() + grown);
+        for (QWidget* below : findChildren<QWidget*>(QStringLiteral("unavailable"))) {
+            below->move(below->x(), below->y() + grown);
+        }
+        setFixedSize(width(), height() + grown);
     }
 }
 

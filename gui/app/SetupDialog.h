@@ -5,6 +5,7 @@
 #include "gui/state/HelpDialog.h"
 
 class QComboBox;
+class QLabel;
 
 namespace varnock {
 
@@ -18,6 +19,8 @@ class MidiSettings;
 // part. OK puts the choices into the link and writes each into QUILLAN.INI
 // with a write of its own; Cancel leaves both as they were. Device indices
 // only take effect at the next start; identifier and channels at once.
+// "Find D-10" looks for the instrument on every device pair and selects
+// the first place it answered.
 class SetupDialog : public HelpDialog {
   public:
     static constexpr const char* kCaption = "Setup";
@@ -30,6 +33,11 @@ class SetupDialog : public HelpDialog {
     // The built-in instrument's sound, in the order of AudioChoice.
     static constexpr const char* kAudioLabel = "Audio:";
     static constexpr std::array<const char*, 3> kAudioChoices{"JACK", "desktop", "off"};
+    static constexpr const char* kFindText = "&Find D-10";
+    static constexpr const char* kFoundText = "Found a D-10 on MIDI Out '%1' and MIDI In '%2', "
+                                              "Sys Ex Channel %3.";
+    static constexpr const char* kNoneFoundText = "No D-10 answered on any MIDI Out and In.";
+    static constexpr const char* kNotOpenedText = "Not opened: MIDI %1 '%2': %3";
 
     SetupDialog(QWidget* parent, ProgramState& state, MidiLink& link, MidiSettings& settings);
 
@@ -38,6 +46,7 @@ class SetupDialog : public HelpDialog {
     void TellUnavailable(const DialogUnits& du);
     void Fill();
     void Store();
+    void Find();
 
     MidiLink& link_;
     MidiSettings& settings_;
@@ -45,6 +54,7 @@ class SetupDialog : public HelpDialog {
     QComboBox* midiOut_;
     QComboBox* sysExChannel_;
     QComboBox* audio_;
+    QLabel* found_;
     std::array<QComboBox*, 8> parts_{};
 };
 

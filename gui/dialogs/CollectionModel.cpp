@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPalette>
 
 #include <iterator>
+#include <set>
 
 namespace varnock {
 namespace {
@@ -149,7 +151,7 @@ bool CollectionModel::setData(const QModelIndex& index, const QVariant& value, i
 }
 
 Qt::ItemFlags CollectionModel::flags(const QModelIndex& index) const {
-    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index) | Qt::ItemIsDragEnabled;
     switch (index.column()) {
     case kFavourite:
         return flags | Qt::ItemIsUserCheckable;
@@ -167,6 +169,24 @@ QVariant CollectionModel::headerData(int section, Qt::Orientation orientation, i
         return {};
     }
     return QString(kHeaders[section]);
+}
+
+QStringList CollectionModel::mimeTypes() const {
+    return {kRecordsMimeType};
+}
+
+QMimeData* CollectionModel::mimeData(const QModelIndexList& indexes) const {
+    std::set<int> rows;
+    for (const QModelIndex& index : indexes) {
+        rows.insert(index.row());
+    }
+    QByteArray ids;
+    for (int row : rows) {
+        ids += QByteArray::number(static_cast<qlonglong>(Record(row).id)) + '\n';
+    }
+    auto* data = new QMimeData;
+    data->setData(kRecordsMimeType, ids);
+    return data;
 }
 
 } // namespace varnock

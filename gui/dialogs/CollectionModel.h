@@ -38,6 +38,9 @@ class CollectionModel : public QAbstractTableModel {
     using CategoriesFunction = std::function<std::optional<CategorySet>(
         const IndexedRecord& record, std::optional<CategorySet> categories)>;
 
+    // Rows dragged out of the list carry their records' ids, one per line.
+    static constexpr const char* kRecordsMimeType = "application/x-varnock-records";
+
     using QAbstractTableModel::QAbstractTableModel;
 
     void SetNoteFunction(NoteFunction note) { note_ = std::move(note); }
@@ -56,6 +59,8 @@ class CollectionModel : public QAbstractTableModel {
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
 
   private:
     bool SetCategories(const QModelIndex& index, const QString& words);

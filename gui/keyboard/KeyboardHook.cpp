@@ -15,6 +15,7 @@
 #include "gui/state/EditorWindow.h"
 #include "gui/state/HelpWindow.h"
 #include "gui/state/ProgramState.h"
+#include "gui/widgets/TabOrder.h"
 
 namespace varnock {
 
@@ -122,6 +123,14 @@ void MoveFocus(QWindow* window, bool backward) {
     // A line edit inside a spin or combo box stands for its box.
     while (control->parentWidget() && control->parentWidget()->focusProxy() == control) {
         control = control->parentWidget();
+    }
+    // The frame gives an editor itself the focus as it opens: Tab goes on
+    // into it, not past its controls.
+    if (IsFramePane(control) && !backward) {
+        if (QWidget* first = FirstTabStop(control)) {
+            first->setFocus(Qt::TabFocusReason);
+            return;
+        }
     }
     const QWidget* dialog = DialogOf(control);
     for (QWidget* next = backward ? control->previousInFocusChain() : control->nextInFocusChain();

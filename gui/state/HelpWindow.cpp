@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -39,6 +40,7 @@ HelpWindow::HelpWindow() : browser_(new QTextBrowser(this)) {
     layout->addWidget(browser_);
     browser_->setOpenLinks(false);
     browser_->setAccessibleName(QStringLiteral("Help topic"));
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     connect(browser_, &QTextBrowser::anchorClicked, this, &HelpWindow::Follow);
     connect(contents, &QPushButton::clicked, this, [this] { ShowIndex(loadedPath_); });
     connect(back, &QPushButton::clicked, this, &HelpWindow::Back);

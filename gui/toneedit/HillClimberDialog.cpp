@@ -46,7 +46,7 @@ constexpr const char* kBestText = "Best";
 constexpr const char* kNextText = "&Next round";
 constexpr const char* kBackText = "&Back";
 constexpr const char* kKeepText = "&Keep";
-constexpr const char* kCloseText = "Close";
+constexpr const char* kCloseText = "C&lose";
 constexpr const char* kFavouriteText = "Add to &Favourites";
 constexpr const char* kFavouriteDoneText = "Round %1: candidate %2 is among the Collection's "
                                            "favourites, in %3.";

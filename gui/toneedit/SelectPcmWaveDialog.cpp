@@ -57,6 +57,7 @@ SelectPcmWaveDialog::SelectPcmWaveDialog(QWidget* parent, ProgramState& state, M
     const DialogUnits du(this);
     list_ = new QListWidget(this);
     list_->setObjectName(QString::number(kListId));
+    list_->setAccessibleName(QStringLiteral("PCM waves"));
     list_->setFlow(QListView::TopToBottom);
     list_->setWrapping(true);
     list_->setResizeMode(QListView::Adjust);

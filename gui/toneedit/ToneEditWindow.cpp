@@ -254,6 +254,8 @@ void ToneEditWindow::BuildUpperGrid() {
             const int height = LineHeight(du, kTextHeight, value);
             const int valueLeft = right - value.width();
             auto* label = new ParamNameStatic(this, kUpperLabel + entry, kUpperLabels[entry]);
+            // The grid shows "2" under "Time 1": the name says whose.
+            label->setAccessibleName(Latin1(ToneParameterTable()[entry].name));
             connect(label, &ParamNameStatic::Selected, this, &ToneEditWindow::SelectParameter);
             label->setGeometry(left, top, valueLeft - du.X(kGridTextGap) - left, height);
             upperValues_[entry] = new KindStatic(this, kUpperValue + entry);
@@ -268,6 +270,7 @@ void ToneEditWindow::BuildSliderRow(int p) {
     const DialogUnits& du = units_;
     PartialControls& c = partials_[p];
     c.link = new QCheckBox(QString::number(p + 1), this);
+    c.link->setAccessibleName(QStringLiteral("Link partial %1").arg(p + 1));
     c.link->setObjectName(QString::number(kLinkBox + p));
     du.Place(c.link, kLinkPlaces[p].x, kLinkPlaces[p].y, 18, 12);
     c.link->resize(c.link->size().expandedTo(c.link->sizeHint())); // box and digit whole
@@ -298,6 +301,7 @@ void ToneEditWindow::BuildPartialBlock(int p) {
     c.tvfGraph = new TvfEnvControl(this, kTvfGraph + p, partial);
     du.Place(c.tvfGraph, x, 194, 92, 36);
     c.title = new SingleSelect(this, kTitle + p, kTitleTexts[p], p);
+    c.title->setAccessibleName(QStringLiteral("Partial %1 in the grid").arg(p + 1));
     connect(c.title, &SingleSelect::Selected, this, &ToneEditWindow::SelectPartial);
     du.Place(c.title, kTitlePlaces[p].x, kTitlePlaces[p].y, 84, kTextHeight);
     c.mute = new MuteCheckbox(this, kMuteBox + p, QString(), link_,
@@ -338,6 +342,8 @@ void ToneEditWindow::BuildLowerRow(int p, int rowIndex) {
     for (int k = row.first; k <= row.last; ++k) {
         const int id = kPartialIdStride * p + k;
         auto* label = new ParamNameStatic(this, kLowerLabel + id, kLowerLabels[k]);
+        label->setAccessibleName(QStringLiteral("Partial %1 ").arg(p + 1) +
+                                 Latin1(LowerEntry(k).name));
         connect(label, &ParamNameStatic::Selected, this, &ToneEditWindow::SelectParameter);
         label->setGeometry(x, top, labels[k].width(), height);
         x += labels[k].width() + gap;

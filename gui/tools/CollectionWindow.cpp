@@ -13,7 +13,9 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QThread>
@@ -67,6 +69,8 @@ CollectionWindow::CollectionWindow(MidiLink& link, SynthMemory& memory, ProgramS
       settingsPath_(settingsPath) {
     setWindowTitle(kTitle);
     BuildControls();
+    // As Cancel: auditions are taken back.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     SetFolders(QSettings(settingsPath_, QSettings::IniFormat).value(kFoldersKey).toStringList());
     pollTimer_.setInterval(kPollIntervalMs);
     connect(&pollTimer_, &QTimer::timeout, this, &CollectionWindow::ShowProgress);
@@ -175,6 +179,9 @@ void CollectionWindow::BuildControls() {
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setWordWrap(false);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_->setDragEnabled(true);
+    view_->setDragDropMode(QAbstractItemView::DragOnly);
+    view_->setDefaultDropAction(Qt::CopyAction);
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->verticalHeader()->hide();
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -192,6 +199,8 @@ void CollectionWindow::BuildControls() {
     connect(similar, &QPushButton::clicked, this, &CollectionWindow::ShowSimilar);
     connect(compare, &QPushButton::clicked, this, &CollectionWindow::Compare);
     auto* exportButton = new QPushButton("&Export selection...");
+    auto* bankButton = new QPushButton("Add to ban&k");
+    connect(bankButton, &QPushButton::clicked, this, &CollectionWindow::AddToBank);
     auto* ok = new QPushButton("&OK");
     auto* cancel = new QPushButton("&Cancel");
     connect(exportButton, &QPushButton::clicked, this, &CollectionWindow::AskExportPath);
@@ -231,9 +240,14 @@ void CollectionWindow::BuildControls() {
     buttons->addWidget(similar);
     buttons->addWidget(compare);
     buttons->addWidget(store_);
-    buttons->addWidget(exportButton);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    // What leaves the window for a file or the bank, on a line of its own
+    // so the window stays narrow.
+    auto* outward = new QHBoxLayout;
+    outward->addWidget(exportButton);
+    outward->addWidget(bankButton);
+    outward->addStretch(1);
+    outward->addWidget(ok);
+    outward->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(foldersLabel);
     layout->addWidget(folders_);
@@ -255,6 +269,7 @@ void CollectionWindow::BuildControls() {
     statusLine->addWidget(notRead_);
     layout->addLayout(statusLine);
     layout->addLayout(buttons);
+    layout->addLayout(outward);
     // Four lines, also while the list is empty.
     folders_->setMaximumHeight(folders_->fontMetrics().lineSpacing() * 4 +
                                2 * folders_->frameWidth() + 8);
@@ -596,7 +611,7 @@ void CollectionWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-bool CollectionWindow::ExportSelection(const QString& path) {
+std::vector<std::int64_t> CollectionWindow::SelectedIds() const {
     std::vector<int> rows;
     for (const QModelIndex& index : view_->selectionModel()->selectedRows()) {
         rows.push_back(index.row());
@@ -607,6 +622,11 @@ bool CollectionWindow::ExportSelection(const QString& path) {
     for (int row : rows) {
         ids.push_back(model_.Record(row).id);
     }
+    return ids;
+}
+
+bool CollectionWindow::ExportSelection(const QString& path) {
+    const std::vector<std::int64_t> ids = SelectedIds();
     const std::string target = PathBytes(path);
     const auto type = FileTypeForPath(target);
     std::vector<IndexedRecord> records;
@@ -643,6 +663,40 @@ bool CollectionWindow::ExportSelection(const QString& path) {
                      QFileInfo(path).fileName()));
     }
     return written;
+}
+
+BankWindow& CollectionWindow::BankEditor() {
+    if (!bank_) {
+        bank_ = std::make_unique<BankWindow>(link_, memory_, state_, prompter_, index_, this);
+        bank_->OnSent([this] {
+            if (kept_) {
+                kept_();
+            }
+        });
+        bank_->OnAreasChanged([this] { AreasChanged(); });
+    }
+    return *bank_;
+}
+
+void CollectionWindow::AddToBank() {
+    const std::vector<std::int64_t> ids = SelectedIds();
+    if (ids.empty()) {
+        Tell("Choose the records to add to the bank.");
+        return;
+    }
+    BankWindow& bank = BankEditor();
+    bank.PlaceIds(ids);
+    if (!bank.isVisible()) {
+        // Beside this window where the screen has room, so both are seen.
+        const QRect room = screen()->availableGeometry();
+        QPoint at = frameGeometry().topRight() + QPoint(1, 0);
+        at.setX(
+            std::max(room.left(), std::min(at.x(), room.right() - bank.frameGeometry().width())));
+        bank.move(at);
+        bank.show();
+        // The keys stay here, for choosing the next records.
+        activateWindow();
+    }
 }
 
 void CollectionWindow::AskExportPath() {
@@ -717,6 +771,10 @@ std::optional<std::vector<std::uint8_t>> CollectionWindow::TemporaryArea(RecordK
     }
     if (kind == RecordKind::Patch) {
         return std::vector<std::uint8_t>(memory_.patchTemp.begin(), memory_.patchTemp.end());
+    }
+    if (kind == RecordKind::Timbre) {
+        const auto& timbre = memory_.partTimbres[static_cast<std::size_t>(part_->currentIndex())];
+        return std::vector<std::uint8_t>(timbre.bytes.begin(), timbre.bytes.end());
     }
     return std::nullopt;
 }

@@ -19,6 +19,7 @@
 #include "core/midi/Prompter.h"
 #include "core/midi/Snapshot.h"
 #include "gui/dialogs/CollectionModel.h"
+#include "gui/tools/BankWindow.h"
 #include "gui/tools/CollectionFolderTree.h"
 
 class QCheckBox;
@@ -59,7 +60,7 @@ class CollectionWindow : public QWidget {
     static constexpr std::size_t kFirstPage = 200;
     static constexpr std::size_t kPage = 1000;
 
-    // Told once the auditions were kept as a history step.
+    // Told once a step went into the history: the auditions kept, or a bank sent.
     using KeptFunction = std::function<void()>;
     // Told after an audition or its undoing changed temporary areas, so the
     // editor behind the window can show them.
@@ -90,6 +91,11 @@ class CollectionWindow : public QWidget {
     // The selected records, in list order, written as a new library file; false
     // (the user told) when it was not written.
     bool ExportSelection(const QString& path);
+    // Places the selected records in the bank, from the current slot of
+    // each of its lists on, and shows the bank.
+    void AddToBank();
+    // The bank being built; made when first wanted.
+    BankWindow& BankEditor();
     // Drops the auditions' saved areas: what is sounding now stays.
     void KeepAuditions();
     void RestoreAuditions();
@@ -148,6 +154,8 @@ class CollectionWindow : public QWidget {
     void ShowFolders();
     void ListMore(int listing);
     void AskExportPath();
+    // The ids of the selected records, in list order.
+    std::vector<std::int64_t> SelectedIds() const;
     void Tell(const std::string& text);
     void Say(const QString& text);
     PromptButton Ask(const std::string& text);
@@ -189,6 +197,7 @@ class CollectionWindow : public QWidget {
     QComboBox* part_ = nullptr;
     QTableView* view_ = nullptr;
     QLabel* status_ = nullptr;
+    std::unique_ptr<BankWindow> bank_;
 };
 
 } // namespace varnock

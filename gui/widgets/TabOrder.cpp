@@ -54,14 +54,26 @@ std::vector<QWidget*> ReadingOrder(std::vector<Stop> stops, int rowTolerance) {
     return order;
 }
 
+int RowTolerance(const QWidget& window) {
+    return std::max(1, window.fontMetrics().height() / 2);
+}
+
 } // namespace
 
 void ChainTabStopsInReadingOrder(QWidget* window) {
-    const std::vector<QWidget*> order =
-        ReadingOrder(StopsOf(window), std::max(1, window->fontMetrics().height() / 2));
+    const std::vector<QWidget*> order = ReadingOrder(StopsOf(window), RowTolerance(*window));
     for (std::size_t i = 1; i < order.size(); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }
+}
+
+QWidget* FirstTabStop(QWidget* window) {
+    for (QWidget* stop : ReadingOrder(StopsOf(window), RowTolerance(*window))) {
+        if (stop->isVisibleTo(window) && stop->isEnabled()) {
+            return stop;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace varnock

@@ -10,5 +10,7 @@ namespace varnock {
 // small offsets between neighbours do not scramble the order and a tall
 // control does not swallow the rows beside it.
 void ChainTabStopsInReadingOrder(QWidget* window);
+// The first of them that is shown and enabled, or null.
+QWidget* FirstTabStop(QWidget* window);
 
 } // namespace varnock

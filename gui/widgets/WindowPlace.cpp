@@ -14,13 +14,21 @@ namespace varnock {
 namespace {
 
 constexpr const char* kGroup = "Windows";
+// After the place of a window left maximised, which is its place when not.
+constexpr const char* kMaximised = "max";
 
-QString Written(const QRect& r) {
-    return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+QString Written(const QRect& r, bool maximised) {
+    const QString place =
+        QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    return maximised ? place + QLatin1Char(',') + QLatin1String(kMaximised) : place;
 }
 
-QRect Read(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char(','));
+QRect Read(const QString& text, bool& maximised) {
+    QStringList parts = text.split(QLatin1Char(','));
+    maximised = parts.size() == 5 && parts.last().trimmed() == QLatin1String(kMaximised);
+    if (maximised) {
+        parts.removeLast();
+    }
     if (parts.size() != 4) {
         return {};
     }
@@ -73,11 +81,12 @@ QRect WindowPlace::RoomFor(const QWidget& window, const QRect& wanted) {
 
 bool WindowPlace::Restore() {
     QRect kept;
+    bool maximised = false;
     if (!settingsPath_.isEmpty()) {
         QSettings settings(settingsPath_, QSettings::IniFormat);
         // Written by hand without quotes, the value reads as a list.
         const QVariant value = settings.value(QStringLiteral("%1/%2").arg(kGroup, key_));
-        kept = Read(value.toStringList().join(QLatin1Char(',')));
+        kept = Read(value.toStringList().join(QLatin1Char(',')), maximised);
     }
     const bool found = !kept.isEmpty();
     if (!found) {
@@ -92,6 +101,9 @@ bool WindowPlace::Restore() {
         window_->move(place.topLeft());
     }
     last_ = place;
+    if (found && maximised) {
+        window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
+    }
     return found;
 }
 
@@ -120,7 +132,8 @@ void WindowPlace::Keep() const {
         return;
     }
     QSettings settings(settingsPath_, QSettings::IniFormat);
-    settings.setValue(QStringLiteral("%1/%2").arg(kGroup, key_), Written(last_));
+    settings.setValue(QStringLiteral("%1/%2").arg(kGroup, key_),
+                      Written(last_, window_->isMaximized()));
 }
 
 } // namespace varnock

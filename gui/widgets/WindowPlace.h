@@ -10,9 +10,10 @@ namespace varnock {
 
 // Keeps a top-level window's size and place in the settings file's
 // [Windows] section under its key and brings them back on the next start,
-// clamped into the available area of the screens present. A window with no
-// kept place keeps its own size, cut to fit the screen. Without a settings
-// file the window is only fitted.
+// clamped into the available area of the screens present; one left
+// maximised comes back maximised over its place. A window with no kept
+// place keeps its own size, cut to fit the screen. Without a settings file
+// the window is only fitted.
 class WindowPlace : public QObject {
   public:
     // keepSize false: the window sizes itself, only its place comes back.

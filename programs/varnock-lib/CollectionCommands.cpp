@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -90,19 +91,24 @@ std::size_t Utf8Length(std::string_view text) {
 }
 
 std::string Hex(std::uint64_t value) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    std::string text(16, '0');
+    for (auto digit = text.rbegin(); digit != text.rend(); ++digit, value >>= 4) {
+        *digit = "0123456789abcdef"[value & 0xF];
+    }
     return text;
 }
 
 // A field as one line's worth of text: tabs, line ends, backslashes, other
 // control characters and bytes that are not UTF-8 escaped, so that a file
 // name cannot break the line into others or into more fields.
-std::string Escaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+void AppendEscaped(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
         const std::size_t length = Utf8Length(text.substr(i));
         if (c == '\\') {
             out += "\\\\";
@@ -123,15 +129,20 @@ std::string Escaped(std::string_view text) {
         }
         ++i;
     }
-    return out;
 }
 
 // One write a line: a stream insert a field would cost more than the search.
-void PrintFields(std::ostream& out, const std::vector<std::string>& fields, bool null) {
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        line += null ? fields[i] : Escaped(fields[i]);
-        line += null ? '\0' : i + 1 < fields.size() ? '\t' : '\n';
+void PrintFields(std::ostream& out, std::initializer_list<std::string_view> fields, bool null) {
+    thread_local std::string line;
+    line.clear();
+    std::size_t i = 0;
+    for (std::string_view field : fields) {
+        if (null) {
+            line.append(field) += '\0';
+        } else {
+            AppendEscaped(line, field);
+            line += ++i < fields.size() ? '\t' : '\n';
+        }
     }
     out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
@@ -140,7 +151,7 @@ void PrintFields(std::ostream& out, const std::vector<std::string>& fields, bool
 // escaped, or with null each field as it is and ended by a NUL.
 void PrintRecord(std::ostream& out, const IndexedRecord& record, bool null) {
     PrintFields(out,
-                {std::to_string(record.id), std::string(RecordKindWord(record.kind)), record.name,
+                {std::to_string(record.id), RecordKindWord(record.kind), record.name,
                  record.position, std::to_string(record.copies), Hex(record.soundPrint),
                  record.path},
                 null);
@@ -298,8 +309,8 @@ int RunSimilar(const CommandLine& command, Console& console) {
     for (const SimilarRecord& similar : found) {
         const IndexedRecord& record = similar.record;
         PrintFields(console.out,
-                    {std::to_string(record.id), std::string(RecordKindWord(record.kind)),
-                     record.name, record.position, Percent(similar.likeness), record.path},
+                    {std::to_string(record.id), RecordKindWord(record.kind), record.name,
+                     record.position, Percent(similar.likeness), record.path},
                     false);
     }
     return kExitOk;

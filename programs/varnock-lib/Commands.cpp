@@ -31,6 +31,7 @@ constexpr std::string_view kProgramHelp =
     "  convert IN OUT            rewrite a library as .syx or .mid (by OUT's name)\n"
     "  decode FILE               every message of a .syx or .mid file, decoded\n"
     "  ports                     the MIDI input and output devices\n"
+    "  find                      where a D-10 answers, and its device ID\n"
     "  send FILE --out N         load a library into the instrument\n"
     "  monitor --in N            decoded lines of every message from input N\n"
     "  dump OUT --in N --out N --areas LIST\n"
@@ -47,7 +48,7 @@ constexpr std::string_view kProgramHelp =
     "Exit status: 0 done, 1 unknown file format, 2 read error, 3 other failure,\n"
     "64 wrong arguments.\n";
 
-const std::array<Subcommand, 16> kSubcommands{{
+const std::array<Subcommand, 17> kSubcommands{{
     {"list",
      "list FILE",
      "Prints what the Open Library dialog lists for FILE: a line per data set and,\n"
@@ -88,6 +89,16 @@ const std::array<Subcommand, 16> kSubcommands{{
      "Lists the MIDI input and output devices with their numbers.\n",
      {},
      Needs::Midi},
+    {"find",
+     "find",
+     "Asks on every output, paired with every input, for one byte of the\n"
+     "instrument's memory with each device ID 16-31, all at once, and prints a\n"
+     "line for each place a D-10 answered: the output, input and device ID\n"
+     "options that reach it, as dump takes them, the ports' names and its Sys Ex\n"
+     "Channel. A device that cannot be opened is named with why. Exit status 3\n"
+     "when none answered.\n",
+     {},
+     Needs::MidiAndClock},
     {"send",
      "send FILE --out N [--in N] [--device ID]",
      "Sends every data set of the library FILE to output device N, 25 ms apart,\n"
@@ -221,6 +232,9 @@ int RunWithMidi(const Subcommand& sub, const CommandLine& command, const MidiEnv
             monitor.stopRequested = [] { return false; };
         }
         return RunMonitor(command, *system, monitor, console);
+    }
+    if (sub.name == "find") {
+        return RunFind(command, *system, midi, console);
     }
     if (sub.name == "send") {
         return RunSend(command, *system, midi, console);

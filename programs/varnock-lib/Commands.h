@@ -47,6 +47,8 @@ int RunShow(const CommandLine& command, Console& console);
 int RunConvert(const CommandLine& command, Console& console);
 int RunDecode(const CommandLine& command, Console& console);
 int RunPorts(const CommandLine& command, MidiSystem& system, Console& console);
+int RunFind(const CommandLine& command, MidiSystem& system, const MidiEnvironment& midi,
+            Console& console);
 int RunSend(const CommandLine& command, MidiSystem& system, const MidiEnvironment& midi,
             Console& console);
 int RunDump(const CommandLine& command, MidiSystem& system, const MidiEnvironment& midi,

@@ -131,7 +131,8 @@ int RunList(const CommandLine& command, Console& console) {
     if (!OneFile(command, 1, "list FILE", console, exit)) {
         return exit;
     }
-    LibraryList library;
+    // Only the lines are wanted, and they are printed as the file is read.
+    LibraryList library([](const LibraryEntry&) {});
     StreamDisplayList display(console.out);
     exit = ReadInto(library, &display, command.positional[0], console);
     if (exit == kExitOk && library.empty()) {
@@ -145,19 +146,25 @@ int RunShow(const CommandLine& command, Console& console) {
     if (!OneFile(command, 1, "show FILE", console, exit)) {
         return exit;
     }
-    LibraryList library;
-    exit = ReadInto(library, nullptr, command.positional[0], console);
+    // Read once to know that the whole file reads, then again to print each
+    // tone as it comes: nothing is printed of a file that fails, and no
+    // tone is kept.
+    std::size_t tones = 0;
+    LibraryList counted([&tones](const LibraryEntry& entry) { tones += ToneOf(entry) ? 1 : 0; });
+    exit = ReadInto(counted, nullptr, command.positional[0], console);
     if (exit != kExitOk) {
         return exit;
     }
-    const std::vector<LibraryTone> tones = LibraryTones(library);
-    if (tones.empty()) {
+    if (tones == 0) {
         console.Message() << "varnock-lib: " << command.positional[0] << ": no tone data\n";
+        return kExitOk;
     }
-    for (const LibraryTone& tone : tones) {
-        PrintTone(console.out, tone);
-    }
-    return kExitOk;
+    LibraryList printed([&console](const LibraryEntry& entry) {
+        if (const std::optional<LibraryTone> tone = ToneOf(entry)) {
+            PrintTone(console.out, *tone);
+        }
+    });
+    return ReadInto(printed, nullptr, command.positional[0], console);
 }
 
 int RunConvert(const CommandLine& command, Console& console) {

@@ -11,6 +11,7 @@
 #include "core/library/SaveData.h"
 #include "core/library/WriteLibrary.h"
 #include "core/midi/Clock.h"
+#include "core/midi/InstrumentFinder.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/MidiSystem.h"
 #include "core/midi/OutputQueue.h"
@@ -254,6 +255,33 @@ int RunPorts(const CommandLine& command, MidiSystem& system, Console& console) {
     ListDevices(console, "in ", system.Inputs());
     ListDevices(console, "out", system.Outputs());
     ListUnavailable(console, system);
+    return kExitOk;
+}
+
+int RunFind(const CommandLine& command, MidiSystem& system, const MidiEnvironment& midi,
+            Console& console) {
+    if (!command.positional.empty()) {
+        return Fail(console, "usage: varnock-lib find", kExitUsage);
+    }
+    const std::vector<std::string> ins = system.Inputs();
+    const std::vector<std::string> outs = system.Outputs();
+    SteadyPaceClock pace;
+    OutputQueue queue(system, pace); // paced for a cable, as every other command sends
+    const FindResult result = FindInstruments(queue, *midi.clock);
+    for (const UnopenedDevice& device : result.unopened) {
+        console.Message() << "varnock-lib: find: cannot open " << (device.input ? "in " : "out ")
+                          << device.device << " '" << device.name << "': "
+                          << (device.reason.empty() ? MidiErrorText(device.code) : device.reason)
+                          << '\n';
+    }
+    for (const FoundInstrument& found : result.found) {
+        console.out << "found --out " << found.output << " --in " << found.input << " --device "
+                    << int{found.deviceId} << ": " << outs[found.output] << ", " << ins[found.input]
+                    << " (Sys Ex Channel " << found.deviceId + 1 << ")\n";
+    }
+    if (result.found.empty()) {
+        return Fail(console, "find: no D-10 answered on any output and input", kExitFailed);
+    }
     return kExitOk;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
-#include <vector>
 
 #include "core/synth/SynthAddress.h"
 #include "core/synth/ToneRecord.h"
 
 namespace varnock {
-class LibraryList;
+struct LibraryEntry;
 }
 
 namespace varnock::cli {
@@ -17,9 +17,9 @@ struct LibraryTone {
     ToneRecord tone;
 };
 
-// The tones a library holds: every 246-byte data set, and the first 246
-// bytes of each 256-byte tone memory slot written whole.
-std::vector<LibraryTone> LibraryTones(const LibraryList& library);
+// The tone a data set holds: a 246-byte data set, or the first 246 bytes
+// of a 256-byte tone memory slot written whole; none for any other.
+std::optional<LibraryTone> ToneOf(const LibraryEntry& entry);
 
 // The tone's name, structures, mute bits and envelope mode, then each
 // partial's waveform and every table parameter as "name: text".

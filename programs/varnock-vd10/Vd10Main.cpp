@@ -6,6 +6,8 @@
 #include <ctime>
 #include <memory>
 #include <pthread.h>
+#include <string>
+#include <unistd.h>
 
 #include "core/instrument/StateKeeper.h"
 #include "core/instrument/VirtualD10Device.h"
@@ -38,6 +40,9 @@ void LogDrops(const DropCount& dropped) {
 // Sent to the main thread when the instrument has taken a message, so that
 // it keeps the state file in step only while there is something to save.
 constexpr int kTakenSignal = SIGUSR1;
+// Raised when the ports stop working for good; the run ends as a failure.
+constexpr int kLostSignal = SIGUSR2;
+constexpr int kExitPortsLost = 3;
 
 // The stop signals and kTakenSignal, blocked in every thread, so that only
 // the main thread's sigwait sees them.
@@ -48,6 +53,7 @@ sigset_t WaitedSignals() {
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGHUP);
     sigaddset(&signals, kTakenSignal);
+    sigaddset(&signals, kLostSignal);
     return signals;
 }
 
@@ -62,8 +68,8 @@ void TellNotices(StateKeeper* state) {
 
 // Until a stop signal, keeping the state file in step meanwhile: polled
 // from a message taken on until the keeper has nothing left to save, and
-// asleep in between.
-void WaitForStop(const sigset_t& signals, StateKeeper& state, VirtualD10Device& device) {
+// asleep in between. The signal that stopped it.
+int WaitForStop(const sigset_t& signals, StateKeeper& state, VirtualD10Device& device) {
     std::atomic<bool> told{false};
     const pthread_t waiter = pthread_self();
     const int watcher = device.AddOnTaken([&told, waiter](std::span<const std::uint8_t>) {
@@ -73,9 +79,9 @@ void WaitForStop(const sigset_t& signals, StateKeeper& state, VirtualD10Device& 
     });
     const timespec tick{0, static_cast<long>(StateKeeper::kPollMs) * 1'000'000};
     bool polling = false;
+    int signal = 0;
     for (;;) {
-        const int signal =
-            polling ? sigtimedwait(&signals, nullptr, &tick) : sigwaitinfo(&signals, nullptr);
+        signal = polling ? sigtimedwait(&signals, nullptr, &tick) : sigwaitinfo(&signals, nullptr);
         if (signal == kTakenSignal) {
             polling = true;
             continue;
@@ -90,12 +96,26 @@ void WaitForStop(const sigset_t& signals, StateKeeper& state, VirtualD10Device& 
         polling = !state.Settled();
     }
     device.RemoveOnTaken(watcher);
+    return signal;
 }
 
 // Without a state file there is nothing to do until then.
-void WaitForStop(const sigset_t& signals) {
-    while (sigwaitinfo(&signals, nullptr) < 0) {
+int WaitForStop(const sigset_t& signals) {
+    for (;;) {
+        const int signal = sigwaitinfo(&signals, nullptr);
+        if (signal > 0 && signal != kTakenSignal) {
+            return signal;
+        }
     }
+}
+
+// Why the ports were lost; written once, on a driver's thread, before
+// kLostSignal is raised.
+std::string lostReason;
+
+void PortsLost(const std::string& why) {
+    lostReason = why;
+    kill(getpid(), kLostSignal);
 }
 
 int Run(const Vd10Options& options) {
@@ -104,8 +124,9 @@ int Run(const Vd10Options& options) {
 
     std::string error;
     const std::unique_ptr<VirtualPorts> ports =
-        options.rawMidi.empty() ? VirtualPorts::Open(options.api, options.portName, error)
-                                : VirtualPorts::OpenRawMidi(options.rawMidi, error);
+        options.rawMidi.empty()
+            ? VirtualPorts::Open(options.api, options.portName, error, &PortsLost)
+            : VirtualPorts::OpenRawMidi(options.rawMidi, error);
     if (!ports) {
         std::fprintf(stderr, "varnock-vd10: cannot open the MIDI ports: %s\n", error.c_str());
         return 1;
@@ -134,15 +155,15 @@ int Run(const Vd10Options& options) {
     std::printf("ready\n");
     std::fflush(stdout);
 
-    if (state) {
-        WaitForStop(signals, *state, device);
-    } else {
-        WaitForStop(signals);
-    }
+    const int signal = state ? WaitForStop(signals, *state, device) : WaitForStop(signals);
     ports->Deafen();
     device.Stop();
     const bool saved = !state || state->Flush();
     TellNotices(state.get());
+    if (signal == kLostSignal) {
+        std::fprintf(stderr, "varnock-vd10: %s; the instrument ends\n", lostReason.c_str());
+        return kExitPortsLost;
+    }
     return saved ? 0 : 1;
 }
 

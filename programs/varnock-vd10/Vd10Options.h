@@ -58,7 +58,8 @@ constexpr const char* kVd10Usage =
     "  --help              show this text\n"
     "\n"
     "Prints \"ready\" once the ports are open; SIGINT, SIGTERM or SIGHUP saves the\n"
-    "state file and ends it.\n";
+    "state file and ends it. When the JACK server it is on shuts down, it saves the\n"
+    "state file and ends with exit status 3.\n";
 
 // error describes the first argument that was not understood.
 Vd10Command ParseVd10Options(int argc, const char* const* argv, Vd10Options& options,

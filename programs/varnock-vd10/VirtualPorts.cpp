@@ -31,10 +31,10 @@ void KeepError(RtMidiError::Type type, const std::string& text, void* error) {
 } // namespace
 
 std::unique_ptr<VirtualPorts> VirtualPorts::Open(const std::string& api, const std::string& name,
-                                                 std::string& error) {
+                                                 std::string& error, Lost lost) {
     std::unique_ptr<VirtualPorts> ports(new VirtualPorts);
     if (UseJack(api)) {
-        ports->OpenJack(name);
+        ports->OpenJack(name, std::move(lost));
     } else {
         try {
             ports->OpenAlsa(name);
@@ -59,7 +59,7 @@ std::unique_ptr<VirtualPorts> VirtualPorts::OpenRawMidi(const std::string& devic
     return ports->raw_ ? std::move(ports) : nullptr;
 }
 
-void VirtualPorts::OpenJack(const std::string& name) {
+void VirtualPorts::OpenJack(const std::string& name, Lost lost) {
     // The server refuses a longer name without saying why.
     const std::size_t room = static_cast<std::size_t>(jack_client_name_size()) - 1;
     if (name.size() > room) {
@@ -75,6 +75,13 @@ void VirtualPorts::OpenJack(const std::string& name) {
         };
         jackIn_ = jack_->TakeMidiPort(true, &jackReceiver_, code);
         jackOut_ = jackIn_ != nullptr ? jack_->TakeMidiPort(false, nullptr, code) : nullptr;
+    }
+    if (jackOut_ != nullptr && lost) {
+        jackWatch_ = jack_->Watch([this, lost = std::move(lost)] {
+            if (jack_->Gone() && !lostTold_.exchange(true)) {
+                lost(kJackServerShutDown);
+            }
+        });
     }
     if (jackOut_ == nullptr) {
         error_ = "JACK: " + (failure.empty() ? MidiErrorText(code) : failure);
@@ -104,6 +111,7 @@ VirtualPorts::VirtualPorts() = default;
 VirtualPorts::~VirtualPorts() {
     Deafen();
     if (jack_) {
+        jack_->Unwatch(jackWatch_);
         jack_->GiveBack(jackIn_);
         jack_->GiveBack(jackOut_);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,11 +28,14 @@ namespace varnock {
 class VirtualPorts : private MidiStreamSink {
   public:
     using Receiver = std::function<void(std::vector<std::uint8_t> message)>;
+    // Runs once, on a driver's thread, when the ports stop working for good
+    // (the JACK server shut down), with why.
+    using Lost = std::function<void(const std::string& why)>;
 
     // api is "jack", "alsa" or "auto" (the ALSA sequencer where present,
     // else JACK). Null with a reason in error when the ports cannot be made.
     static std::unique_ptr<VirtualPorts> Open(const std::string& api, const std::string& name,
-                                              std::string& error);
+                                              std::string& error, Lost lost = {});
     // On the raw MIDI device (RawMidiDevice's names); null with the reason.
     static std::unique_ptr<VirtualPorts> OpenRawMidi(const std::string& device, std::string& error);
     ~VirtualPorts() override;
@@ -49,7 +53,7 @@ class VirtualPorts : private MidiStreamSink {
 
   private:
     VirtualPorts();
-    void OpenJack(const std::string& name);
+    void OpenJack(const std::string& name, Lost lost);
     // Failures land in error_ or are thrown by RtMidi.
     void OpenAlsa(const std::string& name);
     static void Received(double seconds, std::vector<unsigned char>* message, void* self);
@@ -69,6 +73,8 @@ class VirtualPorts : private MidiStreamSink {
     JackMidiPort::Receiver jackReceiver_;
     JackMidiPort* jackIn_ = nullptr;
     JackMidiPort* jackOut_ = nullptr;
+    int jackWatch_ = 0;
+    std::atomic<bool> lostTold_{false};
     MidiStreamParser parser_{*this}; // on the raw device's thread only
     std::unique_ptr<RawMidiDevice> raw_;
 };

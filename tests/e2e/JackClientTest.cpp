@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -98,6 +99,27 @@ TEST_F(JackClientPair, WhatCanNeverFitIsRefusedNotDropped) {
     EXPECT_EQ(sender_->Send(Bytes(1 << 16, 0x00)), MidiError::kInvalidParam);
     EXPECT_EQ(sender_->Send(Bytes{}), MidiError::kInvalidParam);
     EXPECT_EQ(receiver_->Send(Bytes{0xF8}), MidiError::kInvalidHandle) << "it has no output";
+}
+
+// The user quits the server under a running program: the client is told,
+// and closing it afterwards, as every program does on its way out, is safe.
+TEST_F(JackClientPair, AServerThatShutsDownIsToldAndItsClientsCloseSafely) {
+    std::atomic<bool> told{false};
+    const int watch = sender_->Watch([&] { told = told || sender_->Gone(); });
+    jack_->Stop();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!told && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(told);
+    EXPECT_NE(sender_->Send(Bytes{0xF8}), MidiError::kNoError) << "nothing carries it any more";
+    // Asking the server, as a program does to tell why, must not spoil the close.
+    std::vector<std::string> sources;
+    std::vector<std::string> destinations;
+    EXPECT_EQ(JackClient::ListPorts(kSender, sources, destinations), MidiError::kNoDriver);
+    sender_->Unwatch(watch);
+    sender_.reset();
+    receiver_.reset();
 }
 
 // A jackd started behind the client's back would speak on the captured stderr.

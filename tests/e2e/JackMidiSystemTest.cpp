@@ -267,6 +267,28 @@ TEST_F(JackMidi, AVanishedPortOrServerGivesTheOpenBoxWithTheReason) {
     EXPECT_EQ(boxes[2].detail, "No JACK server running");
 }
 
+// Both open ports lose their server at once; the watcher hears it once, and
+// the ports still close as the program closes them on its way out.
+TEST_F(JackMidi, AServerThatShutsDownIsToldOnceForAllItsPorts) {
+    std::mutex mutex;
+    std::vector<std::string> told;
+    system_->WatchServer([&](const std::string& why) {
+        std::lock_guard lock(mutex);
+        told.push_back(why);
+    });
+    peer_.reset();
+    jack_->Stop();
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard lock(mutex);
+        return !told.empty();
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // a second call would come now
+    system_->WatchServer({});
+    EXPECT_EQ(told, std::vector<std::string>{"the JACK server has shut down"});
+    CloseInput(*system_, ports_.in);
+    CloseOutput(*system_, ports_.out);
+}
+
 TEST(HostMidiSystemAlone, NoServerNoSequencerNoNoise) {
     setenv("JACK_DEFAULT_SERVER", "varnock-nobody-here", 1);
     setenv("JACK_NO_START_SERVER", "1", 1);

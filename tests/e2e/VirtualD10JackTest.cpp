@@ -440,6 +440,53 @@ TEST_F(VirtualD10OverJack, AnUnreadableStateFileIsKeptAndTheInstrumentStarts) {
     EXPECT_EQ(kept, 1);
 }
 
+// Two instruments on device ids 16 and 20, each on ports of its own: find
+// names both with the options that reach them, and no pairing across them.
+TEST_F(VirtualD10OverJack, FindListsEachInstrumentWithItsPortsAndDeviceId) {
+    ASSERT_NO_FATAL_FAILURE(StartVd10({}));
+    const std::string second = "vd10-twenty-" + std::to_string(getpid());
+    ChildProcess other(VARNOCK_VD10,
+                       {"--api", "jack", "--port-name", second, "--device-id", "20", "--no-timing"},
+                       dir_ / "other.err");
+    ASSERT_TRUE(other.WaitFor("ready\n", kReadyTimeoutMs)) << ReadAll(dir_ / "other.err");
+    const std::string ports = RunLib({"ports"});
+    const auto line = [&](const std::string& client, const std::string& id) {
+        const std::string out = ListedDevice(ports, "out", client);
+        const std::string in = ListedDevice(ports, "in", client);
+        EXPECT_FALSE(out.empty() || in.empty()) << ports;
+        return "found --out " + out + " --in " + in + " --device " + id + ": " + client + ":in, " +
+               client + ":out (Sys Ex Channel " + std::to_string(std::stoi(id) + 1) + ")";
+    };
+    const std::vector<std::string> found = Lines(RunLib({"find"}));
+    EXPECT_EQ(found, (std::vector<std::string>{line(kPortName, "16"), line(second, "20")}))
+        << ports;
+}
+
+// The user quits the JACK server in the middle of a backup: the instrument
+// saves and ends as a failure, and the command fails with why instead of
+// crashing as it lets go of its ports.
+TEST_F(VirtualD10OverJack, AServerThatShutsDownEndsTheInstrumentAndTheCommandAsFailures) {
+    cableTiming_ = true;
+    ASSERT_NO_FATAL_FAILURE(StartVd10({"--verbose"}));
+    const std::string ports = RunLib({"ports"});
+    const std::string in = ListedDevice(ports, "in", kPortName);
+    const std::string out = ListedDevice(ports, "out", kPortName);
+    ASSERT_FALSE(in.empty() || out.empty()) << ports;
+    const fs::path file = dir_ / "backup.syx";
+    ChildProcess backup(VARNOCK_LIB, {"backup", file.string(), "--in", in, "--out", out},
+                        dir_ / "backup.err");
+    ASSERT_TRUE(vd10_->WaitFor("< F0", kReadyTimeoutMs)) << "the backup never began";
+    jack_->Stop();
+
+    EXPECT_EQ(vd10_->Wait(kReadyTimeoutMs), 3) << ReadAll(dir_ / "vd10.err");
+    EXPECT_NE(ReadAll(dir_ / "vd10.err").find("the JACK server has shut down"), std::string::npos)
+        << ReadAll(dir_ / "vd10.err");
+    EXPECT_EQ(backup.Wait(30000), 3) << "a crash reads -1: " << ReadAll(dir_ / "backup.err");
+    EXPECT_NE(ReadAll(dir_ / "backup.err").find("the JACK server has gone"), std::string::npos)
+        << ReadAll(dir_ / "backup.err");
+    EXPECT_FALSE(fs::exists(file));
+}
+
 // Notes far faster than a cable carries them: the instrument still answers
 // in time, logs what it dropped, and ends at once on SIGTERM with its
 // memory saved.

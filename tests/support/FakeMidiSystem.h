@@ -59,6 +59,13 @@ class FakeMidiSystem : public MidiSystem {
     OpenedPort<MidiInput> OpenInput(int device, MidiReceiver& receiver) override;
     OpenedPort<MidiOutput> OpenOutput(int device) override;
     std::vector<std::string> Unavailable() override { return unavailable; }
+    void WatchServer(const ServerLost& lost) override { serverWatcher_ = lost; }
+    // As a server that shuts down under the open devices tells it.
+    void LoseServer(const std::string& why) {
+        if (serverWatcher_) {
+            serverWatcher_(why);
+        }
+    }
 
     // What the open output does with each message; a MidiError code.
     virtual int Take(const Bytes& message);
@@ -72,6 +79,7 @@ class FakeMidiSystem : public MidiSystem {
 
     std::unique_ptr<MidiInputDriver> input_;
     bool outputOpen_ = false;
+    ServerLost serverWatcher_;
     std::multimap<std::uint32_t, Bytes> scheduled_;
     std::vector<Bytes> longSent_;
     std::vector<std::uint32_t> shortSent_;

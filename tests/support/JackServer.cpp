@@ -158,7 +158,7 @@ std::vector<std::string> DeadServers() {
 }
 
 // jackd that does not stop on SIGTERM within a few seconds is killed.
-void Stop(pid_t pid) {
+void StopServer(pid_t pid) {
     kill(pid, SIGTERM);
     for (int i = 0; i < 50; ++i) {
         int status = 0;
@@ -220,7 +220,7 @@ void FreeDeadEntries() {
         for (const std::string& name : DeadServers()) {
             const pid_t pid = Spawn({"jackd", "-n", name, "-r", "-d", "dummy"});
             if (pid > 0 && Started(pid, name) != Start::Left) {
-                Stop(pid);
+                StopServer(pid);
             }
         }
     }
@@ -264,13 +264,19 @@ JackServer::JackServer(int periodFrames) : nameLock_(TakeName(name_)) {
 }
 
 JackServer::~JackServer() {
-    if (pid_ > 0) {
-        Stop(pid_);
-        unsetenv("JACK_DEFAULT_SERVER");
-    }
+    Stop();
+    unsetenv("JACK_DEFAULT_SERVER");
     if (nameLock_ >= 0) {
         close(nameLock_);
     }
+}
+
+void JackServer::Stop() {
+    if (pid_ > 0) {
+        StopServer(pid_);
+    }
+    pid_ = -1;
+    running_ = false;
 }
 
 } // namespace varnock::testsupport

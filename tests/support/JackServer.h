@@ -22,6 +22,9 @@ class JackServer {
     // False when jackd would not start or did not answer within seconds.
     bool Running() const { return running_; }
     const std::string& Name() const { return name_; }
+    // Shuts the server down now, as a user quitting it would; its name stays
+    // held until the object goes.
+    void Stop();
 
   private:
     std::string name_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -134,7 +135,7 @@ TEST_F(CollectionIndexTest, SearchFindsPartOfANameInAnyCaseAndFiltersByKind) {
     WriteBytes(Library() / "mixed.syx",
                Concat({ToneSet(0x040000, "Warm Pad  ", 7),
                        DataSet(kPatchTempStart, NamedRecord(38, 21, "WARM BRASS      ", 3)),
-                       ToneSet(0x040176, "Cold Lead ", 9)}));
+                       ToneSet(0x040176, "Cold Lead ", 9), ToneSet(0x0402EC, "Say \"Hi\"  ", 10)}));
     Scan();
     const auto names = [&](const RecordQuery& query) {
         std::vector<std::string> out;
@@ -147,9 +148,11 @@ TEST_F(CollectionIndexTest, SearchFindsPartOfANameInAnyCaseAndFiltersByKind) {
               (std::vector<std::string>{"Warm Pad", "WARM BRASS"}));
     EXPECT_EQ(names({"warm", RecordKind::Patch, false}), (std::vector<std::string>{"WARM BRASS"}));
     EXPECT_EQ(names({"", RecordKind::Tone, false}),
-              (std::vector<std::string>{"Warm Pad", "Cold Lead"}));
-    // SQL's wildcards are plain characters in a search.
+              (std::vector<std::string>{"Warm Pad", "Cold Lead", "Say \"Hi\""}));
+    // SQL's wildcards and the index's quotes are plain characters in a search.
     EXPECT_TRUE(names({"%", std::nullopt, false}).empty());
+    EXPECT_TRUE(names({"m%p", std::nullopt, false}).empty());
+    EXPECT_EQ(names({"y \"h", std::nullopt, false}), (std::vector<std::string>{"Say \"Hi\""}));
     EXPECT_EQ(names({"", std::nullopt, false, 2}),
               (std::vector<std::string>{"Warm Pad", "WARM BRASS"}));
 }
@@ -298,6 +301,70 @@ TEST_F(CollectionIndexTest, CancelKeepsWhatWasDoneAndTheNextScanFinishes) {
     const ScanResult rest = Scan();
     EXPECT_EQ(rest.added, 3);
     EXPECT_EQ(rest.unchanged, 2);
+}
+
+// A scan dies after its first commit (past 200 files) with the sounds it
+// found not yet counted. While it runs nobody takes it for dead; once it is
+// gone, the next scan adds its files again and counts every copy.
+TEST_F(CollectionIndexTest, AScanKilledMidwayIsFinishedOnceItIsGone) {
+    WriteDuplicates();
+    Scan();
+    constexpr int kFiles = 250;
+    for (int i = 0; i < kFiles; ++i) {
+        Bytes own = NamedRecord(kToneRecordSize, 0, "Own " + std::to_string(i) + "     ", 9);
+        own[20] = static_cast<std::uint8_t>(i & 0x7F);
+        own[21] = static_cast<std::uint8_t>(i >> 7);
+        WriteBytes(Library() / ("n" + std::to_string(1000 + i) + ".syx"),
+                   Concat({ToneSet(0x080000, "Warm Pad  ", 7), DataSet(0x080200, own)}));
+    }
+    index_.Close();
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CollectionIndex scanning;
+        if (scanning.Open(DatabasePath()) == kCollectionOk) {
+            ScanFolders(scanning, {Library().string()}, [&](const ScanProgress& p) {
+                if (p.filesDone == 240) {
+                    char go = 0;
+                    (void)!::write(fromChild[1], &go, 1);
+                    (void)!::read(toChild[0], &go, 1);
+                    ::_exit(0);
+                }
+                return true;
+            });
+        }
+        ::_exit(1);
+    }
+    char stopped = 0;
+    ASSERT_EQ(::read(fromChild[0], &stopped, 1), 1);
+    ASSERT_EQ(index_.Open(DatabasePath()), kCollectionOk) << index_.Error();
+    std::int64_t count = 0;
+    ASSERT_EQ(index_.RecordCount(count), kCollectionOk);
+    // The first commit came after a.syx, c.syx and 198 of the new files.
+    EXPECT_EQ(count, 4 + 2 * 198) << "a running scan's records were taken back";
+    ASSERT_EQ(::write(toChild[1], &stopped, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) {
+        ::close(fd);
+    }
+
+    const ScanResult rest = Scan();
+    EXPECT_EQ(rest.added, kFiles);
+    EXPECT_EQ(rest.unchanged, 3);
+    std::set<int> copies;
+    for (const IndexedRecord& record : Search({"warm pad", std::nullopt, false})) {
+        copies.insert(record.copies);
+    }
+    EXPECT_EQ(copies, std::set<int>{3 + kFiles});
+    EXPECT_EQ(Search({"", std::nullopt, true}).size(), static_cast<std::size_t>(3 + kFiles));
+    std::vector<SimilarRecord> similar;
+    ASSERT_EQ(index_.Similar(FindOne("own 249").id, 1, similar), kCollectionOk) << index_.Error();
+    EXPECT_EQ(similar.size(), 1u);
 }
 
 // A folder that cannot be listed (an unplugged disk) is not a folder whose

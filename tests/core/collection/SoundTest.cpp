@@ -6,6 +6,7 @@
 #include "core/collection/CategoryTable.h"
 #include "core/collection/Likeness.h"
 #include "core/collection/RecordDiff.h"
+#include "core/synth/MemoryMap.h"
 #include "core/synth/ToneRecord.h"
 #include "core/tone/ToneParameterTable.h"
 
@@ -143,6 +144,60 @@ TEST(RecordDiff, TwoTonesDifferInExactlyTheChangedParameters) {
                 ": " + coarse + " | C4",
         }));
     EXPECT_TRUE(DiffRecords(RecordKind::Tone, tone, tone).empty());
+}
+
+std::vector<std::string> DiffLines(RecordKind kind, std::span<const std::uint8_t> a,
+                                   std::span<const std::uint8_t> b) {
+    std::vector<std::string> lines;
+    for (const ParameterDifference& d : DiffRecords(kind, a, b)) {
+        lines.push_back(d.part + ": " + d.parameter + ": " + d.first + " | " + d.second);
+    }
+    return lines;
+}
+
+// Patches and timbres field by field in the windows' value texts; a byte the
+// instrument only carries is no difference.
+TEST(RecordDiff, PatchesAndTimbresDifferFieldByField) {
+    std::vector<std::uint8_t> patch(kPatchRecordSize, 0);
+    std::copy_n("Piano Pad       ", kPatchNameLength, patch.begin() + kPatchName);
+    patch[kPatchLowerTone + 1] = 4;
+    patch[kPatchKeyShift] = 24;
+    std::vector<std::uint8_t> other = patch;
+    other[kPatchKeyMode] = 2;
+    other[kPatchUpperTone] = kGroupI;
+    other[kPatchUpperTone + 1] = 11;
+    other[kPatchKeyShift] = 36;
+    other[kPatchKeyShift + 1] = 12;
+    other[kPatchReverbMode] = 8;
+    other[kPatchName + 9] = '2';
+    other[kPatchRecordSize - 1] = 99;
+    EXPECT_EQ(DiffLines(RecordKind::Patch, patch, other),
+              (std::vector<std::string>{
+                  "Patch: Key mode: WHOLE | SPLIT",
+                  "Patch: Upper tone: a01 AcouPiano1 | i12",
+                  "Patch: Lower key shift: 0 | 12",
+                  "Patch: Upper key shift: -24 | -12",
+                  "Patch: Patch reverb mode: SMALL ROOM | OFF",
+                  "Patch: Patch name: 'Piano Pad' | 'Piano Pad2'",
+              }));
+    EXPECT_TRUE(DiffLines(RecordKind::Patch, patch, patch).empty());
+
+    std::vector<std::uint8_t> timbre(kTimbreMemoryRecordSize, 0);
+    timbre[kTimbreToneNumber] = 4;
+    std::vector<std::uint8_t> changed = timbre;
+    changed[kTimbreToneGroup] = kGroupB;
+    changed[kTimbreFineTune] = 100;
+    changed[kTimbreAssignMode] = 3;
+    changed[kTimbreMemoryRecordSize - 1] = 5;
+    EXPECT_EQ(DiffLines(RecordKind::Timbre, timbre, changed),
+              (std::vector<std::string>{
+                  "Timbre: Tone: a05 ElecPiano1 | b05 Soundtrack",
+                  "Timbre: Fine tune: -50 | 50",
+                  "Timbre: Assign mode: 1/last | m/first",
+              }));
+    // A timbre temporary area holds only what the program keeps of a part.
+    const std::span<const std::uint8_t> part(changed.data(), kPartTimbreSize);
+    EXPECT_TRUE(DiffLines(RecordKind::Timbre, changed, part).empty());
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <type_traits>
 
+#include "core/instrument/VirtualD10Memory.h"
 #include "core/instrument/VirtualMidiSystem.h"
 #include "core/midi/Clock.h"
 #include "core/midi/MemoryTransfer.h"
@@ -58,6 +60,50 @@ class VirtualInstrument : public ::testing::Test {
     std::unique_ptr<MidiLink> link_;
     SynthMemory memory_;
 };
+
+// The whole image as bytes: every member is bytes, with no padding between.
+Bytes ImageBytes(const SynthMemory& memory) {
+    static_assert(std::has_unique_object_representations_v<SynthMemory>);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&memory);
+    return Bytes(bytes, bytes + sizeof memory);
+}
+
+// Read in the built-in instrument's own hands, the image and what the link
+// marks are those the requests give, an edit sent just before included, and
+// nothing goes over the ports.
+TEST_F(VirtualInstrument, ADirectReadGivesWhatTheRequestsGiveWithoutAMessage) {
+    for (const bool patchArea : {true, false}) {
+        SCOPED_TRACE(patchArea ? "with a patch area" : "without a patch area");
+        Start(patchArea);
+        SendByte(*link_, kSystemAreaStart, 0x55);
+        SynthMemory requested;
+        ASSERT_EQ(ReadSynthMemory(*link_, requested, kReadAll, kAllTones), kTransferDone);
+        const bool patchAreaFound = link_->patchAreaPresent;
+        const unsigned unread = link_->unreadAreas;
+
+        link_->patchAreaPresent = true;
+        link_->unreadAreas = ~0u;
+        link_->unreadToneTemps = 0xFF;
+        midi_->Device().WaitIdle();
+        const std::uint32_t taken = midi_->Device().MessagesTaken() + 1; // the edit alone
+        SendByte(*link_, kSystemAreaStart + 1, 0x21);
+        requested.systemArea[1] = 0x21;
+        VirtualD10Memory direct(midi_->Device());
+        SynthMemory read;
+        ASSERT_EQ(ReadSynthMemory(*link_, read, kReadAll, kAllTones, nullptr, &direct),
+                  kTransferDone);
+        EXPECT_EQ(midi_->Device().MessagesTaken(), taken);
+        EXPECT_EQ(read.systemArea[0], 0x55);
+        EXPECT_EQ(ImageBytes(read), ImageBytes(requested));
+        EXPECT_EQ(link_->patchAreaPresent, patchAreaFound);
+        EXPECT_EQ(link_->patchAreaPresent, patchArea);
+        EXPECT_EQ(link_->unreadAreas, unread);
+        EXPECT_EQ(link_->unreadToneTemps, 0u);
+        EXPECT_TRUE(prompter_.Prompts().empty());
+        TearDown();
+        link_.reset();
+    }
+}
 
 TEST_F(VirtualInstrument, TheFullReadMirrorsTheInstrument) {
     Start();

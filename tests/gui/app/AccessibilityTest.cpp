@@ -8,10 +8,12 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 
 #include <functional>
 
+#include "core/synth/ToneRecord.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/VirtualFrontPanel.h"
 #include "gui/controls/ToneButton.h"
@@ -59,9 +61,11 @@ QString SpokenName(QWidget* widget) {
 }
 
 // What a screen reader would have nothing to say for: a control the keyboard
-// reaches, or a mouse-only one that acts, without a name.
+// reaches, or a mouse-only one that acts, without a name, or with one another
+// control of the window has too.
 QStringList Unnamed(QWidget* window) {
     QStringList unnamed;
+    QMap<QString, QString> named;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         const bool acts = widget->focusPolicy() != Qt::NoFocus ||
                           qobject_cast<StructureControl*>(widget) != nullptr;
@@ -69,9 +73,16 @@ QStringList Unnamed(QWidget* window) {
         const QWidget* parent = widget->parentWidget();
         const bool inner =
             parent && (parent->focusProxy() == widget || widget->focusProxy() == parent);
-        if (widget->window() == window && widget->isVisibleTo(window) && acts && !inner &&
-            SpokenName(widget).isEmpty()) {
+        if (widget->window() != window || !widget->isVisibleTo(window) || !acts || inner) {
+            continue;
+        }
+        const QString name = SpokenName(widget);
+        if (name.isEmpty()) {
             unnamed << Describe(widget);
+        } else if (named.contains(name)) {
+            unnamed << Describe(widget) + ", named as " + named[name];
+        } else {
+            named.insert(name, Describe(widget));
         }
     }
     return unnamed;
@@ -89,6 +100,9 @@ QChar Mnemonic(const QString& text) {
 
 // Texts the instrument's documented menus and dialogs give as they are, with
 // no mnemonic or sharing one: kept byte for byte.
+// Its first partial a PCM wave.
+constexpr std::uint8_t kFirstPcmStructure = 2;
+
 const QStringList kGivenTexts = {"Help\tF1",
                                  "Index",
                                  "Upper",
@@ -296,16 +310,21 @@ class AccessibilityTest : public QObject {
         }
         faults << DialogOf(frame, CommandId::kSaveTimbre);
         frame.Command(CommandId::kToneEdit);
-        for (const int command :
-             {CommandId::kSaveTone, CommandId::kMorph, CommandId::kMutateOptions}) {
+        for (const int command : {CommandId::kSaveTone, CommandId::kMorph, CommandId::kHillClimber,
+                                  CommandId::kMutateOptions}) {
             faults << DialogOf(frame, command);
         }
         faults << DialogOfClick(frame, frame.Editor()->findChild<StructureControl*>("301"));
+        // A PCM partial's wave button chooses its wave.
+        rig.session->memory.toneTemps[0][kToneStructure12] = kFirstPcmStructure;
+        frame.Editor()->RefreshAll();
+        faults << DialogOfClick(frame, frame.Editor()->findChild<WaveOrPcmButton*>("1101"));
         rig.SetInstrumentMode(SynthMode::Performance);
         frame.Command(CommandId::kPatch);
         for (const int command : {CommandId::kStorePatch, CommandId::kSelectTone}) {
             faults << DialogOf(frame, command);
         }
+        faults << DialogOfClick(frame, frame.Editor()->findChild<QPushButton*>("1"));
         Report(faults);
         QVERIFY(faults.isEmpty());
     }

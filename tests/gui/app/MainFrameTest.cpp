@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -221,6 +222,34 @@ class MainFrameTest : public QObject {
         QVERIFY(rig.prompter.Prompts().empty());
     }
 
+    // The editor itself has the focus as it opens (the computer keys play);
+    // Tab from it once went on to the keyboard strip, past every control.
+    void TabFromAnOpenedEditorReachesItsFirstControl_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("System") << 2000 << "100";
+        QTest::newRow("Tone edit") << 4000 << "201";
+    }
+
+    void TabFromAnOpenedEditorReachesItsFirstControl() {
+        QFETCH(int, command);
+        QFETCH(QString, first);
+        ShellRig rig;
+        QVERIFY(rig.StartUp());
+        MainFrame& frame = rig.Frame();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        frame.Command(command);
+        QCOMPARE(QApplication::focusWidget(), frame.Editor());
+        // As the platform hands it over: to the window, where the key hook sees it.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame.windowHandle(), &tab);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(focused->objectName(), first);
+        QVERIFY(frame.Editor()->isAncestorOf(focused));
+    }
+
     void CompareTwiceLeavesImageAndInstrumentAsTheyWere() {
         ShellRig rig({.probeEditors = true});
         QVERIFY(rig.StartUp());
@@ -393,10 +422,12 @@ class MainFrameTest : public QObject {
         ShellRig rig({.mode = SynthMode::Performance, .probeEditors = true});
         QVERIFY(rig.StartUp());
         MainFrame& frame = rig.Frame();
-        for (int id : {9001, 10108, 8100, 8203, 8300}) {
+        // The Tone edit window's Design menu once ended at Mutate Options.
+        const std::vector<int> ids{9001, 10108, 8100, 8203, 8300, 8400, 8401, 8402, 8403};
+        for (int id : ids) {
             frame.Command(id);
         }
-        QCOMPARE(Probe(frame)->commands, (std::vector<int>{9001, 10108, 8100, 8203, 8300}));
+        QCOMPARE(Probe(frame)->commands, ids);
     }
 
     void KeyboardCommandHidesAndShowsTheStrip() {

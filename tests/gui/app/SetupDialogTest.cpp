@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "core/instrument/VirtualMidiSystem.h"
+#include "core/midi/Clock.h"
 #include "core/midi/MidiLink.h"
 #include "drivers/host/CombinedMidiSystem.h"
 #include "gui/app/BuiltInSound.h"
@@ -234,6 +235,63 @@ class SetupDialogTest : public QObject {
         QCOMPARE(file.value("MIDI/MidiIn").toString(), QString("-1"));
         QCOMPARE(file.value("MIDI/MidiOut").toString(), QString("-1"));
         QCOMPARE(int(link_->inDevice), 0xFFFF);
+    }
+
+    // The built-in instrument answers on Sys Ex Channel 21, the other pair
+    // not at all and its input is busy: Find selects where the instrument
+    // answered, names what did not open, and leaves the link's own ports
+    // open again; OK then stores what it found.
+    void FindSelectsWhereTheInstrumentAnsweredAndNamesWhatDidNotOpen() {
+        SteadyClock clock;
+        VirtualMidiOptions options;
+        options.timing.enabled = false;
+        options.instrument.deviceId = 20;
+        VirtualMidiSystem instrument(options, clock);
+        FakeMidiSystem other(clock_);
+        other.inputNames = {"UM-ONE In"};
+        other.outputNames = {"UM-ONE Out"};
+        CombinedMidiSystem devices(instrument, other);
+        MidiPorts ports;
+        MidiLink link(ports, devices, clock, prompter_);
+        link.inDevice = 1;
+        link.outDevice = 1;
+        QCOMPARE(OpenMidiPorts(link), 0);
+        other.inputOpenErrors = {MidiError::kAllocated};
+        other.openFailure = "Device or resource busy";
+
+        MidiSettings settings(IniPath());
+        SetupDialog dialog(nullptr, state_, link, settings);
+        auto* find = dialog.findChild<QPushButton*>("find");
+        QCOMPARE(find->text(), QString("&Find D-10"));
+        Press(dialog, "find");
+        QCOMPARE(dialog.findChild<QLabel*>("found")->text(),
+                 QString("Found a D-10 on MIDI Out 'Virtual D-10' and MIDI In 'Virtual D-10', "
+                         "Sys Ex Channel 21.\n"
+                         "Not opened: MIDI In 'UM-ONE In': Device or resource busy"));
+        QCOMPARE(List(dialog, 101)->currentIndex(), 0);
+        QCOMPARE(List(dialog, 102)->currentIndex(), 0);
+        QCOMPARE(List(dialog, 103)->currentText(), QString("21"));
+        QVERIFY(ports.in.open && ports.out.open);
+        QCOMPARE(other.InputOpens(), 2);
+        QVERIFY(prompter_.Prompts().empty());
+
+        Press(dialog, "1");
+        QCOMPARE(int(link.deviceId), 20);
+        QCOMPARE(int(link.inDevice), 0);
+        QCOMPARE(int(link.outDevice), 0);
+        CloseInput(devices, ports.in);
+        CloseOutput(devices, ports.out);
+    }
+
+    void FindTellsWhenNothingAnswered() {
+        FakeMidiSystem silent(clock_);
+        MakeLink(silent);
+        MidiSettings settings(IniPath());
+        SetupDialog alone(nullptr, state_, *link_, settings);
+        Press(alone, "find");
+        QCOMPARE(alone.findChild<QLabel*>("found")->text(),
+                 QString("No D-10 answered on any MIDI Out and In."));
+        QCOMPARE(List(alone, 103)->currentText(), QString("17"));
     }
 };
 

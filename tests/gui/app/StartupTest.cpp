@@ -6,6 +6,11 @@
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
+
+#include "core/midi/MemoryTransfer.h"
+#include "core/midi/SysExMessage.h"
+#include "core/synth/MemoryMap.h"
 #include "gui/app/MainFrame.h"
 #include "gui/app/Platform.h"
 #include "gui/app/SetupDialog.h"
@@ -26,24 +31,6 @@ constexpr const char* kPartialIni = "[MIDI]\nSysExChannel=16\nMidiIn=0\nMidiOut=
 void Click(QWidget* dialog, const char* id) {
     QTest::mouseClick(dialog->findChild<QPushButton*>(id), Qt::LeftButton);
 }
-
-// Counts the paints of the instrument's panel made while a progress box is up.
-class PaintCounter : public QObject {
-  public:
-    explicit PaintCounter(int& paints) : paints_(paints) {}
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && dynamic_cast<VirtualFrontPanel*>(watched) &&
-            qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
-            ++paints_;
-        }
-        return false;
-    }
-
-  private:
-    int& paints_;
-};
 
 } // namespace
 
@@ -163,13 +150,19 @@ class StartupTest : public QObject {
         QVERIFY(!rig.session->ports.in.open && !rig.session->ports.out.open);
     }
 
-    // A timer runs each time the read lets events through; the panel's
-    // paints are counted while the progress box is up.
-    void TheReadShowsProgressOverTheBoxWhileThePanelPaints() {
-        ShellRig rig;
+    // A timer runs each time the read lets events through and notes the
+    // progress box over the start-up box, its texts and its Cancel.
+    void HardwareIsReadWithProgressAndCancelOverTheBox_data() {
+        QTest::addColumn<bool>("builtIn");
+        QTest::newRow("hardware") << false;
+        QTest::newRow("built-in") << true;
+    }
+    void HardwareIsReadWithProgressAndCancelOverTheBox() {
+        QFETCH(bool, builtIn);
+        ShellRig rig({.knownAsBuiltIn = builtIn});
         QStringList seen;
         bool overTheBox = true;
-        int panelPaints = 0;
+        bool cancellable = true;
         QTimer watcher;
         QObject::connect(&watcher, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
@@ -177,23 +170,33 @@ class StartupTest : public QObject {
                 return;
             }
             overTheBox = overTheBox && dynamic_cast<StartupDialog*>(box->parentWidget());
+            cancellable = cancellable && box->findChild<QPushButton*>() != nullptr;
             if (seen.isEmpty() || seen.back() != box->labelText()) {
                 seen.append(box->labelText());
             }
-            if (VirtualFrontPanel* panel = rig.app->Panel()) {
-                panel->update();
-            }
         });
-        PaintCounter counter(panelPaints);
-        qApp->installEventFilter(&counter);
         watcher.start(0);
-        QVERIFY(rig.StartUp());
+        QVERIFY(rig.app->Start());
         watcher.stop();
-        qApp->removeEventFilter(&counter);
-        QVERIFY(overTheBox);
-        QCOMPARE(seen.value(0), QString("Reading system area"));
-        QVERIFY(seen.contains("Reading tone memory 23 of 64"));
-        QVERIFY(panelPaints > 0);
+        const std::vector<Bytes> sent = rig.Recorder().longSent;
+        const auto requests = std::count_if(sent.begin(), sent.end(), [](const Bytes& m) {
+            return m.size() > 4 && m[4] == SysExMessage::kRQ1;
+        });
+        if (builtIn) {
+            // Read in the instrument's own hands: nothing to show, nothing sent.
+            QVERIFY(seen.isEmpty());
+            QCOMPARE(requests, 0);
+        } else {
+            QVERIFY(overTheBox);
+            QVERIFY(cancellable);
+            QCOMPARE(seen.value(0), QString("Reading system area"));
+            QVERIFY(seen.contains("Reading tone memory 23 of 64"));
+            QVERIFY(requests > 100);
+        }
+        QCOMPARE(int(rig.session->memory.systemArea[0]), int(rig.InstrumentByte(kSystemAreaStart)));
+        // Everything read; the two-tone flag stays, as the read of all tones covers it.
+        QCOMPARE(rig.session->link.unreadAreas & kReadAll, unsigned{ReadTwoToneTemps});
+        QCOMPARE(rig.session->link.unreadToneTemps, 0u);
     }
 
     void FrontPanelShowsWhileTheBuiltInInstrumentIsOpen() {

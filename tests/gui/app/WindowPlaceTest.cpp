@@ -86,14 +86,21 @@ class WindowPlaceTest : public QObject {
         QVERIFY2(historyInside, qPrintable(history));
     }
 
-    void EscapeClosesTheMonitor() {
+    void EscapeClosesTheToolWindows() {
         ShellRig rig;
         QVERIFY(rig.StartUp());
         rig.Frame().Command(CommandId::kMidiMonitor);
-        auto* monitor = FindWindow<MonitorWindow>();
-        QVERIFY(monitor);
-        QTest::keyClick(monitor, Qt::Key_Escape);
-        QVERIFY(!monitor->isVisible());
+        qputenv("VARNOCK_DATA_DIR", rig.dir.path().toUtf8());
+        rig.Frame().Command(CommandId::kCollection);
+        qunsetenv("VARNOCK_DATA_DIR");
+        const QList<QWidget*> windows{FindWindow<MonitorWindow>(), FindWindow<CollectionWindow>()};
+        for (QWidget* window : windows) {
+            QVERIFY(window);
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Escape);
+            QVERIFY2(!window->isVisible(), qPrintable(window->windowTitle()));
+        }
     }
 
     // What the first run leaves in the settings file, the second reads.
@@ -120,6 +127,28 @@ class WindowPlaceTest : public QObject {
         QVERIFY(monitor);
         QCOMPARE(monitor->pos(), QPoint(120, 90));
         QCOMPARE(monitor->size(), QSize(600, 260));
+    }
+
+    // The frame sizes itself around its editor, but one left maximised (for a
+    // larger Tone edit window) comes back so, its place kept for when it is not.
+    void AMaximisedFrameComesBackMaximised() {
+        QString kept;
+        {
+            ShellRig rig;
+            QVERIFY(rig.StartUp());
+            rig.Frame().move(60, 80);
+            rig.Frame().showMaximized();
+            QTRY_VERIFY(rig.Frame().isMaximized());
+            rig.Frame().close();
+            kept = QSettings(rig.dir.filePath("QUILLAN.INI"), QSettings::IniFormat)
+                       .value("Windows/Main")
+                       .toStringList()
+                       .join(',');
+        }
+        QVERIFY2(kept.startsWith("60,80,") && kept.endsWith(",max"), qPrintable(kept));
+        ShellRig again(ShellRig::Options{.ini = WithPlaces("Main=\"" + kept.toLatin1() + "\"\n")});
+        QVERIFY(again.StartUp());
+        QVERIFY(again.Frame().isMaximized());
     }
 
     // A place on a screen that is gone, or larger than the one present.

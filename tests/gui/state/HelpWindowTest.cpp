@@ -64,6 +64,16 @@ class HelpWindowTest : public QObject {
         QCOMPARE(help.CurrentTopic(), QString("544"));
     }
 
+    void EscapeClosesIt() {
+        HelpWindow help;
+        help.ShowIndex(kHelpFile);
+        help.show();
+        help.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&help));
+        QTest::keyClick(help.findChild<QTextBrowser*>(), Qt::Key_Escape);
+        QVERIFY(!help.isVisible());
+    }
+
     // The computer-key piano has no help context of its own: the contents lead to it.
     void TheContentsLeadToTheComputerKeyPiano() {
         HelpWindow help;

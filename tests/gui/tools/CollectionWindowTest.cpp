@@ -156,6 +156,7 @@ class CollectionWindowTest : public QObject {
     void ALongListComesInPagesTheFirstAtOnce();
     void SimilarSoundsComeNearestFirstWithTheirLikeness();
     void CompareTellsTheParametersThatDiffer();
+    void ATimbreIsComparedWithItsPartFieldByField();
     void AnIndexThatCannotBeUsedGivesABox_data();
     void AnIndexThatCannotBeUsedGivesABox();
     void TheProgramGoesOnWithoutAnIndexAndTriesAgainNextTime();
@@ -829,6 +830,23 @@ void CollectionWindowTest::CompareTellsTheParametersThatDiffer() {
     QVERIFY2(c.rig.prompter.Prompts().back().text.ends_with(
                  "and the instrument's temporary area are set alike in every parameter."),
              c.rig.prompter.Prompts().back().text.c_str());
+}
+
+void CollectionWindowTest::ATimbreIsComparedWithItsPartFieldByField() {
+    CollectionFixture c;
+    WriteBytes(c.Library() / "t.syx",
+               DataSet(kTimbreMemoryStart, Bytes{0, 4, 24, 50, 12, 0, 1, 0}));
+    c.Scan();
+    QCOMPARE(c.window.Model().rowCount(), 1);
+    c.SelectRow(0); // auditioned in part 1
+    c.rig.memory.partTimbres[0].bytes[kTimbreFineTune] = 60;
+    c.rig.prompter.ClearPrompts();
+    c.rig.prompter.Answer(PromptButton::Ok);
+    QVERIFY(c.window.Compare());
+    QCOMPARE(c.rig.prompter.Prompts().size(), 1u);
+    QCOMPARE(QString::fromStdString(c.rig.prompter.Prompts()[0].text),
+             QString("\"ElecPiano1\" (timbre A11 - 1) and the instrument's temporary area "
+                     "differ in:\nTimbre: Fine tune: 0 | 10"));
 }
 
 void CollectionWindowTest::AnIndexThatCannotBeUsedGivesABox_data() {

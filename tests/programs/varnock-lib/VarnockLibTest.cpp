@@ -288,6 +288,36 @@ TEST_F(CommandTest, ShowPrintsEveryToneWithItsParameters) {
     EXPECT_EQ(err_.str(), "varnock-lib: " + none + ": no tone data\n");
 }
 
+// Show reads a file as it prints it: every tone of one larger than the
+// reader's window comes out in order, and nothing of one that fails.
+TEST_F(CommandTest, ShowPrintsEveryToneOfALargeFileAndNothingOfOneThatFails) {
+    Bytes many;
+    constexpr int kTones = 400; // about 110 KB
+    for (int i = 0; i < kTones; ++i) {
+        const Bytes set = DataSet(0x040000 + 0x200 * static_cast<SynthAddress>(i % 64),
+                                  Ramp(246, static_cast<std::uint8_t>('A' + i % 26)));
+        many.insert(many.end(), set.begin(), set.end());
+    }
+    ASSERT_EQ(Run({"show", WriteFile("many.syx", many)}), 0) << err_.str();
+    std::istringstream lines(out_.str());
+    int tones = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Tone @ ", 0) == 0) {
+            char expected[48];
+            std::snprintf(expected, sizeof expected,
+                          "Tone @ 0x%x: ", 0x040000 + 0x200 * (tones % 64));
+            EXPECT_EQ(line.rfind(expected, 0), 0u) << line;
+            ++tones;
+        }
+    }
+    EXPECT_EQ(tones, kTones);
+
+    const std::string cut = WriteFile("cut.mid", Concat({SmfHeader(1), Track(SysExEvent(kTone))}));
+    EXPECT_EQ(Run({"show", cut}), 2);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(err_.str(), "varnock-lib: " + cut + ": Read error\n");
+}
+
 TEST_F(CommandTest, DecodePrintsEveryMessageOfBothFormats) {
     Bytes bad = DataSet(0x100000, {64});
     bad[bad.size() - 2] ^= 1;

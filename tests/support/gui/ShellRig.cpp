@@ -63,9 +63,11 @@ ShellRig::ShellRig(const Options& options) {
     if (options.probeEditors) {
         probes = std::make_unique<ProbeEditors>(*session);
     }
-    app = std::make_unique<EditorApp>(*session, EditorApp::Parts{.editors = probes.get(),
-                                                                 .builtIn = &instrument->Device(),
-                                                                 .openFile = options.openFile});
+    app = std::make_unique<EditorApp>(
+        *session,
+        EditorApp::Parts{.editors = probes.get(),
+                         .builtIn = options.knownAsBuiltIn ? &instrument->Device() : nullptr,
+                         .openFile = options.openFile});
 }
 
 ShellRig::~ShellRig() {

@@ -63,6 +63,8 @@ class ShellRig {
         QString openFile = {}; // the program's file argument
         // The instrument's mode from the settings file, as the program reads it, not from mode.
         bool modeFromSettings = false;
+        // false: the program takes the instrument for hardware on a cable.
+        bool knownAsBuiltIn = true;
     };
 
     explicit ShellRig(const Options& options);
