@@ -12,7 +12,8 @@ common words in names), then in one run times:
   size        the index against the bytes it indexes;
   show        varnock-lib show and list of one large .mid against midicsv,
               with the peak memory of each;
-  similar     varnock-lib similar on every record of the collection.
+  similar     varnock-lib similar on every record of the collection, and on
+              those of its first 20,000 files (10^6 records).
 Usage: bench/collection_vs_tools.py BUILD [FILES]
 """
 
@@ -91,8 +92,15 @@ def main():
                   f"{ours / like:.2f} x, {hits} hits (target <= 0.33 x)")
         first = lines([lib, "search", "piano"], env)[0].split("\t")[0]
         similar = best_of(3, [lib, "similar", first], env)
-        print(f"similar         {similar * 1000:8.1f} ms  over {records} records "
-              f"(target < 100 ms)")
+        print(f"similar         {similar * 1000:8.1f} ms  over {records} records")
+        if files >= 20000:
+            million_env = dict(os.environ, VARNOCK_DATA_DIR=os.path.join(root, "million"))
+            subprocess.run([lib, "index"] + [os.path.join(corpus, "set%d" % i) for i in range(200)],
+                           env=million_env, stdout=subprocess.DEVNULL, check=True)
+            near = lines([lib, "search", "piano"], million_env)[0].split("\t")[0]
+            million = best_of(3, [lib, "similar", near], million_env)
+            print(f"similar         {million * 1000:8.1f} ms  over 1000000 records "
+                  f"(target < 100 ms)")
 
         big_syx = os.path.join(root, "big.syx")
         with open(big_syx, "wb") as out:

@@ -141,20 +141,27 @@ constexpr const char* kMigrations[kCollectionSchemaVersion] = {
     // Version 6: the name index is written by the program, a commit's names
     // at once. Fed by a trigger, it was written out at every statement.
     "DROP TRIGGER records_named; DROP TRIGGER records_unnamed;",
+    // Version 7: a record's digest is kept only as far as it tells the
+    // record from the others of its file.
+    "UPDATE OR REPLACE notes SET full_print = full_print & 2147483647;"
+    "UPDATE records"
+    " SET full_print = full_print & 2147483647;",
 };
 
 // Pages read through a map of the file rather than a read call each, and
 // 256 MiB of them kept: a search of millions of records touches most pages.
 constexpr const char* kReadPragmas = "PRAGMA cache_size=-262144; PRAGMA mmap_size=1073741824";
 
+// Within its file a record is told from the others by the low bits of its
+// digest: four bytes in the index, where the whole digest takes eight.
+constexpr std::int64_t kFilePrintMask = 0x7FFFFFFF;
+
 // A record's id is its file's id shifted by this, plus its place in the file.
 constexpr int kRecordIdShift = 20;
 constexpr std::size_t kMostRecordsPerFile = std::size_t{1} << kRecordIdShift;
 constexpr const char* kCategoryDigestKey = "category words";
 constexpr const char* kScanUnfinishedKey = "scan unfinished";
-// New sounds waiting for the table, and sounds whose counts changed: the
-// first held with their features, the second as prints alone.
-constexpr std::size_t kMostNewSounds = std::size_t{1} << 18;
+// Sounds whose counts changed, held as prints alone.
 constexpr std::size_t kMostTouchedSounds = std::size_t{1} << 20;
 
 // The trigram index finds substrings of three characters or more.
@@ -176,17 +183,20 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The trigram index's query for names holding text: every three
-// characters of it, all of which such a name has; false for text it
-// cannot look up: shorter than three characters, or not plain ASCII, whose
-// characters are not single bytes. Asked so, the index answers from its own
-// lists, where LIKE would have it read every name it finds again.
+// The trigram index's query for names holding text: trigrams of it, all of
+// which such a name has; false for text it cannot look up: shorter than
+// three characters, or not plain ASCII, whose characters are not single
+// bytes. Asked so, the index answers from its own lists, where LIKE would
+// have it read every name it finds again.
 bool TrigramQuery(const std::string& text, std::string& query) {
     if (text.size() < kShortestIndexedText ||
         std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
         return false;
     }
-    for (std::size_t i = 0; i + kShortestIndexedText <= text.size(); ++i) {
+    // Trigrams that do not overlap, and the last: a name with all of these
+    // nearly always holds the text, and each list read costs.
+    const std::size_t last = text.size() - kShortestIndexedText;
+    for (std::size_t i = 0; i <= last; i = i == last ? last + 1 : std::min(i + 3, last)) {
         query += i == 0 ? "\"" : " AND \"";
         for (char c : text.substr(i, kShortestIndexedText)) {
             query += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -194,6 +204,10 @@ bool TrigramQuery(const std::string& text, std::string& query) {
         query += '"';
     }
     return true;
+}
+
+std::int64_t FilePrint(std::uint64_t fullPrint) {
+    return static_cast<std::int64_t>(fullPrint) & kFilePrintMask;
 }
 
 std::int64_t FirstRecordId(std::int64_t fileId) {
@@ -298,7 +312,7 @@ bool ReadRecordBytes(const std::string& path, std::vector<IndexedRecord*>& recor
     for (IndexedRecord* record : records) {
         const auto same = std::find_if(found.begin(), found.end(), [&](const auto& candidate) {
             return candidate.kind == record->kind && candidate.address == record->address &&
-                   candidate.fullPrint == record->fullPrint;
+                   FilePrint(candidate.fullPrint) == static_cast<std::int64_t>(record->fullPrint);
         });
         if (same == found.end()) {
             return false;
@@ -323,8 +337,10 @@ void CollectionIndex::Close() {
     oldRecords_ = {};
     addName_ = {};
     removeName_ = {};
+    setAsideSound_ = {};
     pendingNames_.clear();
     newSounds_.clear();
+    setAside_ = false;
     touched_.clear();
     recountAll_ = false;
     CloseScanLock();
@@ -556,13 +572,15 @@ int CollectionIndex::KeepNotes(const std::vector<KeptNote>& notes) {
                               " VALUES (?1, -1, 0, 0, '', 1) ON CONFLICT (path) DO NOTHING");
     SqliteStatement note(db_,
                          "INSERT INTO notes (file_id, full_print, favourite, comment, categories)"
-                         " SELECT id, ?2, ?3, ?4, ?5 FROM files WHERE path = ?1");
+                         " SELECT id, ?2, ?3, ?4, ?5 FROM files WHERE path = ?1"
+                         " ON CONFLICT (file_id, full_print) DO NOTHING");
     if (!file.Valid() || !note.Valid() || Begin() != kCollectionOk) {
         return Fail("the favourites and comments cannot be kept");
     }
     for (const KeptNote& kept : notes) {
         file.BindBlob(1, Bytes(kept.path));
-        note.BindBlob(1, Bytes(kept.path)).Bind(2, kept.fullPrint).Bind(3, kept.favourite);
+        note.BindBlob(1, Bytes(kept.path)).Bind(2, kept.fullPrint & kFilePrintMask);
+        note.Bind(3, kept.favourite);
         note.BindText(4, kept.comment);
         if (kept.categories) {
             note.Bind(5, *kept.categories);
@@ -630,6 +648,7 @@ int CollectionIndex::Commit() {
 void CollectionIndex::Rollback() {
     pendingNames_.clear();
     newSounds_.clear();
+    setAside_ = false;
     touched_.clear();
     recountAll_ = false;
     Exec("ROLLBACK");
@@ -718,7 +737,7 @@ int CollectionIndex::ReplaceContents(std::int64_t fileId,
         const CollectionRecord& record = records[i];
         const std::int64_t id = first + static_cast<std::int64_t>(i);
         addRecord.Bind(1, id).Bind(2, static_cast<int>(record.kind)).BindText(3, record.name);
-        addRecord.Bind(4, record.address).Bind(5, Signed(record.fullPrint));
+        addRecord.Bind(4, record.address).Bind(5, FilePrint(record.fullPrint));
         addRecord.Bind(6, Signed(record.soundPrint)).Bind(7, Categorize(record.name));
         if (!addRecord.Run()) {
             return Fail("a record cannot be added");
@@ -729,7 +748,7 @@ int CollectionIndex::ReplaceContents(std::int64_t fileId,
             at->second = {record.kind, SoundFeatures(record.kind, record.bytes)};
         }
     }
-    return newSounds_.size() < kMostNewSounds ? kCollectionOk : AddNewSounds();
+    return newSounds_.size() < mostNewSounds_ ? kCollectionOk : SetAsideNewSounds();
 }
 
 int CollectionIndex::BeginScan() {
@@ -815,8 +834,39 @@ void CollectionIndex::Touch(std::uint64_t soundPrint) {
 }
 
 // New sounds wait and go in by print in one run, which writes each page of
-// the table once rather than once a commit.
+// the table once rather than once a commit. More than memory holds wait in
+// a table of the connection's own temporary database, which is not kept:
+// a scan killed with sounds in it is finished as any that was killed.
 int CollectionIndex::AddNewSounds() {
+    if (setAside_ && SetAsideNewSounds() != kCollectionOk) {
+        return kCollectionFailed;
+    }
+    if (setAside_) {
+        setAside_ = false;
+        return Exec("INSERT INTO sounds (sound_print, kind, copies, features) SELECT sound_print,"
+                    " kind, 0, features FROM temp.new_sounds WHERE true"
+                    " ON CONFLICT (sound_print) DO NOTHING;"
+                    "DELETE FROM temp.new_sounds")
+                   ? kCollectionOk
+                   : Fail("a record's sound cannot be counted");
+    }
+    return WriteNewSounds(
+        Statement(addSound_, "INSERT INTO sounds (sound_print, kind, copies, features)"
+                             " VALUES (?1, ?2, 0, ?3) ON CONFLICT (sound_print) DO NOTHING"));
+}
+
+int CollectionIndex::SetAsideNewSounds() {
+    if (!Exec("CREATE TEMP TABLE IF NOT EXISTS new_sounds (sound_print INTEGER PRIMARY KEY,"
+              " kind INTEGER NOT NULL, features BLOB NOT NULL)")) {
+        return Fail("a record's sound cannot be counted");
+    }
+    setAside_ = true;
+    return WriteNewSounds(Statement(
+        setAsideSound_, "INSERT OR IGNORE INTO temp.new_sounds (sound_print, kind, features)"
+                        " VALUES (?1, ?2, ?3)"));
+}
+
+int CollectionIndex::WriteNewSounds(SqliteStatement& add) {
     std::vector<std::uint64_t> prints;
     prints.reserve(newSounds_.size());
     for (const auto& [print, sound] : newSounds_) {
@@ -824,9 +874,6 @@ int CollectionIndex::AddNewSounds() {
     }
     std::sort(prints.begin(), prints.end(),
               [](std::uint64_t a, std::uint64_t b) { return Signed(a) < Signed(b); });
-    SqliteStatement& add =
-        Statement(addSound_, "INSERT INTO sounds (sound_print, kind, copies, features)"
-                             " VALUES (?1, ?2, 0, ?3) ON CONFLICT (sound_print) DO NOTHING");
     for (std::uint64_t print : prints) {
         const NewSound& sound = newSounds_[print];
         add.Bind(1, Signed(print)).Bind(2, static_cast<int>(sound.kind));

@@ -28,7 +28,7 @@ constexpr int kCollectionCancelled = 2;
 constexpr int kCollectionFailed = 3;
 
 // The schema this program writes; an older index is migrated step by step.
-constexpr int kCollectionSchemaVersion = 6;
+constexpr int kCollectionSchemaVersion = 7;
 
 // A library file as the index last saw it.
 struct IndexedFile {
@@ -49,6 +49,8 @@ struct IndexedRecord {
     std::string position;
     std::string path;
     SynthAddress address = 0;
+    // The low 31 bits of the digest of every byte: enough to tell it from
+    // the others of its file.
     std::uint64_t fullPrint = 0;
     std::uint64_t soundPrint = 0;
     // Records in the index with the same sound, this one included.
@@ -140,6 +142,9 @@ class CollectionIndex {
     // that never ended is finished when the index is next opened to be
     // written or scanned.
     int BeginScan();
+    // How many new sounds a scan holds in memory, with their features,
+    // before it sets them aside.
+    void HoldNewSounds(std::size_t most) { mostNewSounds_ = most; }
     // For a scan of many files: the index of records by sound is made again
     // at its end.
     int LeaveOutSoundIndex();
@@ -186,6 +191,8 @@ class CollectionIndex {
     int WritePendingNames();
     void Touch(std::uint64_t soundPrint);
     int AddNewSounds();
+    int SetAsideNewSounds();
+    int WriteNewSounds(SqliteStatement& add);
     int FinishKilledScan();
     void CloseScanLock();
     CategorySet Categorize(const std::string& name);
@@ -207,6 +214,7 @@ class CollectionIndex {
     SqliteStatement deleteRecords_;
     SqliteStatement insertRecord_;
     SqliteStatement addSound_;
+    SqliteStatement setAsideSound_;
     SqliteStatement oldRecords_;
     SqliteStatement addName_;
     SqliteStatement removeName_;
@@ -222,6 +230,8 @@ class CollectionIndex {
         std::vector<std::uint8_t> features;
     };
     std::unordered_map<std::uint64_t, NewSound> newSounds_;
+    bool setAside_ = false; // some are in the temporary table
+    std::size_t mostNewSounds_ = std::size_t{1} << 18;
     std::vector<std::uint64_t> touched_;
     bool recountAll_ = false;
     std::unordered_map<std::string, CategorySet> categorized_;

@@ -36,6 +36,7 @@ namespace {
 constexpr const char* kTabs[] = {"&Tones", "T&imbres", "&Patches"};
 constexpr const char* kOne[] = {"tone", "timbre", "patch"};
 constexpr const char* kMany[] = {"tones", "timbres", "patches"};
+constexpr const char* kListNames[] = {"Tone slots", "Timbre slots", "Patch slots"};
 constexpr const char* kHintText =
     "Add records with \"Add to bank\" in the Collection window, or drag them onto a slot. "
     "Drag a slot, or cut it and paste it on another, to move its record; Delete empties it.";
@@ -74,6 +75,7 @@ void BankWindow::BuildControls() {
         model->OnMove([this, area](int from, int to) { Move(area, from, to); });
         auto* view = new QTableView;
         view->setObjectName(QString("bank") + kMany[a]);
+        view->setAccessibleName(kListNames[a]);
         view->setModel(model);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -88,6 +90,7 @@ void BankWindow::BuildControls() {
         tabs_->addTab(view, kTabs[a]);
     }
     // A tab's mnemonic leads straight into its list, where the keys work.
+    tabs_->setFocusPolicy(Qt::NoFocus);
     tabs_->tabBar()->setFocusPolicy(Qt::NoFocus);
     connect(tabs_, &QTabWidget::currentChanged, this,
             [this](int index) { views_[static_cast<std::size_t>(index)]->setFocus(); });
@@ -96,7 +99,6 @@ void BankWindow::BuildControls() {
     status_ = new QLabel;
     status_->setObjectName("bankStatus");
     status_->setWordWrap(true);
-    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* empty = new QPushButton("&Empty slot");
     auto* cut = new QPushButton("C&ut");

@@ -303,18 +303,18 @@ TEST_F(CollectionIndexTest, CancelKeepsWhatWasDoneAndTheNextScanFinishes) {
     EXPECT_EQ(rest.unchanged, 2);
 }
 
-// A scan dies after its first commit (past 200 files) with the sounds it
+// A scan dies after its first commit (past 1,000 files) with the sounds it
 // found not yet counted. While it runs nobody takes it for dead; once it is
 // gone, the next scan adds its files again and counts every copy.
 TEST_F(CollectionIndexTest, AScanKilledMidwayIsFinishedOnceItIsGone) {
     WriteDuplicates();
     Scan();
-    constexpr int kFiles = 250;
+    constexpr int kFiles = 1050;
     for (int i = 0; i < kFiles; ++i) {
         Bytes own = NamedRecord(kToneRecordSize, 0, "Own " + std::to_string(i) + "     ", 9);
         own[20] = static_cast<std::uint8_t>(i & 0x7F);
         own[21] = static_cast<std::uint8_t>(i >> 7);
-        WriteBytes(Library() / ("n" + std::to_string(1000 + i) + ".syx"),
+        WriteBytes(Library() / ("n" + std::to_string(10000 + i) + ".syx"),
                    Concat({ToneSet(0x080000, "Warm Pad  ", 7), DataSet(0x080200, own)}));
     }
     index_.Close();
@@ -328,7 +328,7 @@ TEST_F(CollectionIndexTest, AScanKilledMidwayIsFinishedOnceItIsGone) {
         CollectionIndex scanning;
         if (scanning.Open(DatabasePath()) == kCollectionOk) {
             ScanFolders(scanning, {Library().string()}, [&](const ScanProgress& p) {
-                if (p.filesDone == 240) {
+                if (p.filesDone == 1040) {
                     char go = 0;
                     (void)!::write(fromChild[1], &go, 1);
                     (void)!::read(toChild[0], &go, 1);
@@ -344,8 +344,8 @@ TEST_F(CollectionIndexTest, AScanKilledMidwayIsFinishedOnceItIsGone) {
     ASSERT_EQ(index_.Open(DatabasePath()), kCollectionOk) << index_.Error();
     std::int64_t count = 0;
     ASSERT_EQ(index_.RecordCount(count), kCollectionOk);
-    // The first commit came after a.syx, c.syx and 198 of the new files.
-    EXPECT_EQ(count, 4 + 2 * 198) << "a running scan's records were taken back";
+    // The first commit came after a.syx, c.syx and 998 of the new files.
+    EXPECT_EQ(count, 4 + 2 * 998) << "a running scan's records were taken back";
     ASSERT_EQ(::write(toChild[1], &stopped, 1), 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -507,6 +507,34 @@ TEST_F(CollectionIndexTest, CopiesStayCountedAsFilesComeChangeAndGo) {
     EXPECT_EQ(copiesOf({"own 6", std::nullopt, false}), std::set<int>{1});
     const std::vector<IndexedRecord> dups = Search({"", std::nullopt, true});
     EXPECT_EQ(dups.size(), static_cast<std::size_t>(kFiles - 7));
+}
+
+// A scan that finds more new sounds than it holds sets them aside and still
+// counts each once, also those it finds again after.
+TEST_F(CollectionIndexTest, SoundsSetAsideDuringAScanAreCountedOnce) {
+    index_.HoldNewSounds(2);
+    WriteDuplicates();
+    for (int i = 0; i < 6; ++i) {
+        WriteBytes(Library() / ("o" + std::to_string(i) + ".syx"),
+                   Concat({ToneSet(0x080000, "Own " + std::to_string(i) + "     ",
+                                   static_cast<std::uint8_t>(20 + i)),
+                           ToneSet(0x080200, "Warm Pad  ", 7)}));
+    }
+    Scan();
+    std::set<int> copies;
+    for (const IndexedRecord& record : Search({"warm pad", std::nullopt, false})) {
+        copies.insert(record.copies);
+    }
+    EXPECT_EQ(copies, std::set<int>{9});
+    EXPECT_EQ(FindOne("own 5").copies, 1);
+    std::vector<SimilarRecord> similar;
+    ASSERT_EQ(index_.Similar(FindOne("own 5").id, 20, similar), kCollectionOk) << index_.Error();
+    // Every other sound once: the shared one, Bright Pad and five own.
+    std::set<std::uint64_t> sounds;
+    for (const SimilarRecord& near : similar) {
+        sounds.insert(near.record.soundPrint);
+    }
+    EXPECT_EQ(sounds.size(), 7u);
 }
 
 // Categories come from the names by the table in the index's folder, follow
@@ -712,6 +740,30 @@ TEST_F(CollectionIndexTest, AnOlderIndexIsMigratedAndItsFilesReadAgain) {
     EXPECT_EQ(warm[0].copies, 3);
     EXPECT_EQ(index_.SetNote(warm[0].id, true, "kept"), kCollectionOk) << index_.Error();
     EXPECT_EQ(Scan().unchanged, 3);
+}
+
+// An index that kept whole digests keeps its notes with their records when
+// it comes to keep their low bits only.
+TEST_F(CollectionIndexTest, NotesStayWithTheirRecordsWhenTheDigestsAreShortened) {
+    WriteDuplicates();
+    Scan();
+    ASSERT_EQ(index_.SetNote(FindOne("bright").id, true, "for the intro"), kCollectionOk);
+    index_.Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &db), SQLITE_OK);
+    const char* wholeDigests = "UPDATE notes SET full_print = full_print | (12345 << 31);"
+                               "UPDATE records SET full_print = full_print | (12345 << 31);"
+                               "PRAGMA user_version=6;";
+    ASSERT_EQ(sqlite3_exec(db, wholeDigests, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(index_.Open(DatabasePath()), kCollectionOk) << index_.Error();
+    const IndexedRecord bright = FindOne("bright");
+    EXPECT_TRUE(bright.favourite);
+    EXPECT_EQ(bright.comment, "for the intro");
+    std::vector<IndexedRecord> withBytes;
+    EXPECT_EQ(index_.Records({bright.id}, withBytes), kCollectionOk) << index_.Error();
+    EXPECT_EQ(Scan().unchanged, 3);
+    EXPECT_TRUE(FindOne("bright").favourite);
 }
 
 // Every real file indexes with a status; the factory dump gives its 64 tone

@@ -21,6 +21,7 @@
 #include "gui/state/HelpWindow.h"
 #include "gui/toneedit/StructureControl.h"
 #include "gui/toneedit/WaveOrPcmButton.h"
+#include "gui/tools/BankWindow.h"
 #include "gui/tools/CollectionWindow.h"
 #include "gui/tools/MonitorWindow.h"
 #include "tests/support/gui/ShellRig.h"
@@ -282,9 +283,12 @@ class AccessibilityTest : public QObject {
         frame.Command(CommandId::kMidiMonitor);
         frame.Command(CommandId::kCollection);
         frame.Command(CommandId::kVirtualPanel);
-        const QList<QWidget*> tools{Shown<MonitorWindow>(), Shown<CollectionWindow>(),
-                                    Shown<VirtualFrontPanel>()};
+        QList<QWidget*> tools{Shown<MonitorWindow>(), Shown<CollectionWindow>(),
+                              Shown<VirtualFrontPanel>()};
         QVERIFY(!tools.contains(nullptr));
+        BankWindow& bank = Shown<CollectionWindow>()->BankEditor();
+        bank.show();
+        tools << &bank;
         for (QWidget* tool : tools) {
             faults << WindowFaults(tool);
         }
