@@ -326,6 +326,7 @@ struct Tally {
     std::uint64_t longestUs = 0;
     float peak = 0.0f;
     float load = 0.0f;
+    int quietTurns = 0; // turns whose loudest sample stayed below 0.01
 };
 
 // Busy and idle segments in turn, so that both meet the same machine.
@@ -356,15 +357,16 @@ void PlayAndIdle(Probe& probe, double seconds, Tally& busy, Tally& idle) {
             tally->lateCycles += probe.lateCycles.load() - late;
             tally->longestUs = std::max(tally->longestUs, probe.longestUs.load());
             tally->peak = std::max(tally->peak, probe.peak.load());
+            tally->quietTurns += probe.peak.load() < 0.01f ? 1 : 0;
         }
     }
 }
 
 void Report(const char* what, const Tally& tally, double seconds) {
     std::printf("%s %.0f s: %d xruns reported by the server, %d cycles finished late, "
-                "longest cycle %.0f us, highest DSP load %.1f %%, peak %.3f\n",
+                "longest cycle %.0f us, highest DSP load %.1f %%, peak %.3f, %d quiet turns\n",
                 what, seconds, tally.xruns, tally.lateCycles, static_cast<double>(tally.longestUs),
-                tally.load, tally.peak);
+                tally.load, tally.peak, tally.quietTurns);
 }
 
 } // namespace

@@ -50,7 +50,7 @@ def main():
         instrument = subprocess.Popen(
             [vd10, "--api", "jack", "--port-name", PORT_NAME, "--audio", "jack",
              "--no-connect"] + timing,
-            env=env, stdout=subprocess.PIPE, stderr=log, text=True)
+            env=env, stdout=subprocess.PIPE, stderr=log, text=True, start_new_session=True)
         wait_for_ready(instrument, log)
         print(f"varnock-vd10 {' '.join(timing) or '(wire timing)'}, jackd dummy 48 kHz / 64")
         done = subprocess.run([probe, f"{PORT_NAME}:in", notes, seconds], env=env, text=True,
@@ -58,7 +58,8 @@ def main():
         sys.stdout.write(done.stdout)
         sys.stderr.write(done.stderr)
         if instrument.poll() is not None:
-            print(f"varnock-vd10 ended early ({instrument.returncode})")
+            log.seek(0)
+            print(f"varnock-vd10 ended early ({instrument.returncode}): {log.read()[-500:]}")
             return 1
         return done.returncode
     finally:

@@ -475,8 +475,10 @@ void SoundEngine::Render(const SoundImage& image, float* left, float* right, int
         const int n = std::min(kControlFrames, frames - offset);
         StartPending(image);
         SetLayers(image);
-        float* l = left + offset;
-        float* r = right + offset;
+        // The mix grows in a buffer of our own: the output may be an audio
+        // port that others read, and it only ever gets limited samples.
+        float* l = mixLeft_.data();
+        float* r = mixRight_.data();
         std::fill_n(l, n, 0.0f);
         std::fill_n(r, n, 0.0f);
         std::fill_n(reverbIn_.begin(), n, 0.0f);
@@ -493,6 +495,8 @@ void SoundEngine::Render(const SoundImage& image, float* left, float* right, int
         }
         reverb_.Process(reverbIn_.data(), l, r, n);
         limiter_.Process(l, r, n);
+        std::copy_n(l, n, left + offset);
+        std::copy_n(r, n, right + offset);
     }
 }
 

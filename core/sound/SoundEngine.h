@@ -121,6 +121,8 @@ class SoundEngine {
     Reverb reverb_;
     OutputLimiter limiter_;
     std::array<float, kControlFrames> reverbIn_{};
+    std::array<float, kControlFrames> mixLeft_{};
+    std::array<float, kControlFrames> mixRight_{};
 };
 
 } // namespace varnock
