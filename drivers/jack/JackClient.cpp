@@ -176,13 +176,11 @@ int JackClient::ListPorts(const std::string& clientName, std::vector<std::string
 JackClient::~JackClient() {
     const std::lock_guard guard(ClientLifeLock());
     std::erase(LiveClients(), this);
-    if (client_ != nullptr) {
-        // The process thread is gone before the ports are freed; after a
-        // shutdown it is gone already and libjack's deactivate would touch
-        // the dead server's memory.
-        if (!Gone()) {
-            jack_deactivate(client_);
-        }
+    // The process thread is gone before the ports are freed. After a
+    // shutdown libjack's own clean-up frees the client at the process's next
+    // open, and closing it here corrupts the heap.
+    if (client_ != nullptr && !Gone()) {
+        jack_deactivate(client_);
         jack_client_close(client_);
     }
 }
