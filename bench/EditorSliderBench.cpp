@@ -71,7 +71,7 @@ struct Instrument {
         : system(Options(paced), clock), output(system, pace),
           link(ports, queued ? static_cast<MidiSystem&>(output) : system, clock, prompter) {
         if (OpenMidiPorts(link) != 0 ||
-            ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone) {
+            ReadSynthMemory(link, memory, kReadAll, kAllTones) != TransferStatus::Done) {
             throw std::runtime_error("the virtual D-10 did not answer");
         }
     }

@@ -64,7 +64,7 @@ void BM_ReadSynthMemoryAll(benchmark::State& state) {
     std::uint32_t messages = 0;
     for (auto _ : state) {
         const std::uint32_t before = rig.midi.Device().MessagesTaken();
-        if (ReadSynthMemory(rig.link, rig.memory, kReadAll, kAllTones) != kTransferDone) {
+        if (ReadSynthMemory(rig.link, rig.memory, kReadAll, kAllTones) != TransferStatus::Done) {
             state.SkipWithError("read aborted");
         }
         messages = rig.midi.Device().MessagesTaken() - before;

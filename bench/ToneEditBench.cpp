@@ -26,7 +26,7 @@ namespace {
 struct Instrument {
     Instrument() : system(Options(), clock) {
         if (OpenMidiPorts(link) != 0 ||
-            ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone) {
+            ReadSynthMemory(link, memory, kReadAll, kAllTones) != TransferStatus::Done) {
             throw std::runtime_error("the virtual D-10 did not answer");
         }
     }

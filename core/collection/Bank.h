@@ -27,9 +27,9 @@ struct MeantTone {
 };
 
 struct ToneReference {
-    int offset = 0;   // the tone group byte; the number follows it
-    const char* role; // "lower tone", "upper tone", "tone"
-    int fileSlot = 0; // the tone memory slot it named in its file, 0-63
+    int offset = 0;        // the tone group byte; the number follows it
+    const char* role = ""; // "lower tone", "upper tone", "tone"
+    int fileSlot = 0;      // the tone memory slot it named in its file, 0-63
     // None when its file did not hold that slot: which sound it means is
     // not known.
     std::optional<MeantTone> tone;

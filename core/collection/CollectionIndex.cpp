@@ -183,17 +183,20 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The trigram index's query for names holding text: every three
-// characters of it, all of which such a name has; false for text it
-// cannot look up: shorter than three characters, or not plain ASCII, whose
-// characters are not single bytes. Asked so, the index answers from its own
-// lists, where LIKE would have it read every name it finds again.
+// The trigram index's query for names holding text: trigrams of it, all of
+// which such a name has; false for text it cannot look up: shorter than
+// three characters, or not plain ASCII, whose characters are not single
+// bytes. Asked so, the index answers from its own lists, where LIKE would
+// have it read every name it finds again.
 bool TrigramQuery(const std::string& text, std::string& query) {
     if (text.size() < kShortestIndexedText ||
         std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
         return false;
     }
-    for (std::size_t i = 0; i + kShortestIndexedText <= text.size(); ++i) {
+    // Trigrams that do not overlap, and the last: a name with all of these
+    // nearly always holds the text, and each list read costs.
+    const std::size_t last = text.size() - kShortestIndexedText;
+    for (std::size_t i = 0; i <= last; i = i == last ? last + 1 : std::min(i + 3, last)) {
         query += i == 0 ? "\"" : " AND \"";
         for (char c : text.substr(i, kShortestIndexedText)) {
             query += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -1044,7 +1047,7 @@ int CollectionIndex::Records(const std::vector<std::int64_t>& ids,
 
 int CollectionIndex::Similar(std::int64_t recordId, std::size_t limit,
                              std::vector<SimilarRecord>& out) {
-    SqliteStatement self(db_, "SELECT r.kind, r.sound_print, s.features FROM records r"
+    SqliteStatement self(db_, "SELECT r.kind, r.sound_print, s.features FROM records r LEFT"
                               " JOIN sounds s ON s.sound_print = r.sound_print WHERE r.id = ?1");
     if (!self.Valid()) {
         return Fail("its sounds cannot be read");
@@ -1052,6 +1055,10 @@ int CollectionIndex::Similar(std::int64_t recordId, std::size_t limit,
     if (!self.Bind(1, recordId).Step()) {
         error_ = "The collection holds no record " + std::to_string(recordId) + ".";
         return kCollectionFailed;
+    }
+    // A sound first found by a scan still running is compared from its end.
+    if (self.IsNull(2)) {
+        return kCollectionOk;
     }
     const auto kind = static_cast<RecordKind>(self.Int(0));
     SqliteStatement sound(

@@ -159,7 +159,8 @@ class CollectionIndex {
     // changed since it was indexed.
     int Records(const std::vector<std::int64_t>& ids, std::vector<IndexedRecord>& out);
     // Up to limit records of the same kind nearest in sound to the record,
-    // nearest first; copies of its sound are 100 %.
+    // nearest first; copies of its sound are 100 %. None yet for a record a
+    // scan still running found with a new sound.
     int Similar(std::int64_t recordId, std::size_t limit, std::vector<SimilarRecord>& out);
     int RecordCount(std::int64_t& count);
     // The folders that hold files with records, each once, in byte order.

@@ -60,7 +60,7 @@ bool IsUnder(const std::string& path, const std::string& folder) {
            (folder == "/" || path[folder.size()] == '/');
 }
 
-void Found(const struct stat& info, FoundFile& file) {
+void TakeSizeAndTime(const struct stat& info, FoundFile& file) {
     file.size = info.st_size;
     file.mtime =
         static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
@@ -103,7 +103,7 @@ bool Walk(int folderFd, std::string& path, std::vector<FoundFile>& found) {
                    S_ISREG(info.st_mode)) {
             // What a killed save left is no library of the user's.
             FoundFile& file = found.emplace_back(FoundFile{path});
-            Found(info, file);
+            TakeSizeAndTime(info, file);
         }
         path.resize(length);
         errno = 0;
@@ -140,7 +140,7 @@ bool StatFile(const std::string& path, FoundFile& file) {
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return false;
     }
-    Found(info, file);
+    TakeSizeAndTime(info, file);
     return true;
 }
 

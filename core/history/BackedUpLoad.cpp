@@ -157,8 +157,9 @@ int LoadWithBackup(MidiLink& link, SynthMemory& memory, const StoreGuards& guard
     if (guards.history != nullptr) {
         guards.history->Commit(kPendingChangesLabel);
     }
-    int result = LoadLibrary(link, source.library, &memory, watchers.refresher, watchers.progress,
-                             watchers.reread);
+    // The load results go on LoadLibrary's numbers.
+    int result = static_cast<int>(LoadLibrary(link, source.library, &memory, watchers.refresher,
+                                              watchers.progress, watchers.reread));
     if (result == kLoadVerified && guards.verify && !source.library.empty()) {
         result = VerifyLoad(link, source.library, watchers.owner);
     }

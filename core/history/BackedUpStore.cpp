@@ -32,12 +32,12 @@ void Tell(const MidiLink& link, const char* format, const std::string& slot) {
 }
 
 // Reads the slot back; what it holds is what redo writes again.
-int Verify(const MidiLink& link, SlotRecord& record) {
+StoreResult Verify(const MidiLink& link, SlotRecord& record) {
     std::vector<std::uint8_t> held;
     const std::string slot = SlotText(record.kind, record.slot);
     if (RequestSlotRecord(link, record.kind, record.slot, held) != RequestStatus::Done) {
         Tell(link, kStoreNotReadBackText, slot);
-        return kStoreNotVerified;
+        return StoreResult::NotVerified;
     }
     // Only the bytes the image knows can be compared; the rest of a timbre
     // record comes from the instrument's own timbre temporary area.
@@ -46,12 +46,12 @@ int Verify(const MidiLink& link, SlotRecord& record) {
     record.after = std::move(held);
     if (!same) {
         Tell(link, kStoreNotVerifiedText, slot);
-        return kStoreNotVerified;
+        return StoreResult::NotVerified;
     }
-    return kStoreDone;
+    return StoreResult::Done;
 }
 
-int Store(const MidiLink& link, SynthMemory& memory, const StoreTarget& target) {
+StoreResult Store(const MidiLink& link, SynthMemory& memory, const StoreTarget& target) {
     switch (target.kind) {
     case SlotKind::Patch:
         return StorePatch(link, memory, target.slot);
@@ -73,10 +73,10 @@ bool GoOnWithoutBackup(const MidiLink& link, const char* format, const std::stri
                                PromptButton::No, owner}) == PromptButton::Yes;
 }
 
-int StoreWithBackup(const MidiLink& link, SynthMemory& memory, const StoreGuards& guards,
-                    const StoreTarget& target) {
+StoreResult StoreWithBackup(const MidiLink& link, SynthMemory& memory, const StoreGuards& guards,
+                            const StoreTarget& target) {
     if (!InRange(target)) {
-        return kStoreBadArgument;
+        return StoreResult::BadArgument;
     }
     const std::string slot = SlotText(target.kind, target.slot);
     SlotRecord record{
@@ -84,21 +84,21 @@ int StoreWithBackup(const MidiLink& link, SynthMemory& memory, const StoreGuards
     const bool kept =
         RequestSlotRecord(link, target.kind, target.slot, record.before) == RequestStatus::Done;
     if (!kept && !GoOnWithoutBackup(link, kBackupReadFailedText, slot)) {
-        return kStoreCancelled;
+        return StoreResult::Cancelled;
     }
     BackupFolder* backups = guards.backups;
     if (kept && backups != nullptr &&
         backups->Write(record, RecordName(target.kind, record.before, memory), std::time(nullptr))
             .empty() &&
         !GoOnWithoutBackup(link, kBackupWriteFailedText, slot, backups->Folder())) {
-        return kStoreCancelled;
+        return StoreResult::Cancelled;
     }
     // Edits not yet committed are a step of their own, not part of the store.
     if (guards.history != nullptr) {
         guards.history->Commit(kPendingChangesLabel);
     }
-    int result = Store(link, memory, target);
-    if (result == kStoreDone && guards.verify) {
+    StoreResult result = Store(link, memory, target);
+    if (result == StoreResult::Done && guards.verify) {
         result = Verify(link, record);
     }
     if (guards.history != nullptr) {

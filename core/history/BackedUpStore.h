@@ -3,16 +3,13 @@
 #include <string>
 
 #include "core/history/SlotRecord.h"
+#include "core/select/StoreToSynth.h"
 
 namespace varnock {
 
 class BackupFolder;
 class History;
 struct MidiLink;
-
-// Also kStoreDone and kStoreBadArgument.
-constexpr int kStoreCancelled = 2;   // the user chose not to store without a backup
-constexpr int kStoreNotVerified = 4; // the slot read back holds something else
 
 constexpr const char* kBackupReadFailedText =
     "The instrument did not send the old record of %s, so no backup of it can be kept. "
@@ -52,8 +49,8 @@ bool GoOnWithoutBackup(const MidiLink& link, const char* format, const std::stri
 // undone, and in backups. When the record cannot be had or
 // kept the user is asked whether to store anyway. Verified, the slot's
 // record as read back is what redo writes; a mismatch is shown and gives
-// kStoreNotVerified.
-int StoreWithBackup(const MidiLink& link, SynthMemory& memory, const StoreGuards& guards,
-                    const StoreTarget& target);
+// StoreResult::NotVerified.
+StoreResult StoreWithBackup(const MidiLink& link, SynthMemory& memory, const StoreGuards& guards,
+                            const StoreTarget& target);
 
 } // namespace varnock

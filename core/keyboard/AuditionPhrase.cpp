@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/midi/MidiLink.h"
 #include "core/sound/Phrase.h"
-#include "core/synth/SynthMemory.h"
+#include "core/synth/MemoryMap.h"
 
 namespace varnock {
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int kMinNoteMs = 10;
 constexpr int kMaxMidiValue = 127;
-constexpr int kChannelOffValue = 16;
 // A major triad: the root, the third and the fifth.
 constexpr int kChordSteps[] = {0, 4, 7};
 
@@ -60,16 +60,8 @@ std::optional<std::vector<AuditionNote>> AuditionNotes(const AuditionPhrase& phr
     return notes;
 }
 
-std::optional<int> AuditionChannel(const SynthMemory& memory, int n) {
-    if (n < 0 || n >= kPartCount) {
-        return std::nullopt;
-    }
-    const int channel =
-        memory.systemArea[std::size_t{kSystemReceiveChannel} + static_cast<std::size_t>(n)];
-    if (channel >= kChannelOffValue) {
-        return std::nullopt;
-    }
-    return channel;
+int AuditionChannel(const MidiLink& link, int n) {
+    return link.partChannels[static_cast<std::size_t>(std::clamp(n, 0, kPartCount - 1))] & 0x0F;
 }
 
 } // namespace varnock

@@ -7,7 +7,7 @@
 
 namespace varnock {
 
-struct SynthMemory;
+struct MidiLink;
 
 // What every audition plays: one note, a major chord on that note, or a
 // short phrase written as renders take it ("C4:0.25s E4,G4:0.5s").
@@ -40,8 +40,8 @@ struct AuditionNote {
 std::optional<std::vector<AuditionNote>> AuditionNotes(const AuditionPhrase& phrase,
                                                        std::string& error);
 
-// The channel (0-15) tone temporary area n sounds on: its part's receive
-// channel; nothing when that part's channel is off.
-std::optional<int> AuditionChannel(const SynthMemory& memory, int n);
+// The channel (0-15) an audition in tone temporary area n plays on: its
+// part's channel as Setup maps it, where program changes go too.
+int AuditionChannel(const MidiLink& link, int n);
 
 } // namespace varnock

@@ -82,24 +82,25 @@ std::uint16_t LibraryKinds(const LibraryList& library) {
     return kinds;
 }
 
-int LoadLibrary(MidiLink& link, const LibraryList& library, SynthMemory* memory,
-                EditorRefresher* refresher, TransferProgress* progress, TransferProgress* reread) {
+TransferStatus LoadLibrary(MidiLink& link, const LibraryList& library, SynthMemory* memory,
+                           EditorRefresher* refresher, TransferProgress* progress,
+                           TransferProgress* reread) {
     if (library.empty()) {
-        return kTransferDone;
+        return TransferStatus::Done;
     }
     BusyCursorScope cursor(link.busyCursor, CursorShape::Logo);
     std::uint16_t sentKinds = 0;
     const bool stopped = !SendEntries(link, library, progress, sentKinds);
     // Once stopped, only what reached the instrument is read back.
     if (memory == nullptr || (stopped && sentKinds == 0)) {
-        return stopped ? kTransferCancelled : kTransferDone;
+        return stopped ? TransferStatus::Cancelled : TransferStatus::Done;
     }
     const unsigned flags = ReloadFlags(sentKinds);
-    const int result = ReadSynthMemory(link, *memory, flags, kAllTones, reread);
+    const TransferStatus result = ReadSynthMemory(link, *memory, flags, kAllTones, reread);
     if (refresher != nullptr) {
         refresher->RefreshEditor();
     }
-    return stopped ? kTransferCancelled : result;
+    return stopped ? TransferStatus::Cancelled : result;
 }
 
 } // namespace varnock

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/midi/MemoryTransfer.h"
+
 namespace varnock {
 
 class LibraryList;
@@ -38,11 +40,11 @@ std::uint16_t LibraryKinds(const LibraryList& library);
 // until progress stops it between two entries: the user is then told which
 // were not sent. Then, when memory is given, reads the areas of the entries
 // sent (ReloadFlags) back into it and asks refresher (if any) to redraw. An empty library
-// sends, reads and refreshes nothing. Returns the read's result (0, 3 when
-// the user aborted it, or 2 when reread stopped it), or 2 when progress
-// stopped the sending.
-int LoadLibrary(MidiLink& link, const LibraryList& library, SynthMemory* memory,
-                EditorRefresher* refresher, TransferProgress* progress = nullptr,
-                TransferProgress* reread = nullptr);
+// sends, reads and refreshes nothing. Returns the read's result (Aborted
+// when the user aborted it, Cancelled when reread stopped it), or Cancelled
+// when progress stopped the sending.
+TransferStatus LoadLibrary(MidiLink& link, const LibraryList& library, SynthMemory* memory,
+                           EditorRefresher* refresher, TransferProgress* progress = nullptr,
+                           TransferProgress* reread = nullptr);
 
 } // namespace varnock

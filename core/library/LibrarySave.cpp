@@ -21,10 +21,10 @@ namespace {
 // The box at the end of a save: the error, the stop, or the blocks the file
 // lacks.
 void ShowSaveEnd(Prompter& prompter, const SaveOutcome& outcome, const std::string& path) {
-    if (outcome.error == kSaveDone && outcome.skipped == 0) {
+    if (outcome.error == SaveError::Done && outcome.skipped == 0) {
         return;
     }
-    if (outcome.error == kSaveStopped || outcome.error == kSaveNoAnswer) {
+    if (outcome.error == SaveError::Stopped || outcome.error == SaveError::NoAnswer) {
         char text[320];
         std::snprintf(text, sizeof text, kSaveStoppedText,
                       std::filesystem::path(path).filename().c_str());
@@ -32,8 +32,8 @@ void ShowSaveEnd(Prompter& prompter, const SaveOutcome& outcome, const std::stri
         return;
     }
     char text[64];
-    if (outcome.error != kSaveDone) {
-        std::snprintf(text, sizeof text, kSaveErrorText, outcome.error);
+    if (outcome.error != SaveError::Done) {
+        std::snprintf(text, sizeof text, kSaveErrorText, static_cast<int>(outcome.error));
     } else {
         std::snprintf(text, sizeof text, kPartialSaveText, outcome.skipped,
                       outcome.written + outcome.skipped);
@@ -41,24 +41,24 @@ void ShowSaveEnd(Prompter& prompter, const SaveOutcome& outcome, const std::stri
     prompter.Show({text, kProgramCaption, PromptIcon::Exclamation, PromptButtons::Ok});
 }
 
-int WriteFile(const MidiLink& link, AtomicFileSink& sink, LibraryFileType type,
-              std::string_view comment, std::uint32_t saveSelection, TransferProgress* progress,
-              MissingBlocks missing, SaveOutcome& outcome) {
+SaveError WriteFile(const MidiLink& link, AtomicFileSink& sink, LibraryFileType type,
+                    std::string_view comment, std::uint32_t saveSelection,
+                    TransferProgress* progress, MissingBlocks missing, SaveOutcome& outcome) {
     if (!sink.Open()) {
-        return kSaveCannotCreate;
+        return SaveError::CannotCreate;
     }
     auto writer = MakeLibraryWriter(type, sink);
     if (!writer->Begin(comment.substr(0, kMaxSaveComment))) {
-        return kSaveWriteFailed;
+        return SaveError::WriteFailed;
     }
     outcome = SaveLibraryBlocks(link, saveSelection, *writer, progress, missing);
-    if (outcome.error != kSaveDone) {
+    if (outcome.error != SaveError::Done) {
         return outcome.error;
     }
     if (outcome.written == 0 && outcome.skipped > 0) {
-        return kSaveNothingReceived;
+        return SaveError::NothingReceived;
     }
-    return writer->Finish() && sink.Commit() ? kSaveDone : kSaveWriteFailed;
+    return writer->Finish() && sink.Commit() ? SaveError::Done : SaveError::WriteFailed;
 }
 
 std::string BlockText(int n, int total) {
@@ -88,7 +88,7 @@ SaveOutcome SaveLibraryBlocks(const MidiLink& link, std::uint32_t saveSelection,
     SilenceCount silence;
     for (int i = 0; i < total; ++i) {
         if (progress != nullptr && !progress->Step(BlockText(i + 1, total), i, total)) {
-            outcome.error = kSaveStopped;
+            outcome.error = SaveError::Stopped;
             return outcome;
         }
         const SaveBlock& block = blocks[static_cast<std::size_t>(i)];
@@ -98,13 +98,13 @@ SaveOutcome SaveLibraryBlocks(const MidiLink& link, std::uint32_t saveSelection,
         if (status != RequestStatus::Done) {
             ++outcome.skipped;
             if (missing == MissingBlocks::EndSave) {
-                outcome.error = kSaveBlockMissing;
+                outcome.error = SaveError::BlockMissing;
                 return outcome;
             }
             if (silence.Note(status)) {
                 outcome.silent = true;
                 if (!SaveWhatWasRead(link, missing)) {
-                    outcome.error = kSaveNoAnswer;
+                    outcome.error = SaveError::NoAnswer;
                     return outcome;
                 }
                 outcome.skipped = total - outcome.written;
@@ -114,7 +114,7 @@ SaveOutcome SaveLibraryBlocks(const MidiLink& link, std::uint32_t saveSelection,
         }
         silence.Note(status);
         if (writer.WriteBlock(answer, block.size + SysExMessage::kDataOverhead) != kBlockWritten) {
-            outcome.error = kSaveWriteFailed;
+            outcome.error = SaveError::WriteFailed;
             return outcome;
         }
         ++outcome.written;
@@ -132,7 +132,7 @@ SaveOutcome SaveLibraryFile(const MidiLink& link, const std::string& path, Libra
     AtomicFileSink sink(path);
     SaveOutcome outcome;
     outcome.error = WriteFile(link, sink, type, comment, saveSelection, progress, missing, outcome);
-    if (outcome.error != kSaveDone) {
+    if (outcome.error != SaveError::Done) {
         outcome.systemError = sink.Error();
         sink.Discard();
     }

@@ -17,17 +17,15 @@ constexpr const char* kSaveErrorText = "Library Save Error (%d)";
 constexpr int kMaxSaveComment = 128;
 
 // Error numbers of a save, shown in the save error box.
-constexpr int kSaveDone = 0;
-constexpr int kSaveCannotCreate = -1;
-constexpr int kSaveWriteFailed = 1;
-// The instrument answered none of the requests: the old file stays.
-constexpr int kSaveNothingReceived = 2;
-// A block got no answer and the save was not to go on without it.
-constexpr int kSaveBlockMissing = 3;
-// The user stopped the save: the old file stays.
-constexpr int kSaveStopped = 4;
-// The instrument stopped answering and the user kept the old file.
-constexpr int kSaveNoAnswer = 5;
+enum class SaveError : int {
+    Done = 0,
+    CannotCreate = -1,
+    WriteFailed = 1,
+    NothingReceived = 2, // the instrument answered none of the requests: the old file stays
+    BlockMissing = 3,    // a block got no answer and the save was not to go on without it
+    Stopped = 4,         // the user stopped the save: the old file stays
+    NoAnswer = 5,        // the instrument stopped answering and the user kept the old file
+};
 
 // The box after a save that left blocks out: the file lacks them.
 constexpr const char* kPartialSaveText = "Library saved without %d of %d blocks (no answer)";
@@ -48,7 +46,7 @@ constexpr const char* kKeepOldFileText = "Stop and keep the old file";
 enum class MissingBlocks { Ask, LeaveOut, EndSave };
 
 struct SaveOutcome {
-    int error = kSaveDone;
+    SaveError error = SaveError::Done;
     int written = 0;     // blocks the instrument answered and that were written
     int skipped = 0;     // blocks left out after the user cancelled their request
     bool silent = false; // the instrument stopped answering: the rest was not asked for
@@ -57,11 +55,11 @@ struct SaveOutcome {
 
 // Asks the instrument for every block of the selection (Retry/Cancel on a
 // time-out, raw answers) and hands each answer to writer. A cancelled block
-// is left out, or ends the save with kSaveBlockMissing; a failed write ends
-// the save with kSaveWriteFailed; progress stopping it, with kSaveStopped.
+// is left out, or ends the save with SaveError::BlockMissing; a failed write ends
+// the save with SaveError::WriteFailed; progress stopping it, with SaveError::Stopped.
 // Right after a block without answer the next asks no box of its own; after
 // kSilentRequests in a row the rest is not asked for: the save ends with
-// kSaveNoAnswer, or, when the user chose (Ask) or allowed (LeaveOut) it,
+// SaveError::NoAnswer, or, when the user chose (Ask) or allowed (LeaveOut) it,
 // goes on with what was read.
 SaveOutcome SaveLibraryBlocks(const MidiLink& link, std::uint32_t saveSelection,
                               LibraryWriter& writer, TransferProgress* progress = nullptr,

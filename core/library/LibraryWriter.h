@@ -27,6 +27,7 @@ class LibraryWriter {
     virtual bool Finish() = 0;
 };
 
+// The writer of the type's format (core/library/LibraryFormat.h).
 std::unique_ptr<LibraryWriter> MakeLibraryWriter(LibraryFileType type, ByteSink& sink);
 
 } // namespace varnock

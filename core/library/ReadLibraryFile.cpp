@@ -1,8 +1,7 @@
 #include "core/library/ReadLibraryFile.h"
 
-#include "core/library/ExclusiveFileReader.h"
 #include "core/library/FileByteSource.h"
-#include "core/library/MidiFileReader.h"
+#include "core/library/LibraryFormat.h"
 
 namespace varnock {
 
@@ -17,9 +16,12 @@ FileStatus ReadLibraryFile(LibraryList& library, LibraryState& state, DisplayLis
 
 FileStatus ReadLibraryFile(LibraryList& library, LibraryState& state, DisplayList* display,
                            ByteSource& source) {
-    FileStatus status = ReadExclusiveFile(library, state, display, source);
-    if (status != FileStatus::Read) {
-        status = ReadMidiFile(library, state, display, source);
+    FileStatus status = FileStatus::NotThisFormat;
+    for (const LibraryFormat& format : LibraryFormats()) {
+        status = format.read(library, state, display, source);
+        if (status == FileStatus::Read) {
+            break;
+        }
     }
     return status;
 }

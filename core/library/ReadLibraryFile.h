@@ -16,10 +16,9 @@ constexpr const char* kReadErrorText = "Read error";
 constexpr const char* kUnknownFormatText = "Unknown format";
 constexpr const char* kLibraryNotOpenedCaption = "Library Not Opened";
 
-// Reads a library file into library as the Open Library dialog does: as an
-// exclusive-message file first, and as a Standard MIDI File when it is not
-// one. ReadError when the file does not open. The library is not emptied
-// first.
+// Reads a library file into library as the Open Library dialog does: with
+// each format's reader in turn until one reads it. ReadError when the file does not open. The
+// library is not emptied first.
 FileStatus ReadLibraryFile(LibraryList& library, LibraryState& state, DisplayList* display,
                            const std::string& path);
 // The same on bytes from elsewhere (the fuzzers read from memory).

@@ -1,11 +1,9 @@
 #include "core/library/WriteLibrary.h"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
 
 #include "core/library/ByteSink.h"
-#include "core/library/ExclusiveFileReader.h"
+#include "core/library/LibraryFormat.h"
 #include "core/library/LibraryList.h"
 #include "core/midi/MidiStatus.h"
 #include "core/midi/SysExMessage.h"
@@ -20,8 +18,8 @@ std::optional<LeftOutReason> WhyNotWritable(const LibraryEntry& entry, LibraryFi
     if ((entry.address & ~kSevenBitAddress) != 0) {
         return LeftOutReason::AddressAbove7F;
     }
-    if (type == LibraryFileType::Exclusive && entry.length > ExclusiveFile::kMaxDataLength) {
-        return LeftOutReason::TooLongForSyx;
+    if (entry.length > FormatOf(type).maxDataLength) {
+        return LeftOutReason::TooLong;
     }
     if (!std::all_of(entry.data.get(), entry.data.get() + entry.length,
                      [](std::uint8_t b) { return !IsStatusByte(b); })) {
@@ -51,19 +49,6 @@ WriteLibraryResult WriteLibrary(const LibraryList& library, std::uint8_t deviceI
     }
     result.ok = result.ok && writer->Finish();
     return result;
-}
-
-std::optional<LibraryFileType> FileTypeForPath(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".syx") {
-        return LibraryFileType::Exclusive;
-    }
-    if (extension == ".mid") {
-        return LibraryFileType::Midi;
-    }
-    return std::nullopt;
 }
 
 } // namespace varnock

@@ -18,7 +18,7 @@ class LibraryList;
 enum class LeftOutReason {
     DataAbove7F,    // such a byte would end or break the message
     AddressAbove7F, // the encoder would carry it into the next byte: another address
-    TooLongForSyx,  // an exclusive file reads back only the first 383 data bytes
+    TooLong,        // longer than the file's format reads back whole
 };
 
 struct LeftOutDataSet {
@@ -39,8 +39,5 @@ struct WriteLibraryResult {
 // data it has is left out, never changed.
 WriteLibraryResult WriteLibrary(const LibraryList& library, std::uint8_t deviceId,
                                 LibraryFileType type, std::string_view comment, ByteSink& sink);
-
-// The file type a path's extension names (.syx or .mid, any case), or none.
-std::optional<LibraryFileType> FileTypeForPath(const std::string& path);
 
 } // namespace varnock

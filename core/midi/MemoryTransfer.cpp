@@ -344,8 +344,9 @@ void RestoreTestByte(const MidiLink& link, const SynthMemory& memory, std::uint8
 
 } // namespace
 
-int ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags, unsigned toneMask,
-                    TransferProgress* progress, DirectMemory* direct) {
+TransferStatus ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags,
+                               unsigned toneMask, TransferProgress* progress,
+                               DirectMemory* direct) {
     BusyCursorScope cursor(link.busyCursor, CursorShape::Logo);
     if (direct != nullptr) {
         WaitPlayed(link); // what was sent before is in the instrument's hands
@@ -354,28 +355,29 @@ int ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags, unsigne
                         MessageCount(flags, toneMask, link.patchAreaPresent), direct);
     unsigned unread = 0;
     if (ReadAreas(reader, link, flags, toneMask, unread)) {
-        return kTransferDone;
+        return TransferStatus::Done;
     }
     if (!reader.Cancelled()) {
-        return kTransferAborted;
+        return TransferStatus::Aborted;
     }
     TellUnread(link, unread);
-    return kTransferCancelled;
+    return TransferStatus::Cancelled;
 }
 
 // The first byte of the timbre temporary area takes a write only in
 // Multi-Timbral mode, so a write that reads back changed tells the mode.
-int EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, ToneMenuHost* window,
-                    bool interactive) {
+ModeCheck EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, bool interactive) {
+    const SynthMode other =
+        mode == SynthMode::Performance ? SynthMode::MultiTimbral : SynthMode::Performance;
     std::uint8_t initial = 0;
     if (!ReadTestByte(link, initial)) {
-        return kTransferAborted;
+        return {TransferStatus::Aborted, std::nullopt};
     }
     std::uint8_t current = initial;
     int switches = 0;
     for (;;) {
         if (mode == SynthMode::Performance && !ReadTestByte(link, current)) {
-            return kTransferAborted;
+            return {TransferStatus::Aborted, std::nullopt};
         }
         SendByte(link, kModeTestAddress, static_cast<std::uint8_t>(3 - current));
         std::uint8_t after = current;
@@ -387,16 +389,16 @@ int EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, ToneMen
         // the instrument while the box is open.
         RestoreTestByte(link, memory, initial, imageOfThisMode);
         if (!read) {
-            return kTransferAborted;
+            return {TransferStatus::Aborted, std::nullopt};
         }
         if (rightMode) {
             break;
         }
         if (!interactive) {
-            return kTransferAborted;
+            return {TransferStatus::Aborted, other};
         }
         if (!AskToSwitch(link, mode)) {
-            return kTransferCancelled;
+            return {TransferStatus::Cancelled, other};
         }
         ++switches;
     }
@@ -405,10 +407,7 @@ int EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, ToneMen
                         mode == SynthMode::Performance ? kReadPerformance : kReadMultiTimbral,
                         kAllTones);
     }
-    if (interactive && window != nullptr) {
-        window->SetToneMenu(mode);
-    }
-    return kTransferDone;
+    return {TransferStatus::Done, mode};
 }
 
 } // namespace varnock

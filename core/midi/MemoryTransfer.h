@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
-#include "core/midi/ToneMenuHost.h"
+#include <optional>
+
 #include "core/synth/SynthAddress.h"
+#include "core/synth/SynthMode.h"
 
 namespace varnock {
 
@@ -27,9 +29,8 @@ constexpr unsigned kAllTones = 0xFF;
 constexpr unsigned kReadPerformance = ReadPatchTemp | ReadTwoToneTemps;   // 0xA0
 constexpr unsigned kReadMultiTimbral = ReadTimbreTemp | ReadAllToneTemps; // 0x50
 
-constexpr int kTransferDone = 0;
-constexpr int kTransferCancelled = 2;
-constexpr int kTransferAborted = 3;
+// How a read of the instrument's memory, a load or the mode test ended.
+enum class TransferStatus : int { Done = 0, Cancelled = 2, Aborted = 3 };
 
 constexpr const char* kWrongModeCaption = "WRONG SYNTHESIZER MODE";
 constexpr const char* kWrongModeText = "Set Synth to %s Mode";
@@ -49,20 +50,26 @@ class DirectMemory {
 };
 
 // Fills the chosen areas of memory from the instrument; bit n of toneMask
-// chooses tone temporary area n + 1. kTransferDone, kTransferAborted when
-// the user aborted a time-out, or kTransferCancelled when progress stopped
+// chooses tone temporary area n + 1. TransferStatus::Done, TransferStatus::Aborted when
+// the user aborted a time-out, or TransferStatus::Cancelled when progress stopped
 // the read: the user is then told which areas were not read (or only partly)
 // and keep their old bytes. Shows the logo cursor while it runs. With
 // direct, the link's instrument is read there instead of through requests.
-int ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags, unsigned toneMask,
-                    TransferProgress* progress = nullptr, DirectMemory* direct = nullptr);
+TransferStatus ReadSynthMemory(MidiLink& link, SynthMemory& memory, unsigned flags,
+                               unsigned toneMask, TransferProgress* progress = nullptr,
+                               DirectMemory* direct = nullptr);
 
-// kTransferDone when the instrument is in mode (perhaps after the user
-// switched it), kTransferCancelled when the user declined to switch,
-// kTransferAborted when a read was aborted or, not interactive, when the
-// instrument is in the other mode. When interactive and window is given,
-// the window's Tone menu is set for mode.
-int EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, ToneMenuHost* window,
-                    bool interactive);
+// What the mode test found: status TransferStatus::Done when the instrument is in
+// the mode asked for (perhaps after the user switched it), TransferStatus::Cancelled
+// when the user declined to switch, TransferStatus::Aborted when a read was aborted
+// or, not interactive, when the instrument is in the other mode; the mode the
+// instrument is in, unless it did not answer.
+struct ModeCheck {
+    TransferStatus status;
+    std::optional<SynthMode> mode;
+    bool operator==(const ModeCheck&) const = default;
+};
+
+ModeCheck EnsureSynthMode(MidiLink& link, SynthMemory& memory, SynthMode mode, bool interactive);
 
 } // namespace varnock

@@ -122,10 +122,10 @@ bool FetchAnyNamedTone(MidiLink& link, SynthMemory& memory, std::optional<SynthM
                            out.data(), TimeoutBox::RetryCancel, false) == RequestStatus::Done;
     }
     if (!mode) {
-        mode =
-            EnsureSynthMode(link, memory, SynthMode::MultiTimbral, nullptr, false) == kTransferDone
-                ? SynthMode::MultiTimbral
-                : SynthMode::Performance;
+        mode = EnsureSynthMode(link, memory, SynthMode::MultiTimbral, false).status ==
+                       TransferStatus::Done
+                   ? SynthMode::MultiTimbral
+                   : SynthMode::Performance;
     }
     return FetchNamedTone(link, memory, *mode, n, tone, out);
 }

@@ -10,10 +10,10 @@ namespace varnock {
 
 namespace {
 
-int SendWriteRequest(const MidiLink& link, SynthAddress address, int slot) {
+StoreResult SendWriteRequest(const MidiLink& link, SynthAddress address, int slot) {
     const std::array<std::uint8_t, kWriteRequestSize> request{static_cast<std::uint8_t>(slot), 0};
     SendData(link, address, request.data(), kWriteRequestSize);
-    return kStoreDone;
+    return StoreResult::Done;
 }
 
 bool InRange(int value, int count) {
@@ -22,9 +22,9 @@ bool InRange(int value, int count) {
 
 } // namespace
 
-int StorePatch(const MidiLink& link, SynthMemory& memory, int slot) {
+StoreResult StorePatch(const MidiLink& link, SynthMemory& memory, int slot) {
     if (!InRange(slot, kMemorySlotCount)) {
-        return kStoreBadArgument;
+        return StoreResult::BadArgument;
     }
     SendWriteRequest(link, kWriteRequestPatch, slot);
     PatchSummary& summary = memory.patchSummaries[slot];
@@ -32,27 +32,27 @@ int StorePatch(const MidiLink& link, SynthMemory& memory, int slot) {
     std::copy_n(patch.begin() + kPatchToneRefs, summary.toneRefs.size(), summary.toneRefs.begin());
     std::copy_n(patch.begin() + kPatchName, kPatchNameLength, summary.name.begin());
     summary.name[kPatchNameLength] = '\0';
-    return kStoreDone;
+    return StoreResult::Done;
 }
 
-int StoreTimbre(const MidiLink& link, SynthMemory& memory, int part, int slot) {
+StoreResult StoreTimbre(const MidiLink& link, SynthMemory& memory, int part, int slot) {
     if (!InRange(part, kPartCount) || !InRange(slot, kMemorySlotCount)) {
-        return kStoreBadArgument;
+        return StoreResult::BadArgument;
     }
     SendWriteRequest(link, TimbreWriteRequestAddress(part), slot);
     const PartTimbre& timbre = memory.partTimbres[part];
     memory.timbreMemory[slot] = {timbre.bytes[kTimbreToneGroup], timbre.bytes[kTimbreToneNumber]};
-    return kStoreDone;
+    return StoreResult::Done;
 }
 
-int StoreTone(const MidiLink& link, SynthMemory& memory, int n, int slot) {
+StoreResult StoreTone(const MidiLink& link, SynthMemory& memory, int n, int slot) {
     if (!InRange(n, kToneTempCount) || !InRange(slot, kToneMemoryCount)) {
-        return kStoreBadArgument;
+        return StoreResult::BadArgument;
     }
     SendWriteRequest(link, ToneWriteRequestAddress(n), slot);
     const char* name = reinterpret_cast<const char*>(memory.toneTemps[n].data() + kToneName);
     SetInternalToneName(memory.toneNames, slot, name);
-    return kStoreDone;
+    return StoreResult::Done;
 }
 
 } // namespace varnock

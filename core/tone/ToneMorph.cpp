@@ -9,8 +9,6 @@ namespace varnock {
 
 namespace {
 
-constexpr int kBiasPointSide = 64; // below: "<", from here: ">"
-
 struct ByteBlend {
     MorphRule rule = MorphRule::Switch;
     int storedMaximum = 0;
@@ -66,6 +64,10 @@ std::uint8_t Blend(const ByteBlend& blend, std::uint8_t a, std::uint8_t b, int p
 
 MorphRule MorphRuleOf(int offset) {
     return Blends()[static_cast<std::size_t>(offset)].rule;
+}
+
+int MorphMaximumOf(int offset) {
+    return Blends()[static_cast<std::size_t>(offset)].storedMaximum;
 }
 
 ToneRecord MorphTone(const ToneRecord& a, const ToneRecord& b, int position,

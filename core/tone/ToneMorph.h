@@ -18,6 +18,10 @@ enum class MorphRule : int {
 };
 
 MorphRule MorphRuleOf(int offset);
+// The highest stored value of a byte that is not switched; 0 for one that is.
+int MorphMaximumOf(int offset);
+// Bias points point one way below this stored value and the other way from it.
+constexpr int kBiasPointSide = 64;
 
 // The blend of a and b at position (clamped to 0..kMorphEnd): each unlocked
 // byte by its rule, locked ones stay a's. The name is a switched byte like

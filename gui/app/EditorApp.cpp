@@ -53,6 +53,7 @@ EditorApp::EditorApp(Session& session, const Parts& parts)
       builtIn_(parts.builtIn), sound_(parts.sound), questions_(session.settings.FilePath()),
       openFile_(parts.openFile) {
     questions_.Apply(session_.state);
+    session_.state.auditionPhrase = session_.settings.Audition();
 }
 
 EditorApp::~EditorApp() {

@@ -77,62 +77,68 @@ int StoreCommandFor(const QString& name) {
     return 0;
 }
 
-// Commands that move data between the program and the instrument, during
-// which undo and redo are refused.
-bool IsTransfer(int id) {
-    const auto within = [id](int first, int count) { return id >= first && id < first + count; };
-    return id == CommandId::kOpenLibrary || id == CommandId::kSaveLibrary ||
-           id == CommandId::kRefresh || id == CommandId::kStorePatch ||
-           id == CommandId::kStoreTimbre ||
-           within(CommandId::kSaveTone, CommandId::kLastPart + 1) ||
-           within(CommandId::kSaveTimbre, CommandId::kLastPart + 1);
-}
-
 QString ToneEditName(int tone) {
     return QStringLiteral("Part %1").arg(tone + 1);
 }
 
 } // namespace
 
+// What a command leaves in the history.
+enum class MainFrame::Step {
+    Commit,   // a step of whatever it sent
+    Transfer, // moves data between the program and the instrument: one step,
+              // however many sends it takes, and undo and redo refused meanwhile
+    None,     // nothing: it changes nothing, or is the history itself
+};
+
 struct MainFrame::CommandRange {
     int first;
     int last;
     void (MainFrame::*action)(int id);
+    Step step = Step::Commit;
 };
 
 const MainFrame::CommandRange MainFrame::kCommands[] = {
-    {CommandId::kOpenLibrary, CommandId::kOpenLibrary, &MainFrame::OpenLibrary},
-    {CommandId::kSaveLibrary, CommandId::kSaveLibrary, &MainFrame::SaveLibrary},
+    {CommandId::kOpenLibrary, CommandId::kOpenLibrary, &MainFrame::OpenLibrary, Step::Transfer},
+    {CommandId::kSaveLibrary, CommandId::kSaveLibrary, &MainFrame::SaveLibrary, Step::Transfer},
     {CommandId::kExit, CommandId::kExit, &MainFrame::Exit},
     {CommandId::kSystem, CommandId::kSystem, &MainFrame::ShowSystem},
     {CommandId::kPatch, CommandId::kPatch, &MainFrame::ShowPatch},
     {CommandId::kTimbre, CommandId::kTimbre + CommandId::kLastPart, &MainFrame::ShowTimbre},
     {CommandId::kToneEdit, CommandId::kToneEdit + CommandId::kLastPart, &MainFrame::ShowToneEdit},
     {CommandId::kCompare, CommandId::kCompare, &MainFrame::Compare},
-    {CommandId::kRefresh, CommandId::kRefresh, &MainFrame::Refresh},
+    {CommandId::kRefresh, CommandId::kRefresh, &MainFrame::Refresh, Step::Transfer},
     {CommandId::kSelectTone, CommandId::kSelectTone + CommandId::kLastPart, &MainFrame::SelectTone},
     {CommandId::kSelectTimbre, CommandId::kSelectTimbre + CommandId::kLastPart,
      &MainFrame::SelectTimbre},
-    {CommandId::kSaveTone, CommandId::kSaveTone + CommandId::kLastPart, &MainFrame::SaveTone},
-    {CommandId::kSaveTimbre, CommandId::kSaveTimbre + CommandId::kLastPart, &MainFrame::SaveTimbre},
-    {CommandId::kStorePatch, CommandId::kStorePatch, &MainFrame::EditorOwnCommand},
-    {CommandId::kStoreTimbre, CommandId::kStoreTimbre, &MainFrame::EditorOwnCommand},
+    {CommandId::kSaveTone, CommandId::kSaveTone + CommandId::kLastPart, &MainFrame::SaveTone,
+     Step::Transfer},
+    {CommandId::kSaveTimbre, CommandId::kSaveTimbre + CommandId::kLastPart, &MainFrame::SaveTimbre,
+     Step::Transfer},
+    {CommandId::kStorePatch, CommandId::kStorePatch, &MainFrame::EditorOwnCommand, Step::Transfer},
+    {CommandId::kStoreTimbre, CommandId::kStoreTimbre, &MainFrame::EditorOwnCommand,
+     Step::Transfer},
     {CommandId::kCopyPartial, CommandId::kCopyPartial + CommandId::kLastPartial,
      &MainFrame::EditorOwnCommand},
     {CommandId::kPastePartial, CommandId::kPastePartial + CommandId::kLastPartial,
      &MainFrame::EditorOwnCommand},
     {CommandId::kMutate, CommandId::kMutate, &MainFrame::EditorOwnCommand},
-    {CommandId::kMorph, CommandId::kHillClimber, &MainFrame::EditorOwnCommand},
+    // The tone editor's design tools, up to the nudges toward and away from each part.
+    {CommandId::kMorph, CommandId::kBlend, &MainFrame::EditorOwnCommand},
+    {CommandId::kNudgeToward, CommandId::kNudgeAway + CommandId::kLastPart,
+     &MainFrame::EditorOwnCommand},
     {CommandId::kKeyboard, CommandId::kKeyboard, &MainFrame::ToggleKeyboard},
     {CommandId::kSetup, CommandId::kSetup, &MainFrame::Setup},
     {CommandId::kHelp, CommandId::kHelp, &MainFrame::Help},
     {CommandId::kHelpIndex, CommandId::kHelpIndex, &MainFrame::HelpIndex},
     {CommandId::kAbout, CommandId::kAbout, &MainFrame::About},
-    {CommandId::kUndo, CommandId::kUndo, &MainFrame::Undo},
-    {CommandId::kRedo, CommandId::kRedo, &MainFrame::Redo},
-    {CommandId::kHistory, CommandId::kHistory, &MainFrame::ShowHistory},
+    {CommandId::kUndo, CommandId::kUndo, &MainFrame::Undo, Step::None},
+    {CommandId::kRedo, CommandId::kRedo, &MainFrame::Redo, Step::None},
+    {CommandId::kHistory, CommandId::kHistory, &MainFrame::ShowHistory, Step::None},
     {CommandId::kMidiMonitor, CommandId::kMidiMonitor, &MainFrame::MidiMonitor},
-    {CommandId::kCollection, CommandId::kCollection, &MainFrame::Collection},
+    // Showing the collection changes nothing, and would take its auditions
+    // into a step.
+    {CommandId::kCollection, CommandId::kCollection, &MainFrame::Collection, Step::None},
     {CommandId::kVirtualPanel, CommandId::kVirtualPanel, &MainFrame::ShowPanel},
 };
 
@@ -182,7 +188,8 @@ void MainFrame::SetUp() {
     MidiLink& link = session_.link;
     SynthMemory& memory = session_.memory;
     const bool multiTimbral =
-        EnsureSynthMode(link, memory, SynthMode::MultiTimbral, nullptr, false) == kTransferDone;
+        EnsureSynthMode(link, memory, SynthMode::MultiTimbral, false).status ==
+        TransferStatus::Done;
     const QString name = multiTimbral ? QStringLiteral("System") : QStringLiteral("Patch");
     const EditorKind first = multiTimbral ? EditorKind::System : EditorKind::Patch;
     SetFrameCaption(name);
@@ -190,8 +197,7 @@ void MainFrame::SetUp() {
         editor_ = editors_.Make(first, 0, client_);
     }
     kind_ = first;
-    EnsureSynthMode(link, memory, multiTimbral ? SynthMode::MultiTimbral : SynthMode::Performance,
-                    this, true);
+    EnsureMode(multiTimbral ? SynthMode::MultiTimbral : SynthMode::Performance);
     UpdateStoreMenu(name);
 
     move(QApplication::primaryScreen()->availableGeometry().topLeft());
@@ -245,17 +251,16 @@ void MainFrame::PutEditorInArea() {
 }
 
 void MainFrame::Command(int id) {
-    const TransferScope transfer(IsTransfer(id) ? &session_.history : nullptr);
-    for (const CommandRange& range : kCommands) {
-        if (id >= range.first && id <= range.last) {
-            (this->*range.action)(id);
-            break;
-        }
+    const auto range =
+        std::find_if(std::begin(kCommands), std::end(kCommands),
+                     [id](const CommandRange& r) { return id >= r.first && id <= r.last; });
+    const bool known = range != std::end(kCommands);
+    const Step step = known ? range->step : Step::Commit;
+    const TransferScope transfer(step == Step::Transfer ? &session_.history : nullptr);
+    if (known) {
+        (this->*range->action)(id);
     }
-    // Showing the collection changes nothing, and would take its auditions
-    // into a step.
-    if (id != CommandId::kUndo && id != CommandId::kRedo && id != CommandId::kHistory &&
-        id != CommandId::kCollection) {
+    if (step != Step::None) {
         CommitStep(CommandLabel(id));
     }
 }
@@ -368,6 +373,14 @@ void MainFrame::UpdateStoreMenu(const QString& name) {
     menuBar()->update();
 }
 
+bool MainFrame::EnsureMode(SynthMode mode) {
+    const ModeCheck check = EnsureSynthMode(session_.link, session_.memory, mode, true);
+    if (check.status == TransferStatus::Done) {
+        SetToneMenu(*check.mode);
+    }
+    return check.status == TransferStatus::Done;
+}
+
 void MainFrame::SetToneMenu(SynthMode mode) {
     constexpr int kTonePosition = 2;
     if (QAction* old = menuBar()->actions().value(kTonePosition)) {
@@ -438,9 +451,7 @@ void MainFrame::Exit(int) {
 }
 
 void MainFrame::ShowSystem(int) {
-    if (!editors_.Has(EditorKind::System) ||
-        EnsureSynthMode(session_.link, session_.memory, SynthMode::MultiTimbral, this, true) !=
-            kTransferDone) {
+    if (!editors_.Has(EditorKind::System) || !EnsureMode(SynthMode::MultiTimbral)) {
         return;
     }
     ReplaceEditor(EditorKind::System, QStringLiteral("System"),
@@ -449,8 +460,7 @@ void MainFrame::ShowSystem(int) {
 
 void MainFrame::ShowPatch(int) {
     if (!session_.link.patchAreaPresent || !editors_.Has(EditorKind::Patch) ||
-        EnsureSynthMode(session_.link, session_.memory, SynthMode::Performance, this, true) !=
-            kTransferDone) {
+        !EnsureMode(SynthMode::Performance)) {
         return;
     }
     ReplaceEditor(EditorKind::Patch, QStringLiteral("Patch"),
@@ -458,9 +468,7 @@ void MainFrame::ShowPatch(int) {
 }
 
 void MainFrame::ShowTimbre(int id) {
-    if (!editors_.Has(EditorKind::Timbre) ||
-        EnsureSynthMode(session_.link, session_.memory, SynthMode::MultiTimbral, this, true) !=
-            kTransferDone) {
+    if (!editors_.Has(EditorKind::Timbre) || !EnsureMode(SynthMode::MultiTimbral)) {
         return;
     }
     ReplaceEditor(EditorKind::Timbre, QStringLiteral("Timbre"),
@@ -550,8 +558,8 @@ int SelectionPart(EditorWindow* editor, int n) {
 void MainFrame::SelectTone(int id) {
     const int n = SelectionPart(editor_, id - CommandId::kSelectTone);
     QWidget* parent = editor_ ? static_cast<QWidget*>(editor_) : this;
-    if (EnsureSynthMode(session_.link, session_.memory, SynthMode::MultiTimbral, nullptr, false) ==
-        kTransferDone) {
+    if (EnsureSynthMode(session_.link, session_.memory, SynthMode::MultiTimbral, false).status ==
+        TransferStatus::Done) {
         SelectToneDialog dialog(parent, session_.state, session_.link, session_.memory, n);
         dialog.exec();
     } else if (n < 2) {

@@ -7,7 +7,7 @@
 #include "core/history/History.h"
 #include <memory>
 
-#include "core/midi/ToneMenuHost.h"
+#include "core/synth/SynthMode.h"
 #include "gui/app/EditorFactory.h"
 #include "gui/state/EditorWindow.h"
 
@@ -26,7 +26,7 @@ struct Session;
 // The program's one top-level window: the "COMMANDS" menu bar, the current
 // editor above the keyboard strip, and the dispatch of every menu command.
 // It wires and dispatches; the dialogs and editors do their own work.
-class MainFrame : public QMainWindow, public ToneMenuHost {
+class MainFrame : public QMainWindow {
   public:
     static constexpr const char* kTitle = "Varnock";
     static constexpr const char* kStoreText = "S&ave To Synth...";
@@ -46,7 +46,9 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     void ReplaceEditor(EditorKind newKind, const QString& name, EditorWindow* newEditor);
     void SetFrameCaption(const QString& name);
     void UpdateStoreMenu(const QString& name);
-    void SetToneMenu(SynthMode mode) override;
+    // Puts the "&Tone" menu of mode ("TONE_MULTI" or "TONE_PERF") in place
+    // and enables "&Select Timbre..." only in Multi-Timbral mode.
+    void SetToneMenu(SynthMode mode);
 
     EditorKind Kind() const { return kind_; }
     EditorWindow* Editor() const { return editor_; }
@@ -62,7 +64,12 @@ class MainFrame : public QMainWindow, public ToneMenuHost {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    enum class Step;
     struct CommandRange;
+
+    // The mode test, asking the user to switch; true once the instrument is
+    // in mode, with the Tone menu of mode in place.
+    bool EnsureMode(SynthMode mode);
     static const CommandRange kCommands[];
 
     void LayOutChildren();

@@ -102,6 +102,44 @@ void MidiSettings::WriteBuiltInAudio(AudioChoice choice) {
     WriteKey(kBuiltInAudio, QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())));
 }
 
+namespace {
+
+constexpr const char* kKindWords[] = {"note", "chord", "phrase"};
+constexpr int kMaxMidiValue = 127;
+
+} // namespace
+
+AuditionPhrase MidiSettings::Audition() const {
+    settings_.sync();
+    AuditionPhrase phrase;
+    const QString kind = settings_.value(kAuditionKind).toString();
+    for (int k = 0; k < 3; ++k) {
+        if (kind == QLatin1String(kKindWords[k])) {
+            phrase.kind = static_cast<AuditionKind>(k);
+        }
+    }
+    const auto read = [this](const char* key, int fallback, int low, int high) {
+        bool ok = false;
+        const int value = settings_.value(key).toString().trimmed().toInt(&ok);
+        return ok && value >= low && value <= high ? value : fallback;
+    };
+    phrase.key = read(kAuditionKey, phrase.key, 0, kMaxMidiValue);
+    phrase.velocity = read(kAuditionVelocity, phrase.velocity, 1, kMaxMidiValue);
+    phrase.lengthMs = read(kAuditionLength, phrase.lengthMs, 1, kMaxAuditionMs);
+    if (settings_.contains(kAuditionPhrase)) {
+        phrase.phrase = settings_.value(kAuditionPhrase).toString().toStdString();
+    }
+    return phrase;
+}
+
+void MidiSettings::WriteAudition(const AuditionPhrase& phrase) {
+    WriteKey(kAuditionKind, QString::fromLatin1(kKindWords[static_cast<int>(phrase.kind)]));
+    WriteKey(kAuditionKey, QString::number(phrase.key));
+    WriteKey(kAuditionVelocity, QString::number(phrase.velocity));
+    WriteKey(kAuditionLength, QString::number(phrase.lengthMs));
+    WriteKey(kAuditionPhrase, QString::fromStdString(phrase.phrase));
+}
+
 void MidiSettings::WriteText(const QString& key, const QString& text) {
     WriteKey(SectionKey(key), text);
 }

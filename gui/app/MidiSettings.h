@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/keyboard/AuditionPhrase.h"
 #include "core/sound/AudioChoice.h"
 #include "core/synth/SynthMode.h"
 
@@ -37,6 +38,13 @@ class MidiSettings {
     static constexpr const char* kBuiltInMode = "VirtualD10/Mode";
     // Where the built-in instrument's sound goes: jack, desktop or off.
     static constexpr const char* kBuiltInAudio = "VirtualD10/Audio";
+    // What every audition plays: Kind note, chord or phrase, Key and
+    // Velocity 0-127, Length in milliseconds, and Phrase for the phrase.
+    static constexpr const char* kAuditionKind = "Audition/Kind";
+    static constexpr const char* kAuditionKey = "Audition/Key";
+    static constexpr const char* kAuditionVelocity = "Audition/Velocity";
+    static constexpr const char* kAuditionLength = "Audition/Length";
+    static constexpr const char* kAuditionPhrase = "Audition/Phrase";
 
     // prompter, when given, hears once that the settings cannot be saved.
     explicit MidiSettings(const QString& filePath, Prompter* prompter = nullptr);
@@ -72,6 +80,9 @@ class MidiSettings {
     // Desktop when unset or not one of the three words.
     AudioChoice BuiltInAudio() const;
     void WriteBuiltInAudio(AudioChoice choice);
+    // A value missing or out of its range reads as the default's.
+    AuditionPhrase Audition() const;
+    void WriteAudition(const AuditionPhrase& phrase);
 
   private:
     std::uint16_t ReadDevice(const QString& key) const;

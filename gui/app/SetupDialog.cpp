@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <algorithm>
 #include <string>
@@ -12,6 +14,7 @@
 #include "core/midi/InstrumentFinder.h"
 #include "core/midi/MidiLink.h"
 #include "core/midi/MidiSystem.h"
+#include "core/midi/Prompter.h"
 #include "core/synth/MemoryMap.h"
 #include "gui/app/MidiSettings.h"
 #include "gui/state/ProgramState.h"
@@ -28,7 +31,7 @@ constexpr int kComboHeight = 12; // the closed list; its drop-down height is the
 
 // Layout in dialog units.
 constexpr int kWidth = 232;
-constexpr int kHeight = 112;
+constexpr int kHeight = 148;
 constexpr int kTopRowY = 14;
 constexpr int kLabelRowY = 4;
 constexpr int kUnavailableMargin = 4;
@@ -41,12 +44,19 @@ constexpr int kPartColumnStep = 53;
 constexpr int kPartRowY[2] = {48, 66};
 constexpr int kPartListOffset = 10;
 constexpr int kPartListWidth = 32;
-constexpr int kButtonY = 92;
+constexpr int kButtonY = 128;
 constexpr int kButtonWidth = 44;
 constexpr int kButtonHeight = 14;
 constexpr int kButtonX[3] = {82, 132, 182};
 constexpr int kAudioLabelWidth = 24;
 constexpr int kAudioListWidth = 44;
+constexpr int kAuditionY = 88;
+constexpr int kAuditionRowY[2] = {98, 112};
+constexpr int kMaxMidiValue = 127;
+constexpr const char* kNoteNames[] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                      "F#", "G",  "G#", "A",  "A#", "B"};
+constexpr int kOctave = 12;
+constexpr const char* kPhraseWrongText = "The audition phrase cannot be played: %1";
 // The finder's row below the classic dialog, its findings beside the button.
 constexpr int kFindY = kHeight;
 constexpr int kFindWidth = 50;
@@ -129,6 +139,7 @@ void SetupDialog::Lay() {
     AddLabel(this, du, QString::fromLatin1(kAudioLabel), kGroupX, kButtonY + 3, kAudioLabelWidth,
              audio_);
     du.Place(audio_, kGroupX + kAudioLabelWidth, kButtonY + 1, kAudioListWidth, kComboHeight);
+    LayAudition(du);
 
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("1"));
@@ -142,8 +153,9 @@ void SetupDialog::Lay() {
         du.Place(buttons[i], kButtonX[i], kButtonY, kButtonWidth, kButtonHeight);
     }
     connect(ok, &QPushButton::clicked, this, [this] {
-        Store();
-        accept();
+        if (Store()) {
+            accept();
+        }
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* find = new QPushButton(QString::fromLatin1(kFindText), this);
@@ -156,6 +168,41 @@ void SetupDialog::Lay() {
     du.Place(found_, kFoundX, kFindY, kFoundWidth, kButtonHeight);
     setFixedSize(du.Size(kWidth, kFullHeight));
     TellUnavailable(du);
+}
+
+// One row: what plays and its note; the next: the phrase, for Phrase.
+void SetupDialog::LayAudition(const DialogUnits& du) {
+    auditionKind_ = MakeList(this, kAuditionKindId);
+    auditionKey_ = MakeList(this, kAuditionKeyId);
+    auditionVelocity_ = new QSpinBox(this);
+    auditionVelocity_->setObjectName(QString::number(kAuditionVelocityId));
+    auditionVelocity_->setRange(1, kMaxMidiValue);
+    auditionLength_ = new QSpinBox(this);
+    auditionLength_->setObjectName(QString::number(kAuditionLengthId));
+    auditionLength_->setRange(10, kMaxAuditionMs);
+    auditionLength_->setSingleStep(50);
+    auditionLength_->setSuffix(QStringLiteral(" ms"));
+    auditionPhrase_ = new QLineEdit(this);
+    auditionPhrase_->setObjectName(QString::number(kAuditionPhraseId));
+    const int y = kAuditionRowY[0];
+    const int below = kAuditionRowY[1];
+    AddLabel(this, du, QStringLiteral("Auditions &play"), kGroupX, kAuditionY, 80, auditionKind_);
+    du.Place(auditionKind_, kGroupX, y, 64, kComboHeight);
+    AddLabel(this, du, QStringLiteral("No&te"), 76, y + 2, 20, auditionKey_);
+    du.Place(auditionKey_, 96, y, 36, kComboHeight);
+    AddLabel(this, du, QStringLiteral("&Velocity"), 140, y + 2, 34, auditionVelocity_);
+    du.Place(auditionVelocity_, 174, y, kGroupX + kGroupWidth - 174, kComboHeight);
+    AddLabel(this, du, QStringLiteral("&Length"), kGroupX, below + 2, 26, auditionLength_);
+    du.Place(auditionLength_, kGroupX + 26, below, 46, kComboHeight);
+    AddLabel(this, du, QStringLiteral("Ph&rase"), 84, below + 2, 26, auditionPhrase_);
+    du.Place(auditionPhrase_, 110, below, kGroupX + kGroupWidth - 110, kComboHeight);
+    const auto showKind = [this](int kind) {
+        const bool phrase = kind == static_cast<int>(AuditionKind::Phrase);
+        auditionKey_->setEnabled(!phrase);
+        auditionLength_->setEnabled(!phrase);
+        auditionPhrase_->setEnabled(phrase);
+    };
+    connect(auditionKind_, &QComboBox::currentIndexChanged, this, showKind);
 }
 
 // Why a list may be short: the MIDI systems that were tried and could not be used.
@@ -223,9 +270,38 @@ void SetupDialog::Fill() {
         audio_->addItem(QString::fromLatin1(choice));
     }
     SelectEntry(audio_, static_cast<int>(settings_.BuiltInAudio()));
+    for (const char* kind : kAuditionKinds) {
+        auditionKind_->addItem(QString::fromLatin1(kind));
+    }
+    for (int key = 0; key <= kMaxMidiValue; ++key) {
+        auditionKey_->addItem(
+            QStringLiteral("%1%2").arg(kNoteNames[key % kOctave]).arg(key / kOctave - 1));
+    }
+    const AuditionPhrase& phrase = State().auditionPhrase;
+    auditionKind_->setCurrentIndex(-1);
+    auditionKind_->setCurrentIndex(static_cast<int>(phrase.kind));
+    SelectEntry(auditionKey_, phrase.key);
+    auditionVelocity_->setValue(phrase.velocity);
+    auditionLength_->setValue(phrase.lengthMs);
+    auditionPhrase_->setText(QString::fromStdString(phrase.phrase));
 }
 
-void SetupDialog::Store() {
+bool SetupDialog::Store() {
+    AuditionPhrase phrase;
+    phrase.kind = static_cast<AuditionKind>(std::max(auditionKind_->currentIndex(), 0));
+    phrase.key = std::max(auditionKey_->currentIndex(), 0);
+    phrase.velocity = auditionVelocity_->value();
+    phrase.lengthMs = auditionLength_->value();
+    phrase.phrase = auditionPhrase_->text().toStdString();
+    if (std::string error; !AuditionNotes(phrase, error)) {
+        link_.prompter.Show(
+            {QString::fromLatin1(kPhraseWrongText).arg(QString::fromStdString(error)).toStdString(),
+             kCaption, PromptIcon::Exclamation, PromptButtons::Ok, PromptButton::Ok, this});
+        auditionPhrase_->setFocus();
+        return false;
+    }
+    State().auditionPhrase = phrase;
+    settings_.WriteAudition(phrase);
     link_.inDevice = static_cast<std::uint16_t>(midiIn_->currentIndex());
     settings_.WriteValue(MidiSettings::kMidiIn, midiIn_->currentIndex());
     link_.outDevice = static_cast<std::uint16_t>(midiOut_->currentIndex());
@@ -247,6 +323,7 @@ void SetupDialog::Store() {
             State().audioChanged();
         }
     }
+    return true;
 }
 
 // The link's own ports are closed meanwhile: a device opens only once on

@@ -7,6 +7,8 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QSpinBox;
 
 namespace varnock {
 
@@ -16,13 +18,13 @@ struct MidiLink;
 struct ProgramState;
 class MidiSettings;
 
-// "D_SETUP": the MIDI devices, the device identifier and the channel of each
-// part. OK puts the choices into the link and writes each into QUILLAN.INI
-// with a write of its own; Cancel leaves both as they were. Device indices
-// only take effect at the next start; identifier and channels at once.
-// "Find D-10" looks for the instrument on every device pair and selects
-// the first place it answered. The device lists follow devices that come
-// and go while the dialog is open.
+// "D_SETUP": the MIDI devices, the device identifier, the channel of each
+// part and what every audition plays. OK puts the choices into the link and
+// writes each into QUILLAN.INI with a write of its own; Cancel leaves both
+// as they were. Device indices only take effect at the next start;
+// identifier and channels at once. "Find D-10" looks for the instrument on
+// every device pair and selects the first place it answered. The device
+// lists follow devices that come and go while the dialog is open.
 class SetupDialog : public HelpDialog {
   public:
     static constexpr const char* kCaption = "Setup";
@@ -32,6 +34,13 @@ class SetupDialog : public HelpDialog {
     static constexpr int kSysExChannelId = 103;
     static constexpr int kPartIdBase = 1000; // + part 1..8
     static constexpr int kAudioId = 104;
+    static constexpr int kAuditionKindId = 105;
+    static constexpr int kAuditionKeyId = 106;
+    static constexpr int kAuditionVelocityId = 107;
+    static constexpr int kAuditionLengthId = 108;
+    static constexpr int kAuditionPhraseId = 109;
+    // What every audition plays, in the order of AuditionKind.
+    static constexpr std::array<const char*, 3> kAuditionKinds{"Single note", "Chord", "Phrase"};
     // The built-in instrument's sound, in the order of AudioChoice.
     static constexpr const char* kAudioLabel = "Audio:";
     static constexpr std::array<const char*, 3> kAudioChoices{"JACK", "desktop", "off"};
@@ -50,10 +59,12 @@ class SetupDialog : public HelpDialog {
     void Lay();
     void TellUnavailable(const DialogUnits& du);
     void Fill();
+    void LayAudition(const DialogUnits& du);
     void FillDevices();
     // The lists made anew, each keeping the device chosen while it is there.
     void RefillDevices();
-    void Store();
+    // False, the user told why, when the phrase cannot be played.
+    bool Store();
     void Find();
 
     MidiLink& link_;
@@ -64,6 +75,11 @@ class SetupDialog : public HelpDialog {
     QComboBox* audio_;
     QLabel* found_;
     std::array<QComboBox*, 8> parts_{};
+    QComboBox* auditionKind_ = nullptr;
+    QComboBox* auditionKey_ = nullptr;
+    QSpinBox* auditionVelocity_ = nullptr;
+    QSpinBox* auditionLength_ = nullptr;
+    QLineEdit* auditionPhrase_ = nullptr;
     int watch_ = 0;
     // A refill is on its way: news that come meanwhile need no other.
     std::atomic<bool> refillPending_{false};

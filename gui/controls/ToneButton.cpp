@@ -50,7 +50,8 @@ void ToneButton::SetRole(const QString& role) {
 
 std::unique_ptr<QMenu> ToneButton::MakePopupMenu() {
     const bool multiTimbral =
-        EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, nullptr, false) == kTransferDone;
+        EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, false).status ==
+        TransferStatus::Done;
     auto menu = std::make_unique<QMenu>(FrameOf(this));
     AddItem(*menu, kSelectToneItem, CommandId::kSelectTone + index_);
     AddItem(*menu, kEditToneItem, CommandId::kToneEdit + index_);

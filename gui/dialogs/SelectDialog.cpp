@@ -8,6 +8,7 @@
 
 #include "gui/state/EditorWindow.h"
 #include "gui/state/FrameCommand.h"
+#include "gui/state/PhraseAudition.h"
 #include "gui/widgets/DialogUnits.h"
 
 namespace varnock {
@@ -42,7 +43,7 @@ SelectDialog::SelectDialog(QWidget* parent, ProgramState& state, MidiLink& link,
                            SynthMemory& memory, const char* resourceName, const char* labelText,
                            std::uint32_t helpNumber)
     : HelpDialog(parent, state, helpNumber), link_(link), memory_(memory),
-      list_(new QListWidget(this)),
+      audition_(new PhraseAudition(this, link, state)), list_(new QListWidget(this)),
       sortedBox_(new QCheckBox(QString::fromLatin1(kSortedText), this)),
       label_(new QLabel(QString::fromLatin1(labelText), this)) {
     setObjectName(QString::fromLatin1(resourceName));
@@ -154,7 +155,11 @@ void SelectDialog::LineChosen(int line, bool closing) {
     touchedParts_ = static_cast<std::uint16_t>(touchedParts_ | 1u << currentPart_);
     if (closing) {
         QMetaObject::invokeMethod(this, &SelectDialog::accept, Qt::QueuedConnection);
+        return;
     }
+    // Setup refuses a phrase that cannot be played.
+    std::string unplayable;
+    audition_->Play(currentPart_, unplayable);
 }
 
 // The image holds the outcome before the dialog closes, so whoever watches
@@ -168,6 +173,7 @@ void SelectDialog::accept() {
 }
 
 void SelectDialog::reject() {
+    audition_->Stop();
     if (snapshot_) {
         snapshot_->Exchange();
     }

@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace varnock {
 
+class PhraseAudition;
+
 struct MidiLink;
 struct SynthMemory;
 
@@ -24,7 +26,8 @@ struct SynthMemory;
 // what the choices changed back into the image and has the parent editor
 // redraw; Cancel exchanges the snapshot taken at construction back, which
 // restores the image and the instrument. The concrete dialog makes the
-// snapshot and supplies the six operations below.
+// snapshot and supplies the six operations below. A line chosen without
+// closing plays the audition phrase on the part's channel.
 class SelectDialog : public HelpDialog {
   public:
     static constexpr int kOkId = 1;
@@ -89,6 +92,7 @@ class SelectDialog : public HelpDialog {
 
   private:
     void LineChosen(int line, bool closing);
+    PhraseAudition* audition_;
     void LayOut();
 
     std::uint16_t touchedParts_ = 0;

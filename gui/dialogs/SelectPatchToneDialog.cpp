@@ -28,8 +28,7 @@ namespace varnock {
 
 namespace {
 
-const QStringList kFileTypes{kLibraryFilesType, kAllFilesType, "Sys Ex (*.syx)",
-                             "Midi File (*.mid)"};
+const QStringList kFileTypes = QStringList{LibraryFilesType(), kAllFilesType} + FormatTypes(true);
 
 std::string CurrentToneName(const SynthMemory& memory, int part) {
     char name[kToneNameLength + 1];

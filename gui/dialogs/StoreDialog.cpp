@@ -96,9 +96,9 @@ bool AskOverwrite(QWidget* dialog, ProgramState& state, const MidiLink& link, co
         dialog);
 }
 
-void ConfirmStored(const ProgramState& state, int storeResult, const char* what,
+void ConfirmStored(const ProgramState& state, StoreResult storeResult, const char* what,
                    const std::string& slot) {
-    if (storeResult == kStoreDone) {
+    if (storeResult == StoreResult::Done) {
         // A store is read back and compared whenever verification is on.
         const char* verified = state.storeGuards.verify ? kVerifiedSuffix : "";
         state.ConfirmDone(QString::asprintf(kStoredFormat, what, slot.c_str()).toStdString() +

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/select/StoreToSynth.h"
 #include "gui/state/HelpDialog.h"
 
 class QListWidget;
@@ -38,7 +39,7 @@ bool AskOverwrite(QWidget* dialog, ProgramState& state, const MidiLink& link, co
 
 constexpr const char* kStoredFormat = "Stored %s to %s";
 // Tells the user that what ("tone") went into slot ("i05") after a store that went out.
-void ConfirmStored(const ProgramState& state, int storeResult, const char* what,
+void ConfirmStored(const ProgramState& state, StoreResult storeResult, const char* what,
                    const std::string& slot);
 
 // Base of Save Patch and Save Timbre: a list of the 128 memory slots (101);

@@ -18,6 +18,7 @@
 #include "gui/state/RenderToFile.h"
 #include "gui/widgets/DialogUnits.h"
 #include "gui/widgets/EditorLayout.h"
+#include "gui/widgets/ElasticFace.h"
 
 namespace varnock {
 
@@ -104,6 +105,8 @@ PatchWindow::PatchWindow(QWidget* frame, SynthMemory& memory, MidiLink& link, Pr
     BuildSide(link, 0);
     BuildSide(link, 1);
     SetEditorSize(this, DialogUnits(this));
+    // A larger window spreads the face evenly over it.
+    new ElasticFace(this, {{0, height(), 1}});
     ShowUnread(Unread());
     SetSnapshot(std::make_unique<PerformanceSnapshot>(link, memory));
 }

@@ -8,6 +8,7 @@
 #include "gui/controls/ValueStatic.h"
 #include "gui/widgets/DialogUnits.h"
 #include "gui/widgets/EditorLayout.h"
+#include "gui/widgets/ElasticFace.h"
 
 namespace varnock {
 
@@ -34,6 +35,7 @@ constexpr int kVolumeLeft = 23;
 constexpr int kVolumePitch = 21;
 constexpr int kBarTop = 40;
 constexpr int kPartPitch = 19;
+constexpr int kVolumeBarHeight = 130;
 constexpr int kPanpotLeft = 304;
 constexpr int kPanpotWidth = 96;
 constexpr const char* kVolumeLabels[SystemWindow::kVolumeBars] = {"1", "2", "3", "4", "5",
@@ -55,7 +57,19 @@ SystemWindow::SystemWindow(QWidget* frame, SynthMemory& memory, MidiLink& link, 
     BuildVolumes(link);
     BuildParts(link);
     SetEditorSize(this, DialogUnits(this));
+    MakeElastic();
     SetSnapshot(std::make_unique<MultiSnapshot>(link, memory));
+}
+
+// A larger window makes the volume bars taller and spreads the parts apart.
+void SystemWindow::MakeElastic() {
+    const DialogUnits du(this);
+    // Down to the last part's row, so that the rows keep even steps.
+    auto* face =
+        new ElasticFace(this, {{du.Y(kBarTop), du.Y(kBarTop + kPartPitch * kPartCount), 1}});
+    for (ParamSlider* bar : volumes_) {
+        face->GrowTall(bar);
+    }
 }
 
 void SystemWindow::BuildMasterTune(MidiLink& link) {
@@ -96,7 +110,7 @@ void SystemWindow::BuildVolumes(MidiLink& link) {
         volumes_[i] =
             new ParamSlider(this, kVolumeSlider + i, link, SystemAddress(kSystemVolume + i), volume,
                             kVolumeRange, volumeTexts_[i], Qt::Vertical);
-        du.Place(volumes_[i], x, kBarTop, 9, 130);
+        du.Place(volumes_[i], x, kBarTop, 9, kVolumeBarHeight);
     }
 }
 

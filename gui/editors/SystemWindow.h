@@ -35,6 +35,7 @@ class SystemWindow : public EditorWindow {
     void BuildVolumes(MidiLink& link);
     void BuildParts(MidiLink& link);
     void BuildDecoration();
+    void MakeElastic();
 
     SynthMemory& memory_;
     TuneStatic* tuneText_ = nullptr;

@@ -14,6 +14,7 @@
 #include "gui/state/CommandIds.h"
 #include "gui/widgets/DialogUnits.h"
 #include "gui/widgets/EditorLayout.h"
+#include "gui/widgets/ElasticFace.h"
 
 namespace varnock {
 
@@ -95,6 +96,8 @@ TimbreWindow::TimbreWindow(QWidget* frame, SynthMemory& memory, MidiLink& link, 
     BuildSliders(link);
     connect(radios_, &QButtonGroup::idClicked, this, &TimbreWindow::SelectPart);
     SetEditorSize(this, DialogUnits(this));
+    // A larger window spreads the face evenly over it.
+    new ElasticFace(this, {{0, height(), 1}});
     SetSnapshot(std::make_unique<MultiSnapshot>(link, memory));
     // As a posted message: part n is selected before the user can act.
     QTimer::singleShot(0, this, [this] { SelectPart(kFirstPartRadio + currentPart_); });

@@ -26,8 +26,8 @@ namespace varnock {
 
 namespace {
 
-const QStringList kFileTypes{kLibraryFilesType, "Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)",
-                             kAllFilesType};
+const QStringList kFileTypes =
+    QStringList{LibraryFilesType()} + FormatTypes() + QStringList{kAllFilesType};
 
 struct AreaName {
     unsigned flags;
@@ -179,8 +179,9 @@ void OpenLibraryDialog::Confirm() {
     const StoreGuards& guards = State().storeGuards;
     ProgressBox progress(this);
     const QString file = QFileInfo(shownPath_).fileName();
-    const int loaded = LoadWithBackup(link_, memory_, guards, {library_, file.toStdString()},
-                                      {this, &progress, &progress, this});
+    const int loaded = LoadWithBackup(
+        link_, memory_, guards, {library_, file.toStdString()},
+        {.refresher = this, .progress = &progress, .reread = &progress, .owner = this});
     if (loaded == kLoadVerified && sent) {
         QString done = QString::asprintf(kLoadedFormat, static_cast<int>(library_.size()),
                                          file.toUtf8().constData());

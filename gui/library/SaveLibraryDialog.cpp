@@ -1,5 +1,7 @@
 #include "gui/library/SaveLibraryDialog.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +10,7 @@
 #include <QTreeWidgetItem>
 
 #include "core/library/AtomicFileSink.h"
+#include "core/library/LibraryFormat.h"
 #include "core/library/LibrarySave.h"
 #include "core/library/RecordText.h"
 #include "core/library/SaveChoices.h"
@@ -18,16 +21,13 @@
 #include "gui/library/LibraryFileDialog.h"
 #include "gui/state/ProgramState.h"
 #include "gui/widgets/DialogUnits.h"
+#include "gui/widgets/FileTypes.h"
 #include "gui/widgets/ProgressBox.h"
 #include "gui/widgets/RecordList.h"
 
 namespace varnock {
 
 namespace {
-
-const QStringList kFileTypes{"Sys Ex/MIDIEX (*.syx)", "MIDI File (*.mid)"};
-// Offered as the file name for each type until the user types one.
-const QStringList kDefaultNames{"untitled.syx", "untitled.mid"};
 
 // The image's copy of the one record a Save Data line stands for, or null.
 const std::uint8_t* ImageRecord(const SynthMemory& memory, int item) {
@@ -71,11 +71,10 @@ SaveLibraryDialog::SaveLibraryDialog(QWidget* parent, ProgramState& state, MidiL
     // The file dialog's own question would come up outside the program's
     // boxes and would not tell a read-only file from any other.
     files_->setOption(QFileDialog::DontConfirmOverwrite);
-    files_->setNameFilters(kFileTypes);
+    files_->setNameFilters(FormatTypes());
     folders_.Restore(*files_);
-    const int type = static_cast<int>(save.saveFileType);
-    files_->selectNameFilter(kFileTypes.value(type));
-    files_->selectFile(kDefaultNames.value(type));
+    files_->selectNameFilter(FormatType(save.saveFileType));
+    files_->selectFile(UntitledName(save.saveFileType));
     connect(files_, &QFileDialog::filterSelected, this, &SaveLibraryDialog::OfferDefaultName);
     files_->setLabelText(QFileDialog::FileName, kFileNameText);
     files_->setLabelText(QFileDialog::FileType, kFileTypeText);
@@ -131,8 +130,11 @@ void SaveLibraryDialog::LayOut() {
 
 void SaveLibraryDialog::OfferDefaultName(const QString& filter) {
     const QString typed = QFileInfo(files_->ChosenPath()).fileName();
-    if (typed.isEmpty() || kDefaultNames.contains(typed)) {
-        files_->selectFile(kDefaultNames.value(kFileTypes.indexOf(filter)));
+    const bool untitled = std::ranges::any_of(LibraryFormats(), [&](const LibraryFormat& format) {
+        return UntitledName(format.type) == typed;
+    });
+    if (typed.isEmpty() || untitled) {
+        files_->selectFile(UntitledName(TypeOfFormatType(filter)));
     }
 }
 
@@ -173,9 +175,7 @@ std::uint32_t SaveLibraryDialog::MarkedLines() const {
 
 bool SaveLibraryDialog::TakeChoices() {
     save_.saveComment = comment_->text().left(kMaxSaveComment).toLatin1().toStdString();
-    save_.saveFileType = files_->selectedNameFilter() == kFileTypes.value(1)
-                             ? LibraryFileType::Midi
-                             : LibraryFileType::Exclusive;
+    save_.saveFileType = TypeOfFormatType(files_->selectedNameFilter());
     save_.saveSelection = MarkedLines();
     return CheckSaveSelection(link_.prompter, save_.saveSelection, this);
 }
@@ -198,7 +198,7 @@ void SaveLibraryDialog::Save() {
     ProgressBox progress(this);
     const SaveOutcome outcome = SaveLibraryFile(link_, path.toStdString(), save_.saveFileType,
                                                 save_.saveComment, save_.saveSelection, &progress);
-    if (outcome.error == kSaveDone) {
+    if (outcome.error == SaveError::Done) {
         State().ConfirmDone(
             QString::asprintf(kSavedFormat, QFileInfo(path).fileName().toUtf8().constData())
                 .toStdString());

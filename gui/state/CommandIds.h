@@ -31,6 +31,10 @@ constexpr int kMutateOptions = 8401;
 // Renders the tone to a WAV file.
 constexpr int kRenderTone = 8402;
 constexpr int kHillClimber = 8403;
+constexpr int kParameterSets = 8404;
+constexpr int kBlend = 8405;
+constexpr int kNudgeToward = 8500; // .. 8507, toward part 1-8's tone
+constexpr int kNudgeAway = 8510;   // .. 8517
 constexpr int kStorePatch = 9001;
 constexpr int kSaveTone = 10000;   // .. 10007
 constexpr int kSaveTimbre = 10100; // .. 10107

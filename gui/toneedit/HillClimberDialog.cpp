@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,14 +27,17 @@
 #include "gui/dialogs/CollectionToneDialog.h"
 #include "gui/dialogs/SelectPatchToneDialog.h"
 #include "gui/state/HelpWindow.h"
+#include "gui/state/PhraseAudition.h"
 #include "gui/state/ProgramState.h"
+#include "gui/state/ToneSetSettings.h"
+#include "gui/toneedit/ToneSetCombo.h"
 #include "gui/widgets/DialogFrame.h"
 
 namespace varnock {
 
 namespace {
 
-constexpr const char* kSetText = "Parameter &set:";
+constexpr const char* kSetText = "&Parameter set:";
 constexpr const char* kAmountText = "&Amount:";
 constexpr const char* kCountText = "&Candidates:";
 constexpr const char* kParentsText = "Parents: %1";
@@ -54,12 +56,9 @@ constexpr const char* kFavouriteComment = "Hill Climber, round %1";
 constexpr const char* kRoundText = "Round %1: click a candidate or type its number to hear it, "
                                    "mark the best one to three.";
 constexpr const char* kHeardText = "Round %1: candidate %2.";
-constexpr const char* kNoChannelText = "Round %1: candidate %2 sent; its part receives on no "
-                                       "channel, so nothing plays.";
 constexpr const char* kPhraseWrongText = "Round %1: candidate %2 sent; the audition phrase "
                                          "cannot be played: %3";
 constexpr int kColumns = 4;
-constexpr int kPollMs = 5;
 // Long enough to type a second digit, short enough not to hold the first.
 constexpr int kTypingMs = 1000;
 constexpr int kNamedTones = SelectPatchToneDialog::kNamedTones;
@@ -71,19 +70,16 @@ enum class SourceKind { ToneTemp, Named };
 HillClimberDialog::HillClimberDialog(QWidget* parent, MidiLink& link, SynthMemory& memory,
                                      ProgramState& state, int n, std::uint32_t seed)
     : QDialog(parent, kDialogFrame), link_(link), memory_(memory), state_(state), n_(n),
-      seed_(seed), original_(memory.toneTemps[static_cast<std::size_t>(n)]), player_(link),
-      keyboardSuspension_(state.keyboardEnabled) {
+      seed_(seed), original_(memory.toneTemps[static_cast<std::size_t>(n)]),
+      audition_(new PhraseAudition(this, link, state)), keyboardSuspension_(state.keyboardEnabled) {
     setWindowTitle(QString::fromLatin1(kCaption));
     SetWindowHelp(this, kHelpContext);
     parents_.push_back(original_);
     parentNames_.push_back(LibraryToneLine(original_.data()));
 
-    set_ = new QComboBox(this);
+    const ToneSetSettings sets(state.settingsPath);
+    set_ = new ToneSetCombo(this, sets.Sets(), sets.Chosen(ExploreTool::Climber));
     set_->setObjectName(QStringLiteral("climbSet"));
-    for (const NamedToneSet& named : BuiltInToneSets()) {
-        set_->addItem(QString::fromStdString(named.name));
-    }
-    set_->setCurrentIndex(set_->count() - 1);
     amount_ = new QSpinBox(this);
     amount_->setObjectName(QStringLiteral("climbAmount"));
     amount_->setRange(1, kFullMutation);
@@ -97,8 +93,10 @@ HillClimberDialog::HillClimberDialog(QWidget* parent, MidiLink& link, SynthMemor
                              static_cast<QWidget*>(count_)}) {
         setting->setToolTip(QStringLiteral("Takes effect from the next round."));
     }
-    connect(set_, &QComboBox::currentIndexChanged, this,
-            [this] { explorer_->SetSettings(Settings()); });
+    connect(set_, &QComboBox::currentIndexChanged, this, [this] {
+        explorer_->SetSettings(Settings());
+        ToneSetSettings(state_.settingsPath).Choose(ExploreTool::Climber, set_->Chosen().name);
+    });
     connect(amount_, &QSpinBox::valueChanged, this, [this] { explorer_->SetSettings(Settings()); });
     connect(count_, &QSpinBox::valueChanged, this, [this] { explorer_->SetSettings(Settings()); });
 
@@ -150,15 +148,6 @@ HillClimberDialog::HillClimberDialog(QWidget* parent, MidiLink& link, SynthMemor
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &HillClimberDialog::reject);
 
-    playing_ = new QTimer(this);
-    playing_->setInterval(kPollMs);
-    connect(playing_, &QTimer::timeout, this, [this] {
-        player_.Poll(link_.clock.Milliseconds());
-        if (!player_.Playing()) {
-            playing_->stop();
-        }
-    });
-
     auto* settings = new QHBoxLayout;
     for (auto [text, field] : {std::pair{kSetText, static_cast<QWidget*>(set_)},
                                std::pair{kAmountText, static_cast<QWidget*>(amount_)},
@@ -208,7 +197,7 @@ HillClimberDialog::HillClimberDialog(QWidget* parent, MidiLink& link, SynthMemor
 }
 
 HillClimberDialog::~HillClimberDialog() {
-    player_.Stop();
+    audition_->Stop();
 }
 
 void HillClimberDialog::BuildCells() {
@@ -219,6 +208,8 @@ void HillClimberDialog::BuildCells() {
         cell.play->setObjectName(QStringLiteral("candidate") + number);
         cell.play->setAccessibleName(QStringLiteral("Candidate ") + number);
         cell.play->setAutoDefault(false);
+        // Down while it is the one heard, so the eye finds it again.
+        cell.play->setCheckable(true);
         cell.play->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         connect(cell.play, &QPushButton::clicked, this, [this, i] { Audition(i); });
         cell.best = new QCheckBox(QString::fromLatin1(kBestText), this);
@@ -231,8 +222,7 @@ void HillClimberDialog::BuildCells() {
 
 ExploreSettings HillClimberDialog::Settings() const {
     ExploreSettings settings;
-    const std::vector<NamedToneSet> sets = BuiltInToneSets();
-    settings.set = sets[static_cast<std::size_t>(std::max(0, set_->currentIndex()))].set;
+    settings.set = set_->Chosen().set;
     settings.amount = amount_->value();
     settings.count = count_->value();
     return settings;
@@ -288,6 +278,7 @@ void HillClimberDialog::ShowRound() {
         const Cell& cell = cells_[static_cast<std::size_t>(i)];
         const QSignalBlocker quiet(cell.best);
         cell.best->setChecked(false);
+        cell.play->setChecked(false);
         cell.play->setVisible(i < count);
         cell.best->setVisible(i < count);
     }
@@ -335,27 +326,24 @@ void HillClimberDialog::Audition(int candidate) {
     if (candidate < 0 || candidate >= static_cast<int>(candidates.size())) {
         return;
     }
+    // The notes still sounding end before their tone changes under them.
+    audition_->Stop();
     PutInArea(candidates[static_cast<std::size_t>(candidate)]);
     heard_ = candidate;
+    for (int i = 0; i < kMaxCandidates; ++i) {
+        cells_[static_cast<std::size_t>(i)].play->setChecked(i == candidate);
+    }
     MarksChanged();
     cells_[static_cast<std::size_t>(candidate)].best->setFocus();
     const int round = explorer_->RoundNumber();
-    const std::optional<int> channel = AuditionChannel(memory_, n_);
     std::string error;
-    const auto notes = AuditionNotes(state_.auditionPhrase, error);
-    if (!channel) {
-        player_.Stop();
-        status_->setText(QString::fromLatin1(kNoChannelText).arg(round).arg(candidate + 1));
-    } else if (!notes) {
-        player_.Stop();
+    if (audition_->Play(n_, error)) {
+        status_->setText(QString::fromLatin1(kHeardText).arg(round).arg(candidate + 1));
+    } else {
         status_->setText(QString::fromLatin1(kPhraseWrongText)
                              .arg(round)
                              .arg(candidate + 1)
                              .arg(QString::fromStdString(error)));
-    } else {
-        player_.Play(*channel, *notes, link_.clock.Milliseconds());
-        playing_->start();
-        status_->setText(QString::fromLatin1(kHeardText).arg(round).arg(candidate + 1));
     }
 }
 
@@ -442,7 +430,7 @@ void HillClimberDialog::accept() {
     if (!heard_) {
         return;
     }
-    player_.Stop();
+    audition_->Stop();
     if (History* history = state_.storeGuards.history) {
         history->KeepAside("Keep candidate " + std::to_string(*heard_ + 1) + " of round " +
                            std::to_string(explorer_->RoundNumber()));
@@ -456,7 +444,7 @@ void HillClimberDialog::reject() {
 }
 
 void HillClimberDialog::Leave() {
-    player_.Stop();
+    audition_->Stop();
     PutInArea(original_);
     if (History* history = state_.storeGuards.history) {
         history->DropAside();

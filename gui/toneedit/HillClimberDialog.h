@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/keyboard/AuditionPlayer.h"
 #include "core/keyboard/KeyboardSwitch.h"
 #include "core/synth/SynthMode.h"
 #include "core/synth/ToneRecord.h"
@@ -20,13 +19,14 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
-class QTimer;
 
 namespace varnock {
 
 struct MidiLink;
 struct ProgramState;
 struct SynthMemory;
+class PhraseAudition;
+class ToneSetCombo;
 
 // "Hill Climber": breeds rounds of candidates from the tone of tone
 // temporary area n and up to three more parents. A candidate is heard by a
@@ -102,14 +102,13 @@ class HillClimberDialog : public QDialog {
     std::unique_ptr<ToneExplorer> explorer_;
     std::optional<int> heard_;
     std::optional<SynthMode> mode_;
-    AuditionPlayer player_;
+    PhraseAudition* audition_ = nullptr;
     KeyboardSuspension keyboardSuspension_;
-    QTimer* playing_ = nullptr;
     // The number being typed, for candidates past 9.
     std::optional<int> typed_;
     std::uint32_t typedAtMs_ = 0;
 
-    QComboBox* set_ = nullptr;
+    ToneSetCombo* set_ = nullptr;
     QSpinBox* amount_ = nullptr;
     QSpinBox* count_ = nullptr;
     QLabel* parentsText_ = nullptr;

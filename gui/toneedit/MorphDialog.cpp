@@ -26,7 +26,9 @@
 #include "gui/dialogs/CollectionToneDialog.h"
 #include "gui/dialogs/SelectPatchToneDialog.h"
 #include "gui/state/HelpWindow.h"
+#include "gui/state/PhraseAudition.h"
 #include "gui/toneedit/LockBoxes.h"
+#include "gui/toneedit/ToneSetCombo.h"
 #include "gui/widgets/DialogFrame.h"
 #include "gui/widgets/FileTypes.h"
 
@@ -38,8 +40,8 @@ constexpr const char* kToneBText = "Tone &B:";
 constexpr const char* kLibraryText = "&Library...";
 constexpr const char* kCollectionText = "Coll&ection...";
 constexpr const char* kFileDialogTitle = "Open Library";
-constexpr const char* kLibraryTypes = "Library Files (*.syx *.mid)";
 constexpr const char* kPositionText = "A %1 % B";
+constexpr const char* kSetText = "&Parameter set:";
 constexpr int kNamedTones = SelectPatchToneDialog::kNamedTones;
 constexpr int kPercent = 100;
 // Longer than a held key's repeat, short enough to go unnoticed.
@@ -93,6 +95,9 @@ MorphDialog::MorphDialog(QWidget* parent, MidiLink& link, SynthMemory& memory, i
     });
     ShowPosition(0);
 
+    set_ = new ToneSetCombo(this, {{kEverything, ToneParameterSet::Everything()}}, 0);
+    set_->setObjectName(QStringLiteral("morphSet"));
+    connect(set_, &QComboBox::currentIndexChanged, this, &MorphDialog::Blend);
     locks_ = new LockBoxes(this);
     ToneLocks locks;
     locks.Set(CommonGroup::Name, true);
@@ -117,6 +122,12 @@ MorphDialog::MorphDialog(QWidget* parent, MidiLink& link, SynthMemory& memory, i
     column->addLayout(sourceRow);
     column->addWidget(list_, 1);
     column->addLayout(faderRow);
+    auto* setRow = new QHBoxLayout;
+    auto* setLabel = new QLabel(QString::fromLatin1(kSetText), this);
+    setLabel->setBuddy(set_);
+    setRow->addWidget(setLabel);
+    setRow->addWidget(set_, 1);
+    column->addLayout(setRow);
     column->addWidget(locks_);
     column->addWidget(buttons);
     // Choose B, then blend: the file and collection buttons come after.
@@ -133,7 +144,7 @@ void MorphDialog::ChooseLibrary() {
     files.setWindowFlags(kDialogFrame);
     files.setOption(QFileDialog::DontUseNativeDialog);
     files.setFileMode(QFileDialog::ExistingFile);
-    files.setNameFilters({QString::fromLatin1(kLibraryTypes), QString::fromLatin1(kAllFilesType)});
+    files.setNameFilters({LibraryFilesType(), QString::fromLatin1(kAllFilesType)});
     if (files.exec() == QDialog::Accepted && !files.selectedFiles().isEmpty()) {
         LoadLibrary(files.selectedFiles().first());
     }
@@ -199,6 +210,7 @@ void MorphDialog::SourceChosen(int line) {
         break;
     }
     Apply();
+    Audition();
 }
 
 void MorphDialog::TakeRestingTone() {
@@ -207,6 +219,8 @@ void MorphDialog::TakeRestingTone() {
         const int tone = *restingTone_;
         restingTone_.reset();
         FetchNamed(tone);
+        Apply();
+        Audition();
     }
 }
 
@@ -217,10 +231,32 @@ void MorphDialog::Blend() {
 
 void MorphDialog::Apply() {
     ToneRecord& tone = memory_.toneTemps[static_cast<std::size_t>(n_)];
-    const ToneRecord next = MorphTone(a_, b_, fader_->value(), locks_->Locks());
+    const ToneRecord next =
+        set_->Chosen().set.Confine(a_, MorphTone(a_, b_, fader_->value(), locks_->Locks()), true);
     const std::vector<ByteRun> runs = ChangedRuns(tone, next);
     tone = next;
     SendRuns(link_, ToneTempAddress(n_, 0), tone.data(), runs);
+}
+
+void MorphDialog::SetParameterSets(std::vector<NamedToneSet> sets, int chosen) {
+    set_->SetSets(std::move(sets), chosen);
+    Apply();
+}
+
+void MorphDialog::SetAudition(const ProgramState& state) {
+    audition_ = new PhraseAudition(this, link_, state);
+    connect(fader_, &QSlider::sliderReleased, this, &MorphDialog::Audition);
+}
+
+void MorphDialog::Audition() {
+    if (audition_) {
+        std::string unplayable; // Setup refuses a phrase that cannot be played
+        audition_->Play(n_, unplayable);
+    }
+}
+
+const NamedToneSet& MorphDialog::ParameterSet() const {
+    return set_->Chosen();
 }
 
 void MorphDialog::ShowPosition(int position) {
@@ -234,6 +270,9 @@ void MorphDialog::accept() {
 }
 
 void MorphDialog::reject() {
+    if (audition_) {
+        audition_->Stop();
+    }
     rest_->stop();
     restingTone_.reset();
     ToneRecord& tone = memory_.toneTemps[static_cast<std::size_t>(n_)];

@@ -10,6 +10,7 @@
 #include "core/select/ToneLibrary.h"
 #include "core/synth/SynthMode.h"
 #include "core/synth/ToneRecord.h"
+#include "core/tone/ToneParameterSet.h"
 
 class QLabel;
 class QListWidget;
@@ -19,8 +20,11 @@ class QTimer;
 namespace varnock {
 
 struct MidiLink;
+struct ProgramState;
 struct SynthMemory;
 class LockBoxes;
+class PhraseAudition;
+class ToneSetCombo;
 
 // "Morph...": blends tone temporary area n from the tone it held when the
 // dialog opened (A) to a chosen tone B: another part's tone, any of the 256
@@ -31,7 +35,8 @@ class LockBoxes;
 // image. The name is locked at first, so the blend keeps A's name. A named
 // tone is read from the instrument once the list's cursor rests on it, or
 // at once when the fader or a lock moves first, so passing lines costs no
-// transfer.
+// transfer. Bytes outside the chosen parameter set keep A's values; the
+// set is everything until told otherwise.
 class MorphDialog : public QDialog {
     Q_OBJECT
 
@@ -47,6 +52,12 @@ class MorphDialog : public QDialog {
     // Lets the user pick a tone of the collection's index at indexPath and
     // makes it B; false when none was picked.
     bool ChooseFromCollection(const std::string& indexPath);
+
+    void SetParameterSets(std::vector<NamedToneSet> sets, int chosen);
+    // A new B and each let-go of the fader play the phrase chosen in Setup
+    // from now on.
+    void SetAudition(const ProgramState& state);
+    const NamedToneSet& ParameterSet() const;
 
     void accept() override;
     void reject() override;
@@ -66,6 +77,7 @@ class MorphDialog : public QDialog {
     void Blend();
     void Apply();
     void ShowPosition(int position);
+    void Audition();
 
     MidiLink& link_;
     SynthMemory& memory_;
@@ -85,6 +97,8 @@ class MorphDialog : public QDialog {
     QSlider* fader_ = nullptr;
     QLabel* position_ = nullptr;
     LockBoxes* locks_ = nullptr;
+    ToneSetCombo* set_ = nullptr;
+    PhraseAudition* audition_ = nullptr;
 };
 
 } // namespace varnock

@@ -8,6 +8,7 @@
 #include "core/tone/ToneMutation.h"
 #include "gui/state/HelpWindow.h"
 #include "gui/toneedit/LockBoxes.h"
+#include "gui/toneedit/ToneSetCombo.h"
 #include "gui/widgets/DialogFrame.h"
 
 namespace varnock {
@@ -15,11 +16,13 @@ namespace varnock {
 namespace {
 
 constexpr const char* kAmountText = "&Amount:";
+constexpr const char* kSetText = "&Parameter set:";
 constexpr const char* kPercentSuffix = " %";
 
 } // namespace
 
-MutateOptionsDialog::MutateOptionsDialog(QWidget* parent, const ToneLocks& locks, int amount)
+MutateOptionsDialog::MutateOptionsDialog(QWidget* parent, const ToneLocks& locks, int amount,
+                                         std::vector<NamedToneSet> sets, int chosenSet)
     : QDialog(parent, kDialogFrame) {
     setWindowTitle(QString::fromLatin1(kCaption));
     SetWindowHelp(this, kHelpContext);
@@ -28,6 +31,8 @@ MutateOptionsDialog::MutateOptionsDialog(QWidget* parent, const ToneLocks& locks
     amount_->setRange(0, kFullMutation);
     amount_->setSuffix(QString::fromLatin1(kPercentSuffix));
     amount_->setValue(amount);
+    set_ = new ToneSetCombo(this, std::move(sets), chosenSet);
+    set_->setObjectName(QStringLiteral("mutateSet"));
     locks_ = new LockBoxes(this);
     locks_->SetLocks(locks);
 
@@ -37,6 +42,7 @@ MutateOptionsDialog::MutateOptionsDialog(QWidget* parent, const ToneLocks& locks
 
     auto* form = new QFormLayout;
     form->addRow(QString::fromLatin1(kAmountText), amount_);
+    form->addRow(QString::fromLatin1(kSetText), set_);
     auto* column = new QVBoxLayout(this);
     column->addLayout(form);
     column->addWidget(locks_);
@@ -49,6 +55,10 @@ ToneLocks MutateOptionsDialog::Locks() const {
 
 int MutateOptionsDialog::Amount() const {
     return amount_->value();
+}
+
+const NamedToneSet& MutateOptionsDialog::Set() const {
+    return set_->Chosen();
 }
 
 } // namespace varnock

@@ -14,7 +14,9 @@
 #include "core/midi/RequestData.h"
 #include "core/sound/EditorSound.h"
 #include "core/synth/SynthMemory.h"
+#include "core/tone/ChangedRuns.h"
 #include "core/tone/PartialClipboard.h"
+#include "core/tone/ToneBlend.h"
 #include "core/tone/ToneMutation.h"
 #include "core/tone/ToneParameterTable.h"
 #include "gui/controls/EnvModeButton.h"
@@ -22,12 +24,16 @@
 #include "gui/controls/NameEdit.h"
 #include "gui/controls/ValueStatic.h"
 #include "gui/state/CommandIds.h"
+#include "gui/state/ProgramState.h"
 #include "gui/state/RenderToFile.h"
+#include "gui/state/ToneSetSettings.h"
+#include "gui/toneedit/BlendDialog.h"
 #include "gui/toneedit/EnvControl.h"
 #include "gui/toneedit/HillClimberDialog.h"
 #include "gui/toneedit/MorphDialog.h"
 #include "gui/toneedit/MutateOptionsDialog.h"
 #include "gui/toneedit/ParamNameStatic.h"
+#include "gui/toneedit/ParameterSetsDialog.h"
 #include "gui/toneedit/PartialSlider.h"
 #include "gui/toneedit/SelectPcmWaveDialog.h"
 #include "gui/toneedit/SelectStructureDialog.h"
@@ -73,7 +79,13 @@ constexpr const char* kMutateText = "&Mutate";
 constexpr const char* kDesignMenuText = "&Design";
 constexpr const char* kMorphText = "&Morph...";
 constexpr const char* kHillClimberText = "&Hill Climber...";
+constexpr const char* kBlendText = "&Blend...";
+constexpr const char* kNudgeTowardMenuText = "Nudge 10 % &Toward";
+constexpr const char* kNudgeAwayMenuText = "Nudge 10 % &Away";
+constexpr const char* kNudgeTowardText = "Toward Part &%1";
+constexpr const char* kNudgeAwayText = "Away from Part &%1";
 constexpr const char* kMutateOptionsText = "Mutate &Options...";
+constexpr const char* kParameterSetsText = "Parameter &Sets...";
 constexpr const char* kPartialItems[kPartialCount] = {"Partial 1", "Partial 2", "Partial 3",
                                                       "Partial 4"};
 constexpr const char* kTitleTexts[kPartialCount] = {"< 1 >", "2", "3", "4"};
@@ -417,7 +429,19 @@ void ToneEditWindow::InsertToolsMenu(QMenuBar* bar) {
     toolsMenu_->setObjectName(QStringLiteral("TONETOOLS"));
     toolsMenu_->addAction(kMorphText)->setData(CommandId::kMorph);
     toolsMenu_->addAction(kHillClimberText)->setData(CommandId::kHillClimber);
+    toolsMenu_->addAction(kBlendText)->setData(CommandId::kBlend);
+    for (const int base : {CommandId::kNudgeToward, CommandId::kNudgeAway}) {
+        const bool toward = base == CommandId::kNudgeToward;
+        QMenu* nudge = toolsMenu_->addMenu(toward ? kNudgeTowardMenuText : kNudgeAwayMenuText);
+        for (int part = 0; part < kToneTempCount; ++part) {
+            if (part != n_) {
+                const char* text = toward ? kNudgeTowardText : kNudgeAwayText;
+                nudge->addAction(QString::fromLatin1(text).arg(part + 1))->setData(base + part);
+            }
+        }
+    }
     toolsMenu_->addAction(kMutateOptionsText)->setData(CommandId::kMutateOptions);
+    toolsMenu_->addAction(kParameterSetsText)->setData(CommandId::kParameterSets);
     toolsMenu_->addAction(kRenderText)->setData(CommandId::kRenderTone);
     bar->addMenu(toolsMenu_);
 }
@@ -569,7 +593,13 @@ void ToneEditWindow::RefreshAll() {
 bool ToneEditWindow::EditorCommand(int command) {
     const int copied = command - CommandId::kCopyPartial;
     const int pasted = command - CommandId::kPastePartial;
-    if (copied >= 0 && copied < CommandId::kPartialRange) {
+    const int toward = command - CommandId::kNudgeToward;
+    const int away = command - CommandId::kNudgeAway;
+    if (toward >= 0 && toward < kToneTempCount) {
+        Nudge(toward, kNudgePercent);
+    } else if (away >= 0 && away < kToneTempCount) {
+        Nudge(away, -kNudgePercent);
+    } else if (copied >= 0 && copied < CommandId::kPartialRange) {
         CopyPartial(copied);
     } else if (pasted >= 0 && pasted < CommandId::kPartialRange) {
         PastePartial(pasted);
@@ -579,8 +609,12 @@ bool ToneEditWindow::EditorCommand(int command) {
         Morph();
     } else if (command == CommandId::kHillClimber) {
         HillClimber();
+    } else if (command == CommandId::kBlend) {
+        Blend();
     } else if (command == CommandId::kMutateOptions) {
         SetMutateOptions();
+    } else if (command == CommandId::kParameterSets) {
+        EditParameterSets();
     } else if (command == CommandId::kRenderTone) {
         RenderToFile(this, link_.prompter, ToneSound(memory_, n_));
     } else {
@@ -602,17 +636,53 @@ void ToneEditWindow::PastePartial(int p) {
     RefreshAll();
 }
 
+// Bytes outside the chosen set keep their values; the mutation still names
+// the tone, as it always does.
 void ToneEditWindow::Mutate() {
     ToneRecord& tone = memory_.toneTemps[n_];
+    const ToneSetSettings sets(state_.settingsPath);
+    const ToneParameterSet set =
+        sets.Sets()[static_cast<std::size_t>(sets.Chosen(ExploreTool::Mutate))].set;
+    ToneRecord mutated = tone;
     const std::uint32_t ticks = link_.clock.Milliseconds();
-    MutateTone(tone, static_cast<std::uint16_t>(ticks & 0xFFFF), mutateLocks_, mutateAmount_);
+    MutateTone(mutated, static_cast<std::uint16_t>(ticks & 0xFFFF), mutateLocks_, mutateAmount_);
+    tone = set.Confine(tone, mutated, true);
     SendData(link_, ToneTempAddress(n_, 0), tone.data(), kToneRecordSize);
     RefreshAll();
 }
 
 void ToneEditWindow::Morph() {
+    const ToneSetSettings sets(state_.settingsPath);
     MorphDialog dialog(this, link_, memory_, n_);
+    dialog.SetParameterSets(sets.Sets(), sets.Chosen(ExploreTool::Morph));
+    dialog.SetAudition(state_);
+    const bool kept = dialog.exec() == QDialog::Accepted;
+    if (kept) {
+        sets.Choose(ExploreTool::Morph, dialog.ParameterSet().name);
+    }
+    RefreshAll();
+}
+
+void ToneEditWindow::Blend() {
+    BlendDialog dialog(this, link_, memory_, state_, n_);
     dialog.exec();
+    RefreshAll();
+}
+
+// Within the set Morph uses, as a nudge is a small morph.
+void ToneEditWindow::Nudge(int part, int percent) {
+    if (part == n_) {
+        return;
+    }
+    const ToneSetSettings sets(state_.settingsPath);
+    const ToneParameterSet set =
+        sets.Sets()[static_cast<std::size_t>(sets.Chosen(ExploreTool::Morph))].set;
+    ToneRecord& tone = memory_.toneTemps[n_];
+    const ToneRecord next =
+        NudgeTone(tone, memory_.toneTemps[static_cast<std::size_t>(part)], percent, set);
+    const std::vector<ByteRun> runs = ChangedRuns(tone, next);
+    tone = next;
+    SendRuns(link_, ToneTempAddress(n_, 0), tone.data(), runs);
     RefreshAll();
 }
 
@@ -623,10 +693,21 @@ void ToneEditWindow::HillClimber() {
 }
 
 void ToneEditWindow::SetMutateOptions() {
-    MutateOptionsDialog dialog(this, mutateLocks_, mutateAmount_);
+    const ToneSetSettings sets(state_.settingsPath);
+    MutateOptionsDialog dialog(this, mutateLocks_, mutateAmount_, sets.Sets(),
+                               sets.Chosen(ExploreTool::Mutate));
     if (dialog.exec() == QDialog::Accepted) {
         mutateLocks_ = dialog.Locks();
         mutateAmount_ = dialog.Amount();
+        sets.Choose(ExploreTool::Mutate, dialog.Set().name);
+    }
+}
+
+void ToneEditWindow::EditParameterSets() {
+    const ToneSetSettings sets(state_.settingsPath);
+    ParameterSetsDialog dialog(this, link_.prompter, sets.UserSets());
+    if (dialog.exec() == QDialog::Accepted) {
+        sets.SetUserSets(dialog.UserSets());
     }
 }
 

@@ -65,7 +65,12 @@ class ToneEditWindow : public EditorWindow {
     void Morph();
     // Runs the hill climber on the window's tone.
     void HillClimber();
+    void Blend();
+    // The tone moved percent toward part's tone, away from it below zero.
+    void Nudge(int part, int percent);
     void SetMutateOptions();
+    // The user's parameter sets, kept in the settings file.
+    void EditParameterSets();
 
     int Area() const { return n_; }
     int CurrentPartial() const { return currentPartial_; }

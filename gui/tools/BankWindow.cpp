@@ -18,6 +18,7 @@
 #include "core/history/BackedUpLoad.h"
 #include "core/history/ReadBack.h"
 #include "core/library/AtomicFileSink.h"
+#include "core/library/LibraryFormat.h"
 #include "core/library/LibraryList.h"
 #include "core/library/ReadLibraryFile.h"
 #include "core/library/WriteLibrary.h"
@@ -27,6 +28,7 @@
 #include "gui/state/HelpWindow.h"
 #include "gui/state/OverwriteQuestion.h"
 #include "gui/state/ProgramState.h"
+#include "gui/widgets/FileTypes.h"
 #include "gui/widgets/ProgressBox.h"
 #include "gui/widgets/ScreenRoom.h"
 
@@ -376,7 +378,7 @@ bool BankWindow::SaveAs(const QString& path) {
         return false;
     }
     if (!type) {
-        Tell("Choose a name ending in .syx or .mid.");
+        Tell("Choose a name ending in " + LibraryExtensions() + ".");
         return false;
     }
     if (!MayGoWith("Save")) {
@@ -433,8 +435,7 @@ void BankWindow::AskOpenPath() {
 }
 
 void BankWindow::AskSavePath() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, "Save bank", {}, "Library files (*.syx *.mid)");
+    const QString path = QFileDialog::getSaveFileName(this, "Save bank", {}, LibraryFilesType());
     if (!path.isEmpty()) {
         SaveAs(path);
     }

@@ -1,4 +1,5 @@
 #include "gui/tools/CollectionWindow.h"
+#include "gui/widgets/FileTypes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -28,6 +29,7 @@
 #include "core/history/History.h"
 #include "core/library/AtomicFileSink.h"
 #include "core/library/FileStatus.h"
+#include "core/library/LibraryFormat.h"
 #include "core/library/LibraryList.h"
 #include "core/library/WriteLibrary.h"
 #include "core/midi/MidiLink.h"
@@ -37,6 +39,7 @@
 #include "gui/dialogs/SavePatchDialog.h"
 #include "gui/dialogs/SaveTimbreDialog.h"
 #include "gui/dialogs/SaveToneDialog.h"
+#include "gui/state/PhraseAudition.h"
 #include "gui/state/ProgramState.h"
 #include "gui/tools/UnreadFilesDialog.h"
 #include "gui/widgets/ScreenRoom.h"
@@ -68,6 +71,7 @@ CollectionWindow::CollectionWindow(MidiLink& link, SynthMemory& memory, ProgramS
     : QWidget(parent, Qt::Window), link_(link), memory_(memory), state_(state), prompter_(prompter),
       settingsPath_(settingsPath) {
     setWindowTitle(kTitle);
+    phrase_ = new PhraseAudition(this, link_, state_);
     BuildControls();
     // As Cancel: auditions are taken back.
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
@@ -493,6 +497,9 @@ void CollectionWindow::ChooseRow(int row) {
                 ? QString("Auditioning %1").arg(what)
                 : QString("Auditioning %1 in %2").arg(what, part_->currentText()));
         AreasChanged();
+        // Setup refuses a phrase that cannot be played.
+        std::string unplayable;
+        phrase_->Play(record.kind == RecordKind::Patch ? 0 : part, unplayable);
     }
 }
 
@@ -544,6 +551,7 @@ void CollectionWindow::KeepAuditions() {
 }
 
 void CollectionWindow::RestoreAuditions() {
+    phrase_->Stop();
     const bool restoring = !saved_.empty();
     Unrecorded([this] {
         for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) {
@@ -631,7 +639,7 @@ bool CollectionWindow::ExportSelection(const QString& path) {
     const auto type = FileTypeForPath(target);
     std::vector<IndexedRecord> records;
     if (ids.empty() || !type || index_.Records(ids, records) != kCollectionOk) {
-        Tell("Choose the records to export, and a name ending in .syx or .mid.");
+        Tell("Choose the records to export, and a name ending in " + LibraryExtensions() + ".");
         return false;
     }
     const RecordPlacement placement = PlaceRecords(records);
@@ -701,7 +709,7 @@ void CollectionWindow::AddToBank() {
 
 void CollectionWindow::AskExportPath() {
     const QString path =
-        QFileDialog::getSaveFileName(this, "Export selection", {}, "Library files (*.syx *.mid)");
+        QFileDialog::getSaveFileName(this, "Export selection", {}, LibraryFilesType());
     if (!path.isEmpty()) {
         ExportSelection(path);
     }

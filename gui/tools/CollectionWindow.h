@@ -34,6 +34,8 @@ class QThread;
 
 namespace varnock {
 
+class PhraseAudition;
+
 struct MidiLink;
 struct ProgramState;
 struct SynthMemory;
@@ -175,6 +177,7 @@ class CollectionWindow : public QWidget {
     std::vector<std::unique_ptr<Snapshot>> saved_;
     std::set<int> savedKeys_;
     std::optional<Audition> audition_;
+    PhraseAudition* phrase_ = nullptr;
     KeptFunction kept_;
     std::int64_t recordsBefore_ = 0;
     QPushButton* notRead_ = nullptr;

@@ -1,4 +1,5 @@
 #include "gui/tools/MonitorWindow.h"
+#include "gui/widgets/FileTypes.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -232,7 +233,7 @@ bool MonitorWindow::Saved(bool ok, const QString& path, const char* caption) {
 
 void MonitorWindow::AskExclusivePath() {
     const QString path = QFileDialog::getSaveFileName(this, QString::fromLatin1(kSaveExclusiveText),
-                                                      {}, QStringLiteral("Sysex files (*.syx)"));
+                                                      {}, FormatType(LibraryFileType::Exclusive));
     if (!path.isEmpty()) {
         SaveExclusive(path);
     }

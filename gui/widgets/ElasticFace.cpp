@@ -1,6 +1,7 @@
 #include "gui/widgets/ElasticFace.h"
 
 #include <QEvent>
+#include <QFrame>
 #include <QGroupBox>
 #include <QWidget>
 
@@ -8,13 +9,24 @@
 
 namespace varnock {
 
+namespace {
+
+bool Frames(const QWidget* child) {
+    if (qobject_cast<const QGroupBox*>(child)) {
+        return true;
+    }
+    const auto* line = qobject_cast<const QFrame*>(child);
+    return line && (line->frameShape() == QFrame::VLine || line->frameShape() == QFrame::HLine);
+}
+
+} // namespace
+
 ElasticFace::ElasticFace(QWidget* face, std::vector<Band> bands)
     : QObject(face), face_(face), design_(face->size()), bands_(std::move(bands)) {
     for (QWidget* child : face->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!child->isWindow()) {
-            const Growth growth =
-                qobject_cast<QGroupBox*>(child) ? Growth::Whole : Growth::KeepHeight;
-            placed_.push_back({child, child->geometry(), growth});
+            placed_.push_back(
+                {child, child->geometry(), Frames(child) ? Growth::Whole : Growth::KeepHeight});
         }
     }
     face->installEventFilter(this);
@@ -22,6 +34,10 @@ ElasticFace::ElasticFace(QWidget* face, std::vector<Band> bands)
 
 void ElasticFace::Grow(QWidget* control) {
     Mark(control, Growth::Whole);
+}
+
+void ElasticFace::GrowTall(QWidget* control) {
+    Mark(control, Growth::Tall);
 }
 
 void ElasticFace::GrowInShape(QWidget* control) {
@@ -82,6 +98,8 @@ void ElasticFace::Spread() {
         if (placed.growth == Growth::KeepHeight) {
             const int centre = SpreadY(r.top() + r.height() / 2, extra);
             place = QRect(left, centre - r.height() / 2, right - left, r.height());
+        } else if (placed.growth == Growth::Tall) {
+            place = QRect(place.center().x() - r.width() / 2, top, r.width(), bottom - top);
         } else if (placed.growth == Growth::Shape) {
             const double scale = std::min(static_cast<double>(place.width()) / r.width(),
                                           static_cast<double>(place.height()) / r.height());

@@ -11,6 +11,7 @@
 #include "core/collection/CollectionScan.h"
 #include "core/collection/RecordDiff.h"
 #include "core/collection/RecordLibrary.h"
+#include "core/library/LibraryFormat.h"
 #include "core/library/LibraryList.h"
 #include "core/library/WriteLibrary.h"
 #include "core/midi/MidiLink.h"
@@ -264,7 +265,8 @@ int RunExport(const CommandLine& command, Console& console) {
     const std::string& out = command.positional[0];
     const auto type = FileTypeForPath(out);
     if (!type) {
-        return Fail(console, "export: " + out + ": the name must end in .syx or .mid", kExitUsage);
+        return Fail(console, "export: " + out + ": the name must end in " + LibraryExtensions(),
+                    kExitUsage);
     }
     if (IsReadOnlyFile(out)) {
         return Fail(console, "export: " + out + " is read-only; it is not replaced", kExitFailed);

@@ -5,8 +5,8 @@
 
 #include "core/library/AtomicFileSink.h"
 #include "core/library/DisplayList.h"
-#include "core/library/ExclusiveFileReader.h"
 #include "core/library/FileByteSource.h"
+#include "core/library/LibraryFormat.h"
 #include "core/library/LibraryList.h"
 #include "core/library/LibrarySave.h"
 #include "core/library/LibraryState.h"
@@ -42,7 +42,7 @@ std::string NotWritten(std::string_view command, const std::string& out, const s
     return std::string(command) + ": " + out + " not written: " + why;
 }
 
-std::string LeftOutText(const LeftOutDataSet& left) {
+std::string LeftOutText(const LeftOutDataSet& left, const LibraryFormat& format) {
     const auto address = static_cast<unsigned long>(left.address);
     char text[128];
     switch (left.reason) {
@@ -55,11 +55,12 @@ std::string LeftOutText(const LeftOutDataSet& left) {
                       "left out the data set at 0x%lx: its address holds a byte above 0x7F",
                       address);
         break;
-    case LeftOutReason::TooLongForSyx:
+    case LeftOutReason::TooLong:
         std::snprintf(text, sizeof text,
-                      "left out the data set at 0x%lx: its %u data bytes are more than a .syx "
+                      "left out the data set at 0x%lx: its %u data bytes are more than a %s "
                       "file reads back (%d)",
-                      address, static_cast<unsigned>(left.length), ExclusiveFile::kMaxDataLength);
+                      address, static_cast<unsigned>(left.length), format.extension,
+                      format.maxDataLength);
         break;
     }
     return text;
@@ -103,7 +104,7 @@ int WriteLibraryFile(std::string_view command, const LibraryList& library, const
     }
     const WriteLibraryResult result = WriteLibrary(library, device, type, comment, sink);
     for (const LeftOutDataSet& left : result.skipped) {
-        Fail(console, LeftOutText(left), kExitOk);
+        Fail(console, LeftOutText(left, FormatOf(type)), kExitOk);
     }
     if (!result.ok) {
         return Fail(console, NotWritten(command, out, SystemReason(sink.Error())), kExitFailed);
@@ -177,7 +178,8 @@ int RunConvert(const CommandLine& command, Console& console) {
     const std::string& out = command.positional[1];
     const auto type = FileTypeForPath(out);
     if (!type) {
-        return Fail(console, "convert: " + out + ": the name must end in .syx or .mid", kExitUsage);
+        return Fail(console, "convert: " + out + ": the name must end in " + LibraryExtensions(),
+                    kExitUsage);
     }
     const std::string* comment = command.Option("--comment");
     if (comment && comment->size() > static_cast<std::size_t>(kMaxSaveComment)) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/history/ReadBack.h"
+#include "core/library/LibraryFormat.h"
 #include "core/library/LibraryList.h"
 #include "core/library/LibraryLoad.h"
 #include "core/library/LibrarySave.h"
@@ -167,9 +168,9 @@ std::string NoAnswerReason(const MidiEnvironment& midi) {
 // partial: the command takes --allow-partial.
 std::string SaveFailure(const SaveOutcome& outcome, const MidiEnvironment& midi, bool partial) {
     switch (outcome.error) {
-    case kSaveNothingReceived:
+    case SaveError::NothingReceived:
         return "the instrument answered no request";
-    case kSaveBlockMissing:
+    case SaveError::BlockMissing:
         return partial ? "a block got no answer (--allow-partial saves the others)"
                        : NoAnswerReason(midi);
     default:
@@ -322,7 +323,7 @@ int RunDump(const CommandLine& command, MidiSystem& system, const MidiEnvironmen
           areas ? ParseAreas(*areas, selection)
                 : std::optional<std::string>("--areas LIST is required"),
           type ? std::nullopt
-               : std::optional<std::string>(path + ": the name must end in .syx or .mid"),
+               : std::optional<std::string>(path + ": the name must end in " + LibraryExtensions()),
           comment && comment->size() > static_cast<std::size_t>(kMaxSaveComment)
               ? std::optional<std::string>("the comment is longer than 128 characters")
               : std::nullopt}) {
@@ -341,7 +342,7 @@ int RunDump(const CommandLine& command, MidiSystem& system, const MidiEnvironmen
     const SaveOutcome outcome = SaveLibraryFile(
         link.link, path, *type, comment ? *comment : "", selection, &progress,
         command.Flag("--allow-partial") ? MissingBlocks::LeaveOut : MissingBlocks::EndSave);
-    if (outcome.error != kSaveDone) {
+    if (outcome.error != SaveError::Done) {
         return Fail(console, "dump: " + path + " not saved: " + SaveFailure(outcome, midi, true),
                     kExitFailed);
     }
@@ -362,10 +363,10 @@ int RunBackup(const CommandLine& command, MidiSystem& system, const MidiEnvironm
     const std::string& path = command.positional[0];
     const auto type = FileTypeForPath(path);
     DeviceChoice devices;
-    for (auto error :
-         {BothDevicesOption(command, system, devices),
-          type ? std::nullopt
-               : std::optional<std::string>(path + ": the name must end in .syx or .mid")}) {
+    for (auto error : {BothDevicesOption(command, system, devices),
+                       type ? std::nullopt
+                            : std::optional<std::string>(path + ": the name must end in " +
+                                                         LibraryExtensions())}) {
         if (error) {
             return Fail(console, "backup: " + *error, kExitUsage);
         }
@@ -380,7 +381,7 @@ int RunBackup(const CommandLine& command, MidiSystem& system, const MidiEnvironm
     ProgressBar progress(console, "saving");
     const SaveOutcome outcome = SaveLibraryFile(link.link, path, *type, "", kWholeInstrument,
                                                 &progress, MissingBlocks::EndSave);
-    if (outcome.error != kSaveDone) {
+    if (outcome.error != SaveError::Done) {
         return Fail(console, "backup: " + path + " not saved: " + SaveFailure(outcome, midi, false),
                     kExitFailed);
     }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <pthread.h>
@@ -162,7 +163,11 @@ int Run(const Vd10Options& options) {
     TellNotices(state.get());
     if (signal == kLostSignal) {
         std::fprintf(stderr, "varnock-vd10: %s; the instrument ends\n", lostReason.c_str());
-        return kExitPortsLost;
+        // Letting go of ports whose server died runs through libjack's
+        // teardown of the dead connection, which once took over ten seconds
+        // on a heavily loaded machine; all worth keeping is saved by now.
+        std::fflush(nullptr);
+        std::_Exit(kExitPortsLost);
     }
     return saved ? 0 : 1;
 }

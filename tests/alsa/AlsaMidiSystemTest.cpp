@@ -20,8 +20,10 @@
 #include "drivers/rtmidi/RtMidiSystem.h"
 #include "tests/alsa/KernelMidi.h"
 #include "tests/support/DataSets.h"
+#include "tests/support/FindDevice.h"
 #include "tests/support/HostileInstrument.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/SystemLinkFixture.h"
 
 namespace varnock::testsupport {
 namespace {
@@ -75,16 +77,10 @@ class RawPeer {
     std::unique_ptr<RawMidiDevice> device_;
 };
 
-int FindDevice(MidiSystem& system, bool input, const std::string& port = VirMidiPort(kPeerPort)) {
-    const int count = input ? system.InputCount() : system.OutputCount();
-    for (int i = 0; i < count; ++i) {
-        std::string name;
-        input ? system.InputName(i, name) : system.OutputName(i, name);
-        if (name.ends_with(" " + port)) {
-            return i;
-        }
-    }
-    return -1;
+// A device of the sequencer port, whose name ends in the port's.
+int PortDevice(MidiSystem& system, bool input, const std::string& port = VirMidiPort(kPeerPort)) {
+    return FindDevice(system, input,
+                      [&](const std::string& name) { return name.ends_with(" " + port); });
 }
 
 // The card's driver let go of it and take it again, as when a USB interface
@@ -95,56 +91,23 @@ bool Rebind(const char* what) {
     return std::filesystem::exists(VirMidiDevice(kPeerPort)) == (std::string(what) == "bind");
 }
 
-class AlsaMidi : public ::testing::Test {
+class AlsaMidi : public SystemLinkFixture<RtMidiSystem> {
   protected:
     void SetUp() override {
         peer_ = std::make_unique<RawPeer>();
-        system_ = std::make_unique<RtMidiSystem>("varnock-alsa-test");
-        system_->SetPacing(false);
-        link_ = std::make_unique<MidiLink>(ports_, *system_, clock_, prompter_);
-        const int in = FindDevice(*system_, true);
-        const int out = FindDevice(*system_, false);
-        ASSERT_GE(in, 0);
-        ASSERT_GE(out, 0);
-        link_->inDevice = static_cast<std::uint16_t>(in);
-        link_->outDevice = static_cast<std::uint16_t>(out);
-        ASSERT_EQ(OpenMidiPorts(*link_), 0);
-    }
-    void TearDown() override {
-        if (system_) {
-            CloseInput(*system_, ports_.in);
-            CloseOutput(*system_, ports_.out);
-        }
-        link_.reset();
-        system_.reset();
-        peer_.reset();
-    }
-    // The next exclusive message on the link's input, within five seconds.
-    Bytes Next() {
-        InputMessage message;
-        if (!ports_.in.Take(clock_, clock_.Milliseconds() + 5000, message)) {
-            return {};
-        }
-        return Bytes(message.Bytes().begin(), message.Bytes().end());
+        ASSERT_NO_FATAL_FAILURE(
+            OpenLink(std::make_unique<RtMidiSystem>("varnock-alsa-test"),
+                     [](MidiSystem& system, bool input) { return PortDevice(system, input); }));
     }
     bool WaitForWaiting() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (ports_.in.Waiting() == 0 && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return ports_.in.Waiting() != 0;
+        return WaitFor([&] { return ports_.in.Waiting() != 0; });
     }
     RequestStatus Request(SynthAddress address, Bytes& into) {
         return RequestData(*link_, address, static_cast<int>(into.size()), into.data(),
                            TimeoutBox::None, false);
     }
 
-    SteadyClock clock_;
-    ScriptedPrompter prompter_;
     std::unique_ptr<RawPeer> peer_;
-    std::unique_ptr<RtMidiSystem> system_;
-    MidiPorts ports_;
-    std::unique_ptr<MidiLink> link_;
 };
 
 // Out to the cable whole, whatever the size, and back in whole up to the
@@ -238,8 +201,8 @@ TEST_F(AlsaMidi, AnInterfaceHeldByAnotherProgramGivesTheOpenBoxSayingItIsBusy) {
     CloseInput(*system_, ports_.in);
     CloseOutput(*system_, ports_.out);
     system_->Refresh();
-    const int in = FindDevice(*system_, true, kSerialPort);
-    const int out = FindDevice(*system_, false, kSerialPort);
+    const int in = PortDevice(*system_, true, kSerialPort);
+    const int out = PortDevice(*system_, false, kSerialPort);
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
     std::string inName;

@@ -52,11 +52,6 @@ std::string LastLine(const std::string& text) {
     return lines.empty() ? "" : lines.back();
 }
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // "C:P name" of every port aconnect lists, its padding trimmed; the system
 // client 0 left out, as no MIDI program lists its timer and announcements.
 std::set<std::string> AconnectPorts(const std::string& listing) {
@@ -101,15 +96,14 @@ class AlsaPrograms : public ::testing::Test {
         const fs::path log = folder_.Path() / "stderr.log";
         ChildProcess child(program, std::move(args), log);
         const int status = child.Wait(kRunTimeoutMs);
-        return {status, child.Output(), ReadText(log)};
+        return {status, child.Output(), ReadAll(log)};
     }
     Finished Lib(std::vector<std::string> args) { return Run(VARNOCK_LIB, std::move(args)); }
     // varnock-vd10 with args, once it says it is ready.
     std::unique_ptr<ChildProcess> StartD10(std::vector<std::string> args) {
         auto d10 = std::make_unique<ChildProcess>(VARNOCK_VD10, std::move(args),
                                                   folder_.Path() / "vd10.log");
-        EXPECT_TRUE(d10->WaitFor("ready", kReadyTimeoutMs))
-            << ReadText(folder_.Path() / "vd10.log");
+        EXPECT_TRUE(d10->WaitFor("ready", kReadyTimeoutMs)) << ReadAll(folder_.Path() / "vd10.log");
         return d10;
     }
     // varnock-lib's numbers of the input and output devices named name.

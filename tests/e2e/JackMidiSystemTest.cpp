@@ -20,6 +20,7 @@
 #include "tests/support/JackPeer.h"
 #include "tests/support/JackServer.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/SystemLinkFixture.h"
 
 namespace varnock::testsupport {
 namespace {
@@ -69,7 +70,7 @@ class Heard : public MidiReceiver {
     std::vector<Bytes> messages_;
 };
 
-class JackMidi : public ::testing::Test {
+class JackMidi : public SystemLinkFixture<JackMidiSystem> {
   protected:
     void SetUp() override {
         if (!JackServer::Installed()) {
@@ -78,53 +79,19 @@ class JackMidi : public ::testing::Test {
         jack_ = std::make_unique<JackServer>(256);
         ASSERT_TRUE(jack_->Running()) << "jackd -d dummy did not start";
         peer_ = std::make_unique<JackPeer>(kPeerClient, &Answer);
-        system_ = std::make_unique<JackMidiSystem>(kOwnClient);
-        system_->SetPacing(false);
-        link_ = std::make_unique<MidiLink>(ports_, *system_, clock_, prompter_);
-        const int in = peer_->Device(*system_, true);
-        const int out = peer_->Device(*system_, false);
-        ASSERT_GE(in, 0) << Listing(*system_);
-        ASSERT_GE(out, 0) << Listing(*system_);
-        link_->inDevice = static_cast<std::uint16_t>(in);
-        link_->outDevice = static_cast<std::uint16_t>(out);
-        ASSERT_EQ(OpenMidiPorts(*link_), 0);
-    }
-    void TearDown() override {
-        if (system_) {
-            CloseInput(*system_, ports_.in);
-            CloseOutput(*system_, ports_.out);
-        }
-        link_.reset();
-        system_.reset();
-        peer_.reset();
-        jack_.reset();
+        ASSERT_NO_FATAL_FAILURE(OpenLink(std::make_unique<JackMidiSystem>(kOwnClient),
+                                         [this](MidiSystem& system, bool input) {
+                                             const int device = peer_->Device(system, input);
+                                             EXPECT_GE(device, 0) << Listing(system);
+                                             return device;
+                                         }));
     }
     // A second input on the peer's port, for what the link does not keep.
     std::unique_ptr<MidiInput> Listen() { return system_->OpenInput(link_->inDevice, heard_).port; }
-    // The next exclusive message on the link's input, within two seconds.
-    Bytes Next() {
-        InputMessage message;
-        if (!ports_.in.Take(clock_, clock_.Milliseconds() + 2000, message)) {
-            return {};
-        }
-        return Bytes(message.Bytes().begin(), message.Bytes().end());
-    }
-    template <typename Done> bool WaitFor(Done done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!done() && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
 
-    SteadyClock clock_;
-    ScriptedPrompter prompter_;
     Heard heard_;
     std::unique_ptr<JackServer> jack_;
     std::unique_ptr<JackPeer> peer_;
-    std::unique_ptr<JackMidiSystem> system_;
-    MidiPorts ports_;
-    std::unique_ptr<MidiLink> link_;
 };
 
 TEST_F(JackMidi, RequestsAreAnsweredThroughTheRealDriver) {

@@ -20,6 +20,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/JackServer.h"
+#include "tests/support/ProgramOutput.h"
 
 namespace varnock::testsupport {
 namespace {
@@ -28,18 +29,6 @@ namespace fs = std::filesystem;
 
 const std::string kPortName = "vd10-audio-" + std::to_string(getpid());
 constexpr int kReadyTimeoutMs = 10000;
-
-#define SKIP_OR_FAIL(why)                                                                          \
-    do {                                                                                           \
-        if (std::getenv("CI") && *std::getenv("CI"))                                               \
-            FAIL() << (why);                                                                       \
-        GTEST_SKIP() << (why);                                                                     \
-    } while (0)
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A JACK client with a MIDI output that plays one queued message and an
 // audio input whose loudest sample it keeps; it notes every client that
@@ -131,12 +120,9 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 }
 
 TEST(Vd10Audio, ANoteOverMidiSoundsAtTheJackOutputs) {
-    if (!JackServer::Installed()) {
-        SKIP_OR_FAIL("jackd is not installed; tools/install-deps.sh installs jackd2");
-    }
-    JackServer jack(64);
-    if (!jack.Running()) {
-        SKIP_OR_FAIL("jackd -d dummy did not start within seconds");
+    std::unique_ptr<JackServer> jack;
+    if (const std::string why = StartJackServer(jack, 64); !why.empty()) {
+        SKIP_OR_FAIL(why);
     }
     const fs::path dir = fs::temp_directory_path() / kPortName;
     fs::create_directories(dir);
@@ -167,12 +153,9 @@ TEST(Vd10Audio, ANoteOverMidiSoundsAtTheJackOutputs) {
 // This machine has no sound card and no desktop sound server: the program
 // must come up all the same, silent, and say why.
 TEST(Vd10Audio, WithoutADesktopSoundServerItRunsSilentAndSaysWhy) {
-    if (!JackServer::Installed()) {
-        SKIP_OR_FAIL("jackd is not installed; tools/install-deps.sh installs jackd2");
-    }
-    JackServer jack(256);
-    if (!jack.Running()) {
-        SKIP_OR_FAIL("jackd -d dummy did not start within seconds");
+    std::unique_ptr<JackServer> jack;
+    if (const std::string why = StartJackServer(jack, 256); !why.empty()) {
+        SKIP_OR_FAIL(why);
     }
     const fs::path dir = fs::temp_directory_path() / (kPortName + "-desktop");
     fs::create_directories(dir);

@@ -30,9 +30,11 @@
 #include "drivers/jack/JackMidiSystem.h"
 #include "tests/core/instrument/SynthImage.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FindDevice.h"
 #include "tests/support/JackServer.h"
 #include "tests/support/ProgramOutput.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "tests/support/SystemLinkFixture.h"
 
 namespace varnock::testsupport {
 namespace {
@@ -44,53 +46,18 @@ const std::string kPortName = "vd10-e2e-" + std::to_string(getpid());
 const std::string kOwnClient = "varnock-e2e-" + std::to_string(getpid());
 constexpr int kReadyTimeoutMs = 10000;
 
-// In CI a missing or dead JACK is a failure of the set-up; on a developer's
-// machine the test steps aside.
-#define SKIP_OR_FAIL(why)                                                                          \
-    do {                                                                                           \
-        if (std::getenv("CI") && *std::getenv("CI"))                                               \
-            FAIL() << (why);                                                                       \
-        GTEST_SKIP() << (why);                                                                     \
-    } while (0)
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-int FindDevice(MidiSystem& system, bool input) {
-    const int count = input ? system.InputCount() : system.OutputCount();
-    for (int i = 0; i < count; ++i) {
-        std::string name;
-        input ? system.InputName(i, name) : system.OutputName(i, name);
-        if (name.starts_with(kPortName)) { // JACK renames the second client "...-01"
-            return i;
-        }
-    }
-    return -1;
-}
-
-class VirtualD10OverJack : public ::testing::Test {
+class VirtualD10OverJack : public SystemLinkFixture<JackMidiSystem> {
   protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / kPortName;
         fs::create_directories(dir_);
-        if (!JackServer::Installed()) {
-            SKIP_OR_FAIL("jackd is not installed; tools/install-deps.sh installs jackd2");
-        }
-        jack_ = std::make_unique<JackServer>(256);
-        if (!jack_->Running()) {
-            SKIP_OR_FAIL("jackd -d dummy did not start within seconds");
+        if (const std::string why = StartJackServer(jack_); !why.empty()) {
+            SKIP_OR_FAIL(why);
         }
         statePath_ = (dir_ / "vd10-state.syx").string();
     }
     void TearDown() override {
-        if (system_) {
-            CloseInput(*system_, ports_.in);
-            CloseOutput(*system_, ports_.out);
-        }
-        link_.reset();
-        system_.reset();
+        SystemLinkFixture::TearDown();
         vd10_.reset();
         jack_.reset();
         fs::remove_all(dir_);
@@ -116,16 +83,13 @@ class VirtualD10OverJack : public ::testing::Test {
     }
 
     void OpenLink() {
-        system_ = std::make_unique<JackMidiSystem>(kOwnClient);
-        system_->SetPacing(false);
-        link_ = std::make_unique<MidiLink>(ports_, *system_, clock_, prompter_);
-        const int in = FindDevice(*system_, true);
-        const int out = FindDevice(*system_, false);
-        ASSERT_GE(in, 0);
-        ASSERT_GE(out, 0);
-        link_->inDevice = static_cast<std::uint16_t>(in);
-        link_->outDevice = static_cast<std::uint16_t>(out);
-        ASSERT_EQ(OpenMidiPorts(*link_), 0);
+        SystemLinkFixture::OpenLink(
+            std::make_unique<JackMidiSystem>(kOwnClient), [](MidiSystem& system, bool input) {
+                // JACK renames the second client "...-01"
+                return FindDevice(system, input, [](const std::string& name) {
+                    return name.starts_with(kPortName);
+                });
+            });
     }
 
     // A port pair named while it is not there yet: JACK names the first client
@@ -156,11 +120,6 @@ class VirtualD10OverJack : public ::testing::Test {
     bool cableTiming_ = false;
     std::unique_ptr<JackServer> jack_;
     std::unique_ptr<ChildProcess> vd10_;
-    SteadyClock clock_;
-    ScriptedPrompter prompter_;
-    std::unique_ptr<JackMidiSystem> system_;
-    MidiPorts ports_;
-    std::unique_ptr<MidiLink> link_;
     SynthMemory memory_;
 };
 
@@ -213,7 +172,7 @@ TEST_F(VirtualD10OverJack, RetryOpensAPortPairThatAppearedAfterStart) {
 TEST_F(VirtualD10OverJack, FullReadMatchesTheSavedState) {
     ASSERT_NO_FATAL_FAILURE(StartVd10({"--mode", "performance", "--verbose"}));
     ASSERT_NO_FATAL_FAILURE(OpenLink());
-    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), TransferStatus::Done);
     EXPECT_TRUE(prompter_.Prompts().empty()) << "every request answered in time";
     EXPECT_TRUE(link_->patchAreaPresent);
 
@@ -268,7 +227,7 @@ TEST_F(VirtualD10OverJack, TheMonitorShowsADumpThatDecodeReadsBack) {
 TEST_F(VirtualD10OverJack, ExchangeRoundTripReachesTheInstrument) {
     ASSERT_NO_FATAL_FAILURE(StartVd10({}));
     ASSERT_NO_FATAL_FAILURE(OpenLink());
-    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), TransferStatus::Done);
     const SynthMemory original = memory_;
 
     MultiSnapshot snapshot(*link_, memory_);
@@ -281,7 +240,7 @@ TEST_F(VirtualD10OverJack, ExchangeRoundTripReachesTheInstrument) {
     EXPECT_EQ(memory_.systemArea, edited.systemArea);
 
     SynthMemory reread;
-    ASSERT_EQ(ReadSynthMemory(*link_, reread, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, reread, kReadAll, kAllTones), TransferStatus::Done);
     EXPECT_EQ(reread.systemArea, edited.systemArea);
     EXPECT_EQ(reread.partTimbres[2].bytes, edited.partTimbres[2].bytes);
     EXPECT_EQ(reread.toneTemps, edited.toneTemps);
@@ -295,7 +254,7 @@ TEST_F(VirtualD10OverJack, ExchangeRoundTripReachesTheInstrument) {
 TEST_F(VirtualD10OverJack, StoresWriteTheTemporaryAreasIntoTheSlotsTheImageSays) {
     ASSERT_NO_FATAL_FAILURE(StartVd10({}));
     ASSERT_NO_FATAL_FAILURE(OpenLink());
-    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), TransferStatus::Done);
     // Temporary areas unlike anything in the slots, edited as the editors do.
     std::memcpy(memory_.patchTemp.data() + kPatchName, "Over JACK Store ", kPatchNameLength);
     SendData(*link_, kPatchTempStart + kPatchName, memory_.patchTemp.data() + kPatchName,
@@ -306,12 +265,12 @@ TEST_F(VirtualD10OverJack, StoresWriteTheTemporaryAreasIntoTheSlotsTheImageSays)
     std::memcpy(memory_.toneTemps[2].data(), "JACK Tone ", kToneNameLength);
     SendData(*link_, ToneTempAddress(2, 0), memory_.toneTemps[2].data(), kToneNameLength);
 
-    EXPECT_EQ(StorePatch(*link_, memory_, 64), kStoreDone);
-    EXPECT_EQ(StoreTimbre(*link_, memory_, 5, 9), kStoreDone);
-    EXPECT_EQ(StoreTone(*link_, memory_, 2, 16), kStoreDone);
+    EXPECT_EQ(StorePatch(*link_, memory_, 64), StoreResult::Done);
+    EXPECT_EQ(StoreTimbre(*link_, memory_, 5, 9), StoreResult::Done);
+    EXPECT_EQ(StoreTone(*link_, memory_, 2, 16), StoreResult::Done);
 
     SynthMemory reread;
-    ASSERT_EQ(ReadSynthMemory(*link_, reread, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, reread, kReadAll, kAllTones), TransferStatus::Done);
     EXPECT_STREQ(reread.patchSummaries[64].name.data(), "Over JACK Store ");
     EXPECT_EQ(reread.timbreMemory[9].toneGroup, kGroupR);
     EXPECT_EQ(reread.timbreMemory[9].toneNumber, 33);
@@ -354,7 +313,7 @@ LibraryEntry Entry(SynthAddress address, std::vector<std::uint8_t> data) {
 TEST_F(VirtualD10OverJack, UndoAndRedoRestoreTheInstrumentByteForByte) {
     ASSERT_NO_FATAL_FAILURE(StartVd10({}));
     ASSERT_NO_FATAL_FAILURE(OpenLink());
-    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), TransferStatus::Done);
     History history(memory_, clock_);
     history.Reset();
     const std::vector<std::uint8_t> start = InstrumentBytes(*link_);
@@ -369,7 +328,7 @@ TEST_F(VirtualD10OverJack, UndoAndRedoRestoreTheInstrumentByteForByte) {
     SendByte(*link_, ToneTempAddress(3, 0), 'E');
     ASSERT_TRUE(history.Commit("Edit"));
     const StoreGuards guards{&history, nullptr, true};
-    ASSERT_EQ(StoreWithBackup(*link_, memory_, guards, {SlotKind::Tone, 2, 20}), kStoreDone);
+    ASSERT_EQ(StoreWithBackup(*link_, memory_, guards, {SlotKind::Tone, 2, 20}), StoreResult::Done);
     LibraryList library;
     std::vector<std::uint8_t> tone(memory_.toneTemps[2].begin(), memory_.toneTemps[2].end());
     std::memcpy(tone.data(), "Loaded    ", kToneNameLength);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/library/ExclusiveFileReader.h"
+#include "core/library/LibraryFormat.h"
 #include "core/library/LibraryList.h"
 #include "core/library/LibraryState.h"
 #include "core/library/MemoryByteSink.h"
@@ -32,15 +32,15 @@ FileStatus ReadBytes(std::span<const std::uint8_t> bytes, LibraryList& library) 
 
 // Whether the writer had the reason it gave for leaving entry out, so that
 // a report is matched to the right one of several entries at one address.
-bool HasReason(const LibraryEntry& entry, LeftOutReason reason) {
+bool HasReason(const LibraryEntry& entry, LeftOutReason reason, LibraryFileType type) {
     switch (reason) {
     case LeftOutReason::DataAbove7F:
         return std::any_of(entry.data.get(), entry.data.get() + entry.length,
                            [](std::uint8_t b) { return b >= 0x80; });
     case LeftOutReason::AddressAbove7F:
         return (entry.address & ~SynthAddress{0x7F7F7F}) != 0;
-    case LeftOutReason::TooLongForSyx:
-        return entry.length > ExclusiveFile::kMaxDataLength;
+    case LeftOutReason::TooLong:
+        return entry.length > FormatOf(type).maxDataLength;
     }
     return false;
 }
@@ -48,12 +48,13 @@ bool HasReason(const LibraryEntry& entry, LeftOutReason reason) {
 // What should come back: every entry read, less the ones the writer
 // reported, in order.
 std::vector<const LibraryEntry*> Expected(const LibraryList& read,
-                                          const std::vector<LeftOutDataSet>& skipped) {
+                                          const std::vector<LeftOutDataSet>& skipped,
+                                          LibraryFileType type) {
     std::vector<const LibraryEntry*> expected;
     std::size_t next = 0;
     for (const LibraryEntry& entry : read) {
         if (next < skipped.size() && entry.address == skipped[next].address &&
-            entry.length == skipped[next].length && HasReason(entry, skipped[next].reason)) {
+            entry.length == skipped[next].length && HasReason(entry, skipped[next].reason, type)) {
             ++next;
         } else {
             expected.push_back(&entry);
@@ -95,7 +96,7 @@ void RoundTrip(const LibraryList& read, LibraryFileType type, const char* name) 
         std::fprintf(stderr, "round trip through %s: the writer failed in memory\n", name);
         std::abort();
     }
-    const std::vector<const LibraryEntry*> expected = Expected(read, result.skipped);
+    const std::vector<const LibraryEntry*> expected = Expected(read, result.skipped, type);
     LibraryList back;
     const FileStatus status = ReadBytes(sink.bytes, back);
     if (!expected.empty() && status != FileStatus::Read) {

@@ -1,5 +1,7 @@
 #include "tests/support/JackPeer.h"
 
+#include "tests/support/FindDevice.h"
+
 #include <stdexcept>
 
 namespace varnock::testsupport {
@@ -36,15 +38,7 @@ bool JackPeer::WaitIdle(std::chrono::milliseconds timeout) {
 
 int JackPeer::Device(MidiSystem& system, bool input) const {
     const std::string port = input ? client_->OutputName() : client_->InputName();
-    const int count = input ? system.InputCount() : system.OutputCount();
-    for (int i = 0; i < count; ++i) {
-        std::string name;
-        input ? system.InputName(i, name) : system.OutputName(i, name);
-        if (name == port) {
-            return i;
-        }
-    }
-    return -1;
+    return FindDevice(system, input, [&](const std::string& name) { return name == port; });
 }
 
 void JackPeer::Heard(const std::uint8_t* bytes, std::size_t length) {

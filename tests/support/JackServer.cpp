@@ -279,4 +279,12 @@ void JackServer::Stop() {
     running_ = false;
 }
 
+std::string StartJackServer(std::unique_ptr<JackServer>& server, int periodFrames) {
+    if (!JackServer::Installed()) {
+        return "jackd is not installed; tools/install-deps.sh installs jackd2";
+    }
+    server = std::make_unique<JackServer>(periodFrames);
+    return server->Running() ? "" : "jackd -d dummy did not start within seconds";
+}
+
 } // namespace varnock::testsupport

@@ -1,7 +1,18 @@
 #pragma once
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/types.h>
+
+// In CI a missing or dead JACK is a failure of the set-up; on a developer's
+// machine the test steps aside.
+#define SKIP_OR_FAIL(why)                                                                          \
+    do {                                                                                           \
+        if (std::getenv("CI") && *std::getenv("CI"))                                               \
+            FAIL() << (why);                                                                       \
+        GTEST_SKIP() << (why);                                                                     \
+    } while (0)
 
 namespace varnock::testsupport {
 
@@ -32,5 +43,8 @@ class JackServer {
     pid_t pid_ = -1;
     bool running_ = false;
 };
+
+// Starts server for a test; empty, or why there is none.
+std::string StartJackServer(std::unique_ptr<JackServer>& server, int periodFrames = 256);
 
 } // namespace varnock::testsupport

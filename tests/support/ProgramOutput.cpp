@@ -1,8 +1,15 @@
 #include "tests/support/ProgramOutput.h"
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace varnock::testsupport {
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

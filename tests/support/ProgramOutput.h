@@ -1,9 +1,13 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace varnock::testsupport {
+
+// The whole text of a file (a program's error log); empty when there is none.
+std::string ReadAll(const std::filesystem::path& path);
 
 // The lines of a program's output, without their line ends.
 std::vector<std::string> Lines(const std::string& text);

@@ -304,8 +304,9 @@ TEST_F(CollectionIndexTest, CancelKeepsWhatWasDoneAndTheNextScanFinishes) {
 }
 
 // A scan dies after its first commit (past 1,000 files) with the sounds it
-// found not yet counted. While it runs nobody takes it for dead; once it is
-// gone, the next scan adds its files again and counts every copy.
+// found not yet counted. While it runs nobody takes it for dead, and its new
+// sounds have no likeness yet; once it is gone, the next scan adds its files
+// again and counts every copy.
 TEST_F(CollectionIndexTest, AScanKilledMidwayIsFinishedOnceItIsGone) {
     WriteDuplicates();
     Scan();
@@ -346,6 +347,9 @@ TEST_F(CollectionIndexTest, AScanKilledMidwayIsFinishedOnceItIsGone) {
     ASSERT_EQ(index_.RecordCount(count), kCollectionOk);
     // The first commit came after a.syx, c.syx and 998 of the new files.
     EXPECT_EQ(count, 4 + 2 * 998) << "a running scan's records were taken back";
+    std::vector<SimilarRecord> notYet;
+    EXPECT_EQ(index_.Similar(FindOne("own 997").id, 5, notYet), kCollectionOk) << index_.Error();
+    EXPECT_TRUE(notYet.empty()) << "its sound is compared once the scan ends";
     ASSERT_EQ(::write(toChild[1], &stopped, 1), 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

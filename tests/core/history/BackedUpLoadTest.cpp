@@ -227,8 +227,7 @@ TEST_F(BackedUpLoadTest, ABackupStoppedHalfWayLoadsNothing) {
     progress.stopAt = 1;
     prompter_.Answer(PromptButton::Ok);
     EXPECT_EQ(LoadWithBackup(*link_, memory_, {&history_, nullptr, true},
-                             {loaded.library, "D5__ORIG.MID"},
-                             {nullptr, &progress, nullptr, nullptr}),
+                             {loaded.library, "D5__ORIG.MID"}, {.progress = &progress}),
               kLoadCancelled);
     EXPECT_EQ(progress.texts, (std::vector<std::string>{"Backing up data set 1 of 3",
                                                         "Backing up data set 1 of 3"}));
@@ -244,8 +243,7 @@ TEST_F(BackedUpLoadTest, ABackupStoppedHalfWayLoadsNothing) {
     // Let through, the backup's texts count every data set up to the last.
     progress = {};
     ASSERT_EQ(LoadWithBackup(*link_, memory_, {&history_, nullptr, true},
-                             {loaded.library, "D5__ORIG.MID"},
-                             {nullptr, &progress, nullptr, nullptr}),
+                             {loaded.library, "D5__ORIG.MID"}, {.progress = &progress}),
               kLoadVerified);
     ASSERT_GE(progress.texts.size(), 5u);
     EXPECT_EQ(progress.texts[2], "Backing up data set 2 of 3");

@@ -76,7 +76,8 @@ TEST_F(BackedUpStoreTest, UndoingAStoreWritesTheOldRecordBackAndRedoTheNewOne) {
         const SynthMemory imageBefore = memory_;
         BackupFolder backups(folder_.string(), kDefaultBackupCap);
 
-        ASSERT_EQ(StoreWithBackup(*link_, memory_, {&history_, &backups}, target), kStoreDone);
+        ASSERT_EQ(StoreWithBackup(*link_, memory_, {&history_, &backups}, target),
+                  StoreResult::Done);
         const Bytes stored = Slot(target.kind, target.slot);
         ASSERT_NE(stored, old);
         ASSERT_EQ(history_.Steps().back().label, "Store " + SlotText(target.kind, target.slot));
@@ -94,7 +95,7 @@ TEST_F(BackedUpStoreTest, TheBackupFileHoldsTheOldRecordAtTheSlotsAddress) {
     ChangeSource(target);
     const Bytes old = Slot(SlotKind::Tone, 4);
     BackupFolder backups(folder_.string(), kDefaultBackupCap);
-    ASSERT_EQ(StoreWithBackup(*link_, memory_, {&history_, &backups}, target), kStoreDone);
+    ASSERT_EQ(StoreWithBackup(*link_, memory_, {&history_, &backups}, target), StoreResult::Done);
 
     const auto files = Files();
     ASSERT_EQ(files.size(), 1u);
@@ -119,13 +120,15 @@ TEST_F(BackedUpStoreTest, AnUnansweredBackupRequestAsksBeforeStoring) {
     CloseInput(*midi_, ports_.in); // the instrument's answers reach nobody
 
     prompter_.Answer(PromptButton::No);
-    EXPECT_EQ(StoreWithBackup(*link_, memory_, {&history_, nullptr}, target), kStoreCancelled);
+    EXPECT_EQ(StoreWithBackup(*link_, memory_, {&history_, nullptr}, target),
+              StoreResult::Cancelled);
     EXPECT_EQ(Slot(SlotKind::Tone, 7), old);
     EXPECT_EQ(history_.Steps().size(), steps);
 
     // Stored anyway, the slot cannot be read back either.
     prompter_.Answer({PromptButton::Yes, PromptButton::Ok});
-    EXPECT_EQ(StoreWithBackup(*link_, memory_, {&history_, nullptr}, target), kStoreNotVerified);
+    EXPECT_EQ(StoreWithBackup(*link_, memory_, {&history_, nullptr}, target),
+              StoreResult::NotVerified);
     EXPECT_NE(Slot(SlotKind::Tone, 7), old);
     ASSERT_EQ(prompter_.Prompts().size(), 3u);
     EXPECT_NE(prompter_.Prompts()[0].text.find("tone i08"), std::string::npos);
@@ -139,7 +142,8 @@ TEST_F(BackedUpStoreTest, AnUnwritableFolderAsksBeforeStoring) {
     ChangeSource(target);
     const Bytes old = Slot(SlotKind::Tone, 7);
     prompter_.Answer(PromptButton::No);
-    EXPECT_EQ(StoreWithBackup(*link_, memory_, {&history_, &backups}, target), kStoreCancelled);
+    EXPECT_EQ(StoreWithBackup(*link_, memory_, {&history_, &backups}, target),
+              StoreResult::Cancelled);
     EXPECT_EQ(Slot(SlotKind::Tone, 7), old);
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
 }
@@ -151,7 +155,8 @@ TEST_F(BackedUpStoreTest, VerificationFindsAnInstrumentThatIgnoresMemoryWrites) 
     midi_->Device().With([](VirtualD10& d) { d.SetMemoryProtect(true); });
 
     prompter_.Answer(PromptButton::Ok);
-    EXPECT_EQ(StoreWithBackup(*link_, memory_, {&history_, nullptr}, target), kStoreNotVerified);
+    EXPECT_EQ(StoreWithBackup(*link_, memory_, {&history_, nullptr}, target),
+              StoreResult::NotVerified);
     EXPECT_EQ(Slot(SlotKind::Patch, 20), old);
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
     const std::string& text = prompter_.Prompts()[0].text;
@@ -159,11 +164,12 @@ TEST_F(BackedUpStoreTest, VerificationFindsAnInstrumentThatIgnoresMemoryWrites) 
     EXPECT_NE(text.find("memory protect"), std::string::npos) << text;
 
     // Unverified, nothing is said.
-    EXPECT_EQ(StoreWithBackup(*link_, memory_, {&history_, nullptr, false}, target), kStoreDone);
+    EXPECT_EQ(StoreWithBackup(*link_, memory_, {&history_, nullptr, false}, target),
+              StoreResult::Done);
     EXPECT_EQ(prompter_.Prompts().size(), 1u);
 
     midi_->Device().With([](VirtualD10& d) { d.SetMemoryProtect(false); });
-    EXPECT_EQ(StoreWithBackup(*link_, memory_, {&history_, nullptr}, target), kStoreDone);
+    EXPECT_EQ(StoreWithBackup(*link_, memory_, {&history_, nullptr}, target), StoreResult::Done);
     EXPECT_EQ(prompter_.Prompts().size(), 1u);
 }
 

@@ -23,7 +23,7 @@ class VirtualLinkTest : public ::testing::Test {
         midi_ = std::make_unique<VirtualMidiSystem>(options, clock_);
         link_ = std::make_unique<MidiLink>(ports_, *midi_, clock_, prompter_);
         ASSERT_EQ(OpenMidiPorts(*link_), 0);
-        ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
+        ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), TransferStatus::Done);
     }
     void TearDown() override {
         CloseInput(*midi_, ports_.in);

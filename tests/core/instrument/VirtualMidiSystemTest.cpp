@@ -89,7 +89,8 @@ TEST(VirtualMidiSystem, FullReadGivesTheInstrumentsImage) {
         SCOPED_TRACE(static_cast<int>(mode));
         BuiltInDevice device(Untimed(mode));
         ASSERT_EQ(OpenMidiPorts(device.link), 0);
-        EXPECT_EQ(ReadSynthMemory(device.link, device.memory, kReadAll, kAllTones), kTransferDone);
+        EXPECT_EQ(ReadSynthMemory(device.link, device.memory, kReadAll, kAllTones),
+                  TransferStatus::Done);
         EXPECT_TRUE(device.prompter.Prompts().empty());
         EXPECT_TRUE(device.link.patchAreaPresent);
         ExpectImageOf(device.Instrument(), device.memory);
@@ -99,17 +100,18 @@ TEST(VirtualMidiSystem, FullReadGivesTheInstrumentsImage) {
 TEST(VirtualMidiSystem, ModeTestSeesTheInstrumentsMode) {
     struct Case {
         SynthMode instrument;
-        int result;
+        TransferStatus result;
     };
-    for (const Case c : {Case{SynthMode::MultiTimbral, kTransferDone},
-                         Case{SynthMode::Performance, kTransferAborted}}) {
+    for (const Case c : {Case{SynthMode::MultiTimbral, TransferStatus::Done},
+                         Case{SynthMode::Performance, TransferStatus::Aborted}}) {
         SCOPED_TRACE(static_cast<int>(c.instrument));
         BuiltInDevice device(Untimed(c.instrument));
         ASSERT_EQ(OpenMidiPorts(device.link), 0);
-        ASSERT_EQ(ReadSynthMemory(device.link, device.memory, kReadAll, kAllTones), kTransferDone);
+        ASSERT_EQ(ReadSynthMemory(device.link, device.memory, kReadAll, kAllTones),
+                  TransferStatus::Done);
         const std::uint8_t testByte = device.memory.partTimbres[0].bytes[0];
         EXPECT_EQ(
-            EnsureSynthMode(device.link, device.memory, SynthMode::MultiTimbral, nullptr, false),
+            EnsureSynthMode(device.link, device.memory, SynthMode::MultiTimbral, false).status,
             c.result);
         EXPECT_EQ(device.Instrument().Memory().PartTimbre(0)[0], testByte) << "restored";
     }
@@ -120,7 +122,7 @@ TEST(VirtualMidiSystem, ProgramChangeFromTheLinkLoadsThePatch) {
     ASSERT_EQ(OpenMidiPorts(device.link), 0);
     ASSERT_EQ(SendShort(device.link, 0xC0 | 70 << 8), 0);
     ASSERT_EQ(ReadSynthMemory(device.link, device.memory, kReadPerformance, kAllTones),
-              kTransferDone);
+              TransferStatus::Done);
     const auto patch = device.Instrument().Memory().PatchSlot(70);
     EXPECT_TRUE(std::equal(patch.begin(), patch.end(), device.memory.patchTemp.begin()));
 }
@@ -128,7 +130,8 @@ TEST(VirtualMidiSystem, ProgramChangeFromTheLinkLoadsThePatch) {
 TEST(VirtualMidiSystem, ExchangeTwiceRestoresTheInstrument) {
     BuiltInDevice device(Untimed(SynthMode::Performance));
     ASSERT_EQ(OpenMidiPorts(device.link), 0);
-    ASSERT_EQ(ReadSynthMemory(device.link, device.memory, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(device.link, device.memory, kReadAll, kAllTones),
+              TransferStatus::Done);
     PerformanceSnapshot snapshot(device.link, device.memory);
     device.memory.patchTemp[kPatchName] = 'Q';
     SendData(device.link, kPatchTempStart + kPatchName, &device.memory.patchTemp[kPatchName], 1);
@@ -144,7 +147,8 @@ TEST(VirtualMidiSystem, WithoutPatchAreaTheProbeClearsTheFlag) {
     options.instrument.patchAreaPresent = false;
     BuiltInDevice device(options);
     ASSERT_EQ(OpenMidiPorts(device.link), 0);
-    EXPECT_EQ(ReadSynthMemory(device.link, device.memory, kReadAll, kAllTones), kTransferDone);
+    EXPECT_EQ(ReadSynthMemory(device.link, device.memory, kReadAll, kAllTones),
+              TransferStatus::Done);
     EXPECT_FALSE(device.link.patchAreaPresent);
     EXPECT_TRUE(device.prompter.Prompts().empty());
     ExpectImageOf(device.Instrument(), device.memory);
@@ -167,7 +171,8 @@ TEST(VirtualMidiSystem, MemoryPersistsBetweenRuns) {
     {
         BuiltInDevice second(options);
         ASSERT_EQ(OpenMidiPorts(second.link), 0);
-        ASSERT_EQ(ReadSynthMemory(second.link, second.memory, kReadAll, kAllTones), kTransferDone);
+        ASSERT_EQ(ReadSynthMemory(second.link, second.memory, kReadAll, kAllTones),
+                  TransferStatus::Done);
         EXPECT_EQ(second.memory.systemArea[0], 70);
         EXPECT_EQ(second.memory.toneTemps[5][0], 'V');
         EXPECT_EQ(second.memory.toneNames[kInternalToneNameFirst + 40][0], 'V');

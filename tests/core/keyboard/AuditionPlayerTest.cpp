@@ -154,14 +154,5 @@ TEST_F(AuditionPlayerTest, InterruptedAuditionsEndTheirNotes) {
     ExpectAllNotesEnded();
 }
 
-TEST(AuditionChannel, ThePartsReceiveChannel) {
-    SynthMemory memory;
-    memory.systemArea[kSystemReceiveChannel + 2] = 9;
-    memory.systemArea[kSystemReceiveChannel + 3] = 16;
-    EXPECT_EQ(AuditionChannel(memory, 2), 9);
-    EXPECT_EQ(AuditionChannel(memory, 3), std::nullopt);
-    EXPECT_EQ(AuditionChannel(memory, 8), std::nullopt);
-}
-
 } // namespace
 } // namespace varnock::testsupport

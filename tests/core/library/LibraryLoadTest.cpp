@@ -56,7 +56,7 @@ TEST_F(LoadEngineTest, SendsEachEntry25MillisecondsApart) {
     Add(0x080000, Ramp(246));
     Add(0x080200, Ramp(246, 1));
     Add(0x100000, Ramp(50));
-    EXPECT_EQ(LoadLibrary(link_, loaded_.library, &memory_, &refresher_), 0);
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, &memory_, &refresher_), TransferStatus::Done);
     ASSERT_EQ(instrument_.DataSets().size(), 3u);
     EXPECT_EQ(instrument_.DataSets()[0], (std::pair<SynthAddress, Bytes>{0x080000, Ramp(246)}));
     EXPECT_EQ(instrument_.DataSets()[2], (std::pair<SynthAddress, Bytes>{0x100000, Ramp(50)}));
@@ -78,7 +78,7 @@ TEST_F(LoadEngineTest, EachPieceHasPlayedBeforeItsPause) {
 
 TEST_F(LoadEngineTest, ToneMemoryReReadsOnlyTheToneNames) {
     Add(0x080000, Ramp(246));
-    EXPECT_EQ(LoadLibrary(link_, loaded_.library, &memory_, &refresher_), 0);
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, &memory_, &refresher_), TransferStatus::Done);
     const Requests& requests = instrument_.Requests();
     ASSERT_EQ(requests.size(), 1u + 64u) << "the patch probe, then the 64 names";
     EXPECT_EQ(requests[0], (std::pair<SynthAddress, int>{0x030400, 2}));
@@ -96,7 +96,7 @@ TEST_F(LoadEngineTest, TheReadBackCanBeStoppedAndSaysWhatWasNotRead) {
     StopAtSecond reread;
     prompter_.Answer(PromptButton::Ok);
     EXPECT_EQ(LoadLibrary(link_, loaded_.library, &memory_, &refresher_, nullptr, &reread),
-              kTransferCancelled);
+              TransferStatus::Cancelled);
     EXPECT_EQ(instrument_.Requests().size(), 1u + 1u) << "the patch probe and one name";
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
     EXPECT_EQ(prompter_.Prompts()[0].text,
@@ -106,7 +106,7 @@ TEST_F(LoadEngineTest, TheReadBackCanBeStoppedAndSaysWhatWasNotRead) {
 
 TEST_F(LoadEngineTest, PatchTempReReadsThePatchAndEveryToneTemp) {
     Add(0x030400, Ramp(38));
-    EXPECT_EQ(LoadLibrary(link_, loaded_.library, &memory_, &refresher_), 0);
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, &memory_, &refresher_), TransferStatus::Done);
     Requests expected{{0x030400, 2}, {0x030400, 38}};
     for (int n = 0; n < 8; ++n) {
         expected.emplace_back(ToneTempAddress(n, 0), 246);
@@ -116,14 +116,14 @@ TEST_F(LoadEngineTest, PatchTempReReadsThePatchAndEveryToneTemp) {
 }
 
 TEST_F(LoadEngineTest, AnEmptyLibraryDoesNothing) {
-    EXPECT_EQ(LoadLibrary(link_, loaded_.library, &memory_, &refresher_), 0);
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, &memory_, &refresher_), TransferStatus::Done);
     EXPECT_TRUE(midi_.LongSent().empty());
     EXPECT_EQ(refresher_.refreshes, 0);
 }
 
 TEST_F(LoadEngineTest, WithoutAnImageItOnlySends) {
     Add(0x030000, Ramp(16));
-    EXPECT_EQ(LoadLibrary(link_, loaded_.library, nullptr, &refresher_), 0);
+    EXPECT_EQ(LoadLibrary(link_, loaded_.library, nullptr, &refresher_), TransferStatus::Done);
     EXPECT_EQ(instrument_.DataSets().size(), 1u);
     EXPECT_TRUE(instrument_.Requests().empty());
     EXPECT_EQ(refresher_.refreshes, 0);
@@ -161,7 +161,7 @@ TEST_F(LoadEngineTest, AStoppedLoadSaysWhatWasNotSentAndReadsBackWhatWas) {
     progress.stopAt = 1;
     prompter_.Answer(PromptButton::Ok);
     EXPECT_EQ(LoadLibrary(link_, loaded_.library, &memory_, &refresher_, &progress),
-              kTransferCancelled);
+              TransferStatus::Cancelled);
     ASSERT_EQ(instrument_.DataSets().size(), 1u);
     EXPECT_EQ(instrument_.DataSets()[0].first, 0x080000u);
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
@@ -175,7 +175,7 @@ TEST_F(LoadEngineTest, AStoppedLoadSaysWhatWasNotSentAndReadsBackWhatWas) {
     progress.stopAt = 0;
     prompter_.Answer(PromptButton::Ok);
     EXPECT_EQ(LoadLibrary(link_, loaded_.library, &memory_, &refresher_, &progress),
-              kTransferCancelled);
+              TransferStatus::Cancelled);
     EXPECT_EQ(instrument_.DataSets().size(), 1u) << "nothing more sent";
     EXPECT_EQ(instrument_.Requests().size(), 1u + 64u) << "nothing sent, nothing read back";
     EXPECT_EQ(

@@ -101,7 +101,7 @@ TEST_F(SaveEngineTest, SystemOnlyIsOneMessageAsTheInstrumentSentIt) {
     MemoryByteSink sink;
     auto writer = MakeLibraryWriter(LibraryFileType::Exclusive, sink);
     const SaveOutcome outcome = SaveLibraryBlocks(link_, Select({"SYSTEM"}), *writer);
-    EXPECT_EQ(outcome.error, kSaveDone);
+    EXPECT_EQ(outcome.error, SaveError::Done);
     EXPECT_EQ(outcome.written, 1);
     EXPECT_EQ(sink.bytes, DataSet(0x100000, Ramp(50, 3)));
     EXPECT_EQ(sink.bytes.size(), 60u);
@@ -114,7 +114,7 @@ TEST_F(SaveEngineTest, ACancelledBlockIsLeftOutAndTheSaveGoesOn) {
     MemoryByteSink sink;
     auto writer = MakeLibraryWriter(LibraryFileType::Exclusive, sink);
     const SaveOutcome outcome = SaveLibraryBlocks(link_, Select({"TIMBRE TEMP AREA"}), *writer);
-    EXPECT_EQ(outcome.error, kSaveDone);
+    EXPECT_EQ(outcome.error, SaveError::Done);
     EXPECT_EQ(outcome.written, 7);
     EXPECT_EQ(outcome.skipped, 1);
     EXPECT_EQ(sink.bytes.size(), 7u * 26);
@@ -130,7 +130,7 @@ TEST_F(SaveEngineTest, ACancelledBlockEndsTheSaveWhenItMayNotBeLeftOut) {
     auto writer = MakeLibraryWriter(LibraryFileType::Exclusive, sink);
     const SaveOutcome outcome = SaveLibraryBlocks(link_, Select({"TIMBRE TEMP AREA"}), *writer,
                                                   nullptr, MissingBlocks::EndSave);
-    EXPECT_EQ(outcome.error, kSaveBlockMissing);
+    EXPECT_EQ(outcome.error, SaveError::BlockMissing);
     EXPECT_EQ(outcome.written, 1);
     EXPECT_EQ(outcome.skipped, 1);
     ASSERT_FALSE(instrument_.Requests().empty());
@@ -154,7 +154,7 @@ TEST_F(SaveEngineTest, AFailedWriteEndsTheSaveAtOnce) {
     FillingSink sink(3 * 26 + 10);
     auto writer = MakeLibraryWriter(LibraryFileType::Exclusive, sink);
     const SaveOutcome outcome = SaveLibraryBlocks(link_, Select({"TIMBRE TEMP AREA"}), *writer);
-    EXPECT_EQ(outcome.error, kSaveWriteFailed);
+    EXPECT_EQ(outcome.error, SaveError::WriteFailed);
     EXPECT_EQ(outcome.written, 3);
     EXPECT_EQ(instrument_.Requests().size(), 4u) << "no request after the failed write";
 }
@@ -219,7 +219,7 @@ TEST_F(SaveFileTest, ReplacesTheOldFileWhenTheSaveSucceeds) {
     instrument_.Fill(0x100000, Ramp(50));
     const SaveOutcome outcome =
         SaveLibraryFile(link_, path_, LibraryFileType::Exclusive, "", Select({"SYSTEM"}));
-    EXPECT_EQ(outcome.error, kSaveDone);
+    EXPECT_EQ(outcome.error, SaveError::Done);
     const Bytes expected = DataSet(0x100000, Ramp(50));
     EXPECT_EQ(Contents(), std::string(expected.begin(), expected.end()));
     EXPECT_EQ(FilesInFolder(), 1u);
@@ -232,7 +232,7 @@ TEST_F(SaveFileTest, KeepsTheOldFileWhenTheInstrumentStopsAnswering) {
     prompter_.Answer({PromptButton::Cancel, PromptButton::Ok});
     const SaveOutcome outcome = SaveLibraryFile(link_, path_, LibraryFileType::Midi, "comment",
                                                 Select({"SYSTEM", "PATCH TEMP AREA"}));
-    EXPECT_EQ(outcome.error, kSaveNothingReceived);
+    EXPECT_EQ(outcome.error, SaveError::NothingReceived);
     EXPECT_EQ(outcome.skipped, 2);
     ExpectSaveErrorBox(1, "Library Save Error (2)");
     EXPECT_EQ(prompter_.Prompts().size(), 2u);
@@ -248,7 +248,7 @@ TEST_F(SaveFileTest, BlocksLeftOutAreToldOrKeepTheOldFile) {
     prompter_.Answer({PromptButton::Cancel, PromptButton::Cancel, PromptButton::Ok});
     SaveOutcome outcome =
         SaveLibraryFile(link_, path_, LibraryFileType::Exclusive, "", Select({"TIMBRE TEMP AREA"}));
-    EXPECT_EQ(outcome.error, kSaveDone);
+    EXPECT_EQ(outcome.error, SaveError::Done);
     EXPECT_EQ(outcome.skipped, 2);
     ASSERT_EQ(prompter_.Prompts().size(), 3u);
     const Prompt& box = prompter_.Prompts()[2];
@@ -261,7 +261,7 @@ TEST_F(SaveFileTest, BlocksLeftOutAreToldOrKeepTheOldFile) {
     prompter_.Answer({PromptButton::Cancel, PromptButton::Ok});
     outcome = SaveLibraryFile(link_, path_, LibraryFileType::Exclusive, "",
                               Select({"TIMBRE TEMP AREA"}), nullptr, MissingBlocks::EndSave);
-    EXPECT_EQ(outcome.error, kSaveBlockMissing);
+    EXPECT_EQ(outcome.error, SaveError::BlockMissing);
     ExpectSaveErrorBox(4, "Library Save Error (3)");
     EXPECT_EQ(prompter_.Prompts().size(), 5u);
     EXPECT_EQ(Contents(), "old library");
@@ -274,7 +274,7 @@ TEST_F(SaveFileTest, AStoppedSaveKeepsTheOldFileAndSaysSo) {
     prompter_.Answer(PromptButton::Ok);
     const SaveOutcome outcome = SaveLibraryFile(link_, path_, LibraryFileType::Midi, "",
                                                 Select({"SYSTEM", "PATCH TEMP AREA"}), &progress);
-    EXPECT_EQ(outcome.error, kSaveStopped);
+    EXPECT_EQ(outcome.error, SaveError::Stopped);
     EXPECT_EQ(instrument_.Requests().size(), 1u) << "no request after the stop";
     EXPECT_EQ(Contents(), "old library");
     EXPECT_EQ(FilesInFolder(), 1u) << "the temporary file is gone";
@@ -290,7 +290,7 @@ TEST_F(SaveFileTest, AFolderThatDoesNotExistAsksNothing) {
     prompter_.Answer(PromptButton::Ok);
     const SaveOutcome outcome =
         SaveLibraryFile(link_, path_, LibraryFileType::Midi, "", Select({"SYSTEM"}));
-    EXPECT_EQ(outcome.error, kSaveCannotCreate);
+    EXPECT_EQ(outcome.error, SaveError::CannotCreate);
     EXPECT_EQ(outcome.systemError, ENOENT);
     ExpectSaveErrorBox(0, "Library Save Error (-1)");
     EXPECT_TRUE(instrument_.Requests().empty());
@@ -308,7 +308,7 @@ TEST_F(SaveFileTest, AFullDiskKeepsTheOldFile) {
                                                 Select({"TONE MEMORY i01-i32"}));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, handler);
-    EXPECT_EQ(outcome.error, kSaveWriteFailed);
+    EXPECT_EQ(outcome.error, SaveError::WriteFailed);
     EXPECT_EQ(outcome.systemError, EFBIG);
     EXPECT_EQ(instrument_.Requests().size(), 4u) << "the fourth tone did not fit: no more asked";
     ExpectSaveErrorBox(0, "Library Save Error (1)");

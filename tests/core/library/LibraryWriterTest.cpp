@@ -3,9 +3,12 @@
 #include <optional>
 
 #include "core/library/ExclusiveFileWriter.h"
+#include "core/library/LibraryFormat.h"
 #include "core/library/LibraryList.h"
 #include "core/library/MemoryByteSink.h"
+#include "core/library/MemoryByteSource.h"
 #include "core/library/MidiFileWriter.h"
+#include "core/library/ReadLibraryFile.h"
 #include "core/library/WriteLibrary.h"
 #include "tests/support/LibraryTestSupport.h"
 
@@ -148,8 +151,8 @@ TEST(WriteLibrary, LeavesOutWhatWouldNotReadBackAsItWas) {
         {0x800000, Ramp(10), AddressAbove7F, AddressAbove7F},
         {0x100000, Concat({Ramp(3), {0xF7}}), DataAbove7F, DataAbove7F},
         {0x080000, Ramp(383), {}, {}},
-        {0x080000, Ramp(384), TooLongForSyx, {}},
-        {0x080000, Ramp(1000), TooLongForSyx, {}},
+        {0x080000, Ramp(384), TooLong, {}},
+        {0x080000, Ramp(1000), TooLong, {}},
         {0x080000, {}, {}, {}},
     };
     for (LibraryFileType type : {LibraryFileType::Exclusive, LibraryFileType::Midi}) {
@@ -183,6 +186,52 @@ TEST(WriteLibrary, LeavesOutWhatWouldNotReadBackAsItWas) {
         EXPECT_EQ(read, back.library.size());
         EXPECT_EQ(left, result.skipped.size());
         EXPECT_EQ(result.written, static_cast<int>(read));
+    }
+}
+
+TEST(LibraryFormat, TheExtensionNamesTheFormatInAnyCase) {
+    const std::pair<const char*, std::optional<LibraryFileType>> cases[] = {
+        {"bank.syx", LibraryFileType::Exclusive},
+        {"/home/me/BANK.SYX", LibraryFileType::Exclusive},
+        {"dir.mid/bank.Mid", LibraryFileType::Midi},
+        {"bank.midi", std::nullopt},
+        {"bank.syx.txt", std::nullopt},
+        {".syx", std::nullopt}, // a hidden file without an extension
+        {"syx", std::nullopt},
+    };
+    for (const auto& [path, type] : cases) {
+        EXPECT_EQ(FileTypeForPath(path), type) << path;
+    }
+    EXPECT_EQ(LibraryExtensions(), ".syx or .mid");
+}
+
+// The longest data set a format says it holds is written and read back
+// whole through the readers in turn, as a file is opened; one byte more is
+// left out, never cut.
+TEST(LibraryFormat, EachHoldsTheLongestDataSetItSaysWhole) {
+    for (const LibraryFormat& format : LibraryFormats()) {
+        SCOPED_TRACE(format.extension);
+        EXPECT_EQ(FileTypeForPath(std::string("a") + format.extension), format.type);
+        const auto longest = static_cast<std::size_t>(format.maxDataLength);
+        LibraryList library;
+        library.Append(Entry(0x080000, Ramp(longest)));
+        if (longest < 0xFFFF) {
+            library.Append(Entry(0x080000, Ramp(longest + 1)));
+        }
+        MemoryByteSink sink;
+        const WriteLibraryResult result = WriteLibrary(library, 0x10, format.type, "", sink);
+        ASSERT_TRUE(result.ok);
+        ASSERT_EQ(result.skipped.size(), library.size() - 1);
+        if (!result.skipped.empty()) {
+            EXPECT_EQ(result.skipped[0].reason, LeftOutReason::TooLong);
+        }
+
+        LoadedLibrary back;
+        MemoryByteSource source(sink.bytes);
+        ASSERT_EQ(ReadLibraryFile(back.library, back.state, &back.display, source),
+                  FileStatus::Read);
+        ASSERT_EQ(back.library.size(), 1u);
+        EXPECT_EQ(EntryData(back.library[0]), Ramp(longest));
     }
 }
 

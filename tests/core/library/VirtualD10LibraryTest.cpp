@@ -20,7 +20,7 @@ Bytes Save(const MidiLink& link, LibraryFileType type, const std::string& commen
     auto writer = MakeLibraryWriter(type, sink);
     EXPECT_TRUE(writer->Begin(comment));
     const SaveOutcome outcome = SaveLibraryBlocks(link, selection, *writer);
-    EXPECT_EQ(outcome.error, kSaveDone);
+    EXPECT_EQ(outcome.error, SaveError::Done);
     EXPECT_EQ(outcome.skipped, 0);
     EXPECT_TRUE(writer->Finish());
     return sink.bytes;
@@ -67,7 +67,7 @@ TEST_F(LibraryRoundTrip, ALoadedLibraryReachesTheInstrumentAndTheImage) {
     system[0] = 70;
     ClassifyDataSet(loaded.library, &loaded.prompter, nullptr, 0x100000, 50, system.data());
 
-    EXPECT_EQ(LoadLibrary(link_, loaded.library, &memory_, nullptr), 0);
+    EXPECT_EQ(LoadLibrary(link_, loaded.library, &memory_, nullptr), TransferStatus::Done);
     const auto inInstrument = d10_.Memory().ToneTemp(2);
     EXPECT_EQ(Bytes(inInstrument.begin(), inInstrument.end()), tone);
     EXPECT_EQ(Bytes(memory_.toneTemps[2].begin(), memory_.toneTemps[2].end()), tone);

@@ -25,7 +25,7 @@ class ReadSynthMemoryTest : public ScriptedLinkFixture {
         ScriptedLinkFixture::SetUp();
         link_.busyCursor = &cursor_;
     }
-    Requests Read(unsigned flags, unsigned mask, int expected = kTransferDone) {
+    Requests Read(unsigned flags, unsigned mask, TransferStatus expected = TransferStatus::Done) {
         const std::size_t before = instrument_.Requests().size();
         EXPECT_EQ(ReadSynthMemory(link_, memory_, flags, mask), expected);
         return Requests(instrument_.Requests().begin() + before, instrument_.Requests().end());
@@ -168,7 +168,7 @@ TEST_F(ReadSynthMemoryTest, AbortEndsTheReadAndIgnoreSkipsOneBlock) {
 
     prompter_.Answer(PromptButton::Abort);
     memory_.timbreMemory[64].toneGroup = 77;
-    const Requests aborted = Read(kReadAll, kAllTones, kTransferAborted);
+    const Requests aborted = Read(kReadAll, kAllTones, TransferStatus::Aborted);
     EXPECT_EQ(aborted.back(), (std::pair<SynthAddress, int>{0x050300, 128}));
     EXPECT_EQ(aborted.size(), 2u + 4 + 1);
     EXPECT_EQ(memory_.timbreMemory[64].toneGroup, 77) << "blocks after the abort are not read";
@@ -182,12 +182,6 @@ TEST_F(ReadSynthMemoryTest, ToneRequestsOfferRetryCancelAndCancelSkipsATone) {
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
     EXPECT_EQ(prompter_.Prompts()[0].buttons, PromptButtons::RetryCancel);
 }
-
-class ToneMenuLog : public ToneMenuHost {
-  public:
-    void SetToneMenu(SynthMode mode) override { modes.push_back(mode); }
-    std::vector<SynthMode> modes;
-};
 
 class EnsureSynthModeTest : public ScriptedLinkFixture {
   protected:
@@ -212,29 +206,27 @@ class EnsureSynthModeTest : public ScriptedLinkFixture {
         }
         return lines;
     }
-    ToneMenuLog menu_;
 };
 
 TEST_F(EnsureSynthModeTest, MultiTimbralInMultiTimbralMode) {
     instrument_.At(0x030000) = 0;
-    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, &menu_, true),
-              kTransferDone);
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, true),
+              (ModeCheck{TransferStatus::Done, SynthMode::MultiTimbral}));
     EXPECT_EQ(Conversation(),
               (std::vector<std::string>{"RQ1 030000", "DT1 030000 1:03", "RQ1 030000",
                                         "DT1 030000 1:00", "DT1 040000 246:28"}));
     EXPECT_TRUE(prompter_.Prompts().empty());
-    EXPECT_EQ(menu_.modes, std::vector<SynthMode>{SynthMode::MultiTimbral});
     EXPECT_EQ(instrument_.At(0x030000), 0);
 }
 
 TEST_F(EnsureSynthModeTest, PerformanceInPerformanceMode) {
     instrument_.SetMode(SynthMode::Performance);
     instrument_.At(0x030000) = 2;
-    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::Performance, &menu_, true), kTransferDone);
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::Performance, true),
+              (ModeCheck{TransferStatus::Done, SynthMode::Performance}));
     EXPECT_EQ(Conversation(),
               (std::vector<std::string>{"RQ1 030000", "RQ1 030000", "DT1 030000 1:01", "RQ1 030000",
                                         "DT1 030000 1:02", "DT1 040000 246:28"}));
-    EXPECT_EQ(menu_.modes, std::vector<SynthMode>{SynthMode::Performance});
 }
 
 TEST_F(EnsureSynthModeTest, WrongModeAsksAndReadsAgainAfterTheSwitch) {
@@ -256,9 +248,9 @@ TEST_F(EnsureSynthModeTest, WrongModeAsksAndReadsAgainAfterTheSwitch) {
         prompter_.ClearPrompts();
         prompter_.onShow = [&](const Prompt&) { instrument_.SetMode(c.wanted); };
         prompter_.Answer(PromptButton::Ok);
-        ToneMenuLog window;
         const std::size_t before = instrument_.Requests().size();
-        EXPECT_EQ(EnsureSynthMode(link_, memory_, c.wanted, &window, true), kTransferDone);
+        EXPECT_EQ(EnsureSynthMode(link_, memory_, c.wanted, true),
+                  (ModeCheck{TransferStatus::Done, c.wanted}));
         ASSERT_EQ(prompter_.Prompts().size(), 1u);
         EXPECT_EQ(prompter_.Prompts()[0].text, c.text);
         EXPECT_EQ(prompter_.Prompts()[0].caption, "WRONG SYNTHESIZER MODE");
@@ -272,7 +264,6 @@ TEST_F(EnsureSynthModeTest, WrongModeAsksAndReadsAgainAfterTheSwitch) {
                                                 [](const auto& d) { return d.first == 0x030000; });
         ASSERT_NE(lastTestWrite, written.rend());
         EXPECT_EQ(lastTestWrite->second, Bytes{c.lastWrite}) << "the test byte is put back";
-        EXPECT_EQ(window.modes, std::vector<SynthMode>{c.wanted});
     }
 }
 
@@ -282,13 +273,12 @@ TEST_F(EnsureSynthModeTest, CancelRestoresTheTestByteAndPartOnesTone) {
     instrument_.SetMode(SynthMode::MultiTimbral);
     instrument_.At(0x030000) = 2;
     prompter_.Answer(PromptButton::Cancel);
-    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::Performance, &menu_, true),
-              kTransferCancelled);
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::Performance, true),
+              (ModeCheck{TransferStatus::Cancelled, SynthMode::MultiTimbral}));
     EXPECT_EQ(instrument_.At(0x030000), 2);
     EXPECT_EQ(Conversation(),
               (std::vector<std::string>{"RQ1 030000", "RQ1 030000", "DT1 030000 1:01", "RQ1 030000",
                                         "DT1 030000 1:02", "DT1 040000 246:28"}));
-    EXPECT_TRUE(menu_.modes.empty());
 }
 
 TEST_F(EnsureSynthModeTest, AnAbortAfterTheTestWriteStillRestores) {
@@ -301,36 +291,34 @@ TEST_F(EnsureSynthModeTest, AnAbortAfterTheTestWriteStillRestores) {
         }
     };
     prompter_.Answer(PromptButton::Abort);
-    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, &menu_, true),
-              kTransferAborted);
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, true),
+              (ModeCheck{TransferStatus::Aborted, std::nullopt}));
     EXPECT_EQ(Conversation(),
               (std::vector<std::string>{"RQ1 030000", "DT1 030000 1:03", "RQ1 030000", "RQ1 030000",
                                         "DT1 030000 1:00", "DT1 040000 246:28"}));
-    EXPECT_TRUE(menu_.modes.empty());
 }
 
 TEST_F(EnsureSynthModeTest, WithoutInteractionItIsAQuery) {
     instrument_.SetMode(SynthMode::Performance);
-    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, &menu_, false),
-              kTransferAborted);
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, false),
+              (ModeCheck{TransferStatus::Aborted, SynthMode::Performance}));
     instrument_.SetMode(SynthMode::MultiTimbral);
     instrument_.At(0x030000) = 3;
     midi_.ClearSent();
-    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::Performance, &menu_, false),
-              kTransferAborted);
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::Performance, false),
+              (ModeCheck{TransferStatus::Aborted, SynthMode::MultiTimbral}));
     EXPECT_EQ(instrument_.At(0x030000), 3) << "a query leaves the instrument as it found it";
     EXPECT_EQ(Conversation().back(), "DT1 040000 246:28");
-    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, &menu_, false),
-              kTransferDone);
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, false),
+              (ModeCheck{TransferStatus::Done, SynthMode::MultiTimbral}));
     EXPECT_TRUE(prompter_.Prompts().empty());
-    EXPECT_TRUE(menu_.modes.empty()) << "the menu is set only when interactive";
 }
 
 TEST_F(EnsureSynthModeTest, AnAbortedReadEndsIt) {
     instrument_.SwitchOff();
     prompter_.Answer(PromptButton::Abort);
-    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, &menu_, true),
-              kTransferAborted);
+    EXPECT_EQ(EnsureSynthMode(link_, memory_, SynthMode::MultiTimbral, true),
+              (ModeCheck{TransferStatus::Aborted, std::nullopt}));
     EXPECT_EQ(Conversation(), (std::vector<std::string>{"RQ1 030000", "RQ1 030000"}));
 }
 

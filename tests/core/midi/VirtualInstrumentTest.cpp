@@ -77,7 +77,7 @@ TEST_F(VirtualInstrument, ADirectReadGivesWhatTheRequestsGiveWithoutAMessage) {
         Start(patchArea);
         SendByte(*link_, kSystemAreaStart, 0x55);
         SynthMemory requested;
-        ASSERT_EQ(ReadSynthMemory(*link_, requested, kReadAll, kAllTones), kTransferDone);
+        ASSERT_EQ(ReadSynthMemory(*link_, requested, kReadAll, kAllTones), TransferStatus::Done);
         const bool patchAreaFound = link_->patchAreaPresent;
         const unsigned unread = link_->unreadAreas;
 
@@ -91,7 +91,7 @@ TEST_F(VirtualInstrument, ADirectReadGivesWhatTheRequestsGiveWithoutAMessage) {
         VirtualD10Memory direct(midi_->Device());
         SynthMemory read;
         ASSERT_EQ(ReadSynthMemory(*link_, read, kReadAll, kAllTones, nullptr, &direct),
-                  kTransferDone);
+                  TransferStatus::Done);
         EXPECT_EQ(midi_->Device().MessagesTaken(), taken);
         EXPECT_EQ(read.systemArea[0], 0x55);
         EXPECT_EQ(ImageBytes(read), ImageBytes(requested));
@@ -107,7 +107,7 @@ TEST_F(VirtualInstrument, ADirectReadGivesWhatTheRequestsGiveWithoutAMessage) {
 
 TEST_F(VirtualInstrument, TheFullReadMirrorsTheInstrument) {
     Start();
-    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), TransferStatus::Done);
     EXPECT_TRUE(prompter_.Prompts().empty());
     EXPECT_TRUE(link_->patchAreaPresent);
     Instrument([&](VirtualD10& d) {
@@ -172,7 +172,8 @@ TEST_F(VirtualInstrument, AReadStoppedHalfWayKeepsTheUnreadAreasAndSaysWhich) {
     }
     StoppingProgress progress("Reading tone memory 23 of 64");
     prompter_.Answer(PromptButton::Ok);
-    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones, &progress), kTransferCancelled);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones, &progress),
+              TransferStatus::Cancelled);
 
     EXPECT_EQ(progress.texts.front(), "Reading system area");
     EXPECT_EQ(progress.texts[2], "Reading timbre memory 1 of 8");
@@ -203,7 +204,7 @@ TEST_F(VirtualInstrument, AReadStoppedAtOnceNamesEveryWantedArea) {
     StoppingProgress progress("Reading system area");
     prompter_.Answer(PromptButton::Ok);
     EXPECT_EQ(ReadSynthMemory(*link_, memory_, kReadPerformance | ReadSystem, kAllTones, &progress),
-              kTransferCancelled);
+              TransferStatus::Cancelled);
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
     EXPECT_EQ(prompter_.Prompts()[0].text, "Reading stopped. Not read, still as before: system "
                                            "area, patch temporary area, tone temporary areas");
@@ -211,26 +212,26 @@ TEST_F(VirtualInstrument, AReadStoppedAtOnceNamesEveryWantedArea) {
 
 TEST_F(VirtualInstrument, AnInstrumentWithoutPatchAreaIsProbedOnce) {
     Start(false);
-    EXPECT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
+    EXPECT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), TransferStatus::Done);
     EXPECT_FALSE(link_->patchAreaPresent);
     EXPECT_TRUE(prompter_.Prompts().empty());
 }
 
 TEST_F(VirtualInstrument, TheModeTestTellsTheModesApart) {
     Start(true, SynthMode::Performance);
-    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::MultiTimbral, nullptr, false),
-              kTransferAborted);
-    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::Performance, nullptr, false),
-              kTransferDone);
+    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::MultiTimbral, false).status,
+              TransferStatus::Aborted);
+    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::Performance, false).status,
+              TransferStatus::Done);
 
     prompter_.onShow = [&](const Prompt&) { SetMode(SynthMode::MultiTimbral); };
     prompter_.Answer(PromptButton::Ok);
-    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::MultiTimbral, nullptr, true),
-              kTransferDone);
+    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::MultiTimbral, true).status,
+              TransferStatus::Done);
     ASSERT_EQ(prompter_.Prompts().size(), 1u);
     EXPECT_EQ(prompter_.Prompts()[0].text, "Set Synth to Multi-Timbral Mode");
-    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::MultiTimbral, nullptr, false),
-              kTransferDone);
+    EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::MultiTimbral, false).status,
+              TransferStatus::Done);
 }
 
 // The test byte is part 1's tone reference: writing it makes the instrument
@@ -240,20 +241,20 @@ TEST_F(VirtualInstrument, TheModeTestKeepsAnEditOfPartOnesTone) {
         const char* what;
         std::vector<PromptButton> answers;
         bool switchOnFirstBox;
-        int result;
+        TransferStatus result;
     } const cases[] = {
-        {"cancelled", {PromptButton::Cancel}, false, kTransferCancelled},
+        {"cancelled", {PromptButton::Cancel}, false, TransferStatus::Cancelled},
         {"asked twice, then cancelled",
          {PromptButton::Ok, PromptButton::Cancel},
          false,
-         kTransferCancelled},
-        {"switched", {PromptButton::Ok}, true, kTransferDone},
+         TransferStatus::Cancelled},
+        {"switched", {PromptButton::Ok}, true, TransferStatus::Done},
     };
     Start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetMode(SynthMode::MultiTimbral);
-        ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
+        ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), TransferStatus::Done);
         ToneRecord& tone = memory_.toneTemps[0];
         tone[0] = static_cast<std::uint8_t>(tone[0] == 'Z' ? 'Y' : 'Z');
         SendData(*link_, ToneTempAddress(0, 0), tone.data(), kToneRecordSize);
@@ -271,8 +272,7 @@ TEST_F(VirtualInstrument, TheModeTestKeepsAnEditOfPartOnesTone) {
             }
         };
 
-        EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::Performance, nullptr, true),
-                  c.result);
+        EXPECT_EQ(EnsureSynthMode(*link_, memory_, SynthMode::Performance, true).status, c.result);
         EXPECT_EQ(prompter_.Prompts().size(), c.answers.size());
         const Bytes onInstrument =
             Instrument([](VirtualD10& d) { return Of(d.Memory().ToneTemp(0), 246); });
@@ -285,7 +285,7 @@ TEST_F(VirtualInstrument, TheModeTestKeepsAnEditOfPartOnesTone) {
 
 TEST_F(VirtualInstrument, CompareSwapsTheInstrumentToo) {
     Start();
-    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), kTransferDone);
+    ASSERT_EQ(ReadSynthMemory(*link_, memory_, kReadAll, kAllTones), TransferStatus::Done);
     const Bytes original = Of(memory_.systemArea);
     MultiSnapshot snapshot(*link_, memory_);
     memory_.systemArea[kSystemReverbTime] =

@@ -90,13 +90,13 @@ TEST_F(ToneReferences, OtherGroupsAndUnusedSlotsGiveNothing) {
 
 struct StoreCase {
     const char* what;
-    int (*store)(const MidiLink&, SynthMemory&, int, int);
+    StoreResult (*store)(const MidiLink&, SynthMemory&, int, int);
     int area;
     int slot;
     SynthAddress address;
 };
 
-int Patch(const MidiLink& link, SynthMemory& memory, int, int slot) {
+StoreResult Patch(const MidiLink& link, SynthMemory& memory, int, int slot) {
     return StorePatch(link, memory, slot);
 }
 
@@ -110,7 +110,7 @@ TEST_F(StoreToSynthTest, EachStoreSendsOneWriteRequestNamingTheSlot) {
         {"tone", StoreTone, 7, 63, 0x40000E},      {"tone", StoreTone, 0, 0, 0x400000},
     };
     for (const StoreCase& c : cases) {
-        EXPECT_EQ(c.store(link_, memory_, c.area, c.slot), kStoreDone) << c.what;
+        EXPECT_EQ(c.store(link_, memory_, c.area, c.slot), StoreResult::Done) << c.what;
         EXPECT_EQ(TakeSent(), std::vector<Bytes>{HandDataSet(
                                   c.address, {static_cast<std::uint8_t>(c.slot), 0})})
             << c.what << " " << c.area << " into " << c.slot;
@@ -162,7 +162,7 @@ TEST_F(StoreToSynthTest, SlotsOrAreasOutOfRangeSendAndChangeNothing) {
     memory_.patchTemp.fill(0x33);
     const SynthMemory before = memory_;
     for (const StoreCase& c : cases) {
-        EXPECT_EQ(c.store(link_, memory_, c.area, c.slot), kStoreBadArgument)
+        EXPECT_EQ(c.store(link_, memory_, c.area, c.slot), StoreResult::BadArgument)
             << c.what << " " << c.area << " into " << c.slot;
     }
     EXPECT_TRUE(TakeSent().empty());

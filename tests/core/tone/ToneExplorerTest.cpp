@@ -75,6 +75,41 @@ TEST(ToneParameterSet, NamedSetsHoldTheirParametersOnly) {
     EXPECT_FALSE(opted.Contains(kToneName + 3));
 }
 
+// What the settings file keeps reads back as the same set, and anything
+// else is refused rather than read as some other set.
+TEST(ToneParameterSet, TextKeepsGroupSetsAndRefusesTheRest) {
+    const ToneParameterSet tvfOfTwo =
+        ToneParameterSet::OfGroups((1U << static_cast<int>(PartialGroup::Tvf)) |
+                                       (1U << static_cast<int>(PartialGroup::TvfEnv)),
+                                   0b0110, false, true);
+    EXPECT_EQ(ToneSetText(tvfOfTwo), "groups=Tvf,TvfEnv;partials=2,3;structure=no;waves=yes");
+    EXPECT_FALSE(tvfOfTwo.Contains(PartialStart(0) + kPartialTvfCutoff));
+    EXPECT_TRUE(tvfOfTwo.Contains(PartialStart(1) + kPartialTvfCutoff));
+    EXPECT_TRUE(tvfOfTwo.Contains(PartialStart(2) + kPartialPcmWave));
+    // Whole groups take the bytes no parameter edits, which switch with them.
+    EXPECT_FALSE(ToneParameterSet::AllTvf().Contains(PartialStart(0) + kPartialTvfEnvCarried));
+    EXPECT_TRUE(tvfOfTwo.Contains(PartialStart(1) + kPartialTvfEnvCarried));
+    for (int offset = kToneNameLength; offset < kToneRecordSize; ++offset) {
+        EXPECT_TRUE(ToneParameterSet::Everything().Contains(offset)) << offset;
+    }
+    for (const ToneParameterSet& set : {tvfOfTwo, ToneParameterSet::Everything(),
+                                        ToneParameterSet::OfGroups(0, 0, true, false)}) {
+        const auto read = ParseToneSet(ToneSetText(set));
+        ASSERT_TRUE(read) << ToneSetText(set);
+        EXPECT_EQ(*read, set) << ToneSetText(set);
+    }
+    EXPECT_EQ(
+        ParseToneSet(" waves = no ; groups = Tva ; structure = yes ; partials = 4 "),
+        ToneParameterSet::OfGroups(1U << static_cast<int>(PartialGroup::Tva), 0b1000, true, false));
+    for (const char* wrong : {"", "groups=Tvf;partials=1;structure=no",
+                              "groups=Filter;partials=1;structure=no;waves=no",
+                              "groups=Tvf;partials=5;structure=no;waves=no",
+                              "groups=Tvf;partials=1;structure=maybe;waves=no",
+                              "groups=Tvf;partials=1;structure=no;waves=no;name=yes", "Tvf"}) {
+        EXPECT_FALSE(ParseToneSet(wrong)) << wrong;
+    }
+}
+
 TEST(ToneExplorer, CandidatesChangeOnlyTheChosenSetAndStayInRange) {
     for (const NamedSet& named : Sets()) {
         SCOPED_TRACE(named.name);

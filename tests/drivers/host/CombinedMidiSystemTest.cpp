@@ -114,7 +114,7 @@ TEST_F(CombinedMidiSystemTest, ProgramReadsTheBuiltInDeviceThroughIt) {
     MidiLink link(ports, system_, steady_, prompter);
     SynthMemory memory;
     ASSERT_EQ(OpenMidiPorts(link), 0);
-    EXPECT_EQ(ReadSynthMemory(link, memory, kReadAll, kAllTones), kTransferDone);
+    EXPECT_EQ(ReadSynthMemory(link, memory, kReadAll, kAllTones), TransferStatus::Done);
     CloseInput(system_, ports.in);
     CloseOutput(system_, ports.out);
     builtIn_.Device().WaitIdle();

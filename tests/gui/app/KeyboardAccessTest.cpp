@@ -23,6 +23,7 @@
 #include "gui/keyboard/KeyboardWindow.h"
 #include "gui/toneedit/ToneEditWindow.h"
 #include "gui/widgets/ActiveStatic.h"
+#include "gui/widgets/TabOrder.h"
 #include "tests/support/gui/EditorRig.h"
 #include "tests/support/gui/SliderCase.h"
 
@@ -45,6 +46,8 @@ class KeyboardAccessTest : public QObject {
     void ArrowsMoveTheSliderLastClicked();
     void OpeningAWindowWarnsNothing_data();
     void OpeningAWindowWarnsNothing();
+    void AGrownEditorKeepsItsReadingOrderAndComesBackAsDesigned_data();
+    void AGrownEditorKeepsItsReadingOrderAndComesBackAsDesigned();
 };
 
 namespace {
@@ -333,6 +336,45 @@ void KeyboardAccessTest::OpeningAWindowWarnsNothing() {
     QCoreApplication::processEvents();
     qInstallMessageHandler(previous);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+}
+
+void KeyboardAccessTest::AGrownEditorKeepsItsReadingOrderAndComesBackAsDesigned_data() {
+    QTest::addColumn<MakeWindow>("make");
+    for (const char* name : {"System", "Patch", "Timbre", "Tone edit"}) {
+        QTest::newRow(name) << WindowNamed(name);
+    }
+}
+
+// A maximised frame spreads its editor: every control stays inside, Tab
+// keeps its round, and at its own size the editor is as designed.
+void KeyboardAccessTest::AGrownEditorKeepsItsReadingOrderAndComesBackAsDesigned() {
+    QFETCH(MakeWindow, make);
+    EditorRig rig;
+    const std::unique_ptr<QWidget> window(Shown(rig, make(rig)));
+    const QSize design = window->size();
+    QMap<QWidget*, QRect> designed;
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow()) {
+            designed.insert(child, child->geometry());
+        }
+    }
+    QWidget* first = FirstTabStop(window.get());
+    QVERIFY(first);
+    const QWidgetList round = TabRound(rig, first);
+
+    window->resize(design * 2);
+    int grown = 0;
+    for (auto it = designed.cbegin(); it != designed.cend(); ++it) {
+        QVERIFY2(window->rect().contains(it.key()->geometry()), qPrintable(it.key()->objectName()));
+        grown += it.key()->geometry() != it.value();
+    }
+    QVERIFY(grown > designed.size() / 2);
+    QCOMPARE(TabRound(rig, first), round);
+
+    window->resize(design);
+    for (auto it = designed.cbegin(); it != designed.cend(); ++it) {
+        QCOMPARE(it.key()->geometry(), it.value());
+    }
 }
 
 QTEST_MAIN(KeyboardAccessTest)

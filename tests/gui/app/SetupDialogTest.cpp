@@ -1,8 +1,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -209,6 +211,47 @@ class SetupDialogTest : public QObject {
         state_.audioChanged = nullptr;
     }
 
+    // The audition is chosen once here for every window that auditions; a
+    // phrase that cannot be played keeps the dialog open, and what the file
+    // holds reads back as chosen, a value out of range as the default.
+    void TheAuditionIsChosenStoredAndReadBack() {
+        MidiSettings settings(IniPath());
+        state_.auditionPhrase = {};
+        SetupDialog dialog(nullptr, state_, *link_, settings);
+        QCOMPARE(Entries(List(dialog, 105)), QStringList({"Single note", "Chord", "Phrase"}));
+        QCOMPARE(List(dialog, 106)->currentText(), QString("C4"));
+        List(dialog, 105)->setCurrentIndex(2);
+        auto* phrase = dialog.findChild<QLineEdit*>("109");
+        QVERIFY(phrase->isEnabled());
+        QVERIFY(!List(dialog, 106)->isEnabled());
+        phrase->setText("C4 X9");
+        prompter_.Answer(PromptButton::Ok);
+        Press(dialog, "1");
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(prompter_.Prompts().size(), std::size_t{1});
+        QVERIFY(!QFile::exists(IniPath()));
+        phrase->setText("G3:0.2s B3,D4:400ms");
+        dialog.findChild<QSpinBox*>("107")->setValue(77);
+        Press(dialog, "1");
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(state_.auditionPhrase.kind, AuditionKind::Phrase);
+        QCOMPARE(state_.auditionPhrase.velocity, 77);
+        QCOMPARE(state_.auditionPhrase.phrase, std::string("G3:0.2s B3,D4:400ms"));
+
+        QSettings file(IniPath(), QSettings::IniFormat);
+        QCOMPARE(file.value("Audition/Kind").toString(), QString("phrase"));
+        file.setValue("Audition/Key", "200");
+        file.setValue("Audition/Length", "1500");
+        file.sync();
+        const AuditionPhrase read = MidiSettings(IniPath()).Audition();
+        QCOMPARE(read.kind, AuditionKind::Phrase);
+        QCOMPARE(read.velocity, 77);
+        QCOMPARE(read.key, AuditionPhrase{}.key);
+        QCOMPARE(read.lengthMs, 1500);
+        QCOMPARE(read.phrase, state_.auditionPhrase.phrase);
+        prompter_.ClearPrompts();
+    }
+
     // The panel says what the sound is; with the sound off, that it is silent and why.
     void PanelTellsWhatTheSoundIs() {
         MidiSettings settings(IniPath());
@@ -247,7 +290,10 @@ class SetupDialogTest : public QObject {
         options.timing.enabled = false;
         options.instrument.deviceId = 20;
         VirtualMidiSystem instrument(options, clock);
-        FakeMidiSystem other(clock_);
+        // A clock of its own: the fixture's clock would go on calling this
+        // system's deliveries after the test, when it is gone.
+        FakeClock otherClock{1000};
+        FakeMidiSystem other(otherClock);
         other.inputNames = {"UM-ONE In"};
         other.outputNames = {"UM-ONE Out"};
         CombinedMidiSystem devices(instrument, other);

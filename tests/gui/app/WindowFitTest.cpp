@@ -29,8 +29,11 @@
 #include "gui/library/OpenLibraryDialog.h"
 #include "gui/library/SaveLibraryDialog.h"
 #include "gui/state/CommandIds.h"
+#include "gui/toneedit/BlendDialog.h"
+#include "gui/toneedit/HillClimberDialog.h"
 #include "gui/toneedit/MorphDialog.h"
 #include "gui/toneedit/MutateOptionsDialog.h"
+#include "gui/toneedit/ParameterSetsDialog.h"
 #include "gui/widgets/DialogUnits.h"
 #include "gui/widgets/ProgressBox.h"
 #include "tests/support/gui/ShellRig.h"
@@ -166,7 +169,21 @@ class WindowFitTest : public QObject {
              [&] { return std::make_unique<SaveToneDialog>(frame, s.state, s.memory, s.link, 0); }},
             {"Morph", [&] { return std::make_unique<MorphDialog>(frame, s.link, s.memory, 0); }},
             {"Mutate options",
-             [&] { return std::make_unique<MutateOptionsDialog>(frame, locks, 10); }},
+             [&] {
+                 return std::make_unique<MutateOptionsDialog>(frame, locks, 10, BuiltInToneSets(),
+                                                              0);
+             }},
+            {"Hill Climber",
+             [&] {
+                 return std::make_unique<HillClimberDialog>(frame, s.link, s.memory, s.state, 0, 1);
+             }},
+            {"Blend",
+             [&] { return std::make_unique<BlendDialog>(frame, s.link, s.memory, s.state, 0); }},
+            {"Parameter sets",
+             [&] {
+                 return std::make_unique<ParameterSetsDialog>(frame, s.link.prompter,
+                                                              std::vector<NamedToneSet>{});
+             }},
             {"Start-up", [] { return std::make_unique<StartupDialog>([](StartupDialog&) {}); }},
         };
         for (const auto& [name, make] : makers) {

@@ -115,7 +115,10 @@ void SelectPatchDialogTest::ChoosingSendsAProgramChangeOnPartOnesChannel() {
     c.sorted->click();
     ClickLine(c.list, 70);
     const std::uint32_t channel = rig.link.partChannels[0];
-    QCOMPARE(rig.midi.shortSent, (std::vector<std::uint32_t>{(0xC0 | channel) | 70 << 8}));
+    QCOMPARE(rig.midi.ButNotes(), (std::vector<std::uint32_t>{(0xC0 | channel) | 70 << 8}));
+    // The audition follows on the same channel.
+    QCOMPARE(rig.midi.shortSent.size(), std::size_t{2});
+    QCOMPARE(rig.midi.shortSent[1] & 0xFF, 0x90 | channel);
     QCOMPARE(c.label->text(), c.list->item(70)->text() + "  (B17 - 71)");
     QCOMPARE(PatchTempName(rig), SlotName(rig, 70)); // heard at once
     QVERIFY(rig.memory.patchTemp == before);         // the image waits for OK
@@ -126,7 +129,7 @@ void SelectPatchDialogTest::ChoosingSendsAProgramChangeOnPartOnesChannel() {
     c.sorted->click();
     QCOMPARE(c.list->count(), 128);
     QVERIFY(c.list->selectedItems().isEmpty());
-    QCOMPARE(rig.midi.shortSent.size(), std::size_t{1});
+    QCOMPARE(rig.midi.ButNotes().size(), std::size_t{1});
     QVERIFY(rig.TakeSent().empty());
     QCOMPARE(PatchTempName(rig), SlotName(rig, 70));
 }
@@ -162,11 +165,18 @@ void SelectPatchDialogTest::CancelPutsBackThePatchFromBeforeTheFirstChoice() {
     for (int slot : {3, 60, 100}) {
         ClickLine(c.list, slot);
     }
-    QCOMPARE(rig.midi.shortSent.size(), std::size_t{3});
+    QCOMPARE(rig.midi.ButNotes().size(), std::size_t{3});
     QCOMPARE(PatchTempName(rig), SlotName(rig, 100));
 
     QTest::keyClick(&c.dialog, Qt::Key_Escape);
     QVERIFY(!c.dialog.isVisible());
+    // Each choice's note ended, the last one as the dialog went.
+    const auto notes = [&](std::uint32_t status) {
+        return std::count_if(rig.midi.shortSent.begin(), rig.midi.shortSent.end(),
+                             [status](std::uint32_t m) { return (m & 0xF0) == status; });
+    };
+    QCOMPARE(notes(0x90), 3);
+    QCOMPARE(notes(0x80), 3);
     const auto sets = rig.TakeDataSets();
     QCOMPARE(sets.size(), std::size_t{3});
     QCOMPARE(sets[0].address, kPatchTempStart);
@@ -187,8 +197,8 @@ void SelectPatchDialogTest::DoubleClickChoosesAndCloses() {
     DoubleClickLine(c.list, 9);
     QTRY_VERIFY(!c.dialog.isVisible());
     QCOMPARE(c.dialog.result(), int(QDialog::Accepted));
-    QVERIFY(!rig.midi.shortSent.empty());
-    for (std::uint32_t sent : rig.midi.shortSent) {
+    QVERIFY(!rig.midi.ButNotes().empty());
+    for (std::uint32_t sent : rig.midi.ButNotes()) {
         QCOMPARE(sent >> 8, 9u);
     }
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(rig.memory.patchTemp.data()) + kPatchName,

@@ -118,7 +118,7 @@ void SelectTimbreDialogTest::ASlotIsLoadedByProgramChangeOnThePartsChannel() {
     QVERIFY(c.Radio(1)->isChecked());
     c.Choose(64);
     const std::uint32_t channel = rig.link.partChannels[1];
-    QCOMPARE(rig.midi.shortSent, (std::vector<std::uint32_t>{(0xC0 | channel) | 64 << 8}));
+    QCOMPARE(rig.midi.ButNotes(), (std::vector<std::uint32_t>{(0xC0 | channel) | 64 << 8}));
     QCOMPARE(int(rig.memory.partTimbres[1].bytes[0]), 1);
     QCOMPARE(int(rig.memory.partTimbres[1].bytes[1]), 0);
     QCOMPARE(ToneAreasRead(Requests(rig.TakeSent())), (std::vector<int>{1}));
@@ -143,7 +143,7 @@ void SelectTimbreDialogTest::APartLineCopiesThatPartsTimbre() {
         QVERIFY(sets[0].data == expected);
         QVERIFY(Timbre(rig.memory, 0) == expected);
         QCOMPARE(ToneAreasRead(Requests(sent)), (std::vector<int>{0}));
-        QVERIFY(rig.midi.shortSent.empty());
+        QVERIFY(rig.midi.ButNotes().empty());
     }
 }
 

@@ -394,7 +394,7 @@ void SelectToneDialogTest::FilesSavedFromTheInstrumentListTheirTones() {
     for (const auto& k : cases) {
         const QString path = dir.filePath(k.file);
         QCOMPARE(SaveLibraryFile(rig.link, path.toStdString(), k.type, "", 1u << k.item).error,
-                 kSaveDone);
+                 SaveError::Done);
         if (k.tones == 0) {
             rig.prompter.Answer(PromptButton::Ok);
         }

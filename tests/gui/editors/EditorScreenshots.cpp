@@ -40,7 +40,7 @@ bool Shoot(const QString& path, SynthMode mode, const MakeWindow& make) {
     SynthMemory memory;
     ProgramState state;
     if (OpenMidiPorts(link) != 0 ||
-        ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone) {
+        ReadSynthMemory(link, memory, kReadAll, kAllTones) != TransferStatus::Done) {
         return false;
     }
     std::unique_ptr<EditorWindow> window(make(memory, link, state));

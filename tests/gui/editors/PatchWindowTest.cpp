@@ -245,7 +245,8 @@ void PatchWindowTest::AnUnreadAreaSendsNothingAndOffersRefresh() {
     QVERIFY(rig.TakeSent().empty());
     CheckUnreadNotice(window, rig.frame);
 
-    QCOMPARE(ReadSynthMemory(rig.link, rig.memory, kReadPerformance, kAllTones), kTransferDone);
+    QCOMPARE(ReadSynthMemory(rig.link, rig.memory, kReadPerformance, kAllTones),
+             TransferStatus::Done);
     rig.TakeSent();
     PostEditorRefresh(&window);
     QCoreApplication::sendPostedEvents();

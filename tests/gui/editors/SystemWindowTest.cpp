@@ -22,6 +22,7 @@ class SystemWindowTest : public QObject {
     void EveryControlSaysWhatItIsAndWhereItStands();
     void ReverbListStoresAndSendsTheMode();
     void ToneButtonsNameTheToneTemporaryAreas();
+    void AGrownWindowMakesTheBarsTallerAndKeepsThePartsInStep();
     void EditorRefreshShowsTheImageAndSendsNothing();
     void CompareExchangesTheWholeSystemArea();
 };
@@ -223,6 +224,41 @@ void SystemWindowTest::CompareExchangesTheWholeSystemArea() {
     QCOMPARE(sent[0].address, SynthAddress{0x100000});
     QCOMPARE(sent[0].data.size(), 50u);
     QCOMPARE(int(rig.InstrumentByte(0x100021)), 80);
+}
+
+// As a maximised frame shows it; back at its own size it is as designed.
+void SystemWindowTest::AGrownWindowMakesTheBarsTallerAndKeepsThePartsInStep() {
+    EditorRig rig;
+    SystemWindow window(&rig.frame, rig.memory, rig.link, rig.state);
+    rig.frame.show();
+    window.show();
+    const QSize design = window.size();
+    QMap<QWidget*, QRect> designed;
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        designed.insert(child, child->geometry());
+    }
+    const auto at = [&](int id) {
+        return window.findChild<QWidget*>(QString::number(id))->geometry();
+    };
+    const QRect bar = at(100);
+
+    window.resize(design * 2);
+    QVERIFY(at(100).height() > 2 * bar.height());
+    QCOMPARE(at(100).width(), bar.width());
+    // The panpots keep even steps (the design rounds each to a pixel), the
+    // last one above the reverb's list.
+    const int step = at(301).top() - at(300).top();
+    QVERIFY(step > 0);
+    for (int i = 1; i < 8; ++i) {
+        QVERIFY(qAbs(at(300 + i).top() - at(299 + i).top() - step) <= 3);
+    }
+    QVERIFY(at(307).bottom() < at(400).top());
+    QVERIFY(window.rect().contains(at(600)));
+
+    window.resize(design);
+    for (auto it = designed.cbegin(); it != designed.cend(); ++it) {
+        QCOMPARE(it.key()->geometry(), it.value());
+    }
 }
 
 QTEST_MAIN(SystemWindowTest)

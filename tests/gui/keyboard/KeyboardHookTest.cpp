@@ -591,7 +591,7 @@ class KeyboardHookTest : public QObject {
         MorphDialog morph(&frame, run.rig.session->link, run.rig.session->memory, 0);
         QCOMPARE(f1Opens(shown(&morph)), QString("1104"));
         morph.hide();
-        MutateOptionsDialog mutate(&frame, ToneLocks{}, 100);
+        MutateOptionsDialog mutate(&frame, ToneLocks{}, 100, BuiltInToneSets(), 0);
         QCOMPARE(f1Opens(shown(&mutate)), QString("1120"));
         mutate.hide();
         QString history;

@@ -71,7 +71,7 @@ class HillClimberDialogTest : public QObject {
 
 void HillClimberDialogTest::AnAuditionSendsTheChangedBytesThenPlaysThePhrase() {
     EditorRig rig;
-    rig.memory.systemArea[kSystemReceiveChannel + kArea] = kChannel;
+    rig.link.partChannels[kArea] = kChannel;
     rig.state.auditionPhrase.kind = AuditionKind::Chord;
     rig.state.auditionPhrase.lengthMs = 50;
     HillClimberDialog dialog(nullptr, rig.link, rig.memory, rig.state, kArea, 7);
@@ -117,7 +117,7 @@ void HillClimberDialogTest::LeavingWithoutKeepPutsTheAreaBackAndEndsTheNotes() {
         EditorRig rig;
         History history(rig.memory, rig.clock);
         rig.state.storeGuards.history = &history;
-        rig.memory.systemArea[kSystemReceiveChannel + kArea] = kChannel;
+        rig.link.partChannels[kArea] = kChannel;
         rig.state.auditionPhrase.lengthMs = 5000;
         history.Reset();
         const ToneRecord original = rig.memory.toneTemps[kArea];
@@ -125,11 +125,24 @@ void HillClimberDialogTest::LeavingWithoutKeepPutsTheAreaBackAndEndsTheNotes() {
         HillClimberDialog dialog(nullptr, rig.link, rig.memory, rig.state, kArea, 11);
         dialog.show();
         Type(dialog, "4");
-        Best(dialog, 4)->setChecked(true);
+        QVERIFY(Candidate(dialog, 4)->isChecked());
+        Type(dialog, "3");
+        QVERIFY(Candidate(dialog, 3)->isChecked());
+        QVERIFY(!Candidate(dialog, 4)->isChecked());
+        Best(dialog, 3)->setChecked(true);
         QTest::mouseClick(dialog.findChild<QPushButton*>("climbNext"), Qt::LeftButton);
+        QVERIFY(!Candidate(dialog, 3)->isChecked());
+        // The sounding note ends before the next candidate's bytes go out.
+        int soundingAtSend = 0;
+        rig.midi.onLongSent = [&](const Bytes&) {
+            soundingAtSend +=
+                Count(rig.midi.shortSent, IsNoteOn) - Count(rig.midi.shortSent, IsNoteOff);
+        };
         Type(dialog, "2");
-        QCOMPARE(Count(rig.midi.shortSent, IsNoteOn), 2);
-        QCOMPARE(Count(rig.midi.shortSent, IsNoteOff), 1);
+        rig.midi.onLongSent = nullptr;
+        QCOMPARE(soundingAtSend, 0);
+        QCOMPARE(Count(rig.midi.shortSent, IsNoteOn), 3);
+        QCOMPARE(Count(rig.midi.shortSent, IsNoteOff), 2);
         if (byEscape) {
             Key(dialog, Qt::Key_Escape);
         } else {
@@ -137,7 +150,7 @@ void HillClimberDialogTest::LeavingWithoutKeepPutsTheAreaBackAndEndsTheNotes() {
         }
         QVERIFY(!dialog.isVisible());
         // The note still sounding ends as the dialog goes, not when it is due.
-        QCOMPARE(Count(rig.midi.shortSent, IsNoteOff), 2);
+        QCOMPARE(Count(rig.midi.shortSent, IsNoteOff), 3);
         QCOMPARE(rig.memory.toneTemps[kArea], original);
         QCOMPARE(InstrumentTone(rig, kArea), instrument);
         QVERIFY(history.Steps().empty());
@@ -219,7 +232,7 @@ void HillClimberDialogTest::FiveRoundsByKeyboardThenKeepIsOneStepToUndoAndRedo()
         climbed = dialog.result() == QDialog::Accepted;
     });
     QVERIFY(rig.session->state.keyboardEnabled.IsOn());
-    QVERIFY(window->EditorCommand(CommandId::kHillClimber));
+    frame.Command(CommandId::kHillClimber); // as the menu item does
     QVERIFY(climbed);
     QVERIFY(rig.session->state.keyboardEnabled.IsOn());
     QVERIFY(kept != original);

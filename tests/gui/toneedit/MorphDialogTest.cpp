@@ -50,6 +50,7 @@ class MorphDialogTest : public QObject {
     void EveryFaderStepSendsOnlyTheChangedBytes();
     void LocksKeepTheFirstTonesBytes();
     void CancelRestoresTheFirstTone();
+    void ANewBAndTheFadersLetGoAreHeard();
     void PresetsArriveThroughTheAreasToneReference_data();
     void PresetsArriveThroughTheAreasToneReference();
     void APresetIsFetchedWhereTheCursorRests();
@@ -125,6 +126,31 @@ void MorphDialogTest::CancelRestoresTheFirstTone() {
     QCOMPARE(rig.memory.toneTemps[kArea], a);
     ExpectOnlyChangedBytesSent(rig, blended, a);
     QCOMPARE(InstrumentTone(rig, kArea), a);
+}
+
+void MorphDialogTest::ANewBAndTheFadersLetGoAreHeard() {
+    EditorRig rig;
+    rig.link.partChannels[kArea] = 6;
+    rig.state.auditionPhrase.kind = AuditionKind::Chord;
+    rig.state.auditionPhrase.lengthMs = 5000;
+    MorphDialog dialog(nullptr, rig.link, rig.memory, kArea);
+    dialog.SetAudition(rig.state);
+    const auto count = [&](std::uint32_t status) {
+        return std::count_if(rig.midi.shortSent.begin(), rig.midi.shortSent.end(),
+                             [status](std::uint32_t m) { return (m & 0xFF) == status; });
+    };
+    dialog.findChild<QListWidget*>("morphSource")->setCurrentRow(4);
+    QCOMPARE(count(0x96), 3);
+    QCOMPARE(count(0x86), 0);
+    auto* fader = dialog.findChild<QSlider*>("morphFader");
+    fader->setSliderDown(true);
+    fader->setValue(400);
+    QCOMPARE(count(0x96), 3); // the drag itself plays nothing
+    fader->setSliderDown(false);
+    QCOMPARE(count(0x96), 6);
+    QCOMPARE(count(0x86), 3);
+    dialog.reject();
+    QCOMPARE(count(0x86), 6);
 }
 
 void MorphDialogTest::PresetsArriveThroughTheAreasToneReference_data() {

@@ -727,9 +727,22 @@ void ToneEditWindowTest::TheEditMenuSitsBehindHelpWhileTheWindowExists() {
         toolTexts << item->text();
         toolIds << item->data().toInt();
     }
-    QCOMPARE(toolTexts,
-             QStringList({"&Morph...", "&Hill Climber...", "Mutate &Options...", "Re&nder..."}));
-    QCOMPARE(toolIds, QList<int>({8400, 8403, 8401, 8402}));
+    QCOMPARE(toolTexts, QStringList({"&Morph...", "&Hill Climber...", "&Blend...",
+                                     "Nudge 10 % &Toward", "Nudge 10 % &Away", "Mutate &Options...",
+                                     "Parameter &Sets...", "Re&nder..."}));
+    QCOMPARE(toolIds, QList<int>({8400, 8403, 8405, 0, 0, 8401, 8404, 8402}));
+    for (const auto& [item, first, last] :
+         {std::tuple{3, "Toward Part &1 8500", "Toward Part &8 8507"},
+          std::tuple{4, "Away from Part &1 8510", "Away from Part &8 8517"}}) {
+        QStringList nudges;
+        for (QAction* part : bar[10]->menu()->actions()[item]->menu()->actions()) {
+            nudges << part->text() + " " + QString::number(part->data().toInt());
+        }
+        QCOMPARE(nudges.size(), 7); // every part but the window's own
+        QCOMPARE(nudges.front(), QString(first));
+        QCOMPARE(nudges.back(), QString(last));
+        QVERIFY(!nudges.join(' ').contains(QString("Part &%1").arg(kArea + 1)));
+    }
     QMenu* edit = bar[9]->menu();
     QStringList items;
     std::vector<int> ids;

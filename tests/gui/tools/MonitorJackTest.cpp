@@ -95,7 +95,7 @@ void MonitorJackTest::TheWindowShowsAMorphThatReachesTheInstrument() {
     link.outDevice = static_cast<std::uint16_t>(out);
     QCOMPARE(OpenMidiPorts(link), 0);
     SynthMemory memory;
-    QCOMPARE(ReadSynthMemory(link, memory, kReadMultiTimbral, kAllTones), kTransferDone);
+    QCOMPARE(ReadSynthMemory(link, memory, kReadMultiTimbral, kAllTones), TransferStatus::Done);
     const ToneRecord a = memory.toneTemps[kArea];
 
     MonitorWindow window(monitor, memory, prompter);

@@ -213,15 +213,10 @@ class VarnockLibProcess {
         pid_ = -1;
         return status;
     }
-    std::string Output() const { return ReadText(out_); }
-    std::string Errors() const { return ReadText(err_); }
+    std::string Output() const { return ReadAll(out_); }
+    std::string Errors() const { return ReadAll(err_); }
 
   private:
-    static std::string ReadText(const fs::path& path) {
-        std::ifstream in(path);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
     fs::path out_;
     fs::path err_;
     pid_t pid_ = -1;

@@ -33,7 +33,7 @@ VirtualMidiOptions Untimed(SynthMode mode) {
 
 EditorRig::EditorRig(SynthMode mode) : instrument(Untimed(mode), clock) {
     if (OpenMidiPorts(link) != 0 ||
-        ReadSynthMemory(link, memory, kReadAll, kAllTones) != kTransferDone) {
+        ReadSynthMemory(link, memory, kReadAll, kAllTones) != TransferStatus::Done) {
         throw std::runtime_error("the virtual D-10 did not come up");
     }
     midi.longSent.clear();

@@ -22,6 +22,17 @@ class RecordingMidiSystem : public ForwardingMidiSystem {
     // Every channel message, packed status | data1 << 8 | data2 << 16.
     std::vector<std::uint32_t> shortSent;
 
+    // shortSent without the notes, which auditions add wherever a sound is chosen.
+    std::vector<std::uint32_t> ButNotes() const {
+        std::vector<std::uint32_t> rest;
+        for (std::uint32_t message : shortSent) {
+            if ((message & 0xE0) != 0x80) {
+                rest.push_back(message);
+            }
+        }
+        return rest;
+    }
+
     OpenedPort<MidiOutput> OpenOutput(int device) override {
         return OpenOutputBehind<Recorder>(device, *this);
     }
