@@ -2,6 +2,7 @@
 python-rtmidi client that asks for the same blocks one after the other,
 each answer awaited whole, its ports opened inside the timed run as
 varnock-lib opens its own."""
+import os
 import threading
 import time
 
@@ -31,8 +32,10 @@ def rtmidi_dump(api, source, destination, blocks, settle=0.0):
     (answers) to the one named destination (requests), settle seconds after
     the ports open."""
     started = time.monotonic()
-    midi_in = rtmidi.MidiIn(api)
-    midi_out = rtmidi.MidiOut(api)
+    # Client names of its own: JACK names a client's socket after the name
+    # alone, so another run's RtMidi clients on another server would clash.
+    midi_in = rtmidi.MidiIn(api, name=f"bench-in-{os.getpid()}")
+    midi_out = rtmidi.MidiOut(api, name=f"bench-out-{os.getpid()}")
     midi_in.ignore_types(sysex=False)
     port_in = next(i for i, n in enumerate(midi_in.get_ports()) if source in n)
     port_out = next(i for i, n in enumerate(midi_out.get_ports()) if destination in n)

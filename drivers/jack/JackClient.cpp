@@ -39,11 +39,6 @@ std::mutex& SharedLock() {
     return lock;
 }
 
-JackClient*& SharedClient() {
-    static JackClient* client = nullptr;
-    return client;
-}
-
 std::string RefusalOf(jack_status_t status) {
     if ((status & JackServerFailed) != 0) {
         return kNoServer;
@@ -126,18 +121,32 @@ std::unique_ptr<JackClient> JackClient::Open(JackClientOptions options, int& cod
     return self;
 }
 
+// The registry's use ends as the process does: a client left open at the
+// exit is dropped by the server only after a time-out, for which a
+// synchronous server holds up every other client.
+struct JackClient::Registry {
+    JackClient* client = nullptr;
+    ~Registry() {
+        if (client != nullptr) {
+            Release(client);
+        }
+    }
+};
+
+void JackClient::Release(JackClient* client) {
+    const std::lock_guard guard(SharedLock());
+    if (--client->sharedUsers_ == 0) {
+        delete client;
+    }
+}
+
 std::shared_ptr<JackClient> JackClient::Shared(const std::string& clientName, int& code,
                                                std::string* failure) {
     // The registry holds a use of its own: the client stays until its server
     // goes, however its users come and go.
-    const auto release = [](JackClient* client) {
-        const std::lock_guard guard(SharedLock());
-        if (--client->sharedUsers_ == 0) {
-            delete client;
-        }
-    };
     const std::lock_guard guard(SharedLock());
-    JackClient*& shared = SharedClient();
+    static Registry registry;
+    JackClient*& shared = registry.client;
     if (shared == nullptr || shared->Gone()) {
         std::unique_ptr<JackClient> fresh = OpenBare(clientName, code, failure);
         if (!fresh) {
@@ -151,7 +160,7 @@ std::shared_ptr<JackClient> JackClient::Shared(const std::string& clientName, in
     }
     ++shared->sharedUsers_;
     code = MidiError::kNoError;
-    return {shared, release};
+    return {shared, &JackClient::Release};
 }
 
 int JackClient::ListPorts(const std::string& clientName, std::vector<std::string>& sources,
@@ -167,13 +176,11 @@ int JackClient::ListPorts(const std::string& clientName, std::vector<std::string
 JackClient::~JackClient() {
     const std::lock_guard guard(ClientLifeLock());
     std::erase(LiveClients(), this);
-    if (client_ != nullptr) {
-        // The process thread is gone before the ports are freed; after a
-        // shutdown it is gone already and libjack's deactivate would touch
-        // the dead server's memory.
-        if (!Gone()) {
-            jack_deactivate(client_);
-        }
+    // The process thread is gone before the ports are freed. After a
+    // shutdown libjack's own clean-up frees the client at the process's next
+    // open, and closing it here corrupts the heap.
+    if (client_ != nullptr && !Gone()) {
+        jack_deactivate(client_);
         jack_client_close(client_);
     }
 }

@@ -126,7 +126,11 @@ class JackClient {
   private:
     static constexpr std::size_t kMaxMidiPorts = 64;
 
+    struct Registry;
+
     JackClient() = default;
+    // Ends one use of the shared client; the last closes it.
+    static void Release(JackClient* client);
     static std::unique_ptr<JackClient> OpenBare(const std::string& name, int& code,
                                                 std::string* failure);
     static int Process(jack_nframes_t frames, void* self);
