@@ -142,28 +142,12 @@ void FillRhythmTone(std::span<std::uint8_t> slot, std::string_view name, const R
     tone[kToneEnvMode] = 1; // no sustain
     for (int p = 0; p < kPartialCount; ++p) {
         PartialRecord partial = Partial(tone, p);
+        SetPlainPartial(partial);
         partial[kPartialPitchCoarse] = static_cast<std::uint8_t>(36 + sound.semitones);
-        partial[kPartialPitchFine] = 50;
-        partial[kPartialPitchKeyFollow] = 11;
-        partial[kPartialPwVeloSens] = 7;
-        std::fill_n(partial.begin() + kPartialPEnvLevel0, 3, 50);
-        partial[kPartialPEnvEndLevel] = 50;
-        partial[kPartialTvfCutoff] = 100;
-        partial[kPartialTvfKeyFollow] = 3;
-        partial[kPartialTvfBiasPoint] = 64;
-        partial[kPartialTvfBiasLevel] = 7;
-        partial[kPartialTvfEnvLevel1] = 100;
-        partial[kPartialTvfEnvLevel2] = 100;
-        partial[kPartialTvfEnvSustainLevel] = 100;
-        partial[kPartialTvaLevel] = 100;
         partial[kPartialTvaVeloSens] = 60;
-        partial[kPartialTvaBiasPoint1] = 64;
-        partial[kPartialTvaBiasLevel1] = 12;
-        partial[kPartialTvaBiasPoint2] = 64;
-        partial[kPartialTvaBiasLevel2] = 12;
-        partial[kPartialTvaEnvLevel1] = 100;
         partial[kPartialTvaEnvTime1 + 1] = static_cast<std::uint8_t>(sound.decay);
         partial[kPartialTvaEnvLevel2] = 40;
+        partial[kPartialTvaEnvSustainLevel] = 0;
         partial[kPartialTvaEnvTime1 + 2] = static_cast<std::uint8_t>(sound.decay);
         partial[kPartialTvaEnvTime4] = static_cast<std::uint8_t>(sound.decay / 2);
         for (const CarriedByte& carried : kCarriedBytes) {

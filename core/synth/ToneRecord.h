@@ -92,4 +92,33 @@ static_assert(kPartialTvaEnvSustainLevel == kPartialRecordSize - 1);
 
 static_assert(PartialStart(kPartialCount) == kToneRecordSize);
 
+// A partial that plays its key as it is: pitch, bias points and envelopes at
+// their centres, filter open, full level. Callers change only what they need.
+inline void SetPlainPartial(PartialRecord partial) {
+    partial[kPartialPitchCoarse] = 36;
+    partial[kPartialPitchFine] = 50;
+    partial[kPartialPitchKeyFollow] = 11;
+    partial[kPartialPwVeloSens] = 7;
+    for (int i = 0; i < 3; ++i) {
+        partial[kPartialPEnvLevel0 + i] = 50;
+    }
+    partial[kPartialPEnvEndLevel] = 50;
+    partial[kPartialTvfCutoff] = 100;
+    partial[kPartialTvfKeyFollow] = 3;
+    partial[kPartialTvfBiasPoint] = 64;
+    partial[kPartialTvfBiasLevel] = 7;
+    partial[kPartialTvfEnvLevel1] = 100;
+    partial[kPartialTvfEnvLevel2] = 100;
+    partial[kPartialTvfEnvSustainLevel] = 100;
+    partial[kPartialTvaLevel] = 100;
+    partial[kPartialTvaVeloSens] = 50;
+    partial[kPartialTvaBiasPoint1] = 64;
+    partial[kPartialTvaBiasLevel1] = 12;
+    partial[kPartialTvaBiasPoint2] = 64;
+    partial[kPartialTvaBiasLevel2] = 12;
+    partial[kPartialTvaEnvLevel1] = 100;
+    partial[kPartialTvaEnvLevel2] = 100;
+    partial[kPartialTvaEnvSustainLevel] = 100;
+}
+
 } // namespace varnock

@@ -14,32 +14,12 @@ ToneRecord PlainTone() {
     for (int p = 0; p < kPartialCount; ++p) {
         PartialRecord partial = Partial(tone, p);
         std::fill(partial.begin(), partial.end(), 0);
-        partial[kPartialPitchCoarse] = 36;
-        partial[kPartialPitchFine] = 50;
-        partial[kPartialPitchKeyFollow] = 11;
+        SetPlainPartial(partial);
         partial[kPartialPitchBender] = 1;
-        partial[kPartialPwVeloSens] = 7;
         for (int i = 0; i < 4; ++i) {
             partial[kPartialPEnvLevel0 + i] = 50;
         }
-        partial[kPartialPEnvEndLevel] = 50;
-        partial[kPartialTvfCutoff] = 100;
-        partial[kPartialTvfKeyFollow] = 3;
-        partial[kPartialTvfBiasPoint] = 64;
-        partial[kPartialTvfBiasLevel] = 7;
-        partial[kPartialTvfEnvLevel1] = 100;
-        partial[kPartialTvfEnvLevel2] = 100;
-        partial[kPartialTvfEnvSustainLevel] = 100;
-        partial[kPartialTvaLevel] = 100;
-        partial[kPartialTvaVeloSens] = 50;
-        partial[kPartialTvaBiasPoint1] = 64;
-        partial[kPartialTvaBiasLevel1] = 12;
-        partial[kPartialTvaBiasPoint2] = 64;
-        partial[kPartialTvaBiasLevel2] = 12;
         partial[kPartialTvaEnvTime4] = 10;
-        partial[kPartialTvaEnvLevel1] = 100;
-        partial[kPartialTvaEnvLevel2] = 100;
-        partial[kPartialTvaEnvSustainLevel] = 100;
     }
     return tone;
 }
